@@ -1,0 +1,29 @@
+// The services the game reaches the machine through, and the back-end in use.
+#pragma once
+#include <memory>
+
+#include "platform/audio.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+namespace platform {
+
+struct Backend {
+  std::unique_ptr<System> system;
+  std::unique_ptr<Graphics> graphics;
+  std::unique_ptr<Input> input;
+  std::unique_ptr<Audio> audio;
+};
+
+// Makes `backend` the one in use; the previous one is destroyed.
+void Install(Backend backend);
+// Destroys the back-end in use.
+void Uninstall();
+
+System& Sys();
+Graphics& Gfx();
+Input& In();
+Audio& Snd();
+
+}  // namespace platform

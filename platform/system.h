@@ -1,0 +1,39 @@
+// Clock, sleeping, the developer trace channel and the end of the process.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class System {
+ public:
+  virtual ~System() = default;
+
+  // Milliseconds since an arbitrary origin.
+  virtual int64_t Millisecs() = 0;
+  // Sleeps for `ms` milliseconds (the headless clock simply advances).
+  virtual void Delay(int ms) = 0;
+  // Today's date as "%d %b %Y" and the time as "%H:%M:%S" (local time).
+  virtual std::string CurrentDate() = 0;
+  virtual std::string CurrentTime() = 0;
+  // Seconds since 1970 of the current local calendar time (for time stamps).
+  virtual int64_t UnixTime() = 0;
+
+  // One line to the developer's console; never to a file.
+  virtual void Trace(const std::string& line) = 0;
+
+  // A memory-collection step (returns a figure for the debug overlay) and the bytes in use.
+  virtual int CollectMemory() = 0;
+  virtual int64_t MemoryInUse() = 0;
+
+  // Ends the run with `code`. The real back-end exits the process; the headless one
+  // unwinds to the test's runner with an ExitRequest.
+  [[noreturn]] virtual void End(int code) = 0;
+};
+
+// What the headless back-end throws from End().
+struct ExitRequest {
+  int code = 0;
+};
+
+}  // namespace platform
