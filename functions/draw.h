@@ -1,0 +1,36 @@
+// Drawing helpers over the platform's 2D state: aligned text, colour with clamping, blend
+// modes by small numbers, and image drawing with per-frame budgets.
+#pragma once
+#include <optional>
+#include <string>
+
+// Per-frame drawing budgets by class: 1 main sprites, 2 glow sprites, 3 particles.
+struct DrawBudgets {
+  int DrawMax[20] = {};
+  int DrawCount[20] = {};
+};
+
+extern DrawBudgets Draw;
+
+// Draws `ftxt` in the current font; fcx / fcy: 0 left/top, 1 centre, 2 right/bottom.
+void Text(int fx, int fy, const std::string& ftxt, int fcx = 0, int fcy = 0);
+// Scale; a left-out y scale equals the x scale.
+void SetSize(float fxf, std::optional<float> fyf = std::nullopt);
+void SetRot(float frf);
+// Rotation 0, scale 1, white, alpha 1, alpha blending.
+void ResetDraw();
+// 0 solid, 1 alpha, 2 shade, 3 light; other values change nothing.
+void Blend(int fn);
+// Colour clamped to 0..255; alpha (when given) clamped to 0..1, else left as it is.
+void SetCol(float frf, float fgf, float fbf, std::optional<float> faf = std::nullopt);
+// Image frame with its top-left corner at x, y, within budget class t.
+void drawimg(int fi, int fxf, int fyf, int fn, int t);
+// Image plus an additive glow pass of `fj` (or `fi` when 0) scaled by fsf at alpha x fbf.
+void GlowImg(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf);
+void GlowImage(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf);
+// Clears the frame (fc = 1) and resets the budgets' counts.
+void CLS3d(int fc);
+int Limit(int fl, int fb, int ft);
+float LimitF(float flf, float fbf, float ftf);
+// True in a frame that slow-system mode skips (neither drawn nor shown).
+bool SkippedFrame();

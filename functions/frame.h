@@ -1,0 +1,22 @@
+// The frame hook: the last call of every frame. It draws the overlays, handles the keys
+// that work everywhere, paces to 60 frames per second and shows the frame.
+#pragma once
+#include <cstdint>
+
+struct FrameState {
+  int64_t LastFrame = 0;  // clock right after the previous frame was shown
+  int Frametook = 0;
+  int frameavg = 0;
+  int FramesPerSec = 0;
+  int SkipDraw = 0;       // alternates every frame
+  int OptionScreen = 0;   // the options panel is wanted
+  int fc = 0;             // figure of the last memory-collection step
+  int mx = 0, my = 0;     // pointer in virtual units, this frame
+  int wx = 0, wy = 0;     // and the previous frame
+};
+
+extern FrameState Frame;
+
+// fn and fd are accepted for the callers' sake (the pace is always 60); fp = 1 draws the
+// pointer. Returns what the pause menu returned when it opened in this call, else 0.
+int fps(int fn, int fd, int fp);

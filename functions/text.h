@@ -1,0 +1,25 @@
+// Small string routines. Text is 8-bit (Latin-1); positions are 1-based where noted.
+#pragma once
+#include <string>
+
+// Field `e` (1-based) of `in` cut at `Split`; "-+-" past the last field, except that field 2
+// of a text without any separator is the whole text.
+std::string SplitText(const std::string& in, const std::string& Split, int e, int alsospace = 0);
+// Key and value of a setup line: upper-cased, trimmed text before the first "=", and the
+// trimmed text after it.
+std::string IniLeft(const std::string& ftxt);
+std::string IniRight(const std::string& ftxt);
+// Hexadecimal digits (capitals) to an integer; other characters count as their decimal value.
+int Hex2Int(const std::string& hx);
+std::string ShuffleString(const std::string& ftxt);
+std::string MoneyDisplay(int fn, const std::string& ftxt2);
+std::string XorEncrypt(const std::string& in);
+std::string XorDecrypt(const std::string& in);
+std::string QRVrunch(const std::string& txt);
+std::string QuRVrunch(const std::string& txt);
+
+// The platform string operations these are built on.
+std::string Trim(const std::string& s);
+std::string Upper(const std::string& s);
+// Leading decimal digits (with an optional sign) as an integer; 0 when there are none.
+int ToInt(const std::string& s);

@@ -1,0 +1,54 @@
+// The game's identity and the shell's state, shared by every screen.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AppState {
+  // Identity. GameName is "#117 : Vornic Game", built at start-up.
+  int GameWeek = 117;
+  std::string GameName1 = "Vornic";
+  std::string GameName2 = "Game";
+  std::string GameName;
+
+  // The player and the online account (restored from the score file).
+  std::string MyName = "Player";
+  std::string RegName;
+  std::string RegPass;
+
+  // Background tint of the title screen and the tint it eases toward.
+  float GradR = 1, GradG = 0, GradB = 0.2f;
+  float AimGradR = 1, AimGradG = 0, AimGradB = 0.2f;
+
+  std::string MOTD[20];
+  int motds = 0;
+  std::string Credit[100];  // the About text, entries 1 to 37
+  int credits = 1;
+
+  std::vector<std::string> AuxDrivers;  // audio drivers the system offers
+
+  int DebugMode = 1;         // the debug overlay is shown
+  int intextedit = 0;        // a text field of the online panel has the keyboard
+  int CanOnline = 0;         // the title screen offers the Online tab
+  int MouseInput = 0;        // 0: keyboard or joystick start, 1: mouse start
+  int AvailablePlayers = 4;  // control sets the options panel offers
+  int GameBadges = 16;
+
+  // The game in progress.
+  int InGame = 0;      // 0 front-end, 1 playing, 2 paused
+  int GameMode = 0;    // 0 Easy, 1 Medium, 2 Hard
+  int GameLevel = 0;   // further score-table keys, always 0 here
+  int GameFlags = 0;
+  int64_t GameStart = 0;  // millisecond count at the start of the game
+  int MyBest[31] = {};    // copied into each new score record; entry 30 marks a completed game
+  int UseFPS = 60;        // the frame rate aimed for (30 on a slow system)
+
+  // Scroll state of the score table, reset after each game.
+  int fscroll = 0;
+  int HoldMe = 0;
+};
+
+extern AppState App;
+
+// Catalogue number as the game folder's name: "117/".
+std::string GameFolder();

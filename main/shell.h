@@ -1,0 +1,11 @@
+// The application shell: start-up, the title screen and the closing screen.
+#pragma once
+
+// The whole run: start-up, then the title screen until the player quits. Never returns.
+[[noreturn]] void RunGame();
+
+// Eases the background tint one step and draws the diagonal bands.
+void AddGradient();
+
+// Saves settings and scores, shows the closing screen and ends the run.
+[[noreturn]] void Finish();
