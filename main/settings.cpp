@@ -141,13 +141,5 @@ std::vector<std::string> SetupLines() {
 }
 
 void SaveIni() {
-  // The file lives beside the game folder. When the game folder was missing at start-up we
-  // never entered it, and the file stays in the folder we are in.
-  const std::string here = platform::CurrentDir();
-  const std::string game = "/" + GameFolder();
-  const bool in_game_folder =
-      here.size() >= game.size() && here.compare(here.size() - game.size(), game.size(), game) == 0;
-  if (in_game_folder) platform::ChangeDir("..");
-  platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines()));
-  if (in_game_folder && !platform::ChangeDir(GameFolder())) platform::ChangeDir(here);
+  InFilesFolder([] { platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())); });
 }
