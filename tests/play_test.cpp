@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "functions/assets.h"
+#include "functions/comments.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/sound.h"
@@ -46,6 +47,8 @@ constexpr int kStepGap = 10;  // frames between scripted steps: 8 to walk, 1 to 
 struct Snapshot {
   int px, py, pox, poy, panim;
   int endoflevel, Level, score, Lives, Killed, LeftOver, TotalKills;
+  float scrollx, scrolly;
+  int figure;  // the frame the figure was drawn with, -1 when not drawn
   std::vector<std::string> texts;
 };
 
@@ -68,18 +71,31 @@ class PlayTest : public testing_support::HeadlessTest {
     Assets.Wah = g.CreateImage(64, 64, 8, 0);
     const std::string tone = std::string(VORNIC_SOURCE_DIR) + "/tests/data/tone.ogg";
     for (int n : {kSoundCrumbled, kSoundLevelDone, kSoundLanded}) Sound.sfx[n] = hl.audio->LoadSound(tone);
-    hl.graphics->on_flip = [this](int) {
+    hl.graphics->on_flip = [this](int flips) {
+      if (flips > kMaxFrames) throw Runaway{};
       shots.push_back({Field.px, Field.py, Play.pox, Play.poy, Play.panim, Play.endoflevel,
                        Play.Level, Play.score, Play.Lives, Play.Killed, Play.LeftOver,
-                       Play.TotalKills, hl.graphics->LastFrameTexts()});
+                       Play.TotalKills, Field.scrollx, Field.scrolly, FigureFrame(),
+                       hl.graphics->LastFrameTexts()});
     };
+  }
+
+  int FigureFrame() const {
+    for (const auto& call : hl.graphics->LastFrame())
+      if (call.kind == platform::headless::DrawCall::kImage && call.image == Assets.Wah)
+        return call.frame;
+    return -1;
   }
 
   // Input scripted for frame n is read by the n-th frame of the game (counted from 0).
   void Play1(int mode) {
     App.GameMode = mode;
     hl.input->PollSystem();
-    PlayGame();
+    try {
+      PlayGame();
+    } catch (const Runaway&) {
+      ADD_FAILURE() << "the game did not end within " << kMaxFrames << " frames";
+    }
   }
 
   // Holds `code` for exactly the frames from..to.
@@ -146,6 +162,8 @@ class PlayTest : public testing_support::HeadlessTest {
     return static_cast<int>(std::count(v.begin(), v.end(), n));
   }
 
+  struct Runaway {};
+  static constexpr int kMaxFrames = 3000;
   static constexpr int kSoundCrumbled = 3, kSoundLevelDone = 98, kSoundLanded = 99;
   std::vector<Snapshot> shots;  // shots[i]: after the i-th frame shown
 };
@@ -217,6 +235,78 @@ TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
   // The card stays up for a second and a half before the game returns.
   EXPECT_GE(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500);
   EXPECT_TRUE(SoundsPlayed().empty());  // the step into the hole never lands
+}
+
+TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
+  using platform::headless::DrawCall;
+  std::vector<DrawCall> first;
+  LevelState start;
+  auto snapshot = hl.graphics->on_flip;
+  hl.graphics->on_flip = [&](int flips) {
+    if (flips == 1) {
+      first = hl.graphics->LastFrame();
+      start = Field;
+    }
+    snapshot(flips);
+  };
+  Steps(5, "URR");  // (5, 8), (6, 8), then the hole at (7, 8)
+  Play1(0);
+
+  // Level 1 on the 1280 x 960 screen: start (5, 9), so the scroll is (320, -96). Images are
+  // drawn about their centres, 32 units in from the top-left corner.
+  std::vector<DrawCall> images, texts;
+  for (const DrawCall& c : first) (c.kind == DrawCall::kImage ? images : texts).push_back(c);
+  ASSERT_EQ(images.size(), 14u + 1u);
+  for (size_t i = 0; i + 1 < images.size(); ++i) {
+    const int x = (static_cast<int>(images[i].x) - 32 - 320) / 64;
+    const int y = (static_cast<int>(images[i].y) - 32 + 96) / 64;
+    EXPECT_EQ(images[i].image, Assets.BG);
+    EXPECT_EQ(images[i].frame, start.At(x, y) - 1) << x << "," << y;
+  }
+  EXPECT_EQ(images[0].frame, 0);  // column 4 comes first: all ones
+  const DrawCall& figure = images.back();
+  EXPECT_EQ(figure.image, Assets.Wah);
+  EXPECT_EQ(figure.x, 5 * 64 + 320 + 32);
+  EXPECT_EQ(figure.y, 9 * 64 - 96 - 22 + 32);
+  EXPECT_EQ(figure.frame, 0);
+
+  struct Expected {
+    std::string text;
+    float x, y;
+    int r, g, b;
+  };
+  const Expected status[] = {{"Remaining 5/10", 320, 30, 180, 255, 180},
+                             {"Killed 0 (Lives 10)", 960, 30, 255, 180, 180},
+                             {"Score 0", 640, 930, 255, 180, 180}};
+  ASSERT_GE(texts.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(texts[i].text, status[i].text);
+    EXPECT_EQ(texts[i].x, status[i].x) << status[i].text;  // no font: nothing to centre
+    EXPECT_EQ(texts[i].y, status[i].y) << status[i].text;
+    EXPECT_EQ(texts[i].state.r, status[i].r) << status[i].text;
+    EXPECT_EQ(texts[i].state.g, status[i].g) << status[i].text;
+    EXPECT_EQ(texts[i].state.b, status[i].b) << status[i].text;
+  }
+
+  // The walk cycles through figure frames 0 to 2, three frames each; the camera follows the
+  // new cell one frame late, an eighth of the way per frame.
+  const int cycle[] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 0};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(shots[5 + i].figure, cycle[i]) << "frame " << 5 + i;
+  EXPECT_EQ(shots[12].py, 8);
+  EXPECT_EQ(shots[13].scrolly, -96.0f);
+  EXPECT_EQ(shots[14].scrolly, -88.0f);
+  EXPECT_EQ(shots[15].scrolly, -81.0f);
+  EXPECT_EQ(shots[14].scrollx, 320.0f);
+  ExpectEnded(99, 0, 10);
+}
+
+TEST_F(PlayTest, TheOneKeyAddsATestComment) {
+  Hold(49, 3, 3);
+  Steps(10, "R");
+  Play1(0);
+  ASSERT_EQ(Comments.comments.size(), 1u);
+  EXPECT_EQ(Comments.comments.front().txt, "This is a Test Comment");
+  ExpectEnded(99, 0, 10);
 }
 
 TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
