@@ -7,6 +7,7 @@
 #include "functions/frame.h"
 #include "functions/score_keys.h"
 #include "functions/timedate.h"
+#include "game/level.h"
 #include "main/app.h"
 #include "main/shell.h"
 #include "platform/platform.h"
@@ -61,7 +62,7 @@ int GetPlayerName() {
     done = in.KeyHit(kEnter) > 0 || in.MouseDown(1) || in.KeyDown(kEscape);
     fps(App.UseFPS, 0, 1);
   }
-  SeedRnd(static_cast<int>(MMillisecs()));
+  SeedRnd(MMillisecs());
   WaitForRelease();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "functions/input_map.h"
 #include "functions/scores.h"
 #include "functions/timedate.h"
+#include "game/play.h"
 #include "main/app.h"
 #include "main/debug_log.h"
 #include "platform/platform.h"
@@ -34,7 +35,7 @@ bool Matches(const Scores& r, int fmode, int flevel, int fflags) {
 
 bool InTable(const ScoreRef& r) {
   for (int k = 1; k <= kTableRows; ++k) {
-    if (Records.HighTable[k] == r) return true;
+    if (Scoreboard.HighTable[k] == r) return true;
   }
   return false;
 }
@@ -42,18 +43,18 @@ bool InTable(const ScoreRef& r) {
 // Ranks the matching records of `list` into HighTable; equal scores keep list order, so
 // the newer ranks first. Returns the top score, at least 1 (it scales the time line).
 int64_t BuildTable(const ScoreList& list, int fmode, int flevel, int fflags) {
-  for (int k = 1; k <= kTableRows; ++k) Records.HighTable[k] = nullptr;
+  for (int k = 1; k <= kTableRows; ++k) Scoreboard.HighTable[k] = nullptr;
   int64_t top = 0;
   for (const ScoreRef& r : list) {
     if (!Matches(*r, fmode, flevel, fflags)) continue;
     if (r->Score > top) top = r->Score;
     int slot = 0;
     for (int k = 1; k <= kTableRows && slot == 0; ++k) {
-      if (!Records.HighTable[k] || Records.HighTable[k]->Score < r->Score) slot = k;
+      if (!Scoreboard.HighTable[k] || Scoreboard.HighTable[k]->Score < r->Score) slot = k;
     }
     if (slot == 0) continue;
-    for (int k = kTableRows; k > slot; --k) Records.HighTable[k] = Records.HighTable[k - 1];
-    Records.HighTable[slot] = r;
+    for (int k = kTableRows; k > slot; --k) Scoreboard.HighTable[k] = Scoreboard.HighTable[k - 1];
+    Scoreboard.HighTable[slot] = r;
   }
   return top == 0 ? 1 : top;
 }
@@ -169,11 +170,11 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
   int best = 0;
   bool first = true;
   for (int k = 1; k <= kTableRows; ++k) {
-    const ScoreRef& r = Records.HighTable[k];
+    const ScoreRef& r = Scoreboard.HighTable[k];
     if (!r) continue;
     if (first) {
       best = static_cast<int>(r->Score);
-      if (fmode >= 0) Records.ThisIsHigh = r;
+      if (fmode >= 0) Scoreboard.ThisIsHigh = r;
       first = false;
     }
     if (!draw) continue;
@@ -200,15 +201,15 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
 }  // namespace
 
 int Graph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw) {
-  return GraphList(Records.Highscores, fleft, fwide, fmode, flevel, fflags, fdodraw);
+  return GraphList(Scoreboard.Highscores, fleft, fwide, fmode, flevel, fflags, fdodraw);
 }
 
 int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw) {
-  return GraphList(Records.AltScores, fleft, fwide, fmode, flevel, fflags, fdodraw);
+  return GraphList(Scoreboard.AltScores, fleft, fwide, fmode, flevel, fflags, fdodraw);
 }
 
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb) {
-  ScoreTables.score += fp;
+  Play.score += fp;
   ore o;
   o.n = fp;
   o.x = static_cast<float>(fx);

@@ -13,7 +13,6 @@ struct ore {
 
 struct ScoreTableState {
   std::list<ore> scoreget;  // live pop-ups
-  int score = 0;            // the running score Gimme adds to
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
 };
 
@@ -30,7 +29,7 @@ int Graph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw);
 // The same for the online table `AltScores`.
 int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw);
 
-// Adds `fp` to the running score and starts a pop-up showing it at (fx, fy).
+// Adds `fp` to the running score (Play.score) and starts a pop-up showing it at (fx, fy).
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb);
 // Draws and ages the floating score pop-ups; each rises 30 pixels and fades out over
 // 120 frames.

@@ -9,7 +9,7 @@
 #include "main/debug_log.h"
 #include "platform/files.h"
 
-ScoreState Records;
+ScoreState Scoreboard;
 
 namespace {
 
@@ -150,34 +150,34 @@ void LoadScores() {
   if (!bytes) {
     // Keep what is in memory, and don't let the next save replace a file nobody has read.
     Debug("Score file could not be read");
-    Records.KeepDamaged = true;
+    Scoreboard.KeepDamaged = true;
     return;
   }
   DecodedScores file = DecodeScoreFile(
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   App.RegName = file.RegName;
   App.RegPass = file.RegPass;
-  Records.Highscores.clear();
-  for (auto& [line, record] : file.records) Records.Highscores.push_back(record);
+  Scoreboard.Highscores.clear();
+  for (auto& [line, record] : file.records) Scoreboard.Highscores.push_back(record);
   if (!file.records.empty()) App.MyName = file.records.front().second->Name;
-  SortScores(Records.Highscores);
+  SortScores(Scoreboard.Highscores);
   // An empty file has nothing worth keeping.
-  Records.KeepDamaged = !bytes->empty() && file.Damaged();
+  Scoreboard.KeepDamaged = !bytes->empty() && file.Damaged();
 }
 
 void SaveScores() {
   std::vector<std::string> lines;
   lines.push_back(Scramble(App.RegName + "|" + App.RegPass, RegKey));
-  SortScores(Records.Highscores);
-  for (const ScoreRef& r : Records.Highscores) {
+  SortScores(Scoreboard.Highscores);
+  for (const ScoreRef& r : Scoreboard.Highscores) {
     if (r->GameMode >= 0) lines.push_back(Scramble(RecordText(*r)));
   }
-  if (Records.KeepDamaged) {
+  if (Scoreboard.KeepDamaged) {
     if (!KeepDamagedFile()) {
       Debug("Scores not saved: the damaged score file could not be kept");
       return;
     }
-    Records.KeepDamaged = false;
+    Scoreboard.KeepDamaged = false;
   }
   if (!platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines))) {
     Debug("Scores could not be saved");

@@ -45,7 +45,7 @@ struct ScoreState {
   bool KeepDamaged = false;
 };
 
-extern ScoreState Records;
+extern ScoreState Scoreboard;
 
 // Sorts newest first; records with equal time stamps keep their order.
 void SortScores(ScoreList& list);

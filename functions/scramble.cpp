@@ -60,8 +60,8 @@ bool Unseal(std::string& text) {
 
 const std::string& KeyOrGameKey(const std::string& key) {
   if (!key.empty()) return key;
-  if (Records.GameUniqueKey.empty()) GetUniqueKey();
-  return Records.GameUniqueKey;
+  if (Scoreboard.GameUniqueKey.empty()) GetUniqueKey();
+  return Scoreboard.GameUniqueKey;
 }
 
 }  // namespace
@@ -115,5 +115,5 @@ void GetUniqueKey() {
     key += mix(static_cast<unsigned char>(title[i % title.size()]), i, 1);
     key += mix(static_cast<unsigned char>(game_key[i % game_key.size()]), i, 3);
   }
-  Records.GameUniqueKey = key;
+  Scoreboard.GameUniqueKey = key;
 }
