@@ -1,5 +1,31 @@
 // The play loop: one whole game, from level 1 until the game is over.
 #pragma once
 
+// The state of the game in progress. PlayGame resets it when a game starts and leaves it as
+// the game ended, so the figures stay readable afterwards.
+struct PlayState {
+  int pox = 0, poy = 0;  // the figure's offset from its cell while walking, -64 to 64
+  int score = 0;         // raised only when a level is finished
+  int TotalKills = 0;    // counted crumbled tiles of the finished levels
+
+  int Level = 1;
+  int endofgame = 0;   // 0 playing, 1 the lives ran out, 99 a hole or Quit in the pause menu
+  int endoflevel = 0;  // 0 playing, 1 the frame the exit was taken, 2 to 260 the level tally
+  int panim = 0;       // walking: 0 standing, 1 up, 2 down, 3 left, 4 right
+  int pstp = 0;        // walk animation counter, 0 to 8
+  int planded = 0;     // 1 in the frame after a step ended: the cell left is lowered then
+  int pwx = 0, pwy = 0;  // the cell the last completed step started from
+  int pause = 25;        // frames before held direction keys are read again
+  int LeftOver = 0;      // this frame's sum of (value - 1) over the tiles 2 to 6
+  int LeftOverOn = 0;    // this frame's number of tiles 1 to 6
+  int Killed = 0;        // counted crumbled tiles of this level
+  int Lives = 10;
+};
+
+extern PlayState Play;
+
+// What a finished level adds to the score.
+inline int LevelScore(int LeftOver, int Killed) { return 5000 - (LeftOver * 50 + Killed * 250); }
+
 // Plays a game and returns when it is over (the record has been added by then).
 void PlayGame();

@@ -1,6 +1,7 @@
 // The game's identity and the shell's state, shared by every screen.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,3 +53,7 @@ extern AppState App;
 
 // Catalogue number as the game folder's name: "117/".
 std::string GameFolder();
+
+// Runs `work` in "Files/", the parent of the game folder, and comes back. When the game
+// folder was missing at start-up it was never entered, and `work` runs where we are.
+void InFilesFolder(const std::function<void()>& work);

@@ -1,0 +1,23 @@
+// How long GetLevel takes: first levels and long late ones on every difficulty.
+#include <chrono>
+#include <cstdio>
+
+#include "functions/display.h"
+#include "game/level.h"
+#include "main/app.h"
+
+int main() {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kRepeats = 2000;
+  std::printf("%-8s %-6s %12s\n", "mode", "level", "us per call");
+  for (int mode = 0; mode <= 2; ++mode) {
+    for (int level : {1, 10, 50, 200}) {
+      App.GameMode = mode;
+      const auto start = Clock::now();
+      for (int i = 0; i < kRepeats; ++i) GetLevel(level);
+      const std::chrono::duration<double, std::micro> took = Clock::now() - start;
+      std::printf("%-8d %-6d %12.2f\n", mode, level, took.count() / kRepeats);
+    }
+  }
+  return 0;
+}

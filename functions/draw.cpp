@@ -1,0 +1,119 @@
+// Drawing helpers: a thin layer over the platform's drawing state with per-frame budgets.
+#include "functions/draw.h"
+
+#include "functions/frame.h"
+#include "main/settings.h"
+#include "platform/platform.h"
+
+using platform::BlendMode;
+using platform::Gfx;
+
+DrawBudgets Draw;
+
+bool SkippedFrame() { return Settings.Options[7] == 1 && Frame.SkipDraw == 1; }
+
+void Text(int fx, int fy, const std::string& ftxt, int fcx, int fcy) {
+  auto& g = Gfx();
+  if (fcx == 1) fx -= g.TextWidth(ftxt) / 2;
+  if (fcx == 2) fx -= g.TextWidth(ftxt);
+  if (fcy == 1) fy -= g.TextHeight(ftxt) / 2;
+  if (fcy == 2) fy -= g.TextHeight(ftxt);
+  g.DrawText(ftxt, static_cast<float>(fx), static_cast<float>(fy));
+}
+
+void SetSize(float fxf, std::optional<float> fyf) { Gfx().SetScale(fxf, fyf.value_or(fxf)); }
+
+void SetRot(float frf) { Gfx().SetRotation(frf); }
+
+void ResetDraw() {
+  auto& g = Gfx();
+  g.SetRotation(0);
+  g.SetScale(1, 1);
+  g.SetColor(255, 255, 255);
+  g.SetAlpha(1);
+  Blend(1);
+}
+
+void Blend(int fn) {
+  switch (fn) {
+    case 0: Gfx().SetBlend(BlendMode::Solid); break;
+    case 1: Gfx().SetBlend(BlendMode::Alpha); break;
+    case 2: Gfx().SetBlend(BlendMode::Shade); break;
+    case 3: Gfx().SetBlend(BlendMode::Light); break;
+    default: break;
+  }
+}
+
+void SetCol(float frf, float fgf, float fbf, std::optional<float> faf) {
+  auto& g = Gfx();
+  g.SetColor(static_cast<int>(LimitF(frf, 0, 255)), static_cast<int>(LimitF(fgf, 0, 255)),
+             static_cast<int>(LimitF(fbf, 0, 255)));
+  if (faf) g.SetAlpha(LimitF(*faf, 0, 1));
+}
+
+namespace {
+
+// Draws frame `fn` of `fi` with its top-left at x, y (the image's handle is its centre),
+// counting against budget class t.
+void BudgetedImage(int fi, float x, float y, int fn, int t, float sx, float sy) {
+  if (t < 0 || t >= 20 || Draw.DrawCount[t] >= Draw.DrawMax[t]) return;
+  ++Draw.DrawCount[t];
+  auto& g = Gfx();
+  g.DrawImage(fi, x + g.ImageWidth(fi) * sx / 2, y + g.ImageHeight(fi) * sy / 2, fn);
+}
+
+}  // namespace
+
+void drawimg(int fi, int fxf, int fyf, int fn, int t) {
+  if (SkippedFrame()) return;
+  float sx, sy;
+  Gfx().GetScale(sx, sy);
+  BudgetedImage(fi, static_cast<float>(fxf), static_cast<float>(fyf), fn, t, sx, sy);
+}
+
+void GlowImg(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf) {
+  if (SkippedFrame()) return;
+  auto& g = Gfx();
+  float sx, sy;
+  g.GetScale(sx, sy);
+  const float alpha = g.GetAlpha();
+  const BlendMode blend = g.GetBlend();
+
+  BudgetedImage(fi, static_cast<float>(fxf), static_cast<float>(fyf), fn, 1, sx, sy);
+
+  g.SetScale(sx * fsf, sy * fsf);
+  g.SetAlpha(alpha * fbf);
+  Blend(3);
+  // The glow shares the main image's centre, so it grows evenly around it.
+  if (Draw.DrawCount[2] < Draw.DrawMax[2]) {
+    ++Draw.DrawCount[2];
+    g.DrawImage(fj != 0 ? fj : fi, fxf + g.ImageWidth(fi) * sx / 2,
+                fyf + g.ImageHeight(fi) * sy / 2, fn);
+  }
+
+  g.SetScale(sx, sy);
+  g.SetAlpha(alpha);
+  g.SetBlend(blend);
+}
+
+void GlowImage(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf) {
+  GlowImg(fi, fxf, fyf, fn, fj, fsf, fbf);
+}
+
+void CLS3d(int fc) {
+  if (fc == 1) Gfx().Cls();
+  for (int n = 1; n <= 10; ++n) Draw.DrawCount[n] = 0;
+}
+
+int Limit(int fl, int fb, int ft) {
+  if (fl > ft) fl = ft;
+  if (fl < fb) fl = fb;
+  return fl;
+}
+
+float LimitF(float flf, float fbf, float ftf) {
+  if (flf != flf) return fbf;  // NaN would survive both tests
+  if (flf > ftf) flf = ftf;
+  if (flf < fbf) flf = fbf;
+  return flf;
+}

@@ -1,0 +1,106 @@
+// The frame hook, called last in every frame of every loop.
+#include "functions/frame.h"
+
+#include <string>
+
+#include "functions/assets.h"
+#include "functions/comments.h"
+#include "functions/draw.h"
+#include "functions/options_panel.h"
+#include "functions/pause.h"
+#include "functions/score_tables.h"
+#include "functions/timedate.h"
+#include "main/app.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "music/sequencer.h"
+#include "platform/platform.h"
+
+FrameState Frame;
+
+namespace {
+
+void DrawDebugOverlay() {
+  auto& g = platform::Gfx();
+  g.SetImageFont(Assets.Font[1]);
+  Text(2, 2, std::to_string(Frame.FramesPerSec));
+  g.SetImageFont(Assets.Font[2]);
+  Text(2, 40, "Collection : " + std::to_string(Frame.fc));
+  Text(2, 60, "Used Memory : " + std::to_string(platform::Sys().MemoryInUse()));
+  auto budget = [](int n) {
+    return std::to_string(Draw.DrawCount[n]) + "/" + std::to_string(Draw.DrawMax[n]);
+  };
+  Text(2, 80, "Drawn Images : " + budget(1));
+  Text(2, 100, "Drawn Glow : " + budget(2));
+  Text(2, 120, "Drawn Particles : " + budget(3));
+  Text(2, 150, "Hit F12 to remove this");
+  SetSize(1.5f, 1.5f);
+}
+
+}  // namespace
+
+int fps(int, int, int fp) {
+  auto& in = platform::In();
+  auto& g = platform::Gfx();
+  int submit = 0;
+
+  DrawScores();
+
+  if (in.KeyHit(9)) {
+    Frame.OptionScreen = 1 - Frame.OptionScreen;
+    SaveIni();
+  }
+
+  if (Frame.SkipDraw == 1) Frame.fc = platform::Sys().CollectMemory();
+
+  if (!SkippedFrame()) {
+    if (in.KeyHit(122)) SaveScreenshot();
+    if (in.KeyDown(27) && App.InGame == 1) {
+      App.InGame = 2;
+      const int64_t thistime = MMillisecs();
+      submit = PauseMe();
+      App.InGame = 1;
+      App.GameStart += MMillisecs() - thistime;
+    }
+  }
+
+  Option();
+
+  ResetDraw();
+  SetSize(1.5f, 1.5f);
+  g.SetImageFont(Assets.Font[1]);
+
+  if (in.KeyHit(123)) App.DebugMode = 1 - App.DebugMode;
+  if (App.DebugMode == 1) DrawDebugOverlay();
+
+  if (fp == 1 || Frame.OptionScreen == 1)
+    g.DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12, in.VirtualMouseY() + 12, 63);
+
+  Frame.wx = Frame.mx;
+  Frame.wy = Frame.my;
+  Frame.mx = static_cast<int>(in.VirtualMouseX());
+  Frame.my = static_cast<int>(in.VirtualMouseY());
+
+  // Pace by sleeping, never by spinning: at least 15 ms since the previous frame.
+  do {
+    platform::Sys().Delay(1);
+  } while (static_cast<double>(MMillisecs()) < Frame.LastFrame - 2 + 1000.0 / 60);
+
+  QRVM_Play();
+
+  DrawComments();
+
+  if (!SkippedFrame()) g.Flip(0);
+
+  Frame.Frametook = static_cast<int>(MMillisecs() - Frame.LastFrame);
+  if (Frame.Frametook < 1) Frame.Frametook = 1;
+  Frame.frameavg = (1000 / Frame.Frametook + 2 * Frame.frameavg) / 3;
+  Frame.FramesPerSec = Frame.frameavg;
+  Frame.LastFrame = MMillisecs();
+
+  Frame.SkipDraw = 1 - Frame.SkipDraw;
+
+  if ((in.KeyDown(115) && (in.KeyDown(164) || in.KeyDown(165))) || in.AppTerminate()) Finish();
+
+  return submit;
+}

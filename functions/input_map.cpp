@@ -1,0 +1,170 @@
+// Input mapping: control codes to keys and joystick controls, the slot table, names.
+#include "functions/input_map.h"
+
+#include <algorithm>
+
+#include "functions/frame.h"
+#include "main/settings.h"
+#include "platform/platform.h"
+
+using platform::In;
+
+JoystickState Sticks;
+
+void EnumerateJoysticks() {
+  auto& in = In();
+  Sticks.StickCount = std::min(in.JoyCount(), 4);
+  for (int n = 1; n <= Sticks.StickCount; ++n) {
+    const int port = n - 1;
+    Sticks.StickBut[n] = in.JoyButtonMask(port);
+    Sticks.Stick[n] = in.JoyName(port);
+    Sticks.StickX[n] = in.JoyAxis(port, platform::kAxisX);
+    Sticks.StickY[n] = in.JoyAxis(port, platform::kAxisY);
+    Sticks.StickZ[n] = in.JoyAxis(port, platform::kAxisZ);
+    Sticks.StickU[n] = in.JoyAxis(port, platform::kAxisU);
+    Sticks.StickV[n] = in.JoyAxis(port, platform::kAxisV);
+    Sticks.StickR[n] = in.JoyAxis(port, platform::kAxisR);
+    Sticks.StickOn[n] = 1;
+    if (in.JoyHat(port) == -1) Sticks.StickHat[n] = 1;
+  }
+}
+
+namespace {
+
+// Rest value of each axis in the order of the control numbers: Y, X, Z, U, V, R.
+float Rest(int n, int axis_pair) {
+  switch (axis_pair) {
+    case 0: return Sticks.StickY[n];
+    case 1: return Sticks.StickX[n];
+    case 2: return Sticks.StickZ[n];
+    case 3: return Sticks.StickU[n];
+    case 4: return Sticks.StickV[n];
+    default: return Sticks.StickR[n];
+  }
+}
+
+int AxisOf(int axis_pair) {
+  static const int axes[6] = {platform::kAxisY, platform::kAxisX, platform::kAxisZ,
+                              platform::kAxisU, platform::kAxisV, platform::kAxisR};
+  return axes[axis_pair];
+}
+
+bool HatHolds(int c, float hat) {
+  switch (c) {
+    case 20: return hat > 0.8f || (hat >= 0 && hat < 0.2f);
+    case 25: return hat > 0.1f && hat < 0.4f;
+    case 28: return hat > 0.3f && hat < 0.7f;
+    case 23: return hat > 0.6f && hat < 0.9f;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+int key(int fk) {
+  if (fk > 9 && fk < 255 && In().KeyDown(fk)) return 1;
+  if (fk <= 299) return 0;
+  const int n = fk / 50 - 5;
+  const int c = fk % 50;
+  // Codes of 500 and above name joysticks beyond the fourth: never held.
+  if (n < 1 || n > 4 || Sticks.StickOn[n] == 0) return 0;
+  const int port = n - 1;
+  if (c <= 11) {
+    const int pair = c / 2;
+    const float pos = In().JoyAxis(port, AxisOf(pair));
+    const float rest = Rest(n, pair);
+    return (c % 2 == 0) ? pos < rest - 0.3f : pos > rest + 0.3f;
+  }
+  if (c == 20 || c == 25 || c == 28 || c == 23)
+    return Sticks.StickHat[n] == 1 && HatHolds(c, In().JoyHat(port));
+  if (c > 29) return In().JoyDown(c - 30, port) ? 1 : 0;
+  return 0;
+}
+
+int PlayKey(int v, int p) {
+  const int slot = (p - 1) * 20 + v;
+  if (slot < 0 || slot > 100) return 0;
+  return key(Settings.KeyV[slot]);
+}
+
+int GetKey() {
+  auto& in = In();
+  if (in.KeyDown(122) || in.KeyDown(123)) return 0;
+  for (int code = 1; code <= 255; ++code)
+    if (in.KeyDown(code)) return code;
+  for (int n = 1; n <= Sticks.StickCount; ++n) {
+    if (Sticks.StickOn[n] == 0) continue;
+    const int port = n - 1;
+    const int g = n * 50 + 250;
+    for (int pair = 0; pair < 6; ++pair) {
+      const float pos = in.JoyAxis(port, AxisOf(pair));
+      if (pos < Rest(n, pair) - 0.3f) return g + pair * 2;
+      if (pos > Rest(n, pair) + 0.3f) return g + pair * 2 + 1;
+    }
+    if (Sticks.StickHat[n] == 1) {
+      const float hat = in.JoyHat(port);
+      if (hat == 0) return g + 20;
+      if (hat == 0.25f) return g + 25;
+      if (hat == 0.5f) return g + 28;
+      if (hat == 0.75f) return g + 23;
+    }
+    for (int b = 0; b < Sticks.StickBut[n] && b < 19; ++b)
+      if (in.JoyDown(b, port)) return g + 30 + b;
+  }
+  return 0;
+}
+
+std::string KeyName(int fj) {
+  struct Row {
+    int code;
+    const char* name;
+  };
+  static const Row rows[] = {
+      {1, "Left Mousebutton"}, {2, "Right Mousebutton"}, {3, "Middle Mousebutton"},
+      {8, "Backspace"}, {9, "Tab"}, {12, "Clear"}, {13, "Return"}, {0, "Pause"},
+      {27, "Escape"}, {32, "Space"}, {33, "Page Up"}, {34, "Page Down"}, {35, "End"},
+      {36, "Home"}, {37, "Left"}, {38, "Up"}, {39, "Right"}, {40, "Down"}, {41, "Select"},
+      {42, "Print"}, {43, "Execute"}, {44, "Screen"}, {45, "Insert"}, {46, "Delete"},
+      {91, "Sys Left"}, {92, "Sys Right"}, {106, "*"}, {107, "+"}, {109, "-"}, {110, "."},
+      {111, "/"}, {160, "LShift"}, {161, "RShift"}, {162, "LControl"}, {163, "RControl"},
+      {164, "LAlt"}, {165, "RAlt"}, {192, "'"}, {189, "-"}, {187, "="}, {219, "["},
+      {221, "]"}, {226, "\\"}, {186, ";"}, {222, "#"}, {188, ","}, {190, "."}, {191, "/"},
+      {145, "ScrollLock"}, {144, "NumLock"}, {19, "Pause"}, {223, "`"}, {220, "\\"},
+      {20, "CapsLock"}, {173, "Mute"}, {174, "Volume Down"}, {175, "Volume Up"},
+  };
+  for (const Row& row : rows)
+    if (row.code == fj) return row.name;
+  if (fj >= 48 && fj <= 57) return std::string(1, static_cast<char>(fj));
+  if (fj >= 65 && fj <= 90) return std::string(1, static_cast<char>(fj));
+  if (fj >= 96 && fj <= 105) return std::string(1, static_cast<char>('0' + fj - 96));
+  if (fj >= 112 && fj <= 123) return "F" + std::to_string(fj - 111);
+
+  const int c = fj % 50;
+  switch (c) {
+    case 0: return "Y-";
+    case 1: return "Y+";
+    case 2: return "X-";
+    case 3: return "X+";
+    case 4: return "Z-";
+    case 5: return "Z+";
+    case 6: return "U-";
+    case 7: return "U+";
+    case 8: return "V-";
+    case 9: return "V+";
+    case 10: return "R-";
+    case 11: return "R+";
+    case 20: return "Up";
+    case 25: return "Right";
+    case 28: return "Down";
+    case 23: return "Left";
+    default: return std::to_string(c - 30);
+  }
+}
+
+int Mousein(int fx, int fy, int fw, int fh) {
+  return Frame.mx > fx && Frame.my > fy && Frame.mx < fx + fw && Frame.my < fy + fh;
+}
+
+int MouseWasin(int fx, int fy, int fw, int fh) {
+  return Frame.wx > fx && Frame.wy > fy && Frame.wx < fx + fw && Frame.wy < fy + fh;
+}

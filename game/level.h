@@ -1,0 +1,50 @@
+// Level generation: the program's one seeded random generator and the tile field a level is
+// played on. The same level number and difficulty always give the same field.
+#pragma once
+#include <cstdint>
+
+// ---- Random generator ---------------------------------------------------------------------
+// Park-Miller minimal standard generator (multiplier 48271). Every module that draws random
+// numbers uses this one, so levels come out the same on every run and installation.
+struct RandomState {
+  int64_t s = 4660;  // 1 to 2^31 - 2
+};
+
+extern RandomState Rng;
+
+// Seeds with the low 31 bits of `v`; a seed of 0 or 2^31 - 1 becomes 4660.
+void SeedRnd(int64_t v);
+// A real number in [0, 1) made from two steps of the generator.
+double Rnd();
+// An integer from fmin to fmax, both included (either order works); two steps of the generator.
+int Rand(int fmin, int fmax);
+
+// ---- Tile field ---------------------------------------------------------------------------
+// Cell values: 0 hole, 1 to 6 floor tile (lowered each time it is left, crumbles at 0),
+// 7 the exit after it was first left, 8 the exit as generated.
+constexpr int kMapStride = 50;     // row stride of Map; columns 0 to MapWidth are used
+constexpr int kMapLast = 45;       // highest column and row of the grid
+constexpr int kCellSize = 64;      // a cell in virtual-screen units
+
+struct LevelState {
+  int Map[2501] = {};  // cell (x, y) at y * kMapStride + x
+  int MapWidth = kMapLast, MapHeight = kMapLast;
+  int Total = 0;    // sum of the values 2 to 6 when the level was made
+  int TotalOn = 0;  // cells above 0 when the level was made, the exit included
+  int px = 0, py = 0;                 // the player's cell
+  float aimx = 0, aimy = 0;           // camera target: the player's cell at the screen centre
+  float scrollx = 0, scrolly = 0;     // current scroll; cell (x, y) is drawn at x * 64 + scrollx
+
+  int& At(int x, int y) { return Map[y * kMapStride + x]; }
+  int At(int x, int y) const { return Map[y * kMapStride + x]; }
+};
+
+extern LevelState Field;
+
+// True when (x, y) is a cell of the 46 x 46 grid.
+inline bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x <= kMapLast && y <= kMapLast; }
+
+// Builds level `Level` (1 up) for the difficulty App.GameMode on the virtual screen
+// Display.JScrw x Display.JScrh, puts the player on the start cell and the camera on it.
+// Reseeds the generator.
+void GetLevel(int Level);

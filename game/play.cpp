@@ -1,0 +1,191 @@
+// The play loop: walking over the crumbling tiles, the exit rule, the level tally and the end
+// of the game. One pass of PlayFrame is one frame at the fixed 60 per second.
+#include "game/play.h"
+
+#include "functions/comments.h"
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/input_map.h"
+#include "functions/sound.h"
+#include "game/level.h"
+#include "game/play_draw.h"
+#include "game/play_record.h"
+#include "main/app.h"
+#include "platform/platform.h"
+
+PlayState Play;
+
+namespace {
+// Control slots of player 1.
+constexpr int kSlotUp = 0, kSlotDown = 8, kSlotLeft = 3, kSlotRight = 5, kSlotAction = 10;
+constexpr int kKeyTestComment = 49;  // the 1 key
+
+constexpr int kSoundLanded = 99, kSoundCrumbled = 3, kSoundLevelDone = 98;
+
+constexpr int kStartPause = 25;   // keys still held from the title screen don't walk at once
+constexpr int kRepeatDelay = 15;  // frames between steps while a direction stays held
+constexpr int kStepUnits = 8;     // a step crosses a cell in 8 frames
+constexpr int kLives = 10;
+constexpr int kEndBelow = 20;     // the exit works once fewer steps than this remain
+constexpr int kTallyEnd = 260;
+constexpr int kCardMillis = 1500;
+constexpr int kQuit = 99;
+constexpr int kExitLeft = 7, kExitNew = 8;
+
+struct Direction {
+  int dx, dy;
+};
+// By panim: 1 up, 2 down, 3 left, 4 right.
+constexpr Direction kDirections[5] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+
+void Effect(int n) { PlaySFX(n, 1, 1, 0); }
+
+void StartGame() {
+  Play = PlayState{};
+  Play.pause = kStartPause;
+  GetLevel(Play.Level);
+  Sound.Mybadges = 0;
+  for (int k = 1; k <= 30; ++k) App.MyBest[k] = 0;
+}
+
+// The camera covers an eighth of the way to its target per frame and follows the player's
+// cell one frame late.
+void EaseCamera() {
+  LevelState& f = Field;
+  f.scrollx -= (f.scrollx - f.aimx) / 8;
+  f.scrolly -= (f.scrolly - f.aimy) / 8;
+  f.aimx = static_cast<float>(Display.JScrw / 2 - f.px * kCellSize);
+  f.aimy = static_cast<float>(Display.JScrh / 2 - f.py * kCellSize);
+}
+
+// The cell the last step left is lowered one frame after the step ended. The exit drops from
+// 8 to 7 the first time and then stays.
+void Land() {
+  if (Play.planded != 1) return;
+  Effect(kSoundLanded);
+  Play.planded = 0;
+  int& cell = Field.At(Play.pwx, Play.pwy);
+  if (cell == kExitLeft) return;
+  --cell;
+  if (cell == 0) Effect(kSoundCrumbled);
+}
+
+// The first tile to crumble in a level is free; the loop ends when the lives run out.
+void CountLosses() {
+  Play.Killed = (Field.TotalOn - 1) - (Play.LeftOverOn + 1);
+  if (Play.Killed < 0) Play.Killed = 0;
+  Play.Lives = kLives - (Play.TotalKills + Play.Killed);
+  if (Play.Lives < 0) {
+    Play.Lives = 0;
+    Play.endofgame = 1;
+  }
+}
+
+// A walk that would leave the grid does not start (only possible during the tally, when the
+// hole test is off).
+void TryDirection(int slot, int panim) {
+  if (!PlayKey(slot, 1)) return;
+  const Direction d = kDirections[panim];
+  if (InGrid(Field.px + d.dx, Field.py + d.dy)) Play.panim = panim;
+}
+
+// Held keys are read again once the repeat delay has run out or all directions were let go;
+// a later direction overrides an earlier one, also in the middle of a step.
+void ReadDirections() {
+  if (Play.pause > 0) --Play.pause;
+  if (!PlayKey(kSlotUp, 1) && !PlayKey(kSlotDown, 1) && !PlayKey(kSlotLeft, 1) &&
+      !PlayKey(kSlotRight, 1))
+    Play.pause = 0;
+  if (Play.pause != 0) return;
+  TryDirection(kSlotUp, 1);
+  TryDirection(kSlotDown, 2);
+  TryDirection(kSlotLeft, 3);
+  TryDirection(kSlotRight, 4);
+}
+
+// Moves the figure one eighth of a cell; the offset on the other axis is kept, so a change of
+// direction in the middle of a step leaves the figure off its cell on the first axis.
+void Walk() {
+  if (Play.panim == 0) {
+    Play.pstp = 0;
+    return;
+  }
+  const Direction d = kDirections[Play.panim];
+  const int sign = d.dx + d.dy;
+  int& offset = d.dx != 0 ? Play.pox : Play.poy;
+  ++Play.pstp;
+  offset += sign * kStepUnits;
+  if (offset * sign < kCellSize) return;
+  offset = 0;
+  Play.pwx = Field.px;
+  Play.pwy = Field.py;
+  Field.px += d.dx;
+  Field.py += d.dy;
+  Play.panim = 0;
+  Play.planded = 1;
+  Play.pause = kRepeatDelay;
+}
+
+// A hole ends the game; the exit ends the level once fewer than 20 steps remain and the
+// action key is held. Off during the tally.
+void CheckCell() {
+  if (Play.endoflevel != 0) return;
+  const int v = Field.At(Field.px, Field.py);
+  if (v == 0) Play.endofgame = kQuit;
+  if (v != kExitLeft && v != kExitNew) return;
+  const bool can_end = Play.LeftOver < kEndBelow;
+  DrawExitHint(can_end);
+  if (can_end && PlayKey(kSlotAction, 1)) Play.endoflevel = 1;
+}
+
+// The tally runs alongside play; the figures it shows are the live ones. At its end the next
+// level is made and scored with this frame's counts of the finished one.
+void RunTally() {
+  if (Play.endoflevel == 1) {
+    Play.endoflevel = 2;
+    Effect(kSoundLevelDone);
+  }
+  if (Play.endoflevel <= 1) return;
+  ++Play.endoflevel;
+  DrawTally();
+  if (Play.endoflevel != kTallyEnd) return;
+  ++Play.Level;
+  GetLevel(Play.Level);
+  Play.endoflevel = 0;
+  Play.score += LevelScore(Play.LeftOver, Play.Killed);
+  Play.TotalKills += Play.Killed;
+}
+
+void PlayFrame() {
+  CLS3d(1);
+  ResetDraw();
+  EaseCamera();
+  DrawField();
+  DrawPlayer();
+  Land();
+  CountLosses();
+  DrawStatusLine();
+  ReadDirections();
+  Walk();
+  CheckCell();
+  RunTally();
+  if (platform::In().KeyHit(kKeyTestComment)) AddComment("This is a Test Comment", 1);
+  if (fps(App.UseFPS, 0, App.MouseInput) == kQuit) Play.endofgame = kQuit;
+  if (Play.endofgame != 0) DrawGameOver();
+}
+
+void EndGame() {
+  platform::Sys().Delay(kCardMillis);
+  App.InGame = 0;
+  RecordGame(Play.score, Play.endofgame == kQuit);
+}
+}  // namespace
+
+void PlayGame() {
+  StartGame();
+  do {
+    PlayFrame();
+  } while (Play.endofgame == 0);
+  EndGame();
+}

@@ -1,0 +1,33 @@
+// The program's one random generator: Park-Miller minimal standard with multiplier 48271.
+#include "game/level.h"
+
+RandomState Rng;
+
+namespace {
+constexpr int64_t kModulus = 2147483647;  // 2^31 - 1
+constexpr int64_t kMultiplier = 48271;
+constexpr int64_t kDefaultSeed = 4660;
+
+void Step() { Rng.s = Rng.s * kMultiplier % kModulus; }
+}  // namespace
+
+void SeedRnd(int64_t v) {
+  Rng.s = v & kModulus;
+  if (Rng.s == 0 || Rng.s == kModulus) Rng.s = kDefaultSeed;
+}
+
+double Rnd() {
+  Step();
+  const int64_t a = Rng.s & 0x1FFFFFFC;
+  Step();
+  const int64_t b = Rng.s & 0x1FFFFFF8;
+  return (static_cast<double>(a) + static_cast<double>(b) / 134217728.0) / 536870912.0;
+}
+
+int Rand(int fmin, int fmax) {
+  const int64_t range = static_cast<int64_t>(fmax) - fmin;
+  const double r = Rnd();
+  // Both branches stay within [min(fmin, fmax), max(fmin, fmax)], so the result fits an int.
+  if (range > 0) return static_cast<int>(fmin + static_cast<int64_t>(r * static_cast<double>(range + 1)));
+  return static_cast<int>(fmax + static_cast<int64_t>(r * static_cast<double>(1 - range)));
+}

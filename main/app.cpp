@@ -1,0 +1,66 @@
+// The game's identity and the About text.
+#include "main/app.h"
+
+#include "main/about.h"
+#include "platform/files.h"
+
+AppState App;
+
+std::string GameFolder() {
+  const std::string digits = "000" + std::to_string(App.GameWeek);
+  return digits.substr(digits.size() - 3) + "/";
+}
+
+void InFilesFolder(const std::function<void()>& work) {
+  const std::string here = platform::CurrentDir();
+  const std::string game = "/" + GameFolder();
+  const bool in_game_folder =
+      here.size() >= game.size() && here.compare(here.size() - game.size(), game.size(), game) == 0;
+  if (in_game_folder) platform::ChangeDir("..");
+  work();
+  if (in_game_folder && !platform::ChangeDir(GameFolder())) platform::ChangeDir(here);
+}
+
+void StoreCredits() {
+  static const char* const lines[] = {
+      "A Game by Orlund",
+      "Made for the homebrew community - no web site yet",
+      "",
+      "-=-=--=-=-=-=-=-=-=-=-",
+      "Instructions",
+      "",
+      "This is a quickly made game,",
+      "with very simple rules.",
+      "You'll find the video of",
+      "me making this game, at",
+      "Vimeo",
+      "",
+      "Search for Orlund",
+      "",
+      "I'd paste a URL here",
+      "but unlike in Spaceballs",
+      "I haven't yet finished this",
+      "video, and they haven't",
+      "yet invented pre-video stuff.",
+      "-=-=--=-=-=-=-=-=-=-=-",
+      "",
+      "Credits",
+      "",
+      "Game",
+      "Made with Trellic",
+      "using Orlund's Framework",
+      "",
+      "Graphics",
+      "Font : DejaVu Sans by Bitstream and the DejaVu authors",
+      "Font : DejaVu Sans by Bitstream and the DejaVu authors",
+      "Font : DejaVu Sans by Bitstream and the DejaVu authors",
+      "Font : DejaVu Sans by Bitstream and the DejaVu authors",
+      "All other graphics by Orlund",
+      "",
+      "Sound",
+      "Title Music by Orlund",
+      "Sound Effects by Orlund",
+  };
+  App.credits = 1;
+  for (const char* line : lines) App.Credit[App.credits++] = line;
+}

@@ -1,0 +1,272 @@
+// The title screen: tinted background, side panel with tabs, hints, start prompt,
+// difficulty choice and logo. A start control plays a game; Escape closes the program.
+#include "main/frontend.h"
+
+#include <cmath>
+#include <string>
+
+#include "functions/assets.h"
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/input_map.h"
+#include "functions/options_panel.h"
+#include "functions/score_tables.h"
+#include "functions/sound.h"
+#include "functions/timedate.h"
+#include "game/play.h"
+#include "main/app.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "platform/platform.h"
+
+void AddGradient() {
+  ResetDraw();
+  auto ease = [](float& tint, float aim) { tint = tint - (tint - aim) / 16; };
+  ease(App.GradR, App.AimGradR);
+  ease(App.GradG, App.AimGradG);
+  ease(App.GradB, App.AimGradB);
+  auto snap = [](float& tint, float aim) {
+    if (std::abs(tint - aim) < 0.005f) tint = aim;
+  };
+  snap(App.GradR, App.AimGradR);
+  snap(App.GradG, App.AimGradG);
+  snap(App.GradB, App.AimGradB);
+
+  auto& g = platform::Gfx();
+  SetRot(-45);
+  int k = 1;
+  for (int fx = 0; fx <= Display.JScrh; fx += 10) {
+    SetCol((25 + k) * App.GradR, (25 + k) * App.GradG, (25 + k) * App.GradB);
+    g.DrawRect(-100, static_cast<float>(3 * fx), static_cast<float>(Display.JScrw + 1800), 30);
+    ++k;
+  }
+  ResetDraw();
+}
+
+namespace {
+
+// Loop state of the title screen.
+struct TitleState {
+  int sidetab = 0;   // 0 Hiscore, 1 Online, 2 About
+  int menuin = 0;    // slide-in counter, 0 to 32
+  int mudown = 0;    // a tab or difficulty was chosen and is still held
+  int inny = 0;      // a start control was held at the end of the previous frame
+  int outty = 0;     // wait until no start control is held
+  int k1down = 0;    // ignore Escape until it has been up once
+  int endofall = 0;
+};
+
+void SetAim(float r, float g, float b) {
+  App.AimGradR = r;
+  App.AimGradG = g;
+  App.AimGradB = b;
+}
+
+bool AnyStartControl() {
+  static const int slots[] = {10, 11, 12, 13, 0, 8, 3, 5};
+  for (int p = 1; p <= 4; ++p)
+    for (int slot : slots)
+      if (PlayKey(slot, p)) return true;
+  return false;
+}
+
+void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
+  UseFont(1, 2);
+  auto label = [&](int tab, float at, const char* text) {
+    if (t.sidetab == tab)
+      SetCol(255, 255, 255, 1);
+    else
+      SetCol(0, 0, 0, 1);
+    Text(static_cast<int>(sideleft + sidewide * at), 23, text, 1, 1);
+  };
+  label(0, 0.2f, "1.Hiscore");
+  if (App.CanOnline == 1) label(1, 0.5f, "2.Online");
+  label(2, 0.8f, "3.About");
+}
+
+void ChooseTab(TitleState& t, int sideleft, int sidewide) {
+  if (App.intextedit != 0 || t.mudown != 0) return;
+  auto& in = platform::In();
+  const bool click = in.MouseDown(1);
+  const int w = static_cast<int>(sidewide * 0.3f);
+  auto choose = [&](int tab) {
+    t.sidetab = tab;
+    PlaySFX(98, 2, 1, 0);
+    t.mudown = 1;
+  };
+  if (in.KeyDown(49) || in.KeyDown(112) || (click && Mousein(sideleft, 5, w, 50))) choose(0);
+  if (App.CanOnline == 1 &&
+      (in.KeyDown(50) || in.KeyDown(113) ||
+       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
+    choose(1);
+  if (in.KeyDown(51) || in.KeyDown(114) ||
+      (click && Mousein(static_cast<int>(sideleft + sidewide * 0.66f), 5, w, 50)))
+    choose(2);
+}
+
+void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
+  const int centre = sideleft + sidewide / 2;
+  SetCol(255, 255, 255);
+  UseFont(1, 7);
+  if (t.sidetab == 0) {
+    SetAim(1, 0, 0.2f);
+    Text(centre, 50, "Hiscores", 1, 0);
+  } else if (t.sidetab == 1) {
+    SetAim(0, 1, 0.2f);
+    Text(centre, 50, "Online", 1, 0);
+  }
+  SetCol(255, 255, 255);
+  UseFont(1, 7);
+  if (t.sidetab == 2) {
+    Text(centre, 50, "About", 1, 0);
+    UseFont(1, 2);
+    SetAim(0, 0.2f, 1);
+    for (int n = 1; n <= App.credits; ++n) Text(centre, 115 + 20 * (n - 1), App.Credit[n], 1, 0);
+  }
+}
+
+void DrawHints() {
+  ResetDraw();
+  const bool small = Display.MyScrw < 900;
+  SetCol(255, 255, 255);
+  UseFont(2, small ? 4 : 3);
+  // The hint blinks while the requested width is still the default.
+  if (Settings.Options[5] == 800 && MMillisecs() % 800 < 400) SetCol(255, 255, 0);
+  Text(4, 4, "Hit [Tab] for settings");
+  SetCol(180, 255, 180);
+  UseFont(2, small ? 3 : 2);
+  Text(4, 35, "Redefine Controls");
+  Text(4, 55, "Audio Options");
+  Text(4, 75, "and Hi-Def gaming!");
+}
+
+void StartGame(TitleState& t, bool move_pointer) {
+  PlaySFX(98, 1.5f, 1, 0);
+  auto& audio = platform::Snd();
+  if (Sound.Channel[1] != 0 && audio.ChannelPlaying(Sound.Channel[1])) {
+    audio.StopChannel(Sound.Channel[1]);
+    Sound.Channel[1] = 0;
+  }
+  App.InGame = 1;
+  if (move_pointer)
+    platform::In().MoveMouse(static_cast<float>(Display.JScrw), static_cast<float>(Display.JScrh));
+  App.GameStart = MMillisecs();
+  PlayGame();
+  App.InGame = 0;
+  t.k1down = 1;
+  t.outty = 1;
+  t.menuin = 0;
+  App.fscroll = 0;
+  App.HoldMe = 0;
+}
+
+bool MayStart(const TitleState& t) {
+  return t.inny == 1 && t.outty == 0 && optin < -250 && App.intextedit == 0;
+}
+
+void StartPrompt(TitleState& t, int sidewide, int slide) {
+  const int x = (Display.JScrw - sidewide) / 2;
+  const int y = Display.JScrh / 2 + slide;
+  auto& g = platform::Gfx();
+  if (App.MouseInput == 0) {
+    SetCol(255, 255, 255);
+    g.SetImageFont(Assets.Font[7]);
+    Text(x, y, "Press Start (" + KeyName(Settings.KeyV[10]) + ") To Begin", 1, 1);
+    if (MayStart(t)) StartGame(t, true);
+    t.inny = AnyStartControl() ? 1 : 0;
+  } else {
+    SetCol(255, 150, 150);
+    if (Mousein(x - 200, y - 40, 400, 80)) {
+      SetCol(255, 255, 255);
+      if (MayStart(t)) StartGame(t, false);
+    }
+    g.SetImageFont(Assets.Font[7]);
+    Text(x, y, "Click Here to Start", 1, 1);
+    t.inny = platform::In().MouseDown(1) ? 1 : 0;
+  }
+  if (t.inny == 0) t.outty = 0;
+}
+
+void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
+  static const char* const labels[] = {"Easy", "Medium", "Hard"};
+  UseFont(2, 6);
+  for (int mode = 0; mode < 3; ++mode) {
+    SetCol(255, 255, 255, App.GameMode == mode ? 1.0f : 0.5f);
+    const int x = (Display.JScrw - sidewide) / 2 - 100;
+    const int y = Display.JScrh / 2 + 200 + 50 * mode - slide;
+    Text(x, y, labels[mode]);
+    if (Mousein(x, y, 200, 40) && platform::In().MouseDown(1) && t.mudown == 0) {
+      App.GameMode = mode;
+      PlaySFX(98, 1, 1, 0);
+      t.mudown = 1;
+    }
+  }
+  if (t.outty != 0 || App.intextedit != 0) return;
+  if (PlayKey(0, 1) || PlayKey(0, 2)) {
+    t.outty = 1;
+    App.GameMode -= 1;
+    PlaySFX(98, 0.95f, 1, 0);
+    if (App.GameMode == -1) App.GameMode = 2;
+  }
+  if (PlayKey(8, 1) || PlayKey(8, 2)) {
+    t.outty = 1;
+    App.GameMode += 1;
+    PlaySFX(98, 1.05f, 1, 0);
+    if (App.GameMode == 3) App.GameMode = 0;
+  }
+}
+
+bool TabKeysUp() {
+  auto& in = platform::In();
+  for (int code : {49, 50, 51, 112, 113, 114})
+    if (in.KeyDown(code)) return false;
+  return !in.MouseDown(1);
+}
+
+}  // namespace
+
+void FrontEnd() {
+  TitleState t;
+  auto& g = platform::Gfx();
+  while (t.endofall == 0) {
+    CLS3d(1);
+    ResetDraw();
+    AddGradient();
+
+    if (t.menuin < 32) ++t.menuin;
+    const int slide = 800 - 25 * t.menuin;
+    const int sidewide = Display.MyScrw < 900 ? 415 : 335;
+    const int sideleft = Display.JScrw - (sidewide + 5) + slide;
+
+    SetCol(0, 0, 0, 0.5f);
+    g.DrawRect(static_cast<float>(sideleft), 5, static_cast<float>(sidewide),
+               static_cast<float>(Display.JScrh - 10));
+    SetCol(255, 255, 255, 0.3f);
+    g.DrawRect(static_cast<float>(sideleft), 5, static_cast<float>(sidewide), 35);
+
+    DrawTabs(t, sideleft, sidewide);
+    ChooseTab(t, sideleft, sidewide);
+
+    SetCol(255, 255, 255);
+    Graph(sideleft, sidewide, App.GameMode, App.GameLevel, App.GameFlags, t.sidetab == 0);
+
+    DrawTabContent(t, sideleft, sidewide);
+    DrawHints();
+    StartPrompt(t, sidewide, slide);
+    ChooseDifficulty(t, sidewide, slide);
+    if (TabKeysUp()) t.mudown = 0;
+
+    SetCol(255, 255, 255);
+    g.DrawImage(Assets.gamelogo, static_cast<float>((Display.JScrw - sidewide) / 2),
+                static_cast<float>(Display.JScrh / 2 - g.ImageHeight(Assets.gamelogo) / 2 + slide),
+                0);
+
+    fps(App.UseFPS, 1, 1);
+
+    const bool escape = platform::In().KeyDown(27);
+    if (!escape) t.k1down = 0;
+    if (t.k1down == 0 && escape) t.endofall = 1;
+  }
+  Finish();
+}

@@ -1,0 +1,145 @@
+// The settings slots and "Setup.ini": its reader (run once at start-up) and its writer.
+#include "main/settings.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "functions/text.h"
+#include "main/app.h"
+#include "main/debug_log.h"
+#include "platform/files.h"
+
+SettingsState Settings;
+
+void SetDefaultSettings() {
+  int* KeyV = Settings.KeyV;
+  KeyV[0] = 38;
+  KeyV[8] = 40;
+  KeyV[3] = 37;
+  KeyV[5] = 39;
+  KeyV[10] = 90;
+  KeyV[11] = 88;
+  KeyV[12] = 67;
+  KeyV[13] = 86;
+  int* Options = Settings.Options;
+  Options[5] = 800;
+  Options[6] = 600;
+  Options[1] = 0;
+  Options[7] = 0;
+  Options[11] = Options[12] = Options[13] = 50;
+}
+
+namespace {
+
+// A setup-file number: decimal, absolute value taken.
+int Number(const std::string& value) {
+  const int n = ToInt(value);
+  if (n == INT_MIN) return INT_MAX;
+  return n < 0 ? -n : n;
+}
+
+// Volumes are percentages; a hand-edited 5000 would otherwise overflow their products.
+int Percent(const std::string& value) { return std::min(Number(value), 100); }
+
+}  // namespace
+
+bool ReadSetup() {
+  bool driver_chosen = false;
+  if (platform::FileType("Setup.ini") == 0) return false;
+  Debug("\tReading Setup File");
+  auto lines = platform::ReadLines("Setup.ini");
+  if (!lines) return false;
+  int* Options = Settings.Options;
+  for (const std::string& line : *lines) {
+    const std::string k = IniLeft(line);
+    const std::string value = IniRight(line);
+    if (k == "AUDIODRIVER") {
+      driver_chosen = true;
+      for (size_t i = 0; i < App.AuxDrivers.size(); ++i)
+        if (App.AuxDrivers[i] == value) Options[14] = static_cast<int>(i);
+    } else if (k == "FULLSCREEN") {
+      const std::string v = Upper(value);
+      if (v == "TRUE" || v == "ON") {
+        Options[1] = 1;
+        Debug("\tSetting to Fullscreen");
+      }
+    } else if (k == "GFX ENGINE" || k == "GFXENGINE") {
+      const std::string v = Upper(value);
+      if (v == "DX9") {
+        Options[3] = 1;
+        Debug("\tDirectX 9 Mode");
+      } else if (v == "DX7") {
+        Options[3] = 2;
+        Debug("\tDirectX 7 Mode");
+      }
+    } else if (k == "WIDTH") {
+      Options[5] = Number(value);
+    } else if (k == "HEIGHT") {
+      Options[6] = Number(value);
+    } else if (k == "ESS") {
+      Options[7] = 1;
+      Debug("\tAssuming Emergency Slow System values.");
+    } else if (k == "KEY") {
+      const int slot = Number(SplitText(value, ",", 1, 0));
+      const int code = Number(SplitText(value, ",", 2, 0));
+      if (slot >= 0 && slot <= 99) Settings.KeyV[slot] = code;
+    } else if (k == "MASTER") {
+      Options[11] = Percent(value);
+    } else if (k == "SOUND") {
+      Options[12] = Percent(value);
+    } else if (k == "MUSIC") {
+      Options[13] = Percent(value);
+    }
+  }
+  return driver_chosen;
+}
+
+void ChooseAudioDriver() {
+  bool taken = false;
+  for (size_t i = 0; i < App.AuxDrivers.size(); ++i) {
+    const std::string name = Upper(App.AuxDrivers[i]);
+    const bool openal = name.compare(0, 6, "OPENAL") == 0;
+    const bool free = name.compare(0, 4, "FREE") == 0;
+    const bool direct = name.compare(0, 6, "DIRECT") == 0;
+    if (((openal || free) && !taken) || direct) {
+      Settings.Options[14] = static_cast<int>(i);
+      taken = true;
+    }
+  }
+}
+
+std::vector<std::string> SetupLines() {
+  const int* Options = Settings.Options;
+  std::vector<std::string> out;
+  out.push_back("[Graphics]");
+  if (Options[1] == 0) out.push_back("Fullscreen = False");
+  if (Options[1] == 1) out.push_back("Fullscreen = True");
+  if (Options[3] == 0) out.push_back("GFX Engine = OpenGL");
+  if (Options[3] == 1) out.push_back("GFX Engine = DX9");
+  if (Options[3] == 2) out.push_back("GFX Engine = DX7");
+  out.push_back("Width=" + std::to_string(Options[5]));
+  out.push_back("Height=" + std::to_string(Options[6]));
+  if (Options[7] == 1)
+    out.push_back(
+        "ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
+  out.push_back("");
+  out.push_back("[Audio]");
+  out.push_back("Master = " + std::to_string(Options[11]));
+  out.push_back("Sound = " + std::to_string(Options[12]));
+  out.push_back("Music = " + std::to_string(Options[13]));
+  const auto& drivers = App.AuxDrivers;
+  const int chosen = Options[14];
+  const bool known = chosen >= 0 && chosen < static_cast<int>(drivers.size());
+  out.push_back("AudioDriver = " + (known ? drivers[static_cast<size_t>(chosen)] : std::string()));
+  for (const auto& name : drivers) out.push_back("; AudioDriver = " + name);
+  out.push_back("");
+  out.push_back("[Controls]");
+  for (int k = 0; k <= 99; ++k)
+    if (Settings.KeyV[k] > 0)
+      out.push_back("Key=" + std::to_string(k) + "," + std::to_string(Settings.KeyV[k]));
+  return out;
+}
+
+void SaveIni() {
+  InFilesFolder([] { platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())); });
+}

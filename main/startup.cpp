@@ -1,0 +1,107 @@
+// Start-up: runs once, in a fixed order, then hands over to the title screen.
+#include <string>
+
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/input_map.h"
+#include "functions/scores.h"
+#include "functions/text.h"
+#include "functions/timedate.h"
+#include "main/about.h"
+#include "main/app.h"
+#include "main/debug_log.h"
+#include "main/frontend.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char* const kRule = "----------------------------";
+
+void WriteLogHeader() {
+  Debug("Orlund's Fandrel Engine");
+  Debug(kRule);
+  Debug("Week #" + std::to_string(App.GameWeek));
+  Debug(kRule);
+  Debug(App.GameName);
+  Debug(kRule);
+  Debug("");
+  Debug("Loading");
+}
+
+void SelectAudioDriver() {
+  auto& audio = platform::Snd();
+  Debug("Setting Audio Driver");
+  const int index = Settings.Options[14];
+  // No driver at all (or an index the list no longer has): the game runs silent.
+  if (index >= 0 && index < static_cast<int>(App.AuxDrivers.size())) {
+    const std::string& name = App.AuxDrivers[static_cast<size_t>(index)];
+    Trace(name + "?");
+    if (audio.AudioDriverExists(name)) {
+      if (Upper(name.substr(0, 6)) != "OPENAL") {
+        audio.SetAudioDriver(name);
+      } else if (audio.EnableOpenALAudio()) {
+        audio.SetAudioDriver(name);
+      }
+    }
+    Trace("!");
+  }
+  Debug("Set Audio Driver");
+  Debug("");
+}
+
+}  // namespace
+
+void RunGame() {
+  App.GameName = "#" + std::to_string(App.GameWeek) + " : " + App.GameName1 + " " + App.GameName2;
+  platform::Gfx().SetAppTitle(App.GameName);
+  StoreCredits();
+
+  platform::In().HideMouse();
+  Frame.LastFrame = MMillisecs();
+
+  Draw.DrawMax[1] = 50000;
+  Draw.DrawMax[2] = 50000;
+  EnumerateJoysticks();
+  SetDefaultSettings();
+  GetUniqueKey();
+
+  platform::ChangeDir("Files/");
+  OpenDebugLog();
+  WriteLogHeader();
+
+  App.AuxDrivers = platform::Snd().AudioDrivers();
+  for (const auto& name : App.AuxDrivers) Trace(name);
+
+  if (!ReadSetup()) ChooseAudioDriver();
+  SelectAudioDriver();
+
+  Debug("\tRequested Resolution : " + std::to_string(Settings.Options[5]) + "x" +
+        std::to_string(Settings.Options[6]));
+  Debug("\tSetup Loaded");
+  Debug("");
+  Debug("Grabbing Previous Scores");
+  Debug("");
+
+  platform::ChangeDir(GameFolder());
+  Trace(platform::CurrentDir());
+
+  const int64_t hold_until = MMillisecs() + 2500;
+  ChangeRes();
+
+  App.CanOnline = 0;
+  App.MouseInput = 0;
+  App.AvailablePlayers = 4;
+  App.GameBadges = 16;
+  App.InGame = 0;
+
+  Debug("Finished Loading");
+
+  // Hold the loading picture for at least 2.5 s, sleeping rather than spinning.
+  while (MMillisecs() < hold_until) platform::Sys().Delay(1);
+
+  FrontEnd();
+}

@@ -1,0 +1,74 @@
+// Forwards the audio interface's sound and channel calls to the mixer.
+#include "platform/common/mixer_audio.h"
+
+namespace platform {
+
+int MixerAudio::LoadSound(const std::string& path) {
+  return mixer_.AddSound(LoadSoundFile(path));
+}
+
+void MixerAudio::FreeSound(int sound) {
+  CatchUp();
+  mixer_.FreeSound(sound);
+}
+
+int MixerAudio::AllocChannel() {
+  CatchUp();
+  return mixer_.AllocChannel();
+}
+
+void MixerAudio::CueSound(int sound, int channel) {
+  CatchUp();
+  mixer_.Cue(sound, channel);
+}
+
+void MixerAudio::ResumeChannel(int channel) {
+  CatchUp();
+  mixer_.Resume(channel);
+}
+
+void MixerAudio::StopChannel(int channel) {
+  CatchUp();
+  mixer_.Stop(channel);
+}
+
+bool MixerAudio::ChannelPlaying(int channel) {
+  CatchUp();
+  return mixer_.Playing(channel);
+}
+
+void MixerAudio::SetChannelVolume(int channel, float volume) {
+  CatchUp();
+  mixer_.SetVolume(channel, volume);
+}
+
+void MixerAudio::SetChannelPan(int channel, float pan) {
+  CatchUp();
+  mixer_.SetPan(channel, pan);
+}
+
+void MixerAudio::SetChannelRate(int channel, float rate) {
+  CatchUp();
+  mixer_.SetRate(channel, rate);
+}
+
+void SilentPlayback::Restart(const Mixer& mixer) {
+  started_ = true;
+  origin_ms_ = clock_();
+  rate_ = mixer.device_rate();
+  frames_done_ = 0;
+}
+
+void SilentPlayback::CatchUp(Mixer& mixer) {
+  int64_t now = clock_();
+  // A clock that went back, or a new output rate, starts a new count.
+  if (!started_ || now < origin_ms_ || rate_ != mixer.device_rate()) {
+    Restart(mixer);
+    return;
+  }
+  int64_t due = (now - origin_ms_) * rate_ / 1000;
+  mixer.Skip(due - frames_done_);
+  frames_done_ = due;
+}
+
+}  // namespace platform

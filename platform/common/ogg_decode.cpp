@@ -1,0 +1,88 @@
+// OGG Vorbis decoding from memory through libvorbisfile.
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/common/sound_decode.h"
+
+namespace platform {
+namespace {
+
+// A read position over the file's bytes, for libvorbisfile's callbacks.
+struct MemoryReader {
+  std::span<const uint8_t> bytes;
+  size_t at = 0;
+};
+
+size_t Read(void* out, size_t size, size_t count, void* source) {
+  auto* r = static_cast<MemoryReader*>(source);
+  if (size == 0) return 0;
+  size_t items = std::min(count, (r->bytes.size() - r->at) / size);
+  std::memcpy(out, r->bytes.data() + r->at, items * size);
+  r->at += items * size;
+  return items;
+}
+
+int Seek(void* source, ogg_int64_t offset, int whence) {
+  auto* r = static_cast<MemoryReader*>(source);
+  ogg_int64_t base = whence == SEEK_CUR ? static_cast<ogg_int64_t>(r->at)
+                     : whence == SEEK_END ? static_cast<ogg_int64_t>(r->bytes.size())
+                                          : 0;
+  ogg_int64_t target = base + offset;
+  if (target < 0 || target > static_cast<ogg_int64_t>(r->bytes.size())) return -1;
+  r->at = static_cast<size_t>(target);
+  return 0;
+}
+
+long Tell(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
+
+// Closes the decoder on every way out.
+struct VorbisFile {
+  OggVorbis_File file{};
+  bool open = false;
+  ~VorbisFile() {
+    if (open) ov_clear(&file);
+  }
+};
+
+}  // namespace
+
+DecodedSound DecodeOgg(std::span<const uint8_t> bytes) {
+  MemoryReader reader{bytes, 0};
+  ov_callbacks callbacks{Read, Seek, nullptr, Tell};
+  VorbisFile vf;
+  if (ov_open_callbacks(&reader, &vf.file, nullptr, 0, callbacks) != 0) return {};
+  vf.open = true;
+  vorbis_info* info = ov_info(&vf.file, -1);
+  if (!info || info->channels < 1 || info->channels > 2 || info->rate < kMinSoundRate ||
+      info->rate > kMaxSoundRate) {
+    return {};
+  }
+  DecodedSound sound;
+  sound.channels = info->channels;
+  sound.rate = static_cast<int>(info->rate);
+  int section = 0;
+  for (;;) {
+    float** pcm = nullptr;
+    long got = ov_read_float(&vf.file, &pcm, 4096, &section);
+    if (got == 0) break;
+    if (got < 0) return {};
+    // A chained stream may switch format midway; we do not mix formats in one sound.
+    vorbis_info* now = ov_info(&vf.file, section);
+    if (!now || now->channels != sound.channels || now->rate != sound.rate) return {};
+    if (sound.frames() + static_cast<size_t>(got) > kMaxSoundFrames) return {};
+    for (long i = 0; i < got; ++i) {
+      for (int c = 0; c < sound.channels; ++c) {
+        float v = pcm[c][i];
+        sound.samples.push_back(std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f);
+      }
+    }
+  }
+  if (sound.empty()) return {};
+  return sound;
+}
+
+}  // namespace platform

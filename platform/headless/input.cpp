@@ -1,0 +1,143 @@
+// Scripted input. Keys follow the real back-end's rules: a key pressed and released between
+// two polls reads as held until the next poll.
+#include "platform/headless/headless.h"
+
+namespace platform::headless {
+
+void HeadlessInput::PollSystem() {
+  for (int code : tapped_) held_.erase(code);
+  tapped_.clear();
+  int frame = frame_counter ? *frame_counter : 0;
+  int64_t now = clock ? *clock : 0;
+  // Events may schedule further events, so walk by index and take due ones out in order.
+  for (size_t i = 0; i < events_.size();) {
+    const Event& e = events_[i];
+    bool due = (e.frame >= 0 && frame >= e.frame) || (e.ms >= 0 && now >= e.ms);
+    if (!due) {
+      ++i;
+      continue;
+    }
+    auto change = std::move(events_[i].change);
+    events_.erase(events_.begin() + static_cast<std::ptrdiff_t>(i));
+    change(*this);
+  }
+}
+
+void HeadlessInput::SetKey(int code, bool down) {
+  if (down) {
+    if (!held_.count(code)) ++hits_[code];
+    held_.insert(code);
+    tapped_.erase(code);
+  } else if (held_.count(code)) {
+    // Released in the same poll it went down in: keep it held until the next poll.
+    tapped_.insert(code);
+  }
+}
+
+bool HeadlessInput::KeyDown(int code) { return held_.count(code) > 0; }
+
+int HeadlessInput::KeyHit(int code) {
+  auto it = hits_.find(code);
+  if (it == hits_.end()) return 0;
+  int n = it->second;
+  hits_.erase(it);
+  return n;
+}
+
+void HeadlessInput::Type(const std::string& text) {
+  for (unsigned char c : text) chars_.push_back(c);
+}
+
+int HeadlessInput::GetChar() {
+  if (char_pos_ >= chars_.size()) return 0;
+  return chars_[char_pos_++];
+}
+
+void HeadlessInput::FlushKeys() {
+  chars_.clear();
+  char_pos_ = 0;
+  hits_.clear();
+  mouse_hits_.clear();
+}
+
+void HeadlessInput::SetMouseButton(int button, bool down) {
+  if (button < 1 || button > 3) return;
+  if (down && !buttons_[button]) ++mouse_hits_[button];
+  buttons_[button] = down;
+}
+
+bool HeadlessInput::MouseDown(int button) {
+  return button >= 1 && button <= 3 && buttons_[button];
+}
+
+int HeadlessInput::MouseHit(int button) {
+  int n = mouse_hits_[button];
+  mouse_hits_[button] = 0;
+  return n;
+}
+
+void HeadlessInput::MoveMouse(float x, float y) {
+  mouse_x_ = x;
+  mouse_y_ = y;
+}
+
+std::string HeadlessInput::JoyName(int port) {
+  return port >= 0 && port < JoyCount() ? joysticks[port].name : "";
+}
+
+int HeadlessInput::JoyButtonMask(int port) {
+  return port >= 0 && port < JoyCount() ? joysticks[port].button_mask : 0;
+}
+
+float HeadlessInput::JoyAxis(int port, int axis) {
+  if (port < 0 || port >= JoyCount() || axis < 0 || axis >= kAxisCount) return 0;
+  return joysticks[port].axes[axis];
+}
+
+float HeadlessInput::JoyHat(int port) {
+  return port >= 0 && port < JoyCount() ? joysticks[port].hat : -1;
+}
+
+bool HeadlessInput::JoyDown(int button, int port) {
+  if (port < 0 || port >= JoyCount() || button < 0 || button > 30) return false;
+  return (joysticks[port].buttons >> button) & 1;
+}
+
+void HeadlessInput::AtFrame(int frame, std::function<void(HeadlessInput&)> change) {
+  events_.push_back({frame, -1, std::move(change)});
+}
+
+void HeadlessInput::AtMillisecond(int64_t ms, std::function<void(HeadlessInput&)> change) {
+  events_.push_back({-1, ms, std::move(change)});
+}
+
+void HeadlessInput::KeyDownAt(int frame, int code) {
+  AtFrame(frame, [code](HeadlessInput& in) { in.SetKey(code, true); });
+}
+
+void HeadlessInput::KeyUpAt(int frame, int code) {
+  AtFrame(frame, [code](HeadlessInput& in) { in.SetKey(code, false); });
+}
+
+void HeadlessInput::TapAt(int frame, int code, int hold) {
+  KeyDownAt(frame, code);
+  KeyUpAt(frame + hold, code);
+}
+
+void HeadlessInput::TypeAt(int frame, const std::string& text) {
+  AtFrame(frame, [text](HeadlessInput& in) { in.Type(text); });
+}
+
+void HeadlessInput::MouseMoveAt(int frame, float x, float y) {
+  AtFrame(frame, [x, y](HeadlessInput& in) { in.MoveMouse(x, y); });
+}
+
+void HeadlessInput::MouseButtonAt(int frame, int button, bool down) {
+  AtFrame(frame, [button, down](HeadlessInput& in) { in.SetMouseButton(button, down); });
+}
+
+void HeadlessInput::CloseAt(int frame) {
+  AtFrame(frame, [](HeadlessInput& in) { in.RequestClose(); });
+}
+
+}  // namespace platform::headless

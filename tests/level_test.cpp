@@ -1,0 +1,193 @@
+// The random generator and the level generator: fixed sequences, fixed levels, and the
+// properties every level keeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "functions/display.h"
+#include "game/level.h"
+#include "main/app.h"
+
+namespace {
+
+class LevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Rng = RandomState{};
+    Field = LevelState{};
+    Display = DisplayState{};
+    App.GameMode = 0;
+  }
+  void TearDown() override { App = AppState{}; }
+
+  static void Build(int level, int mode) {
+    App.GameMode = mode;
+    GetLevel(level);
+  }
+  static bool FindExit(int& ex, int& ey) {
+    for (int y = 0; y <= kMapLast; ++y)
+      for (int x = 0; x <= kMapLast; ++x)
+        if (Field.At(x, y) == 8) {
+          ex = x;
+          ey = y;
+          return true;
+        }
+    return false;
+  }
+};
+
+TEST_F(LevelTest, GeneratorFollowsTheFixedSequence) {
+  SeedRnd(1);
+  const int expected[] = {1, 3, 6, 1, 1};
+  for (int e : expected) EXPECT_EQ(Rand(1, 6), e);
+
+  // Two steps from seed 1: 48271, then 48271^2 mod (2^31 - 1) = 182605794.
+  SeedRnd(1);
+  const double r = Rnd();
+  EXPECT_EQ(r, (48268.0 + 182605792.0 / 134217728.0) / 536870912.0);
+  EXPECT_EQ(Rng.s, 182605794);
+}
+
+TEST_F(LevelTest, DegenerateSeedsFallBackToTheStartValue) {
+  for (int64_t seed : {int64_t{0}, int64_t{2147483647}, int64_t{-1}, int64_t{4660}}) {
+    SeedRnd(seed);
+    EXPECT_EQ(Rng.s, 4660) << seed;
+  }
+  EXPECT_EQ(RandomState{}.s, 4660);
+  // Only the low 31 bits count.
+  SeedRnd(int64_t{1} << 31 | 77);
+  EXPECT_EQ(Rng.s, 77);
+}
+
+TEST_F(LevelTest, RandStaysInRangeWhicheverWayRoundTheBoundsAre) {
+  struct Case {
+    int lo, hi;
+  };
+  const Case cases[] = {{1, 6}, {6, 1}, {0, 5}, {-3, 3}, {3, -3}, {7, 7}};
+  for (const Case& c : cases) {
+    const int least = std::min(c.lo, c.hi), most = std::max(c.lo, c.hi);
+    bool seen[16] = {};
+    SeedRnd(12345);
+    for (int i = 0; i < 2000; ++i) {
+      const int v = Rand(c.lo, c.hi);
+      ASSERT_GE(v, least) << c.lo << ".." << c.hi;
+      ASSERT_LE(v, most) << c.lo << ".." << c.hi;
+      seen[v - least] = true;
+    }
+    for (int v = least; v <= most; ++v) EXPECT_TRUE(seen[v - least]) << v << " never drawn";
+  }
+  SeedRnd(99);
+  for (int i = 0; i < 1000; ++i) {
+    const int wide = Rand(INT_MIN, INT_MAX);
+    (void)wide;  // the whole int range must not overflow (checked by the sanitizer build)
+    EXPECT_EQ(Rand(INT_MAX, INT_MAX), INT_MAX);
+  }
+}
+
+TEST_F(LevelTest, EveryRandTakesTwoSteps) {
+  SeedRnd(4242);
+  Rnd();
+  const int64_t after_real = Rng.s;
+  SeedRnd(4242);
+  Rand(10, 1);
+  EXPECT_EQ(Rng.s, after_real);
+}
+
+TEST_F(LevelTest, FirstLevelsOfEachDifficulty) {
+  struct Case {
+    int mode, startx, starty, exitx, exity, total, totalon;
+  };
+  const Case cases[] = {
+      {0, 5, 9, 5, 5, 10, 14},
+      {1, 7, 19, 6, 19, 87, 34},
+      {2, 8, 14, 20, 4, 130, 82},
+  };
+  for (const Case& c : cases) {
+    Build(1, c.mode);
+    int ex = -1, ey = -1;
+    ASSERT_TRUE(FindExit(ex, ey)) << c.mode;
+    EXPECT_EQ(Field.px, c.startx) << c.mode;
+    EXPECT_EQ(Field.py, c.starty) << c.mode;
+    EXPECT_EQ(ex, c.exitx) << c.mode;
+    EXPECT_EQ(ey, c.exity) << c.mode;
+    EXPECT_EQ(Field.Total, c.total) << c.mode;
+    EXPECT_EQ(Field.TotalOn, c.totalon) << c.mode;
+  }
+}
+
+TEST_F(LevelTest, FirstEasyLevelIsAStripDownColumnFive) {
+  Build(1, 0);
+  int expected[2501] = {};
+  const int column5[] = {1, 8, 3, 3, 2, 1};  // rows 4 to 9
+  for (int i = 0; i < 6; ++i) expected[(4 + i) * kMapStride + 5] = column5[i];
+  for (int y = 5; y <= 8; ++y) expected[y * kMapStride + 4] = expected[y * kMapStride + 6] = 1;
+  for (int y = 0; y <= kMapLast; ++y)
+    for (int x = 0; x <= kMapLast; ++x)
+      EXPECT_EQ(Field.At(x, y), expected[y * kMapStride + x]) << x << "," << y;
+}
+
+TEST_F(LevelTest, CameraStartsOnThePlayerWithoutEasing) {
+  Display.JScrw = 1600;
+  Display.JScrh = 900;
+  Build(1, 1);  // start (7, 19)
+  EXPECT_EQ(Field.aimx, 800.0f - 7 * 64);
+  EXPECT_EQ(Field.aimy, 450.0f - 19 * 64);
+  EXPECT_EQ(Field.scrollx, Field.aimx);
+  EXPECT_EQ(Field.scrolly, Field.aimy);
+}
+
+TEST_F(LevelTest, EveryLevelKeepsItsShape) {
+  for (int mode = 0; mode <= 2; ++mode) {
+    for (int level = 1; level <= 80; ++level) {
+      Build(level, mode);
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " level " << level);
+      EXPECT_EQ(Field.MapWidth, 45);
+      EXPECT_EQ(Field.MapHeight, 45);
+      int exits = 0, total = 0, totalon = 0;
+      for (int y = 0; y <= kMapLast; ++y) {
+        for (int x = 0; x <= kMapLast; ++x) {
+          const int v = Field.At(x, y);
+          const bool ring = x == 0 || y == 0 || x == kMapLast || y == kMapLast;
+          if (ring) {
+            EXPECT_EQ(v, 0) << x << "," << y;
+          }
+          EXPECT_TRUE(v >= 0 && (v <= 6 || v == 8)) << v;
+          if (v == 8) ++exits;
+          if (v >= 2 && v <= 6) total += v;
+          if (v > 0) ++totalon;
+        }
+      }
+      EXPECT_EQ(exits, 1);
+      EXPECT_GT(Field.At(Field.px, Field.py), 0);
+      EXPECT_EQ(totalon, Field.TotalOn);
+      // The exit was counted with its value before it became 8.
+      EXPECT_GE(Field.Total, total);
+      EXPECT_LE(Field.Total, total + 6);
+    }
+  }
+}
+
+TEST_F(LevelTest, SameLevelComesOutTheSameWhateverRanBefore) {
+  Build(9, 2);
+  int first[2501];
+  std::memcpy(first, Field.Map, sizeof first);
+  const int px = Field.px, py = Field.py, total = Field.Total;
+
+  Build(40, 1);  // a bigger level leaves more to clear
+  SeedRnd(777);
+  for (int i = 0; i < 50; ++i) Rand(0, 100);
+  Build(9, 2);
+  EXPECT_EQ(std::memcmp(first, Field.Map, sizeof first), 0);
+  EXPECT_EQ(Field.px, px);
+  EXPECT_EQ(Field.py, py);
+  EXPECT_EQ(Field.Total, total);
+}
+
+TEST_F(LevelTest, WalkEndingOnItsStartMakesTheStartTheExit) {
+  Build(7, 0);
+  EXPECT_EQ(Field.At(Field.px, Field.py), 8);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// "Setup.ini": the writer's exact layout, the reader's rules, and hostile files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "main/app.h"
+#include "main/settings.h"
+#include "platform/files.h"
+#include "support/fixture.h"
+
+namespace {
+
+using testing_support::HeadlessTest;
+using testing_support::ReadText;
+
+class SetupFile : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    SetDefaultSettings();
+  }
+  void WriteSetup(const std::string& text) {
+    std::ofstream(scratch + "Setup.ini", std::ios::binary) << text;
+  }
+};
+
+TEST_F(SetupFile, DefaultsAreWrittenExactlyWithCrLf) {
+  App.AuxDrivers = {"pulseaudio", "alsa"};
+  SaveIni();
+  const std::string want =
+      "[Graphics]\r\nFullscreen = False\r\nGFX Engine = OpenGL\r\nWidth=800\r\nHeight=600\r\n"
+      "\r\n[Audio]\r\nMaster = 50\r\nSound = 50\r\nMusic = 50\r\nAudioDriver = pulseaudio\r\n"
+      "; AudioDriver = pulseaudio\r\n; AudioDriver = alsa\r\n\r\n[Controls]\r\n"
+      "Key=0,38\r\nKey=3,37\r\nKey=5,39\r\nKey=8,40\r\nKey=10,90\r\nKey=11,88\r\nKey=12,67\r\n"
+      "Key=13,86\r\n";
+  EXPECT_EQ(ReadText(scratch + "Setup.ini"), want);
+  EXPECT_EQ(platform::FileType(scratch + "Setup.ini.tmp"), 0);
+}
+
+TEST_F(SetupFile, OptionalLinesFollowTheirSlots) {
+  Settings.Options[1] = 1;
+  Settings.Options[3] = 2;
+  Settings.Options[7] = 1;
+  Settings.KeyV[100] = 55;  // the spare slot is never saved
+  auto lines = SetupLines();
+  EXPECT_EQ(lines[1], "Fullscreen = True");
+  EXPECT_EQ(lines[2], "GFX Engine = DX7");
+  EXPECT_EQ(lines[5],
+            "ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
+  Settings.Options[1] = 5;
+  Settings.Options[3] = 9;
+  lines = SetupLines();
+  EXPECT_EQ(lines[1], "Width=800");  // nothing for values the writer has no text for
+  EXPECT_EQ(lines.back(), "Key=13,86");
+}
+
+TEST_F(SetupFile, RoundTripRestoresEverySavedSlot) {
+  App.AuxDrivers = {"alsa", "pulseaudio", "dummy"};
+  int* o = Settings.Options;
+  o[1] = 1, o[3] = 1, o[5] = 1920, o[6] = 1080, o[7] = 1, o[11] = 70, o[12] = 20, o[13] = 0;
+  o[14] = 2;
+  Settings.KeyV[0] = 87;
+  Settings.KeyV[3] = 0;
+  Settings.KeyV[45] = 301;
+  SaveIni();
+  const SettingsState saved = Settings;
+
+  Settings = SettingsState{};
+  SetDefaultSettings();
+  EXPECT_TRUE(ReadSetup());
+  for (int slot : {1, 3, 5, 6, 7, 11, 12, 13, 14}) EXPECT_EQ(o[slot], saved.Options[slot]) << slot;
+  for (int k = 0; k < 100; ++k) EXPECT_EQ(Settings.KeyV[k], k == 3 ? 37 : saved.KeyV[k]) << k;
+}
+
+TEST_F(SetupFile, HandEditsTheReaderAccepts) {
+  App.AuxDrivers = {"FreeAudio", "DirectSound"};
+  WriteSetup(
+      "fullscreen = on\nFullscreen = False\ngfxengine=dx9\nWIDTH = -1024\nheight=768abc\n"
+      "ess\nKey=0,87\nKey=100,87\nKey=-5,-65\nMaster=-30\naudiodriver = DirectSound\n"
+      "; comment = 5\n\n[Audio]\n");
+  EXPECT_TRUE(ReadSetup());
+  const int* o = Settings.Options;
+  EXPECT_EQ(o[1], 1);  // a later False does not switch full screen off
+  EXPECT_EQ(o[3], 1);
+  EXPECT_EQ(o[5], 1024);
+  EXPECT_EQ(o[6], 768);
+  EXPECT_EQ(o[7], 1);
+  EXPECT_EQ(Settings.KeyV[0], 87);
+  EXPECT_EQ(Settings.KeyV[5], 65);
+  EXPECT_EQ(o[11], 30);
+  EXPECT_EQ(o[14], 1);
+}
+
+TEST_F(SetupFile, AudioDriverLinesAndTheAutomaticChoice) {
+  struct Case {
+    std::vector<std::string> drivers;
+    std::string setup;
+    int want;
+    bool chosen;
+  };
+  const Case cases[] = {
+      {{"FreeAudio", "OpenAL", "DirectSound"}, "", 2, false},
+      {{"FreeAudio", "OpenAL"}, "", 0, false},
+      {{"OpenAL Generic", "FreeAudio"}, "", 0, false},
+      {{"DirectSound", "x", "DirectSound 2"}, "", 2, false},
+      {{"pulseaudio", "alsa"}, "", 0, false},
+      {{"pulseaudio", "alsa"}, "AudioDriver = alsa", 1, true},
+      {{"pulseaudio", "alsa"}, "AudioDriver = ALSA", 0, true},  // compared with its case
+      {{"alsa", "alsa"}, "AudioDriver = alsa", 1, true},        // the last equal name wins
+      {{}, "", 0, false},
+  };
+  for (const auto& c : cases) {
+    Settings.Options[14] = 0;
+    App.AuxDrivers = c.drivers;
+    WriteSetup(c.setup);
+    const bool chosen = ReadSetup();
+    if (!chosen) ChooseAudioDriver();
+    EXPECT_EQ(chosen, c.chosen) << c.setup;
+    EXPECT_EQ(Settings.Options[14], c.want) << c.setup << " / " << c.drivers.size();
+  }
+}
+
+TEST_F(SetupFile, HostileFilesNeverBreakTheReader) {
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 131 + 7) % 256);
+  const std::string cases[] = {
+      junk,
+      "Width=" + std::string(100000, '9') + "\r\n",
+      "Key=" + std::string(300000, '1') + ",5\n",
+      "Key=5\nKey=,\nKey=\nKey=99999999999,3\nKey=2147483648,1\n",
+      "Height=-2147483648\nMaster=99999999999\nSound=-9999\n",
+      std::string(1 << 20, '=') + "\n",
+      "AUDIODRIVER\n=\n==\n",
+  };
+  for (const auto& text : cases) {
+    Settings = SettingsState{};
+    SetDefaultSettings();
+    WriteSetup(text);
+    ReadSetup();
+    for (int v : Settings.Options) EXPECT_GE(v, 0);
+    EXPECT_LE(Settings.Options[11], 100);
+    EXPECT_LE(Settings.Options[12], 100);
+  }
+}
+
+TEST_F(SetupFile, KeyWithoutACommaUsesTheNumberForBoth) {
+  WriteSetup("Key=7\n");
+  ReadSetup();
+  EXPECT_EQ(Settings.KeyV[7], 7);
+}
+
+TEST_F(SetupFile, MissingFileKeepsDefaultsAndEmptyFileIsReadQuietly) {
+  EXPECT_FALSE(ReadSetup());
+  EXPECT_EQ(Settings.Options[5], 800);
+  WriteSetup("");
+  EXPECT_FALSE(ReadSetup());
+  EXPECT_EQ(Settings.Options[5], 800);
+}
+
+TEST_F(SetupFile, SaveFromTheGameFolderWritesBesideIt) {
+  MakeGameTree(false);
+  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/117/"));
+  SaveIni();
+  EXPECT_EQ(platform::CurrentDir(), scratch + "Files/117/");
+  EXPECT_NE(ReadText(scratch + "Files/Setup.ini").find("[Controls]"), std::string::npos);
+  EXPECT_EQ(platform::FileType(scratch + "Files/117/Setup.ini"), 0);
+}
+
+TEST_F(SetupFile, UnwritableFolderIsSkippedSilently) {
+  MakeGameTree(false);
+  std::ofstream(scratch + "Files/Setup.ini") << "Width=1024\r\n";
+  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/117/"));
+  ASSERT_EQ(::chmod((scratch + "Files").c_str(), 0555), 0);
+  SaveIni();
+  ::chmod((scratch + "Files").c_str(), 0755);
+  if (::geteuid() != 0) EXPECT_EQ(ReadText(scratch + "Files/Setup.ini"), "Width=1024\r\n");
+  EXPECT_EQ(platform::CurrentDir(), scratch + "Files/117/");
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "support/fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "functions/assets.h"
+#include "functions/comments.h"
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/input_map.h"
+#include "functions/sound.h"
+#include "main/app.h"
+#include "main/debug_log.h"
+#include "main/settings.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+void ResetFramework() {
+  App = AppState{};
+  Settings = SettingsState{};
+  Display = DisplayState{};
+  Assets = AssetState{};
+  Sound = SoundState{};
+  Draw = DrawBudgets{};
+  Frame = FrameState{};
+  Comments = CommentState{};
+  Sticks = JoystickState{};
+}
+
+void HeadlessTest::SetUp() {
+  char templ[] = "/tmp/vornic-test-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  scratch = std::string(templ) + "/";
+  ASSERT_TRUE(platform::ChangeDir(scratch));
+  ResetFramework();
+  hl = platform::headless::Install();
+}
+
+void HeadlessTest::TearDown() {
+  CloseDebugLog();
+  platform::Uninstall();
+  platform::ChangeDir("/tmp");
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+}
+
+void HeadlessTest::MakeGameTree(bool with_assets) {
+  const fs::path files = fs::path(scratch) / "Files";
+  fs::create_directories(files / "Common");
+  fs::create_directories(files / "117");
+  if (with_assets) {
+    fs::copy(fs::path(VORNIC_SOURCE_DIR) / "assets" / "Files", files,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
+void HeadlessTest::OpenDisplayWithFonts() {
+  auto& g = platform::Gfx();
+  g.OpenDisplay(800, 600, 0, 60);
+  const std::string dir = scratch + "Files/Common/";
+  for (int n = 1; n <= 13; ++n) Assets.Font[n] = g.LoadFont(dir + "SVBasicManual.ttf", 16 + n, true);
+  for (int n = 0; n < 30; ++n)
+    Assets.Fontb[n] = g.LoadFont(dir + "Blue Highway.ttf", 12 + n % 10 * 4, true);
+}
+
+std::string ReadText(const std::string& path) {
+  auto bytes = platform::ReadBytes(path);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+}  // namespace testing_support

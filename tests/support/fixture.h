@@ -1,0 +1,34 @@
+// A scratch folder and a fresh headless back-end for each test, with every module's state
+// reset, so tests never see each other's settings, files or drawing.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/headless/headless.h"
+
+namespace testing_support {
+
+// Resets the framework's global state to what a fresh process has.
+void ResetFramework();
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes "Files/", "Files/Common" and the game folder "Files/117" in the scratch folder;
+  // with `with_assets`, the shipped assets are copied in.
+  void MakeGameTree(bool with_assets);
+  // Opens an 800 x 600 display with the shipped fonts loaded into the font tables, so text
+  // has real widths. Needs MakeGameTree(true) and leaves the folder where it was.
+  void OpenDisplayWithFonts();
+
+  std::string scratch;  // absolute path of the scratch folder, with a trailing '/'
+  platform::headless::Headless hl;
+};
+
+// The whole text of a file, or "" when it is missing.
+std::string ReadText(const std::string& path);
+
+}  // namespace testing_support
