@@ -207,6 +207,18 @@ TEST(OggDecode, RejectsDamagedFiles) {
   }
 }
 
+TEST(OggDecode, RejectsAFileCutAtAPageBoundary) {
+  // Cut between pages, each page is intact; only the missing end-of-stream tells.
+  Bytes good = Ogg();
+  int cuts = 0;
+  for (size_t at = 1; at + 4 <= good.size(); ++at) {
+    if (std::memcmp(&good[at], "OggS", 4) != 0) continue;
+    ++cuts;
+    EXPECT_TRUE(platform::DecodeOgg(std::span(good).first(at)).empty()) << at << " bytes";
+  }
+  EXPECT_GE(cuts, 3);
+}
+
 TEST_F(SoundFiles, MissingAndDamagedFilesLoadAsNoSound) {
   platform::headless::HeadlessAudio audio([] { return int64_t{0}; });
   EXPECT_EQ(audio.LoadSound((dir_ / "absent.wav").string()), 0);
