@@ -241,11 +241,11 @@ TEST_F(SoundFiles, HeadlessSoundLastsItsRealLengthInVirtualTime) {
   int channel = audio.AllocChannel();
   audio.CueSound(sound, channel);
   now += 5000;  // cued, not resumed: it waits
-  EXPECT_TRUE(audio.Channel(channel)->paused);
+  EXPECT_TRUE(audio.ChannelState(channel)->paused);
   audio.ResumeChannel(channel);
   now += 499;
   EXPECT_TRUE(audio.ChannelPlaying(channel));
-  EXPECT_TRUE(audio.Channel(channel)->sounding);
+  EXPECT_TRUE(audio.ChannelState(channel)->sounding);
   now += 2;
   EXPECT_FALSE(audio.ChannelPlaying(channel));
   // At twice the rate it lasts half as long.
@@ -256,7 +256,7 @@ TEST_F(SoundFiles, HeadlessSoundLastsItsRealLengthInVirtualTime) {
   EXPECT_TRUE(audio.ChannelPlaying(channel));
   now += 2;
   EXPECT_FALSE(audio.ChannelPlaying(channel));
-  EXPECT_EQ(audio.Channel(channel)->sound, sound);
+  EXPECT_EQ(audio.ChannelState(channel)->sound, sound);
 }
 
 }  // namespace

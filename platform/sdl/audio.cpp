@@ -48,6 +48,7 @@ void SdlAudio::Close() {
 }
 
 bool SdlAudio::SetAudioDriver(const std::string& name) {
+  CatchUp();  // what played silently so far is settled before a device takes over
   Close();
   if (!AudioDriverExists(name)) return false;
   SDL_SetHint(SDL_HINT_AUDIODRIVER, name.c_str());
@@ -72,7 +73,6 @@ bool SdlAudio::SetAudioDriver(const std::string& name) {
     Close();
     return false;
   }
-  CatchUp();  // what played silently so far is settled before the device takes over
   mixer().SetDeviceRate(have.freq);
   SDL_PauseAudioDevice(device_, 0);
   return true;
