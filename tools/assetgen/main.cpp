@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
       MakeTiles(game, digits);
       MakePlayer(game);
       MakeIcons(common, digits);
+      MakeBadges(game);
+      MakeGameLogo(game, paths);
+      MakeCommonLogos(common, paths);
     }
     (void)game;
   } catch (const std::exception& e) {
