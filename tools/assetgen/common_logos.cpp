@@ -49,11 +49,7 @@ void MakeFrameworkLogo(const std::string& commonDir, const GameFonts& fonts) {
   for (int k = 0; k < 6; ++k) corners.push_back(hex + Rotated(Vec{0.0f, -46.0f}, 60.0f * k));
   Plate(img, [&](Vec p) { return SdPolygon(p, corners) + 3.0f; }, Hex(0x6FA0DA), Hex(0x2D4F86), 6.0f);
 
-  Lettering steel;
-  steel.top = Hex(0xFFFFFF);
-  steel.bottom = Hex(0xB4C4DC);
-  steel.outline = Hex(0x12101C);
-  steel.outlineWidth = 2.5f;
+  const Lettering steel = Letters(Hex(0xFFFFFF), Hex(0xB4C4DC), Hex(0x12101C), 2.5f);
   Mask f = bold.Ink("F", 64.0f, 0);
   DrawLettering(img, f, static_cast<int>(hex.x) - f.Width() / 2 - 3, static_cast<int>(hex.y) - f.Height() / 2, steel);
   Mask spark = BigSymbol(IconSymbols()[1], {74.0f, 40.0f}, 1.3f);
@@ -63,10 +59,7 @@ void MakeFrameworkLogo(const std::string& commonDir, const GameFonts& fonts) {
 
   Mask word = FittedInk(bold, "FANDREL", 52.0f, 146, 1.0f);
   DrawLettering(img, word, 104, 30, steel);
-  Lettering ember = steel;
-  ember.top = Hex(0xFFD27A);
-  ember.bottom = Hex(0xF08A24);
-  ember.outlineWidth = 2.0f;
+  const Lettering ember = Letters(Hex(0xFFD27A), Hex(0xF08A24), Hex(0x12101C), 2.0f);
   Mask engine = FittedInk(plain, "ENGINE", 20.0f, word.Width(), 7.0f);
   DrawLettering(img, engine, 104 + (word.Width() - engine.Width()) / 2, 40 + word.Height(), ember);
   SavePng(img, commonDir + "/logo.png");
@@ -85,17 +78,10 @@ void MakeSiteLogo(const std::string& commonDir, const GameFonts& fonts) {
   img.Fill(Dilated(pad, 1.5f), Hex(0x5A1830));
   img.Fill(pad, Hex(0xFFF8EE));
 
-  Lettering warm;
-  warm.top = Hex(0xFFFFFF);
-  warm.bottom = Hex(0xFFE08A);
-  warm.outline = Hex(0x2A1030);
-  warm.outlineWidth = 3.0f;
+  const Lettering warm = Letters(Hex(0xFFFFFF), Hex(0xFFE08A), Hex(0x2A1030), 3.0f);
   Mask word = FittedInk(fancy, "Kavmor", 58.0f, 148);
   DrawLettering(img, word, 102, 24, warm);
-  Lettering quiet = warm;
-  quiet.top = Hex(0xFFD6B0);
-  quiet.bottom = Hex(0xFFB08A);
-  quiet.outlineWidth = 2.0f;
+  const Lettering quiet = Letters(Hex(0xFFD6B0), Hex(0xFFB08A), Hex(0x2A1030), 2.0f);
   Mask tag = FittedInk(plain, "homebrew games", 17.0f, word.Width(), 1.0f);
   DrawLettering(img, tag, 102 + (word.Width() - tag.Width()) / 2, 34 + word.Height(), quiet);
   SavePng(img, commonDir + "/Kavmor.png");

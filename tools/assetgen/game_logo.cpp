@@ -40,12 +40,7 @@ void MakeGameLogo(const std::string& gameDir, const GameFonts& fonts) {
   logo.Draw(tiles, 0, 0);
 
   Mask tag = FittedInk(small, "MIND YOUR STEP", 24.0f, 300, 4.0f);
-  Lettering style;
-  style.top = Hex(0xFFF6E4);
-  style.bottom = Hex(0xFFD27A);
-  style.outline = Hex(0x1E1230);
-  style.outlineWidth = 2.2f;
-  DrawLettering(logo, tag, (w - tag.Width()) / 2, 150, style);
+  DrawLettering(logo, tag, (w - tag.Width()) / 2, 150, Letters(Hex(0xFFF6E4), Hex(0xFFD27A), Hex(0x1E1230), 2.2f));
   SavePng(logo, gameDir + "/logo.png");
 }
 

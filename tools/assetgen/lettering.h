@@ -18,6 +18,12 @@ struct Lettering {
   Color gloss{1, 1, 1, 0.0f};  // a light band over the upper half of the letters
 };
 
+inline Lettering Letters(Color top, Color bottom, Color outline, float outlineWidth) {
+  Lettering l;
+  l.top = top, l.bottom = bottom, l.outline = outline, l.outlineWidth = outlineWidth;
+  return l;
+}
+
 // The ink of `text` at the largest size up to `size` whose width fits `maxWidth`.
 Mask FittedInk(const FontFace& font, const std::string& text, float size, int maxWidth, float tracking = 0.0f);
 
