@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
       MakeGameLogo(game, paths);
       MakeCommonLogos(common, paths);
     }
-    (void)game;
+    if (only.empty() || only == "sounds") {
+      MakeSoundEffects(game);
+      MakeJingle(common);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());
     return 1;
