@@ -33,12 +33,19 @@ std::string WriteWordFile() {
   const std::vector<uint8_t>& bank = WordBank().QWList;
   for (int e = 0; e < WordBank().loadedWords; ++e) {
     size_t offset = static_cast<size_t>(e) * kEntryBytes;
-    std::string word = GetWord(ReadBankInt(bank.data(), offset), ReadBankInt(bank.data(), offset + 4),
-                               ReadBankInt(bank.data(), offset + 8));
+    std::string word =
+        GetWord(ReadBankInt(bank.data(), offset), ReadBankInt(bank.data(), offset + 4),
+                ReadBankInt(bank.data(), offset + 8));
     std::fprintf(f, "%s\n", word.c_str());
   }
   std::fclose(f);
   return path;
+}
+
+// Touches more memory than any cache holds, so the next pass reads the bank from RAM.
+void EvictCaches() {
+  static std::vector<uint8_t> junk(256u << 20);
+  for (size_t i = 0; i < junk.size(); i += 64) junk[i] = static_cast<uint8_t>(junk[i] + 1);
 }
 
 // Runs grep -c and returns its count (-1 when grep could not run).
@@ -82,7 +89,17 @@ int main() {
     std::fprintf(stderr, "cannot write the word file for grep\n");
     return 1;
   }
-  CompareLookup("one pass, no star (scans 270,001 entries, 3.24 MB):", "C?T", "^C.T$", file, 1);
+  double emptyGrepMs = BestMs(10, [] { GrepCount("^$", "/dev/null"); });
+  std::printf("grep start-up alone (on an empty file): %.3f ms\n", emptyGrepMs);
+  double coldMs = 1e30;
+  for (int i = 0; i < 10; ++i) {
+    EvictCaches();
+    coldMs = std::min(coldMs, BestMs(1, [] { FindWords("C?T", 1); }));
+  }
+  std::printf("one pass from RAM (caches evicted first): %.3f ms  %.2f GB/s\n", coldMs,
+              static_cast<double>(kScanEntries * kEntryBytes) / (coldMs * 1e6));
+  CompareLookup("one pass, no star (scans 270,001 entries, 3.24 MB, from cache):", "C?T", "^C.T$",
+                file, 1);
   CompareLookup("one pass, mostly wildcards:", "??A?????", "^..A.....$", file, 1);
   CompareLookup("one star, 13 passes:", "C*T", "^C.{0,12}T$", file, 13);
   CompareLookup("one star at the front, 13 passes:", "*ING", "^.{0,12}ING$", file, 13);

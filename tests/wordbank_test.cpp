@@ -1,4 +1,6 @@
 // Word bank: packing, the embedded bank, pattern lookups and damaged resources.
+#include "wordlist/wordbank.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +14,13 @@
 #include "platform/resources.h"
 #include "wordlist/bank_scan.h"
 #include "wordlist/pack/bank_builder.h"
-#include "wordlist/wordbank.h"
 
 namespace {
 
 const std::vector<std::string>& SourceWords() {
   static const std::vector<std::string> words =
-      platform::ReadLines(std::string(VORNIC_SOURCE_DIR) + "/wordlist/data/words.txt").value_or(std::vector<std::string>{});
+      platform::ReadLines(std::string(VORNIC_SOURCE_DIR) + "/wordlist/data/words.txt")
+          .value_or(std::vector<std::string>{});
   return words;
 }
 
@@ -40,7 +42,8 @@ std::vector<std::string> Reference(const std::string& pattern) {
   for (const std::string& word : SourceWords()) {
     if (word.size() != upper.size()) continue;
     bool fits = true;
-    for (size_t i = 0; i < word.size() && fits; ++i) fits = !(upper[i] >= 'A' && upper[i] <= 'Z') || upper[i] == word[i];
+    for (size_t i = 0; i < word.size() && fits; ++i)
+      fits = !(upper[i] >= 'A' && upper[i] <= 'Z') || upper[i] == word[i];
     if (fits) out.push_back(word);
   }
   return out;
@@ -71,24 +74,36 @@ TEST(WordPacking, ValueWordPacksSixLettersPerGroup) {
     int fbit;
     int expected;
   } cases[] = {
-      {"Banana", 0, 48281634}, {"Banana", 1, 0},  {"Banana", 2, 0},
-      {"AAH", 0, 8225},        {"aah", 0, 8225},  {"A?", 0, 865},        // ? is code 27
-      {"A[", 0, 865},          {"A-C", 0, 1 + (3 << 10)},                // other characters pack as 0
-      {"AAAAAAB", 1, 2},       {"AAAAAAAAAAAAZZ", 2, 26 + (26 << 5)},    // groups 1 and 2
-      {"ABCDEFGHIJKLMNOPQRSTUV", 2, 13 + (14 << 5) + (15 << 10) + (16 << 15) + (17 << 20) + (18 << 25)},
-      {"AB", 3, 0},            {"AB", -1, 0},     {"", 0, 0},
+      {"Banana", 0, 48281634},
+      {"Banana", 1, 0},
+      {"Banana", 2, 0},
+      {"AAH", 0, 8225},
+      {"aah", 0, 8225},
+      {"A?", 0, 865},  // ? is code 27
+      {"A[", 0, 865},
+      {"A-C", 0, 1 + (3 << 10)},  // other characters pack as 0
+      {"AAAAAAB", 1, 2},
+      {"AAAAAAAAAAAAZZ", 2, 26 + (26 << 5)},  // groups 1 and 2
+      {"ABCDEFGHIJKLMNOPQRSTUV", 2,
+       13 + (14 << 5) + (15 << 10) + (16 << 15) + (17 << 20) + (18 << 25)},
+      {"AB", 3, 0},
+      {"AB", -1, 0},
+      {"", 0, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(ValueWord(c.text, c.fbit), c.expected) << c.text << " group " << c.fbit;
+  for (const Case& c : cases)
+    EXPECT_EQ(ValueWord(c.text, c.fbit), c.expected) << c.text << " group " << c.fbit;
 }
 
 TEST(WordPacking, GetWordUnpacksAndSkipsZeroCodes) {
   EXPECT_EQ(GetWord(33, 0, 0), "AA");
   EXPECT_EQ(GetWord(8225, 0, 0), "AAH");
-  EXPECT_EQ(GetWord(1 + (2 << 10), 0, 3), "ABC");                       // gaps never end the word
-  EXPECT_EQ(GetWord(static_cast<int>(0xC0000001u), 0, 0), "A");         // bits 30 and 31 are not letters
+  EXPECT_EQ(GetWord(1 + (2 << 10), 0, 3), "ABC");                // gaps never end the word
+  EXPECT_EQ(GetWord(static_cast<int>(0xC0000001u), 0, 0), "A");  // bits 30 and 31 are not letters
   EXPECT_EQ(GetWord(27 + (31 << 5), 0, 0), "[_");
   EXPECT_EQ(PackedLength(1 + (2 << 10), 0, 3), 3);
-  EXPECT_EQ(PackedLength(static_cast<int>(0xFFFFFFFFu), static_cast<int>(0xFFFFFFFFu), static_cast<int>(0xFFFFFFFFu)), 18);
+  EXPECT_EQ(PackedLength(static_cast<int>(0xFFFFFFFFu), static_cast<int>(0xFFFFFFFFu),
+                         static_cast<int>(0xFFFFFFFFu)),
+            18);
 }
 
 TEST(WordPacking, EveryListedWordRoundTrips) {
@@ -101,18 +116,21 @@ TEST(WordPacking, EveryListedWordRoundTrips) {
 }
 
 TEST(BankBuilder, PacksTrimmedWordsInFileOrderAndSkipsOthers) {
-  std::vector<std::string> lines = {" aah \r", "A", "", "zebra", "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQR", "\tbb"};
+  std::vector<std::string> lines = {
+      " aah \r", "A", "", "zebra", "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQR", "\tbb"};
   PackedBank packed = PackWordBank(lines);
   ASSERT_EQ(packed.bank.size(), kBankBytes);
   EXPECT_EQ(packed.words, 4u);
   EXPECT_EQ(packed.skipped, 3u);
   std::vector<std::string> stored;
   for (size_t e = 0; e < 5; ++e) {
-    stored.push_back(GetWord(ReadBankInt(packed.bank.data(), e * 12), ReadBankInt(packed.bank.data(), e * 12 + 4),
+    stored.push_back(GetWord(ReadBankInt(packed.bank.data(), e * 12),
+                             ReadBankInt(packed.bank.data(), e * 12 + 4),
                              ReadBankInt(packed.bank.data(), e * 12 + 8)));
   }
   EXPECT_EQ(stored, (std::vector<std::string>{"AAH", "ZEBRA", "ABCDEFGHIJKLMNOPQR", "BB", ""}));
-  EXPECT_TRUE(std::all_of(packed.bank.begin() + 4 * 12, packed.bank.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(packed.bank.begin() + 4 * 12, packed.bank.end(),
+                          [](uint8_t b) { return b == 0; }));
 }
 
 TEST(BankBuilder, StopsWhenTheBankIsFull) {
@@ -155,8 +173,9 @@ TEST_F(WordBankTest, EmbeddedBankIsTheCommittedListPacked) {
 }
 
 TEST_F(WordBankTest, PatternsWithoutStarMatchThePlainWordList) {
-  for (const char* pattern : {"C?T", "??A?????", "QU???", "?????????????????S", "ABCDEFGHIJKLMNOPQ?", "?", "??",
-                              "ZZZ", "STRAWBERRY", "??????????????????", "?E?E?E?E?", "UNDER??????NESS"}) {
+  for (const char* pattern :
+       {"C?T", "??A?????", "QU???", "?????????????????S", "ABCDEFGHIJKLMNOPQ?", "?", "??", "ZZZ",
+        "STRAWBERRY", "??????????????????", "?E?E?E?E?", "UNDER??????NESS"}) {
     EXPECT_EQ(Lookup(pattern), Reference(pattern)) << pattern;
   }
   EXPECT_EQ(Lookup("C?T"), (std::vector<std::string>{"CAT", "CIT", "COT", "CUT", "CWT"}));
@@ -165,7 +184,10 @@ TEST_F(WordBankTest, PatternsWithoutStarMatchThePlainWordList) {
 TEST_F(WordBankTest, LowerCaseAndOtherCharactersActAsTheirCapitalAndWildcardForms) {
   std::vector<std::string> expected = Lookup("A?C");
   ASSERT_FALSE(expected.empty());
-  for (const char* pattern : {"a-c", "a?c", "A[C", "a1c", "a c", "A\xE9" "C"}) EXPECT_EQ(Lookup(pattern), expected) << pattern;
+  for (const char* pattern : {"a-c", "a?c", "A[C", "a1c", "a c",
+                              "A\xE9"
+                              "C"})
+    EXPECT_EQ(Lookup(pattern), expected) << pattern;
   EXPECT_EQ(Lookup("c?t"), Lookup("C?T"));
 }
 
@@ -174,7 +196,8 @@ TEST_F(WordBankTest, LengthMustFitExactly) {
   EXPECT_EQ(std::count(found.begin(), found.end(), "CATS"), 0);
   // Only 18 positions are compared; a longer pattern fails the length test even when its
   // first 18 characters fit a word.
-  auto longest = std::find_if(SourceWords().begin(), SourceWords().end(), [](const std::string& w) { return w.size() == 18; });
+  auto longest = std::find_if(SourceWords().begin(), SourceWords().end(),
+                              [](const std::string& w) { return w.size() == 18; });
   ASSERT_NE(longest, SourceWords().end());
   EXPECT_EQ(Lookup(*longest), std::vector<std::string>{*longest});
   EXPECT_EQ(Lookup("*" + *longest), std::vector<std::string>{*longest});
@@ -193,20 +216,22 @@ TEST_F(WordBankTest, OneStarStandsForZeroToTwelveLettersInThatOrder) {
   EXPECT_EQ(Lookup("ZZZ*"), (std::vector<std::string>{"ZZZ"}));
   // A star stands for at most twelve letters.
   std::vector<std::string> longWords = Lookup("U*S");
-  EXPECT_TRUE(std::all_of(longWords.begin(), longWords.end(), [](const std::string& w) { return w.size() <= 14; }));
+  EXPECT_TRUE(std::all_of(longWords.begin(), longWords.end(),
+                          [](const std::string& w) { return w.size() <= 14; }));
 }
 
 TEST_F(WordBankTest, TwoStarsListAWordOnceForEachWayToShareItsLetters) {
   std::vector<std::string> found = Lookup("C**T");
   EXPECT_EQ(std::count(found.begin(), found.end(), "CT"), 1);
-  EXPECT_EQ(std::count(found.begin(), found.end(), "CAT"), 2);    // 1+0 and 0+1
+  EXPECT_EQ(std::count(found.begin(), found.end(), "CAT"), 2);  // 1+0 and 0+1
   EXPECT_EQ(std::count(found.begin(), found.end(), "CHAT"), 3);
 }
 
 TEST_F(WordBankTest, EmptyPatternListsTheEmptyEntriesUpToTheLastScanned) {
   std::vector<std::string> found = Lookup("");
   EXPECT_EQ(found.size(), kScanEntries - SourceWords().size());
-  EXPECT_TRUE(std::all_of(found.begin(), found.end(), [](const std::string& w) { return w.empty(); }));
+  EXPECT_TRUE(
+      std::all_of(found.begin(), found.end(), [](const std::string& w) { return w.empty(); }));
 }
 
 TEST_F(WordBankTest, ClearZeroAddsToTheResults) {
@@ -227,11 +252,14 @@ TEST(BankScan, FastScanMatchesPlainScanOnArbitraryEntries) {
       uint32_t v = 0;
       for (int n = 0; n < 6; ++n) {
         uint32_t r = rng() % 10;
-        uint32_t code = r < 4 ? 0 : r < 8 ? 1 + rng() % 3 : rng() % 32;  // few letters, so patterns hit
+        uint32_t code = r < 4   ? 0
+                        : r < 8 ? 1 + rng() % 3
+                                : rng() % 32;  // few letters, so patterns hit
         v |= code << (5 * n);
       }
       if (rng() % 4 == 0) v |= (rng() % 4) << 30;
-      WriteBankInt(bank.data(), e * kEntryBytes + 4 * static_cast<size_t>(g), static_cast<int32_t>(v));
+      WriteBankInt(bank.data(), e * kEntryBytes + 4 * static_cast<size_t>(g),
+                   static_cast<int32_t>(v));
     }
   }
   const char alphabet[] = "ABC?-";
@@ -251,13 +279,15 @@ TEST(BankScan, FastScanMatchesPlainScanOnArbitraryEntries) {
 
 TEST(WordBankLoad, ShortStreamLeavesTheRestOfTheBankZero) {
   std::vector<uint8_t> words(3 * kEntryBytes, 0);
-  for (size_t e = 0; e < 3; ++e) WriteBankInt(words.data(), e * kEntryBytes, ValueWord(e == 1 ? "AAH" : "AA", 0));
+  for (size_t e = 0; e < 3; ++e)
+    WriteBankInt(words.data(), e * kEntryBytes, ValueWord(e == 1 ? "AAH" : "AA", 0));
   std::vector<uint8_t> zip = CompressBank(words);
   CreateWordBank();
   WordBank().QWList.assign(kBankBytes, 0xFF);  // what an earlier load might have left
   EXPECT_TRUE(FillWordBank(zip));
   EXPECT_EQ(WordBank().loadedWords, 3);
-  EXPECT_TRUE(std::all_of(WordBank().QWList.begin() + 3 * 12, WordBank().QWList.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(WordBank().QWList.begin() + 3 * 12, WordBank().QWList.end(),
+                          [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(Lookup("AA?"), (std::vector<std::string>{"AAH"}));
   ResetWordBank();
 }
@@ -273,7 +303,8 @@ TEST(WordBankLoad, DamagedResourceLeavesAnEmptyBankAndSaysSo) {
   } cases[] = {
       {"missing", {}},
       {"one byte", {good.begin(), good.begin() + 1}},
-      {"truncated to half", {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}},
+      {"truncated to half",
+       {good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}},
       {"checksum cut off", {good.begin(), good.end() - 1}},
       {"byte flipped", flipped},
       {"not zlib", std::vector<uint8_t>(1000, 0x42)},
@@ -289,7 +320,9 @@ TEST(WordBankLoad, DamagedResourceLeavesAnEmptyBankAndSaysSo) {
     EXPECT_TRUE(WordBank().damaged) << c.what;
     EXPECT_EQ(WordBank().loadedWords, 0) << c.what;
     ASSERT_EQ(WordBank().QWList.size(), kBankBytes);
-    EXPECT_TRUE(std::all_of(WordBank().QWList.begin(), WordBank().QWList.end(), [](uint8_t b) { return b == 0; })) << c.what;
+    EXPECT_TRUE(std::all_of(WordBank().QWList.begin(), WordBank().QWList.end(), [](uint8_t b) {
+      return b == 0;
+    })) << c.what;
     EXPECT_TRUE(Lookup("C?T").empty()) << c.what;
     EXPECT_TRUE(Lookup("A*").empty()) << c.what;
     auto log = platform::ReadLines("Debug.txt");

@@ -19,7 +19,8 @@ ScanPattern MakeScanPattern(const std::string& pattern) {
   for (int g = 0; g < 3; ++g) {
     for (int n = 0; n < kGroupLetters; ++n) {
       size_t pos = static_cast<size_t>(g * kGroupLetters + n);
-      if (pos < pattern.size() && pattern[pos] >= 'A' && pattern[pos] <= 'Z') scan.mask[g] |= 31u << (n * 5);
+      if (pos < pattern.size() && pattern[pos] >= 'A' && pattern[pos] <= 'Z')
+        scan.mask[g] |= 31u << (n * 5);
     }
     scan.value[g] = static_cast<uint32_t>(ValueWord(pattern, g)) & scan.mask[g];
   }
@@ -47,7 +48,8 @@ namespace {
 // folded onto its lowest bit (bits 30 and 31 never reach one), then neighbouring fields
 // are added in place (no sum exceeds 6, so nothing carries into the next field).
 __m128i LaneLengths(__m128i x) {
-  __m128i t = _mm_or_si128(_mm_or_si128(x, _mm_srli_epi32(x, 1)), _mm_or_si128(_mm_srli_epi32(x, 2), _mm_srli_epi32(x, 3)));
+  __m128i t = _mm_or_si128(_mm_or_si128(x, _mm_srli_epi32(x, 1)),
+                           _mm_or_si128(_mm_srli_epi32(x, 2), _mm_srli_epi32(x, 3)));
   t = _mm_and_si128(_mm_or_si128(t, _mm_srli_epi32(x, 4)), _mm_set1_epi32(0x02108421));
   t = _mm_add_epi32(t, _mm_srli_epi32(t, 5));
   t = _mm_add_epi32(t, _mm_srli_epi32(t, 10));
@@ -56,20 +58,24 @@ __m128i LaneLengths(__m128i x) {
 }
 
 // Bit 3j is set when entry j of the block (registers a, b, c) has `length` letters: the
-// twelve lane counts become bytes 0 to 11, and byte 3j + bytes 3j+1 and 3j+2 is entry j's.
+// twelve lane counts become bytes 0 to 11, and bytes 3j to 3j+2 add up to entry j's length.
 unsigned LengthMatches(__m128i a, __m128i b, __m128i c, __m128i length) {
   __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(LaneLengths(a), LaneLengths(b)),
                                    _mm_packs_epi32(LaneLengths(c), _mm_setzero_si128()));
-  __m128i sums = _mm_add_epi8(bytes, _mm_add_epi8(_mm_srli_si128(bytes, 1), _mm_srli_si128(bytes, 2)));
+  __m128i sums =
+      _mm_add_epi8(bytes, _mm_add_epi8(_mm_srli_si128(bytes, 1), _mm_srli_si128(bytes, 2)));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sums, length)));
 }
 
 // Bit i is set when lane i (of the twelve) equals its value under its mask.
-unsigned LaneEquals(__m128i a, __m128i b, __m128i c, const __m128i (&mask)[3], const __m128i (&value)[3]) {
+unsigned LaneEquals(__m128i a, __m128i b, __m128i c, const __m128i (&mask)[3],
+                    const __m128i (&value)[3]) {
   auto equal = [](__m128i x, __m128i m, __m128i v) {
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(x, m), v))));
+    return static_cast<unsigned>(
+        _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(x, m), v))));
   };
-  return equal(a, mask[0], value[0]) | equal(b, mask[1], value[1]) << 4 | equal(c, mask[2], value[2]) << 8;
+  return equal(a, mask[0], value[0]) | equal(b, mask[1], value[1]) << 4 |
+         equal(c, mask[2], value[2]) << 8;
 }
 }  // namespace
 

@@ -15,7 +15,8 @@ void ScanBank(const std::string& pattern, std::vector<WordType>& out) {
   // A word has at most 18 letters, so a longer pattern fails the length test everywhere.
   if (pattern.size() > static_cast<size_t>(kMaxLetters)) return;
   const std::vector<uint8_t>& bank = WordBank().QWList;
-  ScanEntries(bank.data(), std::min(kScanEntries, bank.size() / kEntryBytes), MakeScanPattern(pattern), out);
+  ScanEntries(bank.data(), std::min(kScanEntries, bank.size() / kEntryBytes),
+              MakeScanPattern(pattern), out);
 }
 
 // Replaces the first "*" by 0 to 12 wildcards in turn; further stars expand the same way.
@@ -27,10 +28,12 @@ void Expand(const std::string& pattern, std::vector<WordType>& out) {
   }
   // Every expansion keeps the other characters, so once they alone are longer than any
   // word no expansion can match.
-  size_t fixed = pattern.size() - static_cast<size_t>(std::count(pattern.begin(), pattern.end(), '*'));
+  size_t fixed =
+      pattern.size() - static_cast<size_t>(std::count(pattern.begin(), pattern.end(), '*'));
   if (fixed > static_cast<size_t>(kMaxLetters)) return;
   for (int k = 0; k <= kStarMax; ++k) {
-    Expand(pattern.substr(0, star) + std::string(static_cast<size_t>(k), '[') + pattern.substr(star + 1),
+    Expand(pattern.substr(0, star) + std::string(static_cast<size_t>(k), '[') +
+               pattern.substr(star + 1),
            out);
   }
 }
@@ -44,5 +47,6 @@ void FindWords(const std::string& ftxt, int clear) {
 void CheckWord(const std::string& ftxt, int clear) {
   int64_t start = clear == 1 ? platform::Sys().Millisecs() : 0;
   FindWords(ftxt, clear);
-  if (clear == 1) Trace("Check took " + std::to_string(platform::Sys().Millisecs() - start) + " millisecs");
+  if (clear == 1)
+    Trace("Check took " + std::to_string(platform::Sys().Millisecs() - start) + " millisecs");
 }

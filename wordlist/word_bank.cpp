@@ -26,7 +26,9 @@ WordBankState& WordBank() { return state; }
 
 void ResetWordBank() { state = WordBankState{}; }
 
-void RegisterWordBankResource() { platform::RegisterResource(kWordBankResource, EmbeddedWordBank()); }
+void RegisterWordBankResource() {
+  platform::RegisterResource(kWordBankResource, EmbeddedWordBank());
+}
 
 void CreateWordBank() {
   state.QWList.assign(kBankBytes, 0);

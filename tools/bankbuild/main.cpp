@@ -28,11 +28,12 @@ std::string GeneratedSource(const std::vector<uint8_t>& zip) {
     }
     out += "\"\n";
   }
-  out += ";\n}  // namespace\n\n"
-         "// The literal's closing zero is not part of the stream.\n"
-         "std::span<const uint8_t> EmbeddedWordBank() {\n"
-         "  return {kWordBankZip, sizeof kWordBankZip - 1};\n"
-         "}\n";
+  out +=
+      ";\n}  // namespace\n\n"
+      "// The literal's closing zero is not part of the stream.\n"
+      "std::span<const uint8_t> EmbeddedWordBank() {\n"
+      "  return {kWordBankZip, sizeof kWordBankZip - 1};\n"
+      "}\n";
   return out;
 }
 }  // namespace

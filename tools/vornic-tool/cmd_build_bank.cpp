@@ -20,7 +20,8 @@ int BuildBank(const std::vector<std::string>& args) {
   std::printf("%zu words packed, %zu lines skipped; sowpods_bank_zip.dat is %zu bytes\n",
               built.packed.words, built.packed.skipped, built.zip.size());
   if (built.packed.overflow > 0) {
-    std::fprintf(stderr, "build-bank: the bank is full; %zu words left out\n", built.packed.overflow);
+    std::fprintf(stderr, "build-bank: the bank is full; %zu words left out\n",
+                 built.packed.overflow);
   }
   if (built.packed.words > kScanEntries) {
     std::fprintf(stderr, "build-bank: lookups reach only the first %zu of the %zu words\n",

@@ -13,8 +13,10 @@ void WriteBankInt(uint8_t* bank, size_t offset, int32_t value) {
 std::string NormalisePattern(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    if (c == '?') c = '[';
-    else if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '?')
+      c = '[';
+    else if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
 }
