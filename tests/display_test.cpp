@@ -163,7 +163,7 @@ TEST_F(DisplayTest, GuardFileExistsOnlyWhileTheDisplayOpensAndLoads) {
   hl.graphics->on_flip = [&](int) {
     sys->now_ms += 100;
     ++seen;
-    seen_with_guard += platform::FileType("crash.dat") == 1;
+    seen_with_guard += platform::FileType(files + "117/crash.dat") == 1;
   };
   ChangeRes();
   EXPECT_GT(seen, 0);
@@ -186,6 +186,7 @@ TEST_F(DisplayTest, FullScreenTakesTheDeepestModeOrFallsBackToAWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);
     Comments = CommentState{};
+    Settings.Options[7] = 0;  // the slow engine test of the previous case set it
     hl.graphics->modes = c.modes;
     Settings.Options[1] = c.fullscreen;
     Request(1024, 768);

@@ -29,7 +29,7 @@ class SoundTest : public testing_support::HeadlessTest {
   }
 
   platform::ChannelInfo Last() {
-    auto info = hl.audio->Channel(Sound.Channel[Sound.LChan]);
+    auto info = hl.audio->ChannelState(Sound.Channel[Sound.LChan]);
     EXPECT_TRUE(info.has_value());
     return info.value_or(platform::ChannelInfo{});
   }
@@ -100,7 +100,7 @@ TEST_F(SoundTest, FinishedChannelsAreReusedAndPlayingOnesCut) {
   EXPECT_EQ(Sound.Channel[255], first);  // reused without a new allocation
   PlaySFX(99, 1, 1, 0);
   EXPECT_NE(Sound.Channel[20], second);  // cut and replaced
-  EXPECT_FALSE(hl.audio->Channel(second)->sounding);
+  EXPECT_FALSE(hl.audio->ChannelState(second)->sounding);
   EXPECT_EQ(hl.audio->channels_allocated(), 3);
 }
 
@@ -151,14 +151,14 @@ TEST_F(SoundTest, MusicGetsAChannelOfItsOwnAtMusicTimesMasterVolume) {
   Settings.Options[13] = 40;
   PlayMusic(longwav);
   const int first = Sound.MusicChannel;
-  auto info = hl.audio->Channel(first);
+  auto info = hl.audio->ChannelState(first);
   ASSERT_TRUE(info.has_value());
   EXPECT_TRUE(info->sounding);
   EXPECT_FLOAT_EQ(info->volume, 0.2f);
 
   PlayMusic(shortwav);
   EXPECT_NE(Sound.MusicChannel, first);
-  EXPECT_FALSE(hl.audio->Channel(first)->sounding);
+  EXPECT_FALSE(hl.audio->ChannelState(first)->sounding);
   EXPECT_EQ(Sound.LChan, 20);  // the effect pool is not touched
 
   Settings.Options[13] = 0;
