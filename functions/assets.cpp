@@ -163,6 +163,9 @@ void LoadCommon() {
   for (const char* line : {"", "Loading : Common Objects", "", "Switching to Default Folder", ""}) {
     Debug(line);
   }
+  // Come back by the absolute path: when start-up found no game folder, "../" and the game
+  // folder's name would walk us out of the folder we started in.
+  const std::string game_folder = platform::CurrentDir();
   platform::ChangeDir("../");
   platform::ChangeDir("Common/");
 
@@ -185,8 +188,7 @@ void LoadCommon() {
 
   Debug("");
   Debug("Switching to Game Folder");
-  platform::ChangeDir("../");
-  platform::ChangeDir(GameFolder());
+  platform::ChangeDir(game_folder);
 
   Assets.BadgeIcons = load.Strip("badges.png", 64, 16);
   Debug("");
