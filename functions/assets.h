@@ -20,10 +20,27 @@ struct AssetState {
 
 extern AssetState Assets;
 
+// A font to load: face file and size in pixels.
+struct FontChoice {
+  std::string file;
+  int size = 0;
+};
+
+// What LoadCommon loads for a screen `scrw` pixels wide: the main face, the Font entries
+// 1 to 13 and the Fontb entries (face - 1) x 10 + step. Entries not loaded stay empty.
+struct FontPlan {
+  std::string MainFont;
+  FontChoice Font[20];
+  FontChoice Fontb[100];
+};
+FontPlan PlanFonts(int scrw);
+
 // The framework's shared assets and the local scores. Needs the game folder as the working
 // folder and an open display; ends in the game folder.
 void LoadCommon();
 // The engine test, the instruments and the game's own images.
 void LoadGame();
+// The game's own images only (the last step of LoadGame).
+void LoadGameImages();
 // Makes font face f (1 to 3) at size step s (0 to 8) the current font.
 void UseFont(int f, int s);

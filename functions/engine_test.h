@@ -2,4 +2,15 @@
 // rate and sets the drawing budgets from it.
 #pragma once
 
+// Runs the test (about six seconds on a capable machine), drawing its own frames through
+// the frame hook. Sets DrawMax[1..3], App.UseFPS and, on a slow machine, slow-system mode.
 void AimFor(int fa, int fz);
+
+// The verdict on one sprite count `ff` after its frames ran at `rate` frames per second:
+// records ff in `ft` when the rate held the pass mark fa - 2, and returns true when the
+// measurement stops here. The first count (500) only warms up.
+bool JudgeEngineCount(int ff, int rate, int fa, int& ft);
+
+// Sets the budgets from the highest count that held (`ft`) for target `fa`, logs them and
+// applies the lower limits (slow-system mode when fewer than 1000 main sprites).
+void EngineBudgets(int ft, int fa);

@@ -1,7 +1,41 @@
-// The high-score tables and the floating score pop-ups.
+// The high-score tables of the title screen's side panel, the floating score pop-ups and
+// the bit operations of badge sets.
 #pragma once
+#include <list>
 
-// Builds (and, when `draw` is set, draws) the table of one difficulty in the side panel.
-int Graph(int sideleft, int sidewide, int mode, int level, int flags, bool draw);
-// Draws and ages the floating score pop-ups.
+// A floating score pop-up.
+struct ore {
+  int n = 0;         // the points shown
+  float x = 0, y = 0;  // position in world pixels
+  int t = 0;         // frames left, 120 at birth
+  int r = 0, g = 0, b = 0;
+};
+
+struct ScoreTableState {
+  std::list<ore> scoreget;  // live pop-ups
+  float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
+};
+
+extern ScoreTableState ScoreTables;
+
+// Ranks the records of `Highscores` whose GameMode, Level and GameFlags equal `fmode`,
+// `flevel` and `fflags` into HighTable slots 1 to 25 (a mode of 0 or more also sets
+// ThisIsHigh). With `fdodraw` nonzero it draws the panel at `fleft`, `fwide` wide: the time
+// line (hover, hold with the left button, scrolling at its ends), the ranked rows and the
+// information box of the hovered or held record; such a call also prunes records that are
+// neither among the 50 newest matching ones nor in the table. Returns the best score (cut
+// to 32 bits), 0 for an empty table.
+int Graph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw);
+// The same for the online table `AltScores`.
+int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw);
+
+// Adds `fp` to the running score (Play.score) and starts a pop-up showing it at (fx, fy).
+void Gimme(int fp, int fx, int fy, int fr, int fg, int fb);
+// Draws and ages the floating score pop-ups; each rises 30 pixels and fades out over
+// 120 frames.
 void DrawScores();
+
+// 1 when bit fbp - 1 of fbi is set (fbp counts from 1), else 0.
+int GetFlag(int fbi, int fbp);
+// `fi` with bit fp - 1 set to fv and bits 31 and 32 (counting from 1) cleared.
+int SetFlag(int fi, int fp, int fv);

@@ -1,9 +1,93 @@
-// Score records and the scrambled score file.
+// Score records and the scrambled score file "nuscores.dat".
+//
+// Every line of the file is one scrambled text: line 1 the online account (scrambled with
+// RegKey), then one line per local record, newest first (scrambled with the game key). A
+// line changed outside the game fails its check and is dropped when loaded.
 #pragma once
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// One game's result.
+struct Scores {
+  int64_t Score = 0;
+  int64_t Timestamp = 0;  // the moment the game ended, see Timestamp() in timedate.h
+  int Badges = 0;         // badge n is bit n - 1
+  std::string Name;
+  int Best[31] = {};      // slots 1 to 30 are kept; slot 30 = 1 marks a completed game
+  int Level = 0;
+  int GameMode = 0;       // 0 to 2 local; -(difficulty + 1) for a record of the online table
+  int GameFlags = 0;
+  int Quit = 0;           // 1 when the game was quit rather than lost
+
+  // Negative when this record is newer than `other`, positive when older, 0 when equal,
+  // so an ascending sort puts the newest first.
+  int Compare(const Scores& other) const;
+};
+
+// Records are shared: the lists, the ranked table and the cursors refer to the same ones.
+using ScoreRef = std::shared_ptr<Scores>;
+using ScoreList = std::list<ScoreRef>;
+
+struct ScoreState {
+  ScoreList Highscores;      // the local records, newest first
+  ScoreList AltScores;       // the online table of the current difficulty
+  ScoreRef HighTable[50];    // slots 1 to 25: the table Graph ranked last
+  ScoreRef ThisIsHigh;       // the best record of the last non-empty local table
+  ScoreRef High;             // cursor shared by the score loops
+  std::string GameUniqueKey; // the default scrambling key, made by GetUniqueKey
+  // The file has been read (or written) in this run. Until then a save would replace
+  // records it never saw, so it doesn't happen.
+  bool Loaded = false;
+  // Lines of the file failed their check at the last load: the file as it was is kept
+  // beside it before the next save replaces it.
+  bool KeepDamaged = false;
+};
+
+extern ScoreState Scoreboard;
+
+// Sorts newest first; records with equal time stamps keep their order.
+void SortScores(ScoreList& list);
+
+// The keyed scrambler of the score file and the server messages. An empty key means the
+// game key. Scramble gives uppercase hexadecimal, two digits per character plus 24;
+// Unscramble gives the plain text, or "XXX" when a check fails or the text is too short to
+// hold its two checksums.
+std::string Scramble(const std::string& text, const std::string& key = "");
+std::string Unscramble(const std::string& text, const std::string& key = "");
 
 // Derives the default scrambling key from the title and the game's key.
 void GetUniqueKey();
-// Reads the local score file of the current (game) folder.
+
+// Score, Name, Badges, Timestamp, Level, GameMode, GameFlags and Quit joined by "|".
+std::string RecordFields(const Scores& r);
+// Best slots 1 to 30 joined by `separator`.
+std::string BestValues(const Scores& r, const std::string& separator = "|");
+// A record line before scrambling: the fields, the best-list marker, the Best values.
+std::string RecordText(const Scores& r);
+
+// What a score file holds, line by line (line numbers count from 1).
+struct DecodedScores {
+  bool account_ok = false;
+  std::string RegName = "XXX", RegPass = "XXX";  // both "XXX" when the account line failed
+  std::vector<std::pair<int, ScoreRef>> records;  // in file order
+  std::vector<int> dropped;  // record lines that failed their check or held no record
+  // Something that was in the file did not load.
+  bool Damaged() const;
+};
+
+// Decodes the bytes of a score file with the game's keys. Never fails: whatever can't be
+// read is listed as dropped.
+DecodedScores DecodeScoreFile(std::string_view bytes);
+
+// Reads "nuscores.dat" of the current folder: the account, then the local records (the
+// newest one's name becomes MyName). A missing file changes nothing.
 void LoadScores();
-// Writes the local score file into the current (game) folder.
+// Writes "nuscores.dat" into the current folder, replacing the old file only once the new
+// one is safely on disk. Records of the online table are left out. An existing file is
+// replaced only after LoadScores has read it.
 void SaveScores();

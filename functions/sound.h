@@ -9,11 +9,21 @@ struct SoundState {
   int LChan = 20;             // pool entry used last
   int MusicChannel = 0;
   int Mybadges = 0;           // badge bits earned in this game
-  std::string BadgeT[16];
+  std::string BadgeT[17];      // badge titles by badge number 1 to 16
 };
 
 extern SoundState Sound;
 
+// The sound-effect volume times the master volume, and the music volume times the master
+// volume, as 0..1 factors.
+float SfxVolume();
+float MusicVolume();
+
+// Plays sound effect fn (1 to 200) once on the next pool channel at the effect volume
+// times fvf; rate, volume and pan are clamped. Silent when the effect volume is 0 or the
+// sound is missing.
 void PlaySFX(int fn, float frf, float fvf, float fpf);
+// Sets badge bit fn (1 to 30), shows a comment and plays the badge jingle.
 void GiveBadge(int fn);
+// Plays sound handle fn as music on a channel of its own (unless the music volume is 0).
 void PlayMusic(int fn);

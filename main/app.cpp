@@ -24,7 +24,7 @@ void InFilesFolder(const std::function<void()>& work) {
 void StoreCredits() {
   static const char* const lines[] = {
       "A Game by Orlund",
-      "Made for the homebrew community - no web site yet",
+      "Homebrew community build - no web site of its own yet",
       "",
       "-=-=--=-=-=-=-=-=-=-=-",
       "Instructions",
@@ -51,10 +51,11 @@ void StoreCredits() {
       "using Orlund's Framework",
       "",
       "Graphics",
-      "Font : DejaVu Sans by Bitstream and the DejaVu authors",
-      "Font : DejaVu Sans by Bitstream and the DejaVu authors",
-      "Font : DejaVu Sans by Bitstream and the DejaVu authors",
-      "Font : DejaVu Sans by Bitstream and the DejaVu authors",
+      // The faces shipped under the four font file names (licences in Common/).
+      "Font : Open Sans by Steve Matteson",
+      "Font : Lato by Lukasz Dziedzic",
+      "Font : Roboto Condensed by Christian Robertson",
+      "Font : Leckerli One by Gesine Todt",
       "All other graphics by Orlund",
       "",
       "Sound",

@@ -77,5 +77,5 @@ void Finish() {
 
   platform::Gfx().EndGraphics();
   CloseDebugLog();
-  platform::Sys().End(0);
+  platform::EndRun(0);
 }

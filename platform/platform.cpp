@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <cassert>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -24,6 +25,11 @@ System& Sys() {
   assert(current.system);
   return *current.system;
 }
+void EndRun(int code) {
+  Sys().End(code);
+  std::abort();  // End never returns; this keeps the promise visible to the compiler
+}
+
 Graphics& Gfx() {
   assert(current.graphics);
   return *current.graphics;

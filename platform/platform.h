@@ -22,6 +22,8 @@ void Install(Backend backend);
 void Uninstall();
 
 System& Sys();
+// Ends the run through the back-end in use (see System::End).
+[[noreturn]] void EndRun(int code);
 Graphics& Gfx();
 Input& In();
 Audio& Snd();

@@ -176,7 +176,9 @@ TEST_F(SetupFile, UnwritableFolderIsSkippedSilently) {
   ASSERT_EQ(::chmod((scratch + "Files").c_str(), 0555), 0);
   SaveIni();
   ::chmod((scratch + "Files").c_str(), 0755);
-  if (::geteuid() != 0) EXPECT_EQ(ReadText(scratch + "Files/Setup.ini"), "Width=1024\r\n");
+  if (::geteuid() != 0) {
+    EXPECT_EQ(ReadText(scratch + "Files/Setup.ini"), "Width=1024\r\n");
+  }
   EXPECT_EQ(platform::CurrentDir(), scratch + "Files/117/");
 }
 

@@ -207,6 +207,18 @@ TEST(OggDecode, RejectsDamagedFiles) {
   }
 }
 
+TEST(OggDecode, RejectsAFileCutAtAPageBoundary) {
+  // Cut between pages, each page is intact; only the missing end-of-stream tells.
+  Bytes good = Ogg();
+  int cuts = 0;
+  for (size_t at = 1; at + 4 <= good.size(); ++at) {
+    if (std::memcmp(&good[at], "OggS", 4) != 0) continue;
+    ++cuts;
+    EXPECT_TRUE(platform::DecodeOgg(std::span(good).first(at)).empty()) << at << " bytes";
+  }
+  EXPECT_GE(cuts, 3);
+}
+
 TEST_F(SoundFiles, MissingAndDamagedFilesLoadAsNoSound) {
   platform::headless::HeadlessAudio audio([] { return int64_t{0}; });
   EXPECT_EQ(audio.LoadSound((dir_ / "absent.wav").string()), 0);
@@ -229,11 +241,11 @@ TEST_F(SoundFiles, HeadlessSoundLastsItsRealLengthInVirtualTime) {
   int channel = audio.AllocChannel();
   audio.CueSound(sound, channel);
   now += 5000;  // cued, not resumed: it waits
-  EXPECT_TRUE(audio.Channel(channel)->paused);
+  EXPECT_TRUE(audio.ChannelState(channel)->paused);
   audio.ResumeChannel(channel);
   now += 499;
   EXPECT_TRUE(audio.ChannelPlaying(channel));
-  EXPECT_TRUE(audio.Channel(channel)->sounding);
+  EXPECT_TRUE(audio.ChannelState(channel)->sounding);
   now += 2;
   EXPECT_FALSE(audio.ChannelPlaying(channel));
   // At twice the rate it lasts half as long.
@@ -244,7 +256,7 @@ TEST_F(SoundFiles, HeadlessSoundLastsItsRealLengthInVirtualTime) {
   EXPECT_TRUE(audio.ChannelPlaying(channel));
   now += 2;
   EXPECT_FALSE(audio.ChannelPlaying(channel));
-  EXPECT_EQ(audio.Channel(channel)->sound, sound);
+  EXPECT_EQ(audio.ChannelState(channel)->sound, sound);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // String routines: the field reader every format relies on, and the toolkit routines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "functions/draw.h"
 #include "functions/text.h"
 
@@ -89,7 +92,8 @@ TEST(RunLengthPacking, PacksAndUnpacks) {
   // A space after every tenth pair, none after the last.
   EXPECT_EQ(QRVrunch("abcdefghijk"), "AaAbAcAdAeAfAgAhAiAj Ak");
   EXPECT_EQ(QRVrunch("abcdefghij"), "AaAbAcAdAeAfAgAhAiAj");
-  for (const std::string text : {"aaab", "hello    world", std::string(200, 'q') + "rr", "abcdefghijklmn"})
+  for (const std::string& text : std::vector<std::string>{"aaab", "hello    world",
+                                                          std::string(200, 'q') + "rr", "abcdefghijklmn"})
     EXPECT_EQ(QuRVrunch(QRVrunch(text)), text) << text;
   // A trailing count without its character adds nothing.
   EXPECT_EQ(QuRVrunch("CaC"), "aaa");
@@ -100,7 +104,9 @@ TEST(XorScramble, DecryptUndoesEncrypt) {
                                  "A much longer line of text to scramble 1234567890"}) {
     const std::string scrambled = XorEncrypt(text);
     EXPECT_EQ(XorDecrypt(scrambled), text) << text;
-    if (text.size() > 2) EXPECT_NE(scrambled, text);
+    if (text.size() > 2) {
+      EXPECT_NE(scrambled, text);
+    }
   }
   EXPECT_EQ(XorEncrypt(""), "");
   EXPECT_EQ(XorDecrypt(""), "");

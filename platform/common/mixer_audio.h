@@ -18,6 +18,7 @@ class MixerAudio : public Audio {
   void CueSound(int sound, int channel) override;
   void ResumeChannel(int channel) override;
   void StopChannel(int channel) override;
+  // A cued channel that was not resumed yet counts as playing (see Mixer::Playing).
   bool ChannelPlaying(int channel) override;
   void SetChannelVolume(int channel, float volume) override;
   void SetChannelPan(int channel, float pan) override;

@@ -48,9 +48,30 @@ struct VorbisFile {
   }
 };
 
+// libvorbisfile plays a file cut short between pages without complaint, so we walk the
+// pages ourselves: they must run back to back to the last byte, the last one marking the
+// end of its stream.
+bool StreamIsComplete(std::span<const uint8_t> bytes) {
+  constexpr size_t kHeader = 27;
+  constexpr uint8_t kEndOfStream = 0x04;
+  size_t at = 0;
+  bool ended = false;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < kHeader || std::memcmp(&bytes[at], "OggS", 4) != 0) return false;
+    const size_t segments = bytes[at + 26];
+    if (bytes.size() - at - kHeader < segments) return false;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += bytes[at + kHeader + i];
+    ended = (bytes[at + 5] & kEndOfStream) != 0;
+    at += kHeader + segments + body;  // may step past the end, which ends the walk
+  }
+  return at == bytes.size() && ended;
+}
+
 }  // namespace
 
 DecodedSound DecodeOgg(std::span<const uint8_t> bytes) {
+  if (!StreamIsComplete(bytes)) return {};
   MemoryReader reader{bytes, 0};
   ov_callbacks callbacks{Read, Seek, nullptr, Tell};
   VorbisFile vf;

@@ -45,7 +45,7 @@ int HeadlessAudio::AllocChannel() {
   return MixerAudio::AllocChannel();
 }
 
-std::optional<ChannelInfo> HeadlessAudio::Channel(int channel) {
+std::optional<ChannelInfo> HeadlessAudio::ChannelState(int channel) {
   CatchUp();
   return mixer().Inspect(channel);
 }

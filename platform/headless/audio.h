@@ -33,7 +33,7 @@ class HeadlessAudio : public MixerAudio {
 
   // --- For tests ---
   // The channel's state at the current virtual time; nothing for a handle never given out.
-  std::optional<ChannelInfo> Channel(int channel);
+  std::optional<ChannelInfo> ChannelState(int channel);
   // AllocChannel() calls so far.
   int channels_allocated() const { return channels_allocated_; }
   // Sounds loaded and not freed.

@@ -9,9 +9,10 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kBufferFrames = 1024;  // about 21 ms: short enough for effects, safe from gaps
 
-bool IsRealDriver(const char* name) {
-  return name && std::string(name) != "disk" && std::string(name) != "dummy";
-}
+// SDL's "disk" driver writes the sound to a file in the working folder instead of playing
+// it; nobody choosing a driver in the options wants that. Its "dummy" driver stays: an
+// honest silent choice, and one that runs the device thread on any machine.
+bool Offered(const char* name) { return name && std::string(name) != "disk"; }
 
 }  // namespace
 
@@ -24,7 +25,7 @@ std::vector<std::string> SdlAudio::AudioDrivers() {
   std::vector<std::string> names;
   for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
     const char* name = SDL_GetAudioDriver(i);
-    if (IsRealDriver(name)) names.emplace_back(name);
+    if (Offered(name)) names.emplace_back(name);
   }
   return names;
 }
@@ -47,6 +48,7 @@ void SdlAudio::Close() {
 }
 
 bool SdlAudio::SetAudioDriver(const std::string& name) {
+  CatchUp();  // what played silently so far is settled before a device takes over
   Close();
   if (!AudioDriverExists(name)) return false;
   SDL_SetHint(SDL_HINT_AUDIODRIVER, name.c_str());
@@ -71,7 +73,6 @@ bool SdlAudio::SetAudioDriver(const std::string& name) {
     Close();
     return false;
   }
-  CatchUp();  // what played silently so far is settled before the device takes over
   mixer().SetDeviceRate(have.freq);
   SDL_PauseAudioDevice(device_, 0);
   return true;

@@ -18,7 +18,7 @@ class SdlAudio : public MixerAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // SDL's drivers, less its file-writing and do-nothing ones, which are no real output.
+  // SDL's drivers in its order of preference, less the one that writes to a file.
   std::vector<std::string> AudioDrivers() override;
   bool AudioDriverExists(const std::string& name) override;
   // Starts SDL's audio on that driver and opens the default device; on failure the game

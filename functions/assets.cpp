@@ -1,0 +1,219 @@
+// Asset loading: the framework's fonts, icons, logos and sounds from "Common/" and the game
+// folder, the game's own images, and the choice of font by face and size step.
+//
+// A file that is missing or cannot be decoded leaves an empty handle (0), which draws and
+// plays as nothing; the debug log names the file so a broken install is easy to find.
+#include "functions/assets.h"
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/engine_test.h"
+#include "functions/scores.h"
+#include "functions/sound.h"
+#include "main/app.h"
+#include "main/debug_log.h"
+#include "main/shell.h"
+#include "music/sequencer.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+AssetState Assets;
+
+namespace {
+
+constexpr int kMaskedFiltered = platform::kMasked | platform::kFiltered;
+const char* const kTitleFace = "Acknowledge TT QVX";
+
+// Loads one run's assets, naming each file that gave an empty handle once in the log, and
+// loading a font file at a given size only once (several entries share sizes).
+class Loader {
+ public:
+  int Font(const FontChoice& choice) {
+    if (choice.file.empty()) return 0;
+    const auto key = std::make_pair(choice.file, choice.size);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const int handle = Checked(platform::Gfx().LoadFont(choice.file, choice.size, true),
+                               choice.file);
+    fonts_[key] = handle;
+    return handle;
+  }
+
+  int Image(const std::string& file) {
+    return Checked(platform::Gfx().LoadImage(file, kMaskedFiltered), file);
+  }
+
+  int Strip(const std::string& file, int cell, int count, int flags = kMaskedFiltered) {
+    return Checked(platform::Gfx().LoadAnimImage(file, cell, cell, 0, count, flags), file);
+  }
+
+  // Replaces a sound handle: the previous sound is released first.
+  void ReplaceSound(int& handle, const std::string& file) {
+    if (handle != 0) platform::Snd().FreeSound(handle);
+    handle = Checked(platform::Snd().LoadSound(file), file);
+  }
+
+ private:
+  int Checked(int handle, const std::string& file) {
+    if (handle == 0 && reported_.insert(file).second) {
+      Debug((platform::FileType(file) == 0 ? "\tMissing : " : "\tDamaged : ") + file);
+    }
+    return handle;
+  }
+
+  std::map<std::pair<std::string, int>, int> fonts_;
+  std::set<std::string> reported_;
+};
+
+// A base size times a scale factor, computed in single precision and truncated (so 40 at
+// 1.2 is 48, where double precision would give 47).
+int Scaled(int base, float factor) {
+  return static_cast<int>(static_cast<float>(base) * factor);
+}
+
+std::string SfxFile(int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%03d.wav", n);
+  return name;
+}
+
+void LoadFonts(Loader& load) {
+  const FontPlan plan = PlanFonts(Display.MyScrw);
+  Assets.MainFont = plan.MainFont;
+  for (int i = 1; i <= 13; ++i) Assets.Font[i] = load.Font(plan.Font[i]);
+  for (int face = 0; face < 3; ++face) {
+    for (int step = 0; step <= 8; ++step) {
+      Assets.Fontb[face * 10 + step] = load.Font(plan.Fontb[face * 10 + step]);
+    }
+  }
+}
+
+// The first load of a run shows the title background and plays the jingle while the rest
+// loads.
+void StartJingle() {
+  CLS3d(1);
+  AddGradient();
+  auto& snd = platform::Snd();
+  int& chan = Sound.Channel[256];
+  chan = snd.AllocChannel();
+  if (chan != 0 && Assets.BadgeGet != 0) {
+    snd.CueSound(Assets.BadgeGet, chan);
+    snd.SetChannelVolume(chan, SfxVolume());
+    snd.ResumeChannel(chan);
+  }
+  platform::Gfx().Flip(0);
+}
+
+void LoadSoundEffects(Loader& load) {
+  for (int n = 1; n <= 200; ++n) {
+    const std::string file = SfxFile(n);
+    if (platform::FileType(file) != 1) {
+      if (Sound.sfx[n] != 0) platform::Snd().FreeSound(Sound.sfx[n]);
+      Sound.sfx[n] = 0;
+      continue;
+    }
+    Debug("\tSFX(" + std::to_string(n) + ")");
+    load.ReplaceSound(Sound.sfx[n], file);
+  }
+}
+
+}  // namespace
+
+FontPlan PlanFonts(int scrw) {
+  float a = 1.0f, b = 1.0f;
+  if (scrw < 600) {
+    a = 1.5f;
+    b = 2.0f;
+  } else if (scrw < 900) {
+    a = 1.2f;
+    b = 1.4f;
+  }
+  FontPlan plan;
+  plan.MainFont = scrw > 800 ? "November" : "SVBasicManual";
+  const std::string main = plan.MainFont + ".ttf";
+  const std::string sub = Assets.SubFont + ".ttf";
+  const std::string title = std::string(kTitleFace) + ".ttf";
+  const FontChoice font[14] = {
+      {},
+      {main, Scaled(24, a)},  {main, Scaled(16, b)}, {main, Scaled(16, b)},
+      {main, Scaled(20, a)},  {sub, Scaled(96, a)},  {sub, Scaled(72, a)},
+      {sub, Scaled(32, a)},   {main, Scaled(32, a)}, {main, Scaled(14, a)},
+      {title, 112},           {title, 96},           {title, 32},
+      {title, 20},
+  };
+  for (int i = 1; i <= 13; ++i) plan.Font[i] = font[i];
+  const int steps[9] = {8, 12, 18, 24, 32, 40, 52, 64, 96};
+  const std::string faces[3] = {main, sub, title};
+  for (int face = 0; face < 3; ++face) {
+    for (int step = 0; step <= 8; ++step) {
+      plan.Fontb[face * 10 + step] = {faces[face], Scaled(steps[step], a)};
+    }
+  }
+  return plan;
+}
+
+void LoadCommon() {
+  // Images always get their handle at their centre in our graphics layer, so there is no
+  // mid-handle switch to turn on here.
+  Loader load;
+  for (const char* line : {"", "Loading : Common Objects", "", "Switching to Default Folder", ""}) {
+    Debug(line);
+  }
+  // Come back by the absolute path: when start-up found no game folder, "../" and the game
+  // folder's name would walk us out of the folder we started in.
+  const std::string game_folder = platform::CurrentDir();
+  platform::ChangeDir("../");
+  platform::ChangeDir("Common/");
+
+  Debug("\tDefault Fonts");
+  LoadFonts(load);
+
+  Debug("\tDefault Icons");
+  Assets.CommonIconsF = load.Strip("icons.png", 16, 64);
+  Assets.CommonIcons = load.Strip("icons.png", 16, 64, platform::kMasked);
+  Debug("\tLogos");
+  Assets.logo = load.Image("logo.png");
+  Assets.SiteLogo = load.Image("Kavmor.png");
+  Debug("\tBadgeGet");
+  load.ReplaceSound(Assets.BadgeGet, "open.ogg");
+
+  if (Display.FirstRun == 0) {
+    StartJingle();
+    Display.FirstRun = 1;
+  }
+
+  Debug("");
+  Debug("Switching to Game Folder");
+  platform::ChangeDir(game_folder);
+
+  Assets.BadgeIcons = load.Strip("badges.png", 64, 16);
+  Debug("");
+  Debug("Loading Sound effects");
+  LoadSoundEffects(load);
+  Debug("Sounds loaded");
+  Debug("");
+  LoadScores();
+}
+
+void LoadGame() {
+  AimFor(60, 2);
+  QRVM_Load();
+  LoadGameImages();
+}
+
+void LoadGameImages() {
+  Loader load;
+  Assets.gamelogo = load.Image("logo.png");
+  Assets.Wah = load.Strip("Wah.png", 64, 8);
+  Assets.BG = load.Strip("bg.png", 64, 8);
+}
+
+void UseFont(int f, int s) {
+  if (f < 1 || f > 3) f = 1;
+  if (s < 0 || s > 8) s = 0;
+  platform::Gfx().SetImageFont(Assets.Fontb[(f - 1) * 10 + s]);
+}

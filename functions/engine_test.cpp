@@ -1,0 +1,113 @@
+// The engine test: while the logos slide in over the title background, it draws ever more
+// invisible sprites per frame until the frame rate drops, and sizes the per-frame drawing
+// budgets from the highest count that still held the target.
+#include "functions/engine_test.h"
+
+#include <string>
+
+#include "functions/assets.h"
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "game/level.h"
+#include "main/app.h"
+#include "main/debug_log.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The title background with both logos; `slide` runs from -1 (logos off screen) to 1
+// (their final places).
+void DrawBackdrop(float slide) {
+  CLS3d(1);
+  ResetDraw();
+  AddGradient();
+  const float w = static_cast<float>(Display.JScrw), h = static_cast<float>(Display.JScrh);
+  auto& gfx = platform::Gfx();
+  SetSize(1.5f);
+  gfx.DrawImage(Assets.logo, w * 0.3f * slide, h * 0.3f, 0);
+  gfx.DrawImage(Assets.SiteLogo, w - w * 0.3f * slide, h - h * 0.3f, 0);
+  SetSize(1);
+}
+
+// `count` sprites at random places and turns, black at alpha 0: invisible, but drawn in
+// full by the renderer. They go straight to the graphics layer, past the budgets.
+void DrawMeasuringSprites(int count, int fz) {
+  auto& gfx = platform::Gfx();
+  SetCol(0, 0, 0, 0);
+  SetSize(static_cast<float>(fz));
+  for (int i = 0; i < count; ++i) {
+    gfx.SetRotation(static_cast<float>(Rand(1, 360)));
+    const int x = Rand(1, Display.JScrw);
+    const int y = Rand(1, Display.JScrh);
+    gfx.DrawImage(Assets.CommonIcons, static_cast<float>(x), static_cast<float>(y), 0);
+  }
+}
+
+}  // namespace
+
+bool JudgeEngineCount(int ff, int rate, int fa, int& ft) {
+  if (ff <= 500) return false;
+  if (rate >= fa - 2) ft = ff;
+  return rate <= fa - 2;
+}
+
+void EngineBudgets(int ft, int fa) {
+  int* max = Draw.DrawMax;
+  max[1] = static_cast<int>(ft * 0.4);
+  max[2] = static_cast<int>(ft * 0.4);
+  max[3] = static_cast<int>(ft * 0.2);
+  for (const std::string& line :
+       {std::string(), std::string("Engine Test Results"), std::string(),
+        "\tMaximum Sprites Allowed for " + std::to_string(fa) + " Frames Per Second",
+        "\tMain sprites : " + std::to_string(max[1]),
+        "\tGlowy Sprites : " + std::to_string(max[2]),
+        "\tParticles : " + std::to_string(max[3]), std::string()}) {
+    Debug(line);
+  }
+  if (max[1] < 1000) {
+    max[1] = 1000;
+    App.UseFPS = 30;
+    Settings.Options[7] = 1;
+  }
+  if (max[2] < 500) max[2] = 500;
+  if (max[3] < 250) max[3] = 250;
+  if (App.UseFPS == 30) Debug("Settings Overwritten, Set to Default Lower Limits at 30fps.");
+  Debug("");
+  App.DebugMode = 0;
+}
+
+void AimFor(int fa, int fz) {
+  App.DebugMode = 0;
+  if (Settings.Options[7] == 1) fa = 30;
+  App.UseFPS = fa;
+  Draw.DrawMax[1] = 500;
+  Draw.DrawMax[2] = 500;
+  Draw.DrawMax[3] = 250;
+  int ft = 0;
+  Debug("Starting Engine Test");
+  Debug("Aiming for " + std::to_string(fa) + "," + std::to_string(fz));
+
+  // The intro: 30 frames in which the logos slide into place.
+  for (int ff = 500; ff <= 15000; ff += 500) {
+    float slide = static_cast<float>(ff) / 500.0f / 15.0f - 1.0f;
+    if (slide > 1) slide = 1;
+    DrawBackdrop(slide);
+    fps(60, 0, 0);
+  }
+
+  // Eight frames per count; the hook's smoothed rate carries over from count to count.
+  for (int ff = 500; ff <= 20000; ff += 500) {
+    for (int fe = 1; fe <= 8; ++fe) {
+      DrawBackdrop(1);
+      DrawMeasuringSprites(ff + 1, fz);
+      fps(250, 0, 0);
+    }
+    if (JudgeEngineCount(ff, Frame.FramesPerSec, fa, ft)) break;
+  }
+
+  Debug("Test Complete");
+  EngineBudgets(ft, fa);
+}

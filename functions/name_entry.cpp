@@ -1,0 +1,68 @@
+// Name entry: editing MyName on its own screen, and the text-field step the online form uses.
+#include "functions/name_entry.h"
+
+#include "functions/assets.h"
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/score_keys.h"
+#include "functions/timedate.h"
+#include "game/level.h"
+#include "main/app.h"
+#include "main/shell.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+
+// Waits until Escape, Enter and the left button are all up, so the key that ended one
+// screen doesn't act on the next. A close request ends the wait: the frame hook acts on it.
+void WaitForRelease() {
+  auto& in = platform::In();
+  while ((in.KeyDown(kEscape) || in.KeyDown(kEnter) || in.MouseDown(1)) && !in.AppTerminate()) {
+    platform::Sys().Delay(1);
+  }
+}
+
+}  // namespace
+
+bool CanType(const std::string& text, int code) {
+  if (code <= 31 || code > 255 || code == '|') return false;
+  return (text + static_cast<char>(code)).find(BestMarker) == std::string::npos;
+}
+
+std::string Inputter(const std::string& ftxt) {
+  std::string out = ftxt;
+  int a = platform::In().GetChar();
+  if (CanType(out, a)) out += static_cast<char>(a);
+  if (platform::In().KeyHit(kBackspace) > 0 && !out.empty()) out.pop_back();
+  return out;
+}
+
+int GetPlayerName() {
+  auto& in = platform::In();
+  auto& gfx = platform::Gfx();
+  in.FlushKeys();
+  WaitForRelease();
+  bool done = false;
+  while (!done) {
+    CLS3d(1);
+    AddGradient();
+    App.MyName = Inputter(App.MyName);
+    SetCol(0, 255, 0);
+    gfx.SetImageFont(Assets.Font[6]);
+    Text(Display.JScrw / 2, Display.JScrh / 2 - 100, "Enter Your Name", 1, 1);
+    gfx.SetImageFont(Assets.Font[5]);
+    const char* caret = MMillisecs() % 600 < 300 ? "_" : " ";
+    Text(Display.JScrw / 2 - gfx.TextWidth(App.MyName) / 2, Display.JScrh / 2,
+         App.MyName + caret, 0, 1);
+    done = in.KeyHit(kEnter) > 0 || in.MouseDown(1) || in.KeyDown(kEscape);
+    fps(App.UseFPS, 0, 1);
+  }
+  SeedRnd(MMillisecs());
+  WaitForRelease();
+  return 0;
+}

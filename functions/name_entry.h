@@ -1,0 +1,19 @@
+// Name entry: the "Enter Your Name" screen after a game, and the one-frame editing step of
+// a single-line text field.
+//
+// Characters the score file can't hold are refused as they are typed: "|", anything above
+// code 255, and a character that would complete the best-list marker. Control characters
+// are ignored.
+#pragma once
+#include <string>
+
+// Whether `code` may be appended to `text` by typing.
+bool CanType(const std::string& text, int code);
+
+// Takes at most one typed character and one Backspace; returns the edited text. Call once
+// per frame while the field has the keyboard.
+std::string Inputter(const std::string& ftxt);
+
+// Lets the player edit MyName until Enter, Escape or the left mouse button (none of them
+// cancels). Returns 0.
+int GetPlayerName();

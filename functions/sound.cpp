@@ -1,0 +1,92 @@
+// Sound effects on a rotating pool of channels, badges with their jingle, and a channel for
+// background music.
+#include "functions/sound.h"
+
+#include <cstdint>
+
+#include "functions/assets.h"
+#include "functions/comments.h"
+#include "main/settings.h"
+#include "platform/platform.h"
+
+SoundState Sound;
+
+namespace {
+
+constexpr int kPoolFirst = 20;  // the pool is Channel[20..255]
+constexpr int kPoolEnd = 256;
+
+// Clamps into lo..hi; NaN (which compares false both ways) becomes lo.
+float Clamp(float v, float lo, float hi) {
+  if (!(v >= lo)) return lo;
+  return v > hi ? hi : v;
+}
+
+// Two percentages as a 0..1 factor: their product in integers, the rest in floating point.
+// A hand-edited setup file can hold any number, hence the 64-bit product and the clamp.
+float VolumeOf(int percent_a, int percent_b) {
+  const int64_t product = static_cast<int64_t>(percent_a) * percent_b;
+  return Clamp(static_cast<float>(product) / 100.0f / 100.0f, 0, 1);
+}
+
+// Advances LChan through 21..255, 20, 21... and returns a channel for it that is free to
+// cue: a finished channel is reused, a playing one is cut and replaced by a new one.
+int NextPoolChannel() {
+  ++Sound.LChan;
+  if (Sound.LChan >= kPoolEnd) Sound.LChan = kPoolFirst;
+  int& chan = Sound.Channel[Sound.LChan];
+  auto& snd = platform::Snd();
+  if (chan != 0 && snd.ChannelPlaying(chan)) {
+    snd.StopChannel(chan);
+    chan = 0;
+  }
+  if (chan == 0) chan = snd.AllocChannel();
+  return chan;
+}
+
+// Cues `sound` on `chan` and starts it; an empty sound handle (a missing file) plays nothing.
+void Start(int sound, int chan, float volume, float pan, float rate) {
+  if (sound == 0) return;
+  auto& snd = platform::Snd();
+  snd.CueSound(sound, chan);
+  snd.SetChannelVolume(chan, volume);
+  snd.SetChannelPan(chan, pan);
+  snd.SetChannelRate(chan, rate);
+  snd.ResumeChannel(chan);
+}
+
+}  // namespace
+
+float SfxVolume() { return VolumeOf(Settings.Options[12], Settings.Options[11]); }
+
+float MusicVolume() { return VolumeOf(Settings.Options[13], Settings.Options[11]); }
+
+void PlaySFX(int fn, float frf, float fvf, float fpf) {
+  const int* opt = Settings.Options;
+  if (opt[12] <= 0 || fn < 0 || fn > 200 || Sound.sfx[fn] == 0) return;
+  const int chan = NextPoolChannel();
+  const float volume = SfxVolume() * Clamp(fvf, 0, 1);
+  Start(Sound.sfx[fn], chan, volume, Clamp(fpf, -1, 1), Clamp(frf, 0.25f, 4));
+}
+
+void GiveBadge(int fn) {
+  // Bits 31 and 32 are never kept in a badge set, so only badges 1 to 30 exist.
+  if (fn < 1 || fn > 30) return;
+  Sound.Mybadges = (Sound.Mybadges | (1 << (fn - 1))) & 0x3FFFFFFF;
+  const std::string title = fn <= 16 ? Sound.BadgeT[fn] : std::string();
+  AddComment(title + " : Badge earned", 1);
+  // Unlike an effect, the jingle plays even at effect volume 0 (silently, then).
+  const int chan = NextPoolChannel();
+  Start(Assets.BadgeGet, chan, SfxVolume(), 0, 1);
+}
+
+void PlayMusic(int fn) {
+  if (Settings.Options[13] <= 0) return;
+  auto& snd = platform::Snd();
+  if (Sound.MusicChannel != 0) {
+    snd.StopChannel(Sound.MusicChannel);
+    Sound.MusicChannel = 0;
+  }
+  Sound.MusicChannel = snd.AllocChannel();
+  Start(fn, Sound.MusicChannel, MusicVolume(), 0, 1);
+}

@@ -1,0 +1,173 @@
+// The engine test: the verdict on each sprite count, the budgets and lower limits, and whole
+// runs on machines made fast or slow through the headless clock.
+#include <gtest/gtest.h>
+
+#include "asset_fixture.h"
+#include "functions/assets.h"
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/engine_test.h"
+#include "functions/frame.h"
+#include "main/app.h"
+#include "main/settings.h"
+
+namespace {
+
+TEST(JudgeEngineCount, PassMarkIsTwoBelowTheTarget) {
+  const struct {
+    int ff, rate, fa;
+    bool stops;
+    int ft;  // ft afterwards, from 100
+  } cases[] = {
+      {500, 10, 60, false, 100},   // the warm-up count is never judged
+      {500, 64, 60, false, 100},
+      {1000, 64, 60, false, 1000},
+      {6000, 59, 60, false, 6000},
+      {6000, 58, 60, true, 6000},  // exactly the pass mark: recorded and the end
+      {6000, 57, 60, true, 100},
+      {20000, 64, 60, false, 20000},
+      {3000, 28, 30, true, 3000},
+      {3000, 29, 30, false, 3000},
+  };
+  for (const auto& c : cases) {
+    int ft = 100;
+    EXPECT_EQ(JudgeEngineCount(c.ff, c.rate, c.fa, ft), c.stops) << c.ff << " @" << c.rate;
+    EXPECT_EQ(ft, c.ft) << c.ff << " @" << c.rate;
+  }
+}
+
+class EngineTest : public asset_fixture::GameFolderTest {
+ protected:
+  bool Logged(const std::string& line) const {
+    const auto lines = LogLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
+TEST_F(EngineTest, BudgetsAndLowerLimits) {
+  const struct {
+    int ft, fa, main, glow, particles, usefps, slow;
+  } cases[] = {
+      {20000, 60, 8000, 8000, 4000, 60, 0},
+      {5500, 60, 2200, 2200, 1100, 60, 0},
+      {6000, 60, 2400, 2400, 1200, 60, 0},
+      {2500, 60, 1000, 1000, 500, 60, 0},
+      {2000, 60, 1000, 800, 400, 30, 1},
+      {1000, 60, 1000, 500, 250, 30, 1},
+      {0, 60, 1000, 500, 250, 30, 1},
+  };
+  for (const auto& c : cases) {
+    App.UseFPS = c.fa;
+    Settings.Options[7] = 0;
+    App.DebugMode = 1;
+    EngineBudgets(c.ft, c.fa);
+    EXPECT_EQ(Draw.DrawMax[1], c.main) << c.ft;
+    EXPECT_EQ(Draw.DrawMax[2], c.glow) << c.ft;
+    EXPECT_EQ(Draw.DrawMax[3], c.particles) << c.ft;
+    EXPECT_EQ(App.UseFPS, c.usefps) << c.ft;
+    EXPECT_EQ(Settings.Options[7], c.slow) << c.ft;
+    EXPECT_EQ(App.DebugMode, 0);
+  }
+  // The log shows the figures before the lower limits.
+  EXPECT_TRUE(LogHasInOrder({"", "Engine Test Results", "",
+                             "\tMaximum Sprites Allowed for 60 Frames Per Second",
+                             "\tMain sprites : 800", "\tGlowy Sprites : 800",
+                             "\tParticles : 400", "",
+                             "Settings Overwritten, Set to Default Lower Limits at 30fps.", ""}));
+}
+
+TEST_F(EngineTest, FastMachineLogsNoOverwrite) {
+  App.UseFPS = 60;
+  EngineBudgets(20000, 60);
+  EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
+}
+
+// Whole runs. The measuring sprites are counted in each frame shown; a frame with `slow_at`
+// sprites or more takes 30 ms longer, as on a machine that cannot draw that many.
+class EngineRunTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    asset_fixture::WriteBytes(scratch + "icons.png", asset_fixture::PngBytes(256, 64));
+    Assets.CommonIcons = platform::Gfx().LoadAnimImage(scratch + "icons.png", 16, 16, 0, 64, 1);
+    ASSERT_NE(Assets.CommonIcons, 0);
+    platform::Gfx().OpenDisplay(800, 600, 0, 60);
+  }
+
+  void SlowFrom(int slow_at) {
+    auto* g = hl.graphics;
+    auto* sys = hl.system;
+    g->on_flip = [this, g, sys, slow_at](int) {
+      int sprites = 0;
+      for (const auto& call : g->LastFrame()) {
+        if (call.kind != platform::headless::DrawCall::kImage || call.image != Assets.CommonIcons)
+          continue;
+        ++sprites;
+        if (sprites == 1) first_sprite = call;
+      }
+      most_sprites = std::max(most_sprites, sprites);
+      if (sprites >= slow_at) sys->now_ms += 30;
+    };
+  }
+
+  int most_sprites = 0;
+  platform::headless::DrawCall first_sprite;
+};
+
+TEST_F(EngineRunTest, MachineThatDropsAt6000EndsWith5500) {
+  SlowFrom(6001);
+  AimFor(60, 2);
+  EXPECT_EQ(Draw.DrawMax[1], 2200);
+  EXPECT_EQ(Draw.DrawMax[2], 2200);
+  EXPECT_EQ(Draw.DrawMax[3], 1100);
+  EXPECT_EQ(App.UseFPS, 60);
+  EXPECT_EQ(Settings.Options[7], 0);
+  // 30 intro frames, then eight frames for each count from 500 to 6000.
+  EXPECT_EQ(hl.graphics->flips, 30 + 8 * 12);
+  EXPECT_EQ(most_sprites, 6001);
+  // The sprites are drawn in full, invisible: black at alpha 0, at the scale asked for.
+  EXPECT_EQ(first_sprite.frame, 0);
+  EXPECT_EQ(first_sprite.state.alpha, 0);
+  EXPECT_EQ(first_sprite.state.r + first_sprite.state.g + first_sprite.state.b, 0);
+  EXPECT_EQ(first_sprite.state.scale_x, 2);
+  EXPECT_TRUE(LogHasInOrder({"Starting Engine Test", "Aiming for 60,2", "Test Complete",
+                             "Engine Test Results", "\tMain sprites : 2200"}));
+}
+
+TEST_F(EngineRunTest, MachineThatDropsAt2500GoesIntoSlowSystemMode) {
+  SlowFrom(2501);
+  AimFor(60, 2);
+  EXPECT_EQ(Draw.DrawMax[1], 1000);
+  EXPECT_EQ(Draw.DrawMax[2], 800);
+  EXPECT_EQ(Draw.DrawMax[3], 400);
+  EXPECT_EQ(App.UseFPS, 30);
+  EXPECT_EQ(Settings.Options[7], 1);
+  EXPECT_EQ(App.DebugMode, 0);
+  EXPECT_TRUE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
+}
+
+TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
+  SlowFrom(1 << 30);
+  AimFor(60, 2);
+  EXPECT_EQ(Draw.DrawMax[1], 8000);
+  EXPECT_EQ(Draw.DrawMax[2], 8000);
+  EXPECT_EQ(Draw.DrawMax[3], 4000);
+  EXPECT_EQ(most_sprites, 20001);
+  EXPECT_EQ(hl.graphics->flips, 30 + 8 * 40);
+  EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
+}
+
+// With the slow-system flag set the target is 30 and the lower limits always apply their
+// log line, even on a machine that keeps up.
+TEST_F(EngineRunTest, SlowSystemFlagAimsFor30) {
+  Settings.Options[7] = 1;
+  SlowFrom(1 << 30);
+  AimFor(60, 2);
+  EXPECT_EQ(Draw.DrawMax[1], 8000);
+  EXPECT_EQ(App.UseFPS, 30);
+  EXPECT_EQ(Settings.Options[7], 1);
+  EXPECT_TRUE(LogHasInOrder({"Aiming for 30,2", "\tMaximum Sprites Allowed for 30 Frames Per Second",
+                             "Settings Overwritten, Set to Default Lower Limits at 30fps."}));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The frame hook: pacing and the frame-rate figure, the comment stack, the global keys.
+#include <gtest/gtest.h>
+
+#include "functions/comments.h"
+#include "functions/display.h"
+#include "functions/frame.h"
+#include "functions/pause.h"
+#include "main/app.h"
+#include "main/settings.h"
+#include "main/shell.h"
+#include "support/fixture.h"
+
+namespace {
+
+using platform::headless::DrawCall;
+using testing_support::HeadlessTest;
+using testing_support::ReadText;
+
+class FrameHook : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    SetDefaultSettings();
+    platform::Gfx().OpenDisplay(800, 600, 0, 60);
+    Frame.LastFrame = hl.system->now_ms;
+  }
+  std::vector<DrawCall> RectsOfLastFrame() {
+    std::vector<DrawCall> rects;
+    for (const auto& c : hl.graphics->LastFrame())
+      if (c.kind == DrawCall::kRect) rects.push_back(c);
+    return rects;
+  }
+};
+
+TEST_F(FrameHook, PacesByAtLeastFifteenMillisecondsAndSmoothsTheRate) {
+  std::vector<int> rates;
+  for (int i = 0; i < 12; ++i) {
+    const int64_t before = hl.system->now_ms;
+    fps(60, 1, 1);
+    EXPECT_GE(hl.system->now_ms - before, 15);
+    rates.push_back(Frame.FramesPerSec);
+  }
+  EXPECT_EQ(rates, (std::vector<int>{22, 36, 46, 52, 56, 59, 61, 62, 63, 64, 64, 64}));
+
+  // Frames of 16 ms settle at 60 from a fresh start.
+  Frame.frameavg = 0;
+  hl.graphics->on_flip = [&](int) { hl.system->now_ms += 1; };
+  for (int i = 0; i < 30; ++i) fps(60, 1, 1);
+  EXPECT_EQ(Frame.FramesPerSec, 60);
+}
+
+TEST_F(FrameHook, CommentsStackUpwardAndVanishAfterThreeSeconds) {
+  AddComment("one", 1);
+  AddComment("two", 1);
+  AddComment("three", 1);
+  fps(60, 1, 0);
+  auto rects = RectsOfLastFrame();
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0].y, Display.JScrh - 16);
+  EXPECT_EQ(rects[1].y, Display.JScrh - 30);
+  EXPECT_EQ(rects[2].y, Display.JScrh - 44);
+  EXPECT_EQ(rects[0].state.g, 255);  // yellow while fresh
+  for (int i = 0; i < 59; ++i) fps(60, 1, 0);
+  EXPECT_EQ(RectsOfLastFrame()[0].state.g, 0);  // black from the 60th frame
+  AddComment("four", 1);
+  for (int i = 0; i < 119; ++i) fps(60, 1, 0);
+  ASSERT_EQ(Comments.comments.size(), 4u);  // the first three have shown 179 frames
+  fps(60, 1, 0);
+  ASSERT_EQ(Comments.comments.size(), 1u);
+  fps(60, 1, 0);
+  EXPECT_EQ(RectsOfLastFrame()[0].y, Display.JScrh - 16);  // "four" moved down into place
+}
+
+TEST_F(FrameHook, TabTogglesTheOptionsAndSavesTheSetupFile) {
+  hl.input->SetKey(9, true);
+  fps(60, 1, 0);
+  EXPECT_EQ(Frame.OptionScreen, 1);
+  EXPECT_NE(ReadText(scratch + "Setup.ini").find("[Controls]"), std::string::npos);
+  fps(60, 1, 0);
+  EXPECT_EQ(Frame.OptionScreen, 1);  // held: counted once
+}
+
+TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
+  App.DebugMode = 0;
+  fps(60, 1, 0);
+  EXPECT_FALSE(hl.graphics->LastFrameHasText("Hit F12 to remove this"));
+  hl.input->SetKey(123, true);
+  fps(60, 1, 0);
+  EXPECT_TRUE(hl.graphics->LastFrameHasText("Hit F12 to remove this"));
+  EXPECT_TRUE(hl.graphics->LastFrameHasText("Drawn Images : 0/0"));
+}
+
+TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
+  Settings.Options[7] = 1;
+  Frame.SkipDraw = 1;  // the next frame is skipped
+  const int flips = hl.graphics->flips;
+  hl.input->SetKey(122, true);
+  fps(60, 1, 0);
+  EXPECT_EQ(hl.graphics->flips, flips);
+  EXPECT_TRUE(Comments.comments.empty());  // F11 waits for a shown frame
+  fps(60, 1, 0);
+  EXPECT_EQ(hl.graphics->flips, flips + 2);  // the screenshot notice, then the frame
+  EXPECT_EQ(Comments.comments.size(), 1u);
+}
+
+TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
+  App.InGame = 1;
+  App.GameStart = 5000;
+  hl.input->SetKey(27, true);
+  // Release Escape, then press it again ten seconds later: Continue is selected.
+  hl.input->AtMillisecond(hl.system->now_ms + 100, [](auto& in) { in.SetKey(27, false); });
+  const int64_t back_at = hl.system->now_ms + 10000;
+  hl.input->AtMillisecond(back_at, [](auto& in) { in.SetKey(27, true); });
+  hl.input->AtMillisecond(back_at + 200, [](auto& in) { in.SetKey(27, false); });
+  const int64_t before = hl.system->now_ms;
+  EXPECT_EQ(fps(60, 1, 0), 1);
+  EXPECT_EQ(App.InGame, 1);
+  const int64_t paused = hl.system->now_ms - before;
+  EXPECT_GE(paused, 10000);
+  EXPECT_NEAR(static_cast<double>(App.GameStart - 5000), static_cast<double>(paused), 20);
+}
+
+TEST_F(FrameHook, EscapeOnTheTitleScreenIsLeftToIt) {
+  App.InGame = 0;
+  hl.input->SetKey(27, true);
+  EXPECT_EQ(fps(60, 1, 0), 0);
+  EXPECT_EQ(hl.graphics->flips, 1);
+}
+
+TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItem) {
+  App.InGame = 1;
+  hl.input->SetKey(27, true);
+  const int64_t t = hl.system->now_ms;
+  hl.input->AtMillisecond(t + 50, [](auto& in) { in.SetKey(27, false); });
+  hl.input->AtMillisecond(t + 500, [](auto& in) { in.SetKey(40, true); });  // Down: Quit
+  hl.input->AtMillisecond(t + 600, [](auto& in) { in.SetKey(40, false); });
+  hl.input->AtMillisecond(t + 900, [](auto& in) { in.SetKey(' ', true); });
+  hl.input->AtMillisecond(t + 1000, [](auto& in) { in.SetKey(' ', false); });
+  EXPECT_EQ(fps(60, 1, 0), 99);
+}
+
+TEST_F(FrameHook, AltF4EndsTheRunThroughTheClosingScreen) {
+  hl.input->SetKey(115, true);
+  hl.input->SetKey(165, true);
+  // Released on the closing screen, then a new press ends it.
+  const int64_t t = hl.system->now_ms;
+  hl.input->AtMillisecond(t + 300, [](auto& in) {
+    in.SetKey(115, false);
+    in.SetKey(165, false);
+  });
+  hl.input->AtMillisecond(t + 3000, [](auto& in) { in.SetMouseButton(1, true); });
+  int code = -1;
+  try {
+    fps(60, 1, 0);
+  } catch (const platform::ExitRequest& exit) {
+    code = exit.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(hl.system->now_ms - t, 3000);
+}
+
+TEST(ScreenshotNames, UnsafeCharactersAreRemoved) {
+  EXPECT_EQ(SFW("a:b/c.d"), "abcd");
+  EXPECT_EQ(SFW("#',`.\\/:|*?\""), "");
+  EXPECT_EQ(SFW("Vornic Game (Screenshot_05 Mar 2010_18:30:07)"),
+            "Vornic Game (Screenshot_05 Mar 2010_183007)");
+}
+
+}  // namespace

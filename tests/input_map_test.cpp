@@ -1,0 +1,141 @@
+// Controls by code and slot: keys, joystick axes, hats and buttons, and their names.
+#include <gtest/gtest.h>
+
+#include "functions/frame.h"
+#include "functions/input_map.h"
+#include "main/settings.h"
+#include "support/fixture.h"
+
+namespace {
+
+using platform::headless::HeadlessInput;
+using testing_support::HeadlessTest;
+
+class Controls : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    SetDefaultSettings();
+  }
+  // One joystick whose Y axis rests at 0.05 and which has a hat.
+  HeadlessInput::Joystick& AttachPad() {
+    HeadlessInput::Joystick pad;
+    pad.axes[platform::kAxisY] = 0.05f;
+    pad.button_mask = 0x3ff;
+    hl.input->joysticks.push_back(pad);
+    EnumerateJoysticks();
+    return hl.input->joysticks.back();
+  }
+};
+
+TEST_F(Controls, SlotsReadTheirKeys) {
+  EXPECT_EQ(PlayKey(10, 1), 0);
+  hl.input->SetKey('Z', true);
+  EXPECT_EQ(PlayKey(10, 1), 1);
+  EXPECT_EQ(PlayKey(10, 2), 0);  // player 2 has no binding
+  Settings.KeyV[30] = 'Z';
+  EXPECT_EQ(PlayKey(10, 2), 1);
+  EXPECT_EQ(PlayKey(10, 9), 0);  // beyond the table
+  for (int code : {0, 5, 9, 255, 256, 299}) {
+    hl.input->SetKey(code, true);
+    EXPECT_EQ(key(code), 0) << code;
+  }
+}
+
+TEST_F(Controls, QuickTapReadsAsHeldUntilTheNextPoll) {
+  hl.input->TapAt(0, 'X', 0);
+  hl.input->PollSystem();
+  EXPECT_EQ(key('X'), 1);
+  EXPECT_EQ(hl.input->KeyHit('X'), 1);
+  hl.input->PollSystem();
+  EXPECT_EQ(key('X'), 0);
+}
+
+TEST_F(Controls, AxesCountAgainstTheirRestValues) {
+  auto& pad = AttachPad();
+  struct Case {
+    float y;
+    int up, down;
+  };
+  const Case cases[] = {{0.05f, 0, 0}, {-0.24f, 0, 0}, {-0.26f, 1, 0}, {0.34f, 0, 0}, {0.36f, 0, 1}};
+  for (const auto& c : cases) {
+    pad.axes[platform::kAxisY] = c.y;
+    EXPECT_EQ(key(300), c.up) << c.y;
+    EXPECT_EQ(key(301), c.down) << c.y;
+  }
+  pad.axes[platform::kAxisR] = 0.9f;
+  EXPECT_EQ(key(311), 1);
+  EXPECT_EQ(key(361), 0);  // joystick 2 is not attached
+  EXPECT_EQ(key(561), 0);  // there is no joystick 6
+}
+
+TEST_F(Controls, HatRangesOverlapOnDiagonals) {
+  auto& pad = AttachPad();
+  struct Case {
+    float hat;
+    int up, right, down, left;
+  };
+  const Case cases[] = {{-1, 0, 0, 0, 0},      {0, 1, 0, 0, 0},    {0.125f, 1, 1, 0, 0},
+                        {0.25f, 0, 1, 0, 0},   {0.5f, 0, 0, 1, 0}, {0.75f, 0, 0, 0, 1},
+                        {0.875f, 1, 0, 0, 1}};
+  for (const auto& c : cases) {
+    pad.hat = c.hat;
+    EXPECT_EQ(key(320), c.up) << c.hat;
+    EXPECT_EQ(key(325), c.right) << c.hat;
+    EXPECT_EQ(key(328), c.down) << c.hat;
+    EXPECT_EQ(key(323), c.left) << c.hat;
+  }
+}
+
+TEST_F(Controls, HatCountsOnlyWhenOneWasFoundAtStartUp) {
+  HeadlessInput::Joystick pad;
+  pad.hat = 0.25f;  // not centred at start-up: no hat
+  hl.input->joysticks.push_back(pad);
+  EnumerateJoysticks();
+  EXPECT_EQ(Sticks.StickHat[1], 0);
+  EXPECT_EQ(key(325), 0);
+}
+
+TEST_F(Controls, GetKeyCapturesWhatIsPressed) {
+  auto& pad = AttachPad();
+  EXPECT_EQ(GetKey(), 0);
+  hl.input->SetKey(65, true);
+  hl.input->SetKey(37, true);
+  EXPECT_EQ(GetKey(), 37);
+  hl.input->SetKey(123, true);
+  EXPECT_EQ(GetKey(), 0);  // F12 stays with the debug overlay
+  for (int code : {65, 37, 123}) hl.input->SetKey(code, false);
+  hl.input->PollSystem();
+  pad.hat = 0.125f;
+  EXPECT_EQ(GetKey(), 0);  // diagonals are not captured
+  pad.hat = 0.5f;
+  EXPECT_EQ(GetKey(), 328);
+  pad.hat = -1;
+  pad.buttons = 1 << 4;
+  EXPECT_EQ(GetKey(), 334);
+  pad.axes[platform::kAxisX] = -0.9f;
+  EXPECT_EQ(GetKey(), 302);
+}
+
+TEST_F(Controls, KeyNames) {
+  const std::pair<int, const char*> cases[] = {
+      {13, "Return"}, {0, "Pause"},   {19, "Pause"},  {38, "Up"},   {65, "A"},   {90, "Z"},
+      {48, "0"},      {96, "0"},      {105, "9"},     {112, "F1"},  {123, "F12"}, {226, "\\"},
+      {220, "\\"},    {192, "'"},     {222, "#"},     {223, "`"},   {301, "Y+"}, {333, "3"},
+      {315, "-15"},   {10, "R-"},     {320, "Up"},    {373, "Left"}, {175, "Volume Up"},
+  };
+  for (const auto& [code, name] : cases) EXPECT_EQ(KeyName(code), name) << code;
+}
+
+TEST_F(Controls, MouseAreasAreStrict) {
+  Frame.my = 15;
+  for (auto [x, want] : {std::pair{10, 0}, {11, 1}, {29, 1}, {30, 0}}) {
+    Frame.mx = x;
+    EXPECT_EQ(Mousein(10, 10, 20, 20), want) << x;
+  }
+  Frame.wx = 11;
+  Frame.wy = 15;
+  EXPECT_EQ(MouseWasin(10, 10, 20, 20), 1);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// Sound effects: the pool order, the volume arithmetic and clamping, reuse of finished
+// channels, silence at volume 0; badges and the music channel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "asset_fixture.h"
+#include "functions/assets.h"
+#include "functions/comments.h"
+#include "functions/sound.h"
+#include "main/settings.h"
+
+namespace {
+
+class SoundTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    asset_fixture::WriteBytes(scratch + "short.wav", asset_fixture::WavBytes(2205));  // 0.1 s
+    asset_fixture::WriteBytes(scratch + "long.wav", asset_fixture::WavBytes(22050 * 5));
+    shortwav = platform::Snd().LoadSound(scratch + "short.wav");
+    longwav = platform::Snd().LoadSound(scratch + "long.wav");
+    ASSERT_NE(shortwav, 0);
+    ASSERT_NE(longwav, 0);
+    Sound.sfx[3] = Sound.sfx[99] = shortwav;
+    Sound.sfx[7] = longwav;
+    Settings.Options[11] = Settings.Options[12] = Settings.Options[13] = 50;
+  }
+
+  platform::ChannelInfo Last() {
+    auto info = hl.audio->ChannelState(Sound.Channel[Sound.LChan]);
+    EXPECT_TRUE(info.has_value());
+    return info.value_or(platform::ChannelInfo{});
+  }
+
+  int shortwav = 0, longwav = 0;
+};
+
+TEST_F(SoundTest, VolumeIsEffectTimesMasterTimesTheCallersFactor) {
+  const struct {
+    int master, effects;
+    float factor, volume;
+  } cases[] = {
+      {50, 40, 1, 0.2f},    {50, 40, 0.5f, 0.1f}, {100, 100, 1, 1},
+      {33, 33, 1, 0.1089f}, {100, 100, 2, 1},     {80, 100, -3, 0},
+  };
+  for (const auto& c : cases) {
+    Settings.Options[11] = c.master;
+    Settings.Options[12] = c.effects;
+    PlaySFX(99, 1, c.factor, 0);
+    const auto info = Last();
+    EXPECT_FLOAT_EQ(info.volume, c.volume) << c.master << " " << c.effects << " " << c.factor;
+    EXPECT_TRUE(info.sounding);
+    EXPECT_EQ(info.sound, shortwav);
+  }
+}
+
+TEST_F(SoundTest, RateAndPanAreClamped) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float rate_in, pan_in, rate, pan;
+  } cases[] = {
+      {10, -5, 4, -1}, {0.1f, 5, 0.25f, 1}, {1.5f, 0.25f, 1.5f, 0.25f}, {nan, nan, 0.25f, -1},
+  };
+  for (const auto& c : cases) {
+    PlaySFX(3, c.rate_in, 2, c.pan_in);
+    const auto info = Last();
+    EXPECT_FLOAT_EQ(info.rate, c.rate);
+    EXPECT_FLOAT_EQ(info.pan, c.pan);
+    EXPECT_FLOAT_EQ(info.volume, 0.25f);  // factor 2 is clamped to 1
+  }
+}
+
+TEST_F(SoundTest, PoolRunsFrom21To255ThenWrapsTo20) {
+  PlaySFX(3, 1, 1, 0);
+  EXPECT_EQ(Sound.LChan, 21);
+  for (int n = 2; n <= 234; ++n) PlaySFX(3, 1, 1, 0);
+  PlaySFX(3, 1, 1, 0);  // the 235th
+  EXPECT_EQ(Sound.LChan, 255);
+  PlaySFX(3, 1, 1, 0);  // the 236th
+  EXPECT_EQ(Sound.LChan, 20);
+  PlaySFX(3, 1, 1, 0);
+  EXPECT_EQ(Sound.LChan, 21);
+  // 236 effects sound at once, on 236 distinct channels; the 237th cut the first.
+  EXPECT_EQ(hl.audio->channels_allocated(), 237);
+  for (int e = 0; e < 20; ++e) EXPECT_EQ(Sound.Channel[e], 0);
+  EXPECT_EQ(Sound.Channel[256], 0);
+}
+
+TEST_F(SoundTest, FinishedChannelsAreReusedAndPlayingOnesCut) {
+  Sound.LChan = 254;
+  PlaySFX(3, 1, 1, 0);  // entry 255, 0.1 s
+  PlaySFX(7, 1, 1, 0);  // entry 20, 5 s
+  const int first = Sound.Channel[255], second = Sound.Channel[20];
+  hl.system->now_ms += 500;  // the short one has finished, the long one plays on
+
+  Sound.LChan = 254;
+  PlaySFX(99, 1, 1, 0);
+  EXPECT_EQ(Sound.Channel[255], first);  // reused without a new allocation
+  PlaySFX(99, 1, 1, 0);
+  EXPECT_NE(Sound.Channel[20], second);  // cut and replaced
+  EXPECT_FALSE(hl.audio->ChannelState(second)->sounding);
+  EXPECT_EQ(hl.audio->channels_allocated(), 3);
+}
+
+TEST_F(SoundTest, NothingHappensWithoutVolumeOrSound) {
+  const struct {
+    int effects, fn;
+  } cases[] = {{0, 3}, {-10, 3}, {50, 4}, {50, 0}, {50, -1}, {50, 201}, {50, 100000}};
+  for (const auto& c : cases) {
+    Settings.Options[12] = c.effects;
+    PlaySFX(c.fn, 1, 1, 0);
+    EXPECT_EQ(Sound.LChan, 20) << c.effects << " " << c.fn;
+  }
+  EXPECT_EQ(hl.audio->channels_allocated(), 0);
+}
+
+TEST_F(SoundTest, HugeVolumesFromAHandEditedSetupStayInRange) {
+  Settings.Options[11] = 2000000000;
+  Settings.Options[12] = 2000000000;
+  PlaySFX(3, 1, 1, 0);
+  EXPECT_FLOAT_EQ(Last().volume, 1);
+}
+
+TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
+  Assets.BadgeGet = longwav;
+  Sound.BadgeT[3] = "Explorer";
+  Settings.Options[12] = 0;
+  GiveBadge(3);
+  EXPECT_EQ(Sound.Mybadges, 4);
+  ASSERT_EQ(Comments.comments.size(), 1u);
+  EXPECT_EQ(Comments.comments.back().txt, "Explorer : Badge earned");
+  EXPECT_EQ(Comments.comments.back().c, 1);
+  EXPECT_EQ(Sound.LChan, 21);
+  const auto info = Last();
+  EXPECT_EQ(info.sound, longwav);
+  EXPECT_TRUE(info.sounding);
+  EXPECT_FLOAT_EQ(info.volume, 0);
+
+  // Bits 31 and 32 never survive; badge numbers outside 1 to 30 change nothing.
+  Sound.Mybadges = static_cast<int>(0xC0000001u);
+  GiveBadge(2);
+  EXPECT_EQ(Sound.Mybadges, 3);
+  for (int bad : {0, 31, -4}) GiveBadge(bad);
+  EXPECT_EQ(Sound.Mybadges, 3);
+  EXPECT_EQ(Comments.comments.size(), 2u);
+}
+
+TEST_F(SoundTest, MusicGetsAChannelOfItsOwnAtMusicTimesMasterVolume) {
+  Settings.Options[13] = 40;
+  PlayMusic(longwav);
+  const int first = Sound.MusicChannel;
+  auto info = hl.audio->ChannelState(first);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_TRUE(info->sounding);
+  EXPECT_FLOAT_EQ(info->volume, 0.2f);
+
+  PlayMusic(shortwav);
+  EXPECT_NE(Sound.MusicChannel, first);
+  EXPECT_FALSE(hl.audio->ChannelState(first)->sounding);
+  EXPECT_EQ(Sound.LChan, 20);  // the effect pool is not touched
+
+  Settings.Options[13] = 0;
+  const int current = Sound.MusicChannel;
+  PlayMusic(longwav);
+  EXPECT_EQ(Sound.MusicChannel, current);
+}
+
+}  // namespace

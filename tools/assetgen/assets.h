@@ -1,0 +1,34 @@
+// The asset makers, one per output file group. Each writes its files into the given folder
+// ("Files/Common" or the game folder "Files/117") and throws std::runtime_error on failure.
+#pragma once
+
+#include <string>
+
+#include "text.h"
+
+namespace assetgen {
+
+// The shipped font files, by the names the game loads them under.
+struct GameFonts {
+  std::string main;     // SVBasicManual.ttf: small text
+  std::string mainHd;   // November.ttf: small text on larger screens
+  std::string sub;      // Blue Highway.ttf: bold display
+  std::string fancy;    // Acknowledge TT QVX.ttf: decorative
+};
+GameFonts FontPaths(const std::string& commonDir);
+
+// Copies the fonts and their licences out of the installed Debian font packages.
+void InstallFonts(const std::string& commonDir);
+// Checks that every shipped font opens and covers the Latin-1 codes 32-126 and 160-255.
+void CheckFonts(const std::string& commonDir);
+
+void MakeTiles(const std::string& gameDir, const FontFace& digits);
+void MakePlayer(const std::string& gameDir);
+void MakeBadges(const std::string& gameDir);
+void MakeGameLogo(const std::string& gameDir, const GameFonts& fonts);
+void MakeIcons(const std::string& commonDir, const FontFace& bold);
+void MakeCommonLogos(const std::string& commonDir, const GameFonts& fonts);
+void MakeSoundEffects(const std::string& gameDir);
+void MakeJingle(const std::string& commonDir);
+
+}  // namespace assetgen

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs (and, with "test", what the tests need),
+# skipping those already there. Run as root on Debian 12.
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev
+          libvorbis-dev libogg-dev libgl-dev libgl1-mesa-dri)
+if [[ "${1:-}" == "test" ]]; then
+  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

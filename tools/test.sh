@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: once in the normal build (which
+# also starts the real game under Xvfb) and once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Ends with CTest's summary.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh test
+jobs=$(nproc)
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORNIC_SANITIZE=ON
+cmake --build build-asan -j"$jobs" --target vornic_tests
+(cd build-asan && ctest -j"$jobs" -L unit --output-on-failure)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$jobs"
+cd build
+ctest -j"$jobs" --output-on-failure
