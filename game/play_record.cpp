@@ -1,20 +1,27 @@
-// The end of a game: the record of the finished game.
+// The end of a game: the player's name and the game's score record.
 #include "game/play_record.h"
 
+#include <memory>
+
+#include "functions/name_entry.h"
+#include "functions/scores.h"
 #include "functions/sound.h"
+#include "functions/timedate.h"
 #include "main/app.h"
 
-RecordState Records;
-
 void RecordGame(int score, bool quit) {
-  GameRecord& r = Records.High;
-  r = GameRecord{};
-  r.Score = score;
-  r.Badges = Sound.Mybadges;
-  r.Name = App.MyName;
-  for (int k = 1; k <= 30; ++k) r.Best[k] = App.MyBest[k];
-  r.Level = App.GameLevel;
-  r.GameMode = App.GameMode;
-  r.GameFlags = App.GameFlags;
-  if (quit) r.Quit = 1;
+  GetPlayerName();
+  auto High = std::make_shared<Scores>();
+  High->Score = score;
+  High->Timestamp = Timestamp("");
+  High->Badges = Sound.Mybadges;
+  High->Name = App.MyName;
+  for (int k = 1; k <= 30; ++k) High->Best[k] = App.MyBest[k];
+  High->Level = App.GameLevel;
+  High->GameMode = App.GameMode;
+  High->GameFlags = App.GameFlags;
+  if (quit) High->Quit = 1;
+  Scoreboard.High = High;
+  Scoreboard.Highscores.push_back(High);
+  SortScores(Scoreboard.Highscores);
 }

@@ -12,10 +12,11 @@
 #include "functions/comments.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
+#include "functions/scores.h"
 #include "functions/sound.h"
+#include "functions/timedate.h"
 #include "game/level.h"
 #include "game/play.h"
-#include "game/play_record.h"
 #include "main/app.h"
 #include "main/settings.h"
 #include "support/fixture.h"
@@ -40,7 +41,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kZ = 90, kEscape = 27;
+constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kZ = 90, kEscape = 27, kEnter = 13;
 constexpr int kStepGap = 10;  // frames between scripted steps: 8 to walk, 1 to land, 1 spare
 
 // The play state after one frame.
@@ -57,10 +58,6 @@ class PlayTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     SetDefaultSettings();
-    Play = PlayState{};
-    Field = LevelState{};
-    Rng = RandomState{};
-    Records = RecordState{};
     App.InGame = 1;
     App.DebugMode = 0;
     Draw.DrawMax[1] = 50000;
@@ -73,11 +70,25 @@ class PlayTest : public testing_support::HeadlessTest {
     for (int n : {kSoundCrumbled, kSoundLevelDone, kSoundLanded}) Sound.sfx[n] = hl.audio->LoadSound(tone);
     hl.graphics->on_flip = [this](int flips) {
       if (flips > kMaxFrames) throw Runaway{};
+      if (AnswerNameEntry()) return;
       shots.push_back({Field.px, Field.py, Play.pox, Play.poy, Play.panim, Play.endoflevel,
                        Play.Level, Play.score, Play.Lives, Play.Killed, Play.LeftOver,
                        Play.TotalKills, Field.scrollx, Field.scrolly, FigureFrame(),
                        hl.graphics->LastFrameTexts()});
     };
+  }
+
+  // Once the game is over, the name entry types "2" after the name and confirms it. True
+  // in the name entry's frames.
+  bool AnswerNameEntry() {
+    if (App.InGame != 0) return false;
+    ++name_frames;
+    if (name_frames == 1) hl.input->Type("2");
+    if (name_frames == 3) {
+      hl.input->SetKey(kEnter, true);
+      hl.input->SetKey(kEnter, false);
+    }
+    return true;
   }
 
   int FigureFrame() const {
@@ -134,16 +145,24 @@ class PlayTest : public testing_support::HeadlessTest {
     EXPECT_EQ(s.pox, pox);
     EXPECT_EQ(s.poy, poy);
   }
-  // How the game ended and the record it left.
+  // How the game ended, and the one record it added to the score table.
   static void ExpectEnded(int endofgame, int score, int lives) {
     EXPECT_EQ(Play.endofgame, endofgame);
     EXPECT_EQ(Play.score, score);
     EXPECT_EQ(Play.Lives, lives);
     EXPECT_EQ(App.InGame, 0);
-    EXPECT_EQ(Records.High.Score, score);
-    EXPECT_EQ(Records.High.Quit, endofgame == 99 ? 1 : 0);
-    EXPECT_EQ(Records.High.GameMode, App.GameMode);
-    EXPECT_EQ(Records.High.Name, App.MyName);
+    ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
+    const Scores& r = *Scoreboard.Highscores.front();
+    EXPECT_EQ(Scoreboard.High.get(), &r);
+    EXPECT_EQ(r.Score, score);
+    EXPECT_EQ(r.Quit, endofgame == 99 ? 1 : 0);
+    EXPECT_EQ(r.GameMode, App.GameMode);
+    EXPECT_EQ(r.Name, "Player2");
+    EXPECT_EQ(r.Timestamp, Timestamp(""));
+    EXPECT_EQ(r.Badges, 0);
+    EXPECT_EQ(r.Level, 0);
+    EXPECT_EQ(r.GameFlags, 0);
+    for (int k = 0; k <= 30; ++k) EXPECT_EQ(r.Best[k], 0);
   }
   static bool Has(const Snapshot& s, const std::string& text) {
     return std::find(s.texts.begin(), s.texts.end(), text) != s.texts.end();
@@ -152,7 +171,7 @@ class PlayTest : public testing_support::HeadlessTest {
   std::vector<int> SoundsPlayed() const {
     std::vector<int> played;
     for (int entry = 21; entry <= Sound.LChan; ++entry) {
-      const auto info = hl.audio->Channel(Sound.Channel[entry]);
+      const auto info = hl.audio->ChannelState(Sound.Channel[entry]);
       for (int n : {kSoundCrumbled, kSoundLevelDone, kSoundLanded})
         if (info && info->sound == Sound.sfx[n]) played.push_back(n);
     }
@@ -166,6 +185,7 @@ class PlayTest : public testing_support::HeadlessTest {
   static constexpr int kMaxFrames = 3000;
   static constexpr int kSoundCrumbled = 3, kSoundLevelDone = 98, kSoundLanded = 99;
   std::vector<Snapshot> shots;  // shots[i]: after the i-th frame shown
+  int name_frames = 0;          // frames of the name entry so far
 };
 
 TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
@@ -469,7 +489,10 @@ TEST_F(PlayTest, FramesAllocateNothing) {
   // the grid's edge, then on level 2 into a hole. Keys change only before the count starts.
   hl.input->KeyDownAt(1, kUp);
   hl.input->KeyDownAt(1, kZ);
-  hl.graphics->on_flip = [](int flips) { counting = flips >= 20 && flips < 350; };
+  hl.graphics->on_flip = [this](int flips) {
+    const bool naming = AnswerNameEntry();
+    counting = flips >= 20 && flips < 350 && !naming;
+  };
   allocations = 0;
   Play1(0);
   counting = false;
