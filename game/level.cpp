@@ -12,8 +12,6 @@ enum Direction { kLeft = 1, kRight = 2, kUp = 3, kDown = 4 };
 // raises always lie inside the grid and the outer ring stays holes.
 constexpr int kWalkMin = 2;
 constexpr int kWalkMax = kMapLast - 2;
-constexpr int kTileMax = 6;
-constexpr int kExitNew = 8;
 
 void ClearGrid(LevelState& f) {
   f.MapWidth = kMapLast;

@@ -25,6 +25,9 @@ int Rand(int fmin, int fmax);
 constexpr int kMapStride = 50;     // row stride of Map; columns 0 to MapWidth are used
 constexpr int kMapLast = 45;       // highest column and row of the grid
 constexpr int kCellSize = 64;      // a cell in virtual-screen units
+constexpr int kTileMax = 6;        // the highest floor tile
+constexpr int kExitLeft = 7;       // the exit once it has been left
+constexpr int kExitNew = 8;        // the exit as generated
 
 struct LevelState {
   int Map[2501] = {};  // cell (x, y) at y * kMapStride + x

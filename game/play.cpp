@@ -31,7 +31,6 @@ constexpr int kEndBelow = 20;     // the exit works once fewer steps than this r
 constexpr int kTallyEnd = 260;
 constexpr int kCardMillis = 1500;
 constexpr int kQuit = 99;
-constexpr int kExitLeft = 7, kExitNew = 8;
 
 struct Direction {
   int dx, dy;

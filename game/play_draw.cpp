@@ -77,8 +77,8 @@ void DrawField() {
       const int drawx = static_cast<int>(static_cast<float>(x * kCellSize) + f.scrollx);
       const int drawy = static_cast<int>(static_cast<float>(y * kCellSize) + f.scrolly);
       if (v > 0) drawimg(Assets.BG, drawx, drawy, v - 1, 1);
-      if (v > 1 && v < 7) Play.LeftOver += v - 1;
-      if (v > 0 && v < 7) ++Play.LeftOverOn;
+      if (v > 1 && v <= kTileMax) Play.LeftOver += v - 1;
+      if (v > 0 && v <= kTileMax) ++Play.LeftOverOn;
     }
   }
 }

@@ -29,7 +29,7 @@ int RunLevel(const std::vector<std::string>& args) {
   for (int y = 0; y <= kMapLast; ++y) {
     for (int x = 0; x <= kMapLast; ++x) {
       const int v = Field.At(x, y);
-      if (v == 8) {
+      if (v == kExitNew) {
         exit_x = x;
         exit_y = y;
       }
