@@ -4,6 +4,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 
 #include "functions/assets.h"
 #include "functions/display.h"

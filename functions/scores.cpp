@@ -145,6 +145,7 @@ DecodedScores DecodeScoreFile(std::string_view bytes) {
 }
 
 void LoadScores() {
+  Scoreboard.Loaded = true;
   if (platform::FileType(kScoreFile) == 0) return;
   auto bytes = platform::ReadBytes(kScoreFile);
   if (!bytes) {
@@ -172,6 +173,10 @@ void SaveScores() {
   for (const ScoreRef& r : Scoreboard.Highscores) {
     if (r->GameMode >= 0) lines.push_back(Scramble(RecordText(*r)));
   }
+  if (!Scoreboard.Loaded && platform::FileType(kScoreFile) != 0) {
+    Debug("Scores not saved: the score file was never read");
+    return;
+  }
   if (Scoreboard.KeepDamaged) {
     if (!KeepDamagedFile()) {
       Debug("Scores not saved: the damaged score file could not be kept");
@@ -179,7 +184,9 @@ void SaveScores() {
     }
     Scoreboard.KeepDamaged = false;
   }
-  if (!platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines))) {
+  if (platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines))) {
+    Scoreboard.Loaded = true;
+  } else {
     Debug("Scores could not be saved");
   }
 }

@@ -40,6 +40,9 @@ struct ScoreState {
   ScoreRef ThisIsHigh;       // the best record of the last non-empty local table
   ScoreRef High;             // cursor shared by the score loops
   std::string GameUniqueKey; // the default scrambling key, made by GetUniqueKey
+  // The file has been read (or written) in this run. Until then a save would replace
+  // records it never saw, so it doesn't happen.
+  bool Loaded = false;
   // Lines of the file failed their check at the last load: the file as it was is kept
   // beside it before the next save replaces it.
   bool KeepDamaged = false;
@@ -85,5 +88,6 @@ DecodedScores DecodeScoreFile(std::string_view bytes);
 // newest one's name becomes MyName). A missing file changes nothing.
 void LoadScores();
 // Writes "nuscores.dat" into the current folder, replacing the old file only once the new
-// one is safely on disk. Records of the online table are left out.
+// one is safely on disk. Records of the online table are left out. An existing file is
+// replaced only after LoadScores has read it.
 void SaveScores();

@@ -61,8 +61,8 @@ int64_t Timestamp(const std::string& date) {
 }
 
 std::string StampTime(int64_t time) {
-  return TwoDigits(FloorMod(time / 3600, 24)) + ":" + TwoDigits(FloorMod(time / 60, 60)) + ":" +
-         TwoDigits(FloorMod(time, 60));
+  int64_t t = FloorMod(time, kDay);
+  return TwoDigits(t / 3600) + ":" + TwoDigits(t / 60 % 60) + ":" + TwoDigits(t % 60);
 }
 
 std::string StampDate(int64_t time) {

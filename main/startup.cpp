@@ -16,6 +16,7 @@
 #include "main/shell.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "wordlist/wordbank.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void SelectAudioDriver() {
 }  // namespace
 
 void RunGame() {
+  RegisterWordBankResource();
   App.GameName = "#" + std::to_string(App.GameWeek) + " : " + App.GameName1 + " " + App.GameName2;
   platform::Gfx().SetAppTitle(App.GameName);
   StoreCredits();
@@ -88,6 +90,10 @@ void RunGame() {
 
   platform::ChangeDir(GameFolder());
   Trace(platform::CurrentDir());
+
+  CreateWordBank();
+  LoadWordList();
+  WordBankSelfCheck();
 
   const int64_t hold_until = MMillisecs() + 2500;
   ChangeRes();

@@ -11,6 +11,11 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/score_tables.h"
+#include "functions/scores.h"
+#include "game/level.h"
+#include "game/play.h"
+#include "wordlist/wordbank.h"
 #include "functions/sound.h"
 #include "main/app.h"
 #include "main/debug_log.h"
@@ -31,6 +36,12 @@ void ResetFramework() {
   Frame = FrameState{};
   Comments = CommentState{};
   Sticks = JoystickState{};
+  Scoreboard = ScoreState{};
+  ScoreTables = ScoreTableState{};
+  Rng = RandomState{};
+  Field = LevelState{};
+  Play = PlayState{};
+  ResetWordBank();
 }
 
 void HeadlessTest::SetUp() {

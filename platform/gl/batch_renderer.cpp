@@ -1,0 +1,190 @@
+// The batching OpenGL renderer: a run of quads with one texture and one blend mode costs
+// one glDrawElements, so thousands of sprites cost a handful of draw calls.
+#include "platform/gl/batch_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
+namespace platform::gl {
+namespace {
+
+// Quads per draw call at most; a larger run is split.
+constexpr size_t kMaxQuads = 16384;
+
+void SetFilter(bool filtered) {
+  GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+}  // namespace
+
+BatchRenderer::BatchRenderer() {
+  vertices_.reserve(kMaxQuads * 4);
+  indices_.resize(kMaxQuads * 6);
+  for (GLuint q = 0; q < kMaxQuads; ++q) {
+    const GLuint corner[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) indices_[q * 6 + i] = q * 4 + corner[i];
+  }
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);  // negative scales mirror quads, turning them round
+  glDisable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glAlphaFunc(GL_GEQUAL, 0.5f);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  SetFilter(false);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+}
+
+BatchRenderer::~BatchRenderer() { glDeleteTextures(1, &white_); }
+
+void BatchRenderer::SetView(float virtual_w, float virtual_h, int window_w, int window_h) {
+  Flush();
+  window_h_ = window_h;
+  glViewport(0, 0, window_w, window_h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, virtual_w, virtual_h, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void BatchRenderer::Clear() {
+  vertices_.clear();
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+GLuint BatchRenderer::Prepare(Texture& texture) {
+  const Pixmap& px = texture.pixels;
+  if (px.Empty() || px.width > max_texture_size_ || px.height > max_texture_size_) return 0;
+  GLuint id = static_cast<GLuint>(texture.backend);
+  if (id != 0 && !texture.dirty) return id;
+  // The queued run may still need the old pixels.
+  if (id != 0 && id == run_texture_) Flush();
+  if (id == 0) {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    SetFilter(texture.filtered);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, px.width, px.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 px.rgba.data());
+    texture.backend = id;
+  } else {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, px.width, px.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    px.rgba.data());
+  }
+  texture.dirty = false;
+  return id;
+}
+
+void BatchRenderer::Draw(const Quad& quad) {
+  GLuint id = white_;
+  float iu = 1, iv = 1;
+  if (quad.texture) {
+    id = Prepare(*quad.texture);
+    if (id == 0) return;
+    iu = 1.0f / quad.texture->pixels.width;
+    iv = 1.0f / quad.texture->pixels.height;
+  }
+  if (!vertices_.empty() &&
+      (id != run_texture_ || quad.blend != run_blend_ || vertices_.size() >= kMaxQuads * 4)) {
+    Flush();
+  }
+  run_texture_ = id;
+  run_blend_ = quad.blend;
+  const Color& c = quad.color;
+  for (const Vertex& v : quad.v) {
+    vertices_.push_back(GpuVertex{v.x, v.y, v.u * iu, v.v * iv, c.r, c.g, c.b, c.a});
+  }
+}
+
+void BatchRenderer::ApplyBlend(BlendMode mode) {
+  if (blend_applied_ && mode == applied_blend_) return;
+  blend_applied_ = true;
+  applied_blend_ = mode;
+  if (mode == BlendMode::Mask) {
+    glEnable(GL_ALPHA_TEST);
+  } else {
+    glDisable(GL_ALPHA_TEST);
+  }
+  switch (mode) {
+    case BlendMode::Mask:
+    case BlendMode::Solid:
+      glDisable(GL_BLEND);
+      return;
+    case BlendMode::Alpha:
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::Light:
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      break;
+    case BlendMode::Shade:
+      glBlendFunc(GL_DST_COLOR, GL_ZERO);
+      break;
+  }
+  glEnable(GL_BLEND);
+}
+
+void BatchRenderer::Flush() {
+  if (vertices_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, run_texture_);
+  ApplyBlend(run_blend_);
+  const GLsizei stride = sizeof(GpuVertex);
+  glVertexPointer(2, GL_FLOAT, stride, &vertices_[0].x);
+  glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].u);
+  glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices_[0].r);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT,
+                 indices_.data());
+  ++draw_calls_;
+  vertices_.clear();
+}
+
+Pixmap BatchRenderer::Read(int x, int y, int width, int height) {
+  Flush();
+  Pixmap out;
+  out.width = width;
+  out.height = height;
+  out.rgba.resize(static_cast<size_t>(width) * height * 4);
+  if (out.Empty()) return out;
+  std::vector<uint8_t> rows(out.rgba.size());
+  glReadBuffer(GL_BACK);
+  glReadPixels(x, window_h_ - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL counts rows from the bottom.
+  const size_t row_bytes = static_cast<size_t>(width) * 4;
+  for (int r = 0; r < height; ++r) {
+    std::memcpy(out.Pixel(0, r), &rows[(height - 1 - r) * row_bytes], row_bytes);
+  }
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return out;
+}
+
+void BatchRenderer::Release(Texture& texture) {
+  GLuint id = static_cast<GLuint>(texture.backend);
+  if (id != 0) {
+    if (id == run_texture_) Flush();
+    glDeleteTextures(1, &id);
+    if (run_texture_ == id) run_texture_ = 0;
+  }
+  texture.backend = 0;
+  texture.dirty = true;
+}
+
+}  // namespace platform::gl

@@ -1,0 +1,55 @@
+// Our OpenGL renderer: quads are gathered into one vertex array and drawn with a single
+// call per run of quads that share a texture and a blend mode. It uses only OpenGL 1.1
+// fixed-function calls with client-side arrays, which every compatibility context runs,
+// Mesa's software rasteriser included. A current GL context is needed throughout.
+#pragma once
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace platform::gl {
+
+class BatchRenderer {
+ public:
+  BatchRenderer();
+  ~BatchRenderer();
+  BatchRenderer(const BatchRenderer&) = delete;
+  BatchRenderer& operator=(const BatchRenderer&) = delete;
+
+  void SetView(float virtual_w, float virtual_h, int window_w, int window_h);
+  void Clear();
+  void Draw(const Quad& quad);
+  void Flush();
+  // Window pixels, top row first; the rectangle must lie inside the window.
+  Pixmap Read(int x, int y, int width, int height);
+  void Release(Texture& texture);
+
+  // Draw calls made so far (for benchmarks and tests).
+  int64_t DrawCalls() const { return draw_calls_; }
+
+ private:
+  struct GpuVertex {
+    float x, y, u, v;
+    uint8_t r, g, b, a;
+  };
+
+  // The GL texture for `texture`, created or refreshed as needed; 0 when it cannot be.
+  GLuint Prepare(Texture& texture);
+  void ApplyBlend(BlendMode mode);
+
+  std::vector<GpuVertex> vertices_;
+  std::vector<GLuint> indices_;  // two triangles per quad, built once
+  GLuint run_texture_ = 0;
+  BlendMode run_blend_ = BlendMode::Alpha;
+  bool blend_applied_ = false;
+  BlendMode applied_blend_ = BlendMode::Alpha;
+  GLuint white_ = 0;  // 1 x 1 texture for flat-coloured quads
+  GLint max_texture_size_ = 0;
+  int window_h_ = 0;
+  int64_t draw_calls_ = 0;
+};
+
+}  // namespace platform::gl

@@ -1,0 +1,171 @@
+// The SDL window, its display modes and the choice of engine; drawing itself is the
+// engine's (platform/sdl/renderer.h).
+#include "platform/sdl/graphics.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/renderer.h"
+
+namespace platform::sdl {
+namespace {
+
+// After SDL_Quit (the process is ending) windows, contexts and textures are gone with it
+// and must not be touched again.
+bool VideoAlive() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+}  // namespace
+
+SdlGraphics::SdlGraphics() = default;
+
+SdlGraphics::~SdlGraphics() { EndGraphics(); }
+
+void SdlGraphics::SetAppTitle(const std::string& title) {
+  title_ = title;
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+std::vector<DisplayMode> SdlGraphics::GraphicsModes() {
+  std::vector<DisplayMode> modes;
+  if (!VideoAlive()) return modes;
+  int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+    modes.push_back(DisplayMode{m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)),
+                                m.refresh_rate});
+  }
+  return modes;
+}
+
+void SdlGraphics::SetGraphicsDriver(int engine) {
+  if (engine >= kEngineOpenGL && engine <= kEngineSoftware) engine_ = engine;
+}
+
+bool SdlGraphics::GoFullScreen(int width, int height, int depth, int hertz) {
+  // The exact mode when the system has it, else any of that size.
+  SDL_DisplayMode chosen{};
+  bool found = false;
+  int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w != width || m.h != height) continue;
+    bool exact = static_cast<int>(SDL_BITSPERPIXEL(m.format)) == depth &&
+                 (hertz == 0 || m.refresh_rate == hertz);
+    if (!found || exact) chosen = m;
+    found = true;
+    if (exact) break;
+  }
+  if (!found) return false;
+  return SDL_SetWindowDisplayMode(window_, &chosen) == 0 &&
+         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
+  EndGraphics();
+  if (!VideoAlive() || width <= 0 || height <= 0) return false;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (engine_ == kEngineOpenGL) {
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    flags |= SDL_WINDOW_OPENGL;
+  }
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, flags);
+  if (!window_) return false;
+  bool ok = depth == 0 || GoFullScreen(width, height, depth, hertz);
+  if (ok) {
+    renderer_ = engine_ == kEngineOpenGL ? CreateGlRenderer(window_)
+                                         : CreateSdlRenderer(window_, engine_ == kEngineAccelerated);
+    ok = renderer_ != nullptr;
+  }
+  if (!ok) {
+    renderer_.reset();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  SDL_ShowWindow(window_);
+  SDL_GetWindowSize(window_, &window_w_, &window_h_);
+  view_w_ = view_h_ = 0;
+  SyncView();
+  // Both buffers start black.
+  for (int i = 0; i < 2; ++i) {
+    renderer_->Clear();
+    renderer_->Present(0);
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlGraphics::EndGraphics() {
+  if (!VideoAlive()) {
+    // SDL took the window and everything in it down already.
+    (void)renderer_.release();
+    window_ = nullptr;
+  }
+  Graphics::EndGraphics();
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  window_w_ = window_h_ = 0;
+}
+
+void SdlGraphics::SyncView() {
+  if (view_w_ == virtual_w_ && view_h_ == virtual_h_) return;
+  view_w_ = virtual_w_;
+  view_h_ = virtual_h_;
+  renderer_->SetView(view_w_, view_h_, window_w_, window_h_);
+}
+
+void SdlGraphics::Cls() {
+  if (!renderer_) return;
+  SyncView();
+  renderer_->Clear();
+}
+
+void SdlGraphics::Flip(int sync) {
+  if (renderer_) renderer_->Present(sync);
+  if (input_) input_->PollSystem();
+}
+
+void SdlGraphics::SubmitQuad(const Quad& quad) {
+  if (!renderer_) return;
+  SyncView();
+  renderer_->Draw(quad);
+}
+
+void SdlGraphics::ReleaseTexture(Texture& texture) {
+  if (renderer_) {
+    renderer_->Release(texture);
+  } else {
+    texture.backend = 0;
+    texture.dirty = true;
+  }
+}
+
+void SdlGraphics::FlushQueued() {
+  if (renderer_) renderer_->Flush();
+}
+
+Pixmap SdlGraphics::GrabPixmap(int x, int y, int width, int height) {
+  Pixmap out;
+  if (width <= 0 || height <= 0) return out;
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  // Only the part inside the window is read; the rest stays transparent black.
+  int x0 = std::max(x, 0), y0 = std::max(y, 0);
+  int x1 = std::min(x + width, window_w_), y1 = std::min(y + height, window_h_);
+  if (!renderer_ || x0 >= x1 || y0 >= y1) return out;
+  renderer_->Flush();
+  Pixmap part = renderer_->Read(x0, y0, x1 - x0, y1 - y0);
+  for (int row = 0; row < part.height; ++row) {
+    std::memcpy(out.Pixel(x0 - x, y0 - y + row), part.Pixel(0, row),
+                static_cast<size_t>(part.width) * 4);
+  }
+  return out;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,245 @@
+// Polled input over SDL events. Key and button presses are latched until the next poll
+// so a tap shorter than a frame is still seen; presses are counted for KeyHit and
+// MouseHit; typed text is queued as Latin-1 characters.
+#include "platform/sdl/input.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/sdl/keymap.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr int kMaxJoysticks = 4;
+constexpr size_t kMaxQueuedChars = 256;
+
+// SDL numbers the mouse buttons left, middle, right; the game left, right, middle.
+int GameButton(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+  }
+  return 0;
+}
+
+// Code points of UTF-8 text; malformed bytes are skipped.
+std::vector<int> DecodeUtf8(const char* text) {
+  std::vector<int> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    int cp = *p, extra = 0;
+    if (cp >= 0xF0 && cp < 0xF8) {
+      cp &= 0x07, extra = 3;
+    } else if (cp >= 0xE0) {
+      cp &= 0x0F, extra = 2;
+    } else if (cp >= 0xC0) {
+      cp &= 0x1F, extra = 1;
+    } else if (cp >= 0x80) {
+      ++p;  // a stray continuation byte
+      continue;
+    }
+    ++p;
+    bool ok = true;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (*p & 0x3F);
+    }
+    if (ok) out.push_back(cp);
+  }
+  return out;
+}
+
+}  // namespace
+
+SdlInput::SdlInput(SdlGraphics& graphics) : graphics_(graphics) {
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return;
+  for (int i = 0; i < SDL_NumJoysticks() && static_cast<int>(joysticks_.size()) < kMaxJoysticks;
+       ++i) {
+    if (SDL_Joystick* j = SDL_JoystickOpen(i)) joysticks_.push_back(j);
+  }
+}
+
+SdlInput::~SdlInput() {
+  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return;  // SDL closed them on its way out
+  for (SDL_Joystick* j : joysticks_) SDL_JoystickClose(j);
+}
+
+void SdlInput::Press(Switch& s) {
+  s.down = true;
+  s.latched = true;
+  ++s.hits;
+}
+
+void SdlInput::PushChar(int c) {
+  if (chars_.size() < kMaxQueuedChars) chars_.push_back(c);
+}
+
+void SdlInput::PollSystem() {
+  for (Switch& s : keys_) s.latched = false;
+  for (Switch& s : buttons_) s.latched = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+void SdlInput::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      int code = KeyCodeFor(event.key.keysym.scancode);
+      bool down = event.type == SDL_KEYDOWN;
+      // Backspace and Return type characters too, repeating while held.
+      if (down && (code == 8 || code == 13)) PushChar(code);
+      if (code == 0) break;
+      if (!down) {
+        keys_[code].down = false;
+      } else if (!event.key.repeat) {
+        Press(keys_[code]);
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (int cp : DecodeUtf8(event.text.text)) {
+        if (cp >= 32 && cp <= 255) PushChar(cp);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      mouse_x_ = event.motion.x;
+      mouse_y_ = event.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int b = GameButton(event.button.button);
+      if (b == 0) break;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        Press(buttons_[b]);
+      } else {
+        buttons_[b].down = false;
+      }
+      mouse_x_ = event.button.x;
+      mouse_y_ = event.button.y;
+      break;
+    }
+    case SDL_QUIT:
+      terminate_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) terminate_ = true;
+      break;
+  }
+}
+
+bool SdlInput::KeyDown(int code) { return code >= 0 && code < 256 && Held(keys_[code]); }
+
+int SdlInput::KeyHit(int code) {
+  if (code < 0 || code >= 256) return 0;
+  return std::exchange(keys_[code].hits, 0);
+}
+
+int SdlInput::GetChar() {
+  if (chars_.empty()) return 0;
+  int c = chars_.front();
+  chars_.pop_front();
+  return c;
+}
+
+void SdlInput::FlushKeys() {
+  chars_.clear();
+  for (Switch& s : keys_) {
+    s.hits = 0;
+    s.latched = false;
+  }
+}
+
+bool SdlInput::MouseDown(int button) { return button >= 1 && button <= 3 && Held(buttons_[button]); }
+
+int SdlInput::MouseHit(int button) {
+  if (button < 1 || button > 3) return 0;
+  return std::exchange(buttons_[button].hits, 0);
+}
+
+float SdlInput::VirtualMouseX() {
+  int w = graphics_.DisplayWidth();
+  return w > 0 ? mouse_x_ * graphics_.VirtualWidth() / w : static_cast<float>(mouse_x_);
+}
+
+float SdlInput::VirtualMouseY() {
+  int h = graphics_.DisplayHeight();
+  return h > 0 ? mouse_y_ * graphics_.VirtualHeight() / h : static_cast<float>(mouse_y_);
+}
+
+void SdlInput::MoveMouse(float virtual_x, float virtual_y) {
+  int w = graphics_.DisplayWidth(), h = graphics_.DisplayHeight();
+  if (w <= 0 || h <= 0) return;
+  mouse_x_ = static_cast<int>(virtual_x * w / graphics_.VirtualWidth());
+  mouse_y_ = static_cast<int>(virtual_y * h / graphics_.VirtualHeight());
+  if (graphics_.Window()) SDL_WarpMouseInWindow(graphics_.Window(), mouse_x_, mouse_y_);
+}
+
+void SdlInput::HideMouse() { SDL_ShowCursor(SDL_DISABLE); }
+void SdlInput::ShowMouse() { SDL_ShowCursor(SDL_ENABLE); }
+
+SDL_Joystick* SdlInput::Stick(int port) const {
+  if (port < 0 || port >= static_cast<int>(joysticks_.size())) return nullptr;
+  return joysticks_[port];
+}
+
+std::string SdlInput::JoyName(int port) {
+  SDL_Joystick* j = Stick(port);
+  const char* name = j ? SDL_JoystickName(j) : nullptr;
+  return name ? name : "";
+}
+
+int SdlInput::JoyButtonMask(int port) {
+  SDL_Joystick* j = Stick(port);
+  if (!j) return 0;
+  int buttons = std::clamp(SDL_JoystickNumButtons(j), 0, 31);
+  return static_cast<int>((1u << buttons) - 1);
+}
+
+float SdlInput::JoyAxis(int port, int axis) {
+  SDL_Joystick* j = Stick(port);
+  if (!j || axis < 0 || axis >= kAxisCount || axis >= SDL_JoystickNumAxes(j)) return 0;
+  return std::clamp(SDL_JoystickGetAxis(j, axis) / 32767.0f, -1.0f, 1.0f);
+}
+
+// A joystick without a hat reads 0 here, never -1: the game takes -1 at start-up as the
+// sign that a hat is there.
+float SdlInput::JoyHat(int port) {
+  SDL_Joystick* j = Stick(port);
+  if (!j || SDL_JoystickNumHats(j) < 1) return 0;
+  switch (SDL_JoystickGetHat(j, 0)) {
+    case SDL_HAT_UP:
+      return 0;
+    case SDL_HAT_RIGHTUP:
+      return 0.125f;
+    case SDL_HAT_RIGHT:
+      return 0.25f;
+    case SDL_HAT_RIGHTDOWN:
+      return 0.375f;
+    case SDL_HAT_DOWN:
+      return 0.5f;
+    case SDL_HAT_LEFTDOWN:
+      return 0.625f;
+    case SDL_HAT_LEFT:
+      return 0.75f;
+    case SDL_HAT_LEFTUP:
+      return 0.875f;
+  }
+  return -1;
+}
+
+bool SdlInput::JoyDown(int button, int port) {
+  SDL_Joystick* j = Stick(port);
+  return j && button >= 0 && button < SDL_JoystickNumButtons(j) &&
+         SDL_JoystickGetButton(j, button) != 0;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,68 @@
+// Keyboard, typed characters, mouse, joysticks and the close request from SDL's events.
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/sdl/graphics.h"
+
+namespace platform::sdl {
+
+class SdlInput : public Input {
+ public:
+  // `graphics` gives the window and the virtual resolution for the pointer.
+  explicit SdlInput(SdlGraphics& graphics);
+  ~SdlInput() override;
+
+  void PollSystem() override;
+  // Takes in one event; PollSystem feeds every pending one through here.
+  void HandleEvent(const SDL_Event& event);
+
+  bool KeyDown(int code) override;
+  int KeyHit(int code) override;
+  int GetChar() override;
+  void FlushKeys() override;
+
+  bool MouseDown(int button) override;
+  int MouseHit(int button) override;
+  float VirtualMouseX() override;
+  float VirtualMouseY() override;
+  void MoveMouse(float virtual_x, float virtual_y) override;
+  void HideMouse() override;
+  void ShowMouse() override;
+
+  int JoyCount() override { return static_cast<int>(joysticks_.size()); }
+  std::string JoyName(int port) override;
+  int JoyButtonMask(int port) override;
+  float JoyAxis(int port, int axis) override;
+  float JoyHat(int port) override;
+  bool JoyDown(int button, int port) override;
+
+  bool AppTerminate() override { return terminate_; }
+
+ private:
+  // A key or button: held now, pressed since the last poll, presses not yet counted.
+  struct Switch {
+    bool down = false;
+    bool latched = false;
+    int hits = 0;
+  };
+  static void Press(Switch& s);
+  static bool Held(const Switch& s) { return s.down || s.latched; }
+  void PushChar(int c);
+  SDL_Joystick* Stick(int port) const;
+
+  SdlGraphics& graphics_;
+  std::array<Switch, 256> keys_{};
+  std::array<Switch, 4> buttons_{};  // mouse buttons 1 to 3 at their numbers
+  std::deque<int> chars_;
+  int mouse_x_ = 0, mouse_y_ = 0;    // window pixels
+  std::vector<SDL_Joystick*> joysticks_;
+  bool terminate_ = false;
+};
+
+}  // namespace platform::sdl

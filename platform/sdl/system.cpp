@@ -1,0 +1,86 @@
+// System services of the real back-end.
+#include "platform/sdl/system.h"
+
+#include <SDL.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace platform::sdl {
+namespace {
+
+std::string FormatNow(const char* format) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  size_t n = std::strftime(text, sizeof text, format, &local);
+  return std::string(text, n);
+}
+
+// Resident pages of the process, from /proc/self/statm; 0 when it cannot be read.
+long ResidentPages() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  long size = 0, resident = 0;
+  if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return resident;
+}
+
+}  // namespace
+
+SdlSystem::SdlSystem() = default;
+
+SdlSystem::~SdlSystem() { SDL_Quit(); }
+
+int64_t SdlSystem::Millisecs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start_)
+      .count();
+}
+
+void SdlSystem::Delay(int ms) {
+  if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  if (input_) input_->PollSystem();
+}
+
+std::string SdlSystem::CurrentDate() { return FormatNow("%d %b %Y"); }
+
+std::string SdlSystem::CurrentTime() { return FormatNow("%H:%M:%S"); }
+
+int64_t SdlSystem::UnixTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  // The local wall-clock time read as if it were UTC.
+  return static_cast<int64_t>(timegm(&local));
+}
+
+void SdlSystem::Trace(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+int SdlSystem::CollectMemory() {
+  long before = ResidentPages();
+  malloc_trim(0);
+  long freed = before - ResidentPages();
+  return freed > 0 ? static_cast<int>(freed * (sysconf(_SC_PAGESIZE) / 1024)) : 0;
+}
+
+int64_t SdlSystem::MemoryInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+void SdlSystem::End(int code) {
+  std::fflush(nullptr);
+  SDL_Quit();
+  std::exit(code);
+}
+
+}  // namespace platform::sdl

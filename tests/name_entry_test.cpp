@@ -1,0 +1,136 @@
+// Name entry: the text-field step, refused characters and the "Enter Your Name" screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "functions/name_entry.h"
+#include "functions/score_keys.h"
+#include "main/app.h"
+#include "support/fixture.h"
+
+namespace {
+
+class NameEntryTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    // A screen that never ends fails the test instead of hanging it.
+    hl.graphics->on_flip = [this](int frames) {
+      if (frames > 2000) hl.input->RequestClose();
+    };
+  }
+  void PressBackspace() {
+    hl.input->SetKey(8, true);
+    hl.input->SetKey(8, false);
+    hl.input->PollSystem();
+  }
+};
+
+TEST_F(NameEntryTest, InputterTakesOneCharacterAndOneBackspacePerCall) {
+  struct Case {
+    const char* start;
+    std::string typed;
+    int backspaces;
+    std::string want;
+  };
+  const std::string marker = BestMarker;
+  const Case cases[] = {
+      {"", "abc", 0, "abc"},
+      {"Ann", "", 1, "An"},
+      {"A", "", 1, ""},
+      {"", "", 1, ""},                 // Backspace on an empty text
+      {"", "a|b", 0, "ab"},            // the score file's separator is refused
+      {"", "a\x01\tb\x1f", 0, "ab"},   // control characters are ignored
+      {"", "Zo\xEB \xFF~", 0, "Zo\xEB \xFF~"},  // Latin-1 and spaces are fine
+      {"", marker, 0, marker.substr(0, marker.size() - 1)},  // the marker can't be completed
+      {"", marker + "!", 0, marker.substr(0, marker.size() - 1) + "!"},
+  };
+  for (const auto& c : cases) {
+    hl.input->FlushKeys();
+    hl.input->Type(c.typed);
+    std::string text = c.start;
+    for (size_t i = 0; i < c.typed.size(); ++i) text = Inputter(text);
+    for (int i = 0; i < c.backspaces; ++i) {
+      PressBackspace();
+      text = Inputter(text);
+    }
+    EXPECT_EQ(text, c.want) << "typed '" << c.typed << "' onto '" << c.start << "'";
+  }
+
+  // A character and a Backspace in the same call: the character goes in, then the last one
+  // comes out.
+  hl.input->Type("c");
+  PressBackspace();
+  EXPECT_EQ(Inputter("ab"), "ab");
+  EXPECT_EQ(Inputter("ab"), "ab");  // the hit was used up
+}
+
+TEST(CanType, RefusesWhatTheScoreFileCantHold) {
+  EXPECT_TRUE(CanType("", 'a'));
+  EXPECT_TRUE(CanType("", 255));
+  EXPECT_FALSE(CanType("", 256));
+  EXPECT_FALSE(CanType("", 0x20AC));
+  EXPECT_FALSE(CanType("", '|'));
+  EXPECT_FALSE(CanType("", 31));
+  EXPECT_FALSE(CanType("", -1));
+}
+
+struct EndCase {
+  const char* what;
+  void (*press)(platform::headless::HeadlessInput&, int frame);
+};
+
+TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
+  const EndCase ends[] = {
+      {"Enter", [](auto& in, int f) { in.TapAt(f, 13); }},
+      {"Escape", [](auto& in, int f) { in.TapAt(f, 27); }},
+      {"click", [](auto& in, int f) {
+         in.MouseButtonAt(f, 1, true);
+         in.MouseButtonAt(f + 1, 1, false);
+       }},
+  };
+  for (const auto& end : ends) {
+    App.MyName = "Player";
+    const int f = hl.graphics->flips;
+    auto& in = *hl.input;
+    // Everything that ends the entry is held as it starts, and typing before it is dropped.
+    in.Type("zz");
+    in.SetKey(13, true);
+    in.SetKey(27, true);
+    in.SetMouseButton(1, true);
+    const int64_t now = hl.system->now_ms;
+    in.AtMillisecond(now + 40, [](auto& i) {
+      i.SetKey(13, false);
+      i.SetKey(27, false);
+      i.SetMouseButton(1, false);
+    });
+    for (int n = 0; n < 6; ++n) {
+      in.AtFrame(f + 2 + n, [](auto& i) {
+        i.SetKey(8, true);
+        i.SetKey(8, false);
+      });
+    }
+    in.TypeAt(f + 10, "Zoe|");
+    end.press(in, f + 20);
+
+    EXPECT_EQ(GetPlayerName(), 0);
+    EXPECT_EQ(App.MyName, "Zoe") << end.what;
+    EXPECT_EQ(hl.graphics->flips, f + 21) << end.what << ": one frame per pass, ended at once";
+    EXPECT_TRUE(hl.graphics->LastFrameHasText("Enter Your Name"));
+    EXPECT_TRUE(hl.graphics->LastFrameHasText("Zoe_") || hl.graphics->LastFrameHasText("Zoe "));
+    EXPECT_FALSE(in.KeyDown(13) || in.KeyDown(27) || in.MouseDown(1)) << "released on return";
+  }
+}
+
+TEST_F(NameEntryTest, AnEmptyNameIsAccepted) {
+  App.MyName = "P";
+  hl.input->AtFrame(1, [](auto& i) {
+    i.SetKey(8, true);
+    i.SetKey(8, false);
+  });
+  hl.input->TapAt(3, 13);
+  GetPlayerName();
+  EXPECT_EQ(App.MyName, "");
+}
+
+}  // namespace

@@ -1,0 +1,393 @@
+// Whole games through the headless back-end: scripted keys, the virtual clock, and a snapshot
+// of the play state after every frame shown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "functions/assets.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/sound.h"
+#include "game/level.h"
+#include "game/play.h"
+#include "game/play_record.h"
+#include "main/app.h"
+#include "main/settings.h"
+#include "support/fixture.h"
+
+// Counts the allocations made while `counting` is set. Left out of sanitizer builds, which
+// bring their own allocator.
+#if !defined(__SANITIZE_ADDRESS__)
+#define VORNIC_COUNT_ALLOCATIONS 1
+namespace {
+bool counting = false;
+int allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
+
+namespace {
+
+constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kZ = 90, kEscape = 27;
+constexpr int kStepGap = 10;  // frames between scripted steps: 8 to walk, 1 to land, 1 spare
+
+// The play state after one frame.
+struct Snapshot {
+  int px, py, pox, poy, panim;
+  int endoflevel, Level, score, Lives, Killed, LeftOver, TotalKills;
+  std::vector<std::string> texts;
+};
+
+class PlayTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    SetDefaultSettings();
+    Play = PlayState{};
+    Field = LevelState{};
+    Rng = RandomState{};
+    Records = RecordState{};
+    App.InGame = 1;
+    App.DebugMode = 0;
+    Draw.DrawMax[1] = 50000;
+    Frame.LastFrame = hl.system->now_ms;
+    auto& g = platform::Gfx();
+    g.OpenDisplay(800, 600, 0, 60);
+    Assets.BG = g.CreateImage(64, 64, 8, 0);
+    Assets.Wah = g.CreateImage(64, 64, 8, 0);
+    const std::string tone = std::string(VORNIC_SOURCE_DIR) + "/tests/data/tone.ogg";
+    for (int n : {kSoundCrumbled, kSoundLevelDone, kSoundLanded}) Sound.sfx[n] = hl.audio->LoadSound(tone);
+    hl.graphics->on_flip = [this](int) {
+      shots.push_back({Field.px, Field.py, Play.pox, Play.poy, Play.panim, Play.endoflevel,
+                       Play.Level, Play.score, Play.Lives, Play.Killed, Play.LeftOver,
+                       Play.TotalKills, hl.graphics->LastFrameTexts()});
+    };
+  }
+
+  // Input scripted for frame n is read by the n-th frame of the game (counted from 0).
+  void Play1(int mode) {
+    App.GameMode = mode;
+    hl.input->PollSystem();
+    PlayGame();
+  }
+
+  // Holds `code` for exactly the frames from..to.
+  void Hold(int code, int from, int to) {
+    hl.input->KeyDownAt(from, code);
+    hl.input->KeyUpAt(to, code);
+  }
+  // One step per key, kStepGap frames apart from frame `first`; returns the frame after.
+  int Steps(int first, const std::string& moves) {
+    int frame = first;
+    for (char m : moves) {
+      const int code = m == 'U' ? kUp : m == 'D' ? kDown : m == 'L' ? kLeft : kRight;
+      Hold(code, frame, frame);
+      frame += kStepGap;
+    }
+    return frame;
+  }
+  // Walks level 1 on Easy to its exit, crumbling three tiles on the way (two counted), and
+  // takes it. Returns the frame in which the exit is taken.
+  int FinishEasyLevelOne() {
+    const int arrived = Steps(5, "ULURUU");
+    Hold(kZ, arrived, arrived);
+    return arrived;
+  }
+  // The first frame whose snapshot satisfies `pred`, or -1.
+  template <typename Pred>
+  int FirstFrame(Pred pred) const {
+    for (size_t i = 0; i < shots.size(); ++i)
+      if (pred(shots[i])) return static_cast<int>(i);
+    return -1;
+  }
+  // Where the figure is: its cell and its offset from it.
+  static void ExpectAt(const Snapshot& s, int px, int py, int pox, int poy) {
+    EXPECT_EQ(s.px, px);
+    EXPECT_EQ(s.py, py);
+    EXPECT_EQ(s.pox, pox);
+    EXPECT_EQ(s.poy, poy);
+  }
+  // How the game ended and the record it left.
+  static void ExpectEnded(int endofgame, int score, int lives) {
+    EXPECT_EQ(Play.endofgame, endofgame);
+    EXPECT_EQ(Play.score, score);
+    EXPECT_EQ(Play.Lives, lives);
+    EXPECT_EQ(App.InGame, 0);
+    EXPECT_EQ(Records.High.Score, score);
+    EXPECT_EQ(Records.High.Quit, endofgame == 99 ? 1 : 0);
+    EXPECT_EQ(Records.High.GameMode, App.GameMode);
+    EXPECT_EQ(Records.High.Name, App.MyName);
+  }
+  static bool Has(const Snapshot& s, const std::string& text) {
+    return std::find(s.texts.begin(), s.texts.end(), text) != s.texts.end();
+  }
+  // The sound effects played so far, in order (each takes the next entry of the pool).
+  std::vector<int> SoundsPlayed() const {
+    std::vector<int> played;
+    for (int entry = 21; entry <= Sound.LChan; ++entry) {
+      const auto info = hl.audio->Channel(Sound.Channel[entry]);
+      for (int n : {kSoundCrumbled, kSoundLevelDone, kSoundLanded})
+        if (info && info->sound == Sound.sfx[n]) played.push_back(n);
+    }
+    return played;
+  }
+  static int Count(const std::vector<int>& v, int n) {
+    return static_cast<int>(std::count(v.begin(), v.end(), n));
+  }
+
+  static constexpr int kSoundCrumbled = 3, kSoundLevelDone = 98, kSoundLanded = 99;
+  std::vector<Snapshot> shots;  // shots[i]: after the i-th frame shown
+};
+
+TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
+  const int exit_frame = FinishEasyLevelOne();
+  // On level 2 (start (5, 13)), two steps right end in a hole.
+  const int level2 = exit_frame + 258;
+  Steps(level2 + 5, "RR");
+  Play1(0);
+
+  ASSERT_GT(static_cast<int>(shots.size()), level2 + 20);
+  const Snapshot& taken = shots[exit_frame];
+  EXPECT_EQ(taken.px, 5);
+  EXPECT_EQ(taken.py, 5);
+  EXPECT_EQ(taken.endoflevel, 3);
+  EXPECT_EQ(taken.LeftOver, 2);
+  EXPECT_EQ(taken.Killed, 2);
+  EXPECT_EQ(taken.Lives, 8);
+  EXPECT_TRUE(Has(taken, "Remaining 2/10"));
+  EXPECT_TRUE(Has(taken, "Killed 2 (Lives 8)"));
+
+  // The tally's lines appear on their thresholds with the live figures.
+  struct Line {
+    std::string text;
+    int endoflevel;
+  };
+  const Line lines[] = {{"Tiles Remaining 2", 31}, {"- (2*50)", 61}, {"Tiles Killed 2", 121},
+                        {"- (2*250)", 151},        {"Level Score : 4400", 221}};
+  for (const Line& l : lines) {
+    const int shown = FirstFrame([&](const Snapshot& s) { return Has(s, l.text); });
+    EXPECT_EQ(shown, exit_frame + l.endoflevel - 3) << l.text;
+  }
+
+  // The next level is made 257 frames after the exit was taken.
+  EXPECT_EQ(shots[exit_frame + 256].Level, 1);
+  EXPECT_EQ(shots[exit_frame + 256].score, 0);
+  const Snapshot& next = shots[exit_frame + 257];
+  EXPECT_EQ(next.Level, 2);
+  EXPECT_EQ(next.endoflevel, 0);
+  EXPECT_EQ(next.score, 4400);
+  EXPECT_EQ(next.TotalKills, 2);
+  ExpectAt(next, 5, 13, 0, 0);
+  EXPECT_TRUE(Has(shots[exit_frame + 258], "Killed 0 (Lives 8)"));
+
+  ExpectEnded(99, 4400, 8);
+
+  // Level 1: six landings, three crumbles and the level sound; on level 2 only the first
+  // step lands.
+  const std::vector<int> sounds = SoundsPlayed();
+  EXPECT_EQ(Count(sounds, kSoundLanded), 7);
+  EXPECT_EQ(Count(sounds, kSoundCrumbled), 3);
+  EXPECT_EQ(Count(sounds, kSoundLevelDone), 1);
+}
+
+TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
+  Steps(5, "R");  // (6, 9) is a hole
+  Play1(0);
+
+  const int fell = FirstFrame([](const Snapshot& s) { return s.px == 6; });
+  ASSERT_GE(fell, 0);
+  EXPECT_EQ(fell, 5 + 7);
+  // The frame of the fall is followed only by the two flips of the card.
+  EXPECT_EQ(static_cast<int>(shots.size()), fell + 3);
+  const std::vector<std::string>& card = shots.back().texts;
+  EXPECT_EQ(std::count(card.begin(), card.end(), "Game Over"), 49 + 25 + 1);
+
+  ExpectEnded(99, 0, 10);
+  // The card stays up for a second and a half before the game returns.
+  EXPECT_GE(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500);
+  EXPECT_TRUE(SoundsPlayed().empty());  // the step into the hole never lands
+}
+
+TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
+  // Hard level 1 (start (8, 14)): a walk over the edges of its strips that crumbles twelve
+  // tiles without entering a hole or the exit.
+  const int end = Steps(5, "RUDDRUUDRUDDURUDDUR");
+  Play1(2);
+
+  ASSERT_FALSE(shots.empty());
+  ExpectEnded(1, 0, 0);
+  EXPECT_EQ(Play.Killed, 11);
+  // The tenth counted tile leaves no lives but the game goes on until the eleventh, which
+  // the last step crumbles; the frame that counts it is followed only by the card.
+  const int last_life = FirstFrame([](const Snapshot& s) { return s.Killed == 10; });
+  ASSERT_GE(last_life, 0);
+  EXPECT_EQ(shots[last_life].Lives, 0);
+  EXPECT_TRUE(Has(shots[last_life], "Killed 10 (Lives 0)"));
+  const int lost = FirstFrame([](const Snapshot& s) { return s.Killed == 11; });
+  EXPECT_EQ(lost, end - kStepGap + 9);
+  EXPECT_EQ(static_cast<int>(shots.size()), lost + 3);
+  EXPECT_EQ(Count(SoundsPlayed(), kSoundCrumbled), 12);
+}
+
+TEST_F(PlayTest, HoldingTheActionKeyFinishesTheLevelOnArrival) {
+  const int arrived = Steps(5, "UUUU") - kStepGap + 7;
+  Hold(kZ, 5, arrived + 300);
+  Steps(arrived + 300, "RR");  // level 2 then ends in a hole
+  Play1(0);
+
+  ASSERT_GT(static_cast<int>(shots.size()), arrived + 258);
+  EXPECT_EQ(shots[arrived - 1].endoflevel, 0);
+  EXPECT_EQ(shots[arrived].py, 5);
+  EXPECT_EQ(shots[arrived].endoflevel, 3);
+  // The finished level is scored with the figures of the frame the tally ends in: two steps
+  // left (rows 6 and 7 at 2), nothing counted.
+  EXPECT_EQ(shots[arrived + 257].score, 4900);
+  ExpectEnded(99, 4900, 10);
+}
+
+TEST_F(PlayTest, TurningInTheMiddleOfAStepKeepsTheOffsetOnTheFirstAxis) {
+  const int up = Steps(5, "U");              // to (5, 8)
+  Hold(kUp, up, up + 2);                     // three frames up: poy -24
+  Hold(kRight, up + 3, up + 3);              // then right: eight frames to (6, 8)
+  Hold(kUp, up + 14, up + 14);               // up again: five frames to (6, 7)
+  Steps(up + 24, "R");                       // (7, 7) is a hole
+  Play1(0);
+
+  ASSERT_GT(static_cast<int>(shots.size()), up + 24);
+  EXPECT_EQ(shots[up + 2].poy, -24);
+  EXPECT_EQ(shots[up + 2].panim, 1);
+  EXPECT_EQ(shots[up + 3].panim, 4);
+  EXPECT_EQ(shots[up + 3].poy, -24);
+  ExpectAt(shots[up + 10], 6, 8, 0, -24);
+  ExpectAt(shots[up + 17], 6, 8, 0, -56);
+  ExpectAt(shots[up + 18], 6, 7, 0, 0);
+  ExpectEnded(99, 0, 9);  // leaving (6, 8) crumbled the second tile
+}
+
+TEST_F(PlayTest, QuitInThePauseMenuKeepsOnlyTheFinishedLevels) {
+  const int exit_frame = FinishEasyLevelOne();
+  const int pause = exit_frame + 300;
+  Hold(kEscape, pause, pause);        // opens the menu; it waits for the release
+  Hold(kDown, pause + 5, pause + 5);  // "Quit"
+  Hold(kZ, pause + 10, pause + 10);
+  Play1(0);
+
+  const int menu = FirstFrame([](const Snapshot& s) { return Has(s, "Quit"); });
+  EXPECT_EQ(menu, pause);  // its first frame
+  EXPECT_EQ(Play.Level, 2);
+  ExpectEnded(99, 4400, 8);
+}
+
+TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {
+  const int arrived = Steps(5, "UUUU");
+  // Standing on the exit, raise the steps left to exactly 20, then to 19.
+  const int blocked = arrived + 5, open = arrived + 15;
+  hl.input->AtFrame(blocked, [](auto&) {
+    Field.At(30, 30) = 6;
+    Field.At(31, 30) = 6;
+    Field.At(32, 30) = 6;
+    Field.At(33, 30) = 4;  // 2 left on the strip + 5 + 5 + 5 + 3
+  });
+  Hold(kZ, blocked + 2, blocked + 4);
+  hl.input->AtFrame(open, [](auto&) { Field.At(33, 30) = 3; });
+  Hold(kZ, open + 2, open + 2);
+  Steps(open + 270, "RR");  // level 2 then ends in a hole
+  Play1(0);
+
+  ASSERT_GT(static_cast<int>(shots.size()), open + 2);
+  const Snapshot& at20 = shots[blocked + 3];
+  EXPECT_EQ(at20.LeftOver, 20);
+  EXPECT_TRUE(Has(at20, "You need less than 20"));
+  EXPECT_TRUE(Has(at20, "to complete the level"));
+  EXPECT_FALSE(Has(at20, "Z to End"));
+  EXPECT_EQ(at20.endoflevel, 0);
+
+  const Snapshot& at19 = shots[open + 1];
+  EXPECT_EQ(at19.LeftOver, 19);
+  EXPECT_TRUE(Has(at19, "Z to End"));
+  EXPECT_FALSE(Has(at19, "You need less than 20"));
+  EXPECT_EQ(shots[open + 2].endoflevel, 3);
+  ExpectEnded(99, 5000 - 19 * 50, 10);  // the tally scores the 19 steps still left
+}
+
+TEST_F(PlayTest, WalksDuringTheTallyStopAtTheEdgeOfTheGrid) {
+  const int exit_frame = FinishEasyLevelOne();
+  // From the exit (5, 5), ten steps left and ten up: five of each reach the corner, the
+  // rest must not start.
+  Steps(Steps(exit_frame + 2, "LLLLLLLLLL"), "UUUUUUUUUU");
+  Steps(exit_frame + 260, "RR");  // level 2 then ends in a hole
+  Play1(0);
+
+  ASSERT_GT(static_cast<int>(shots.size()), exit_frame + 257);
+  for (int i = exit_frame; i < exit_frame + 257; ++i) {
+    ASSERT_TRUE(InGrid(shots[i].px, shots[i].py)) << "frame " << i;
+  }
+  const Snapshot& corner = shots[exit_frame + 256];
+  ExpectAt(corner, 0, 0, 0, 0);
+  EXPECT_EQ(corner.panim, 0);
+  EXPECT_EQ(corner.endoflevel, 259);
+  // The tally still ends on time, scores the live figures (the first step crumbled one more
+  // tile) and the new level puts the player on its start.
+  EXPECT_EQ(shots[exit_frame + 257].Level, 2);
+  ExpectAt(shots[exit_frame + 257], 5, 13, 0, 0);
+  ExpectEnded(99, 5000 - 2 * 50 - 3 * 250, 7);
+  EXPECT_EQ(Play.TotalKills, 3);
+}
+
+#ifdef VORNIC_COUNT_ALLOCATIONS
+// Draws nothing and records nothing, so only the game's own allocations are counted.
+class QuietGraphics : public platform::headless::HeadlessGraphics {
+ public:
+  using HeadlessGraphics::HeadlessGraphics;
+  void DrawRect(float, float, float, float) override {}
+  void DrawImage(int, float, float, int) override {}
+  void DrawText(const std::string&, float, float) override {}
+};
+#endif
+
+TEST_F(PlayTest, FramesAllocateNothing) {
+#ifndef VORNIC_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+#else
+  using namespace platform::headless;
+  auto input = std::make_unique<HeadlessInput>();
+  auto system = std::make_unique<HeadlessSystem>(input.get());
+  auto graphics = std::make_unique<QuietGraphics>(input.get());
+  HeadlessSystem* sys = system.get();
+  auto audio = std::make_unique<HeadlessAudio>([sys] { return sys->now_ms; });
+  input->frame_counter = &graphics->flips;
+  input->clock = &system->now_ms;
+  hl = {system.get(), graphics.get(), input.get(), audio.get()};
+  platform::Backend backend{std::move(system), std::move(graphics), std::move(input),
+                            std::move(audio)};
+  platform::Install(std::move(backend));
+  Frame.LastFrame = hl.system->now_ms;
+  Settings.Options[12] = 0;  // effects are the sound module's business, not the loop's
+
+  // Up and Z held all game: walk the strip, take the exit, walk on through the tally to
+  // the grid's edge, then on level 2 into a hole. Keys change only before the count starts.
+  hl.input->KeyDownAt(1, kUp);
+  hl.input->KeyDownAt(1, kZ);
+  hl.graphics->on_flip = [](int flips) { counting = flips >= 20 && flips < 350; };
+  allocations = 0;
+  Play1(0);
+  counting = false;
+
+  EXPECT_EQ(Play.Level, 2);
+  EXPECT_GT(hl.graphics->flips, 350);
+  EXPECT_EQ(allocations, 0);
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// SDL events become key states, key hits, typed characters, mouse buttons and the close
+// request; key positions become the game's key codes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/sdl/keymap.h"
+#include "sdl/shared_backend.h"
+
+namespace {
+
+SDL_Event Key(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = scancode;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+SDL_Event Text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  return e;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  return e;
+}
+
+class InputEvents : public ::testing::Test {
+ protected:
+  platform::sdl::SdlGraphics graphics_;
+  platform::sdl::SdlInput input_{graphics_};
+};
+
+TEST_F(InputEvents, TapBetweenPollsReadsDownUntilTheNextPoll) {
+  input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_Z));
+  input_.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_Z));
+  EXPECT_TRUE(input_.KeyDown(90));
+  input_.PollSystem();
+  EXPECT_FALSE(input_.KeyDown(90));
+
+  input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+  input_.PollSystem();
+  EXPECT_TRUE(input_.KeyDown(37)) << "a held key stays down across polls";
+  input_.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_LEFT));
+  EXPECT_FALSE(input_.KeyDown(37));
+}
+
+TEST_F(InputEvents, KeyHitCountsPressesSinceTheLastAsk) {
+  for (int i = 0; i < 2; ++i) {
+    input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_TAB));
+    input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_TAB, true));  // auto-repeat: no press
+    input_.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_TAB));
+  }
+  EXPECT_EQ(input_.KeyHit(9), 2);
+  EXPECT_EQ(input_.KeyHit(9), 0);
+  input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_F11));
+  input_.FlushKeys();
+  EXPECT_EQ(input_.KeyHit(122), 0);
+  EXPECT_EQ(input_.KeyHit(-1), 0);
+  EXPECT_FALSE(input_.KeyDown(300));
+}
+
+TEST_F(InputEvents, TypedCharactersAreLatin1WithBackspaceAndReturn) {
+  input_.HandleEvent(Text("a\xC3\xA9\xE2\x82\xAC!"));  // a, e acute, euro sign, !
+  input_.HandleEvent(Text("\xFF\x80z"));               // malformed bytes, then z
+  input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE));
+  input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, true));
+  input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+  std::vector<int> typed;
+  while (int c = input_.GetChar()) typed.push_back(c);
+  EXPECT_EQ(typed, (std::vector<int>{'a', 0xE9, '!', 'z', 8, 8, 13}));
+
+  input_.HandleEvent(Text("q"));
+  input_.FlushKeys();
+  EXPECT_EQ(input_.GetChar(), 0);
+}
+
+TEST_F(InputEvents, MouseButtonsInTheGamesOrder) {
+  input_.HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
+  input_.HandleEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
+  input_.HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
+  EXPECT_TRUE(input_.MouseDown(2));
+  EXPECT_TRUE(input_.MouseDown(3));
+  EXPECT_FALSE(input_.MouseDown(1));
+  EXPECT_EQ(input_.MouseHit(2), 1);
+  EXPECT_EQ(input_.MouseHit(2), 0);
+  input_.PollSystem();
+  EXPECT_FALSE(input_.MouseDown(2));
+  EXPECT_TRUE(input_.MouseDown(3));
+}
+
+TEST_F(InputEvents, CloseRequestSticks) {
+  EXPECT_FALSE(input_.AppTerminate());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  input_.HandleEvent(quit);
+  input_.PollSystem();
+  EXPECT_TRUE(input_.AppTerminate());
+}
+
+TEST_F(InputEvents, NoJoystickReadsAsNothing) {
+  EXPECT_EQ(input_.JoyName(7), "");
+  EXPECT_EQ(input_.JoyButtonMask(7), 0);
+  EXPECT_EQ(input_.JoyAxis(7, platform::kAxisX), 0);
+  EXPECT_EQ(input_.JoyHat(7), 0);
+  EXPECT_FALSE(input_.JoyDown(0, 7));
+}
+
+TEST(KeyMap, PositionsBecomeWindowsKeyCodes) {
+  struct Case {
+    SDL_Scancode scancode;
+    int code;
+  } cases[] = {
+      {SDL_SCANCODE_A, 65},         {SDL_SCANCODE_Z, 90},          {SDL_SCANCODE_0, 48},
+      {SDL_SCANCODE_1, 49},         {SDL_SCANCODE_9, 57},          {SDL_SCANCODE_F1, 112},
+      {SDL_SCANCODE_F4, 115},       {SDL_SCANCODE_F12, 123},       {SDL_SCANCODE_ESCAPE, 27},
+      {SDL_SCANCODE_TAB, 9},        {SDL_SCANCODE_RETURN, 13},     {SDL_SCANCODE_SPACE, 32},
+      {SDL_SCANCODE_BACKSPACE, 8},  {SDL_SCANCODE_LEFT, 37},       {SDL_SCANCODE_UP, 38},
+      {SDL_SCANCODE_RIGHT, 39},     {SDL_SCANCODE_DOWN, 40},       {SDL_SCANCODE_KP_0, 96},
+      {SDL_SCANCODE_KP_1, 97},      {SDL_SCANCODE_KP_9, 105},      {SDL_SCANCODE_KP_DIVIDE, 111},
+      {SDL_SCANCODE_LSHIFT, 160},   {SDL_SCANCODE_RSHIFT, 161},    {SDL_SCANCODE_LCTRL, 162},
+      {SDL_SCANCODE_RCTRL, 163},    {SDL_SCANCODE_LALT, 164},      {SDL_SCANCODE_RALT, 165},
+      {SDL_SCANCODE_GRAVE, 223},    {SDL_SCANCODE_APOSTROPHE, 192}, {SDL_SCANCODE_NONUSHASH, 222},
+      {SDL_SCANCODE_NONUSBACKSLASH, 226}, {SDL_SCANCODE_SEMICOLON, 186}, {SDL_SCANCODE_MINUS, 189},
+      {SDL_SCANCODE_EQUALS, 187},   {SDL_SCANCODE_SLASH, 191},     {SDL_SCANCODE_PAUSE, 19},
+      {SDL_SCANCODE_UNKNOWN, 0},    {SDL_SCANCODE_AC_BACK, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::sdl::KeyCodeFor(c.scancode), c.code) << SDL_GetScancodeName(c.scancode);
+  }
+}
+
+}  // namespace
