@@ -54,13 +54,16 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
     Time([&] { SdlGraphics::DrawText(text, x, y); });
   }
   void Flip(int sync) override {
+    const double w0 = Wall();
     Time([&] { SdlGraphics::Flip(sync); });
     const double now = Wall();
+    flip_wall_ += now - w0;
     if (!measuring_ && now - start_ >= warmup_) {
       measuring_ = true;
       wall0_ = now;
       cpu0_ = ProcessCpu();
       drawing_ = 0;
+      flip_wall_ = 0;
       frames_ = 0;
     } else if (measuring_) {
       ++frames_;
@@ -83,6 +86,7 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
                 DisplayHeight());
     std::printf("  frames shown          %d in %.1f s (%.1f per second)\n", frames_, wall,
                 frames_ / wall);
+    std::printf("  flip                  %.2f ms a frame (wall clock)\n", 1000 * flip_wall_ / frames_);
     std::printf("  process CPU           %.1f %% of one core\n", 100 * cpu / wall);
     std::printf("  of which drawing      %.1f %% of one core (%.0f %% of the process)\n",
                 100 * drawing_ / wall, cpu > 0 ? 100 * drawing_ / cpu : 0.0);
@@ -95,7 +99,7 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
   double warmup_, seconds_;
   double start_ = Wall();
   bool measuring_ = false;
-  double wall0_ = 0, cpu0_ = 0, drawing_ = 0;
+  double wall0_ = 0, cpu0_ = 0, drawing_ = 0, flip_wall_ = 0;
   int frames_ = 0;
 };
 
