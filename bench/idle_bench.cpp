@@ -40,7 +40,9 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
  public:
   TimedGraphics(double warmup, double seconds) : warmup_(warmup), seconds_(seconds) {}
 
-  void Cls() override { Time([&] { SdlGraphics::Cls(); }); }
+  void Cls() override {
+    Time([&] { SdlGraphics::Cls(); });
+  }
   void DrawRect(float x, float y, float w, float h) override {
     Time([&] { SdlGraphics::DrawRect(x, y, w, h); });
   }
@@ -86,7 +88,8 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
                 DisplayHeight());
     std::printf("  frames shown          %d in %.1f s (%.1f per second)\n", frames_, wall,
                 frames_ / wall);
-    std::printf("  flip                  %.2f ms a frame (wall clock)\n", 1000 * flip_wall_ / frames_);
+    std::printf("  flip                  %.2f ms a frame (wall clock)\n",
+                1000 * flip_wall_ / frames_);
     std::printf("  process CPU           %.1f %% of one core\n", 100 * cpu / wall);
     std::printf("  of which drawing      %.1f %% of one core (%.0f %% of the process)\n",
                 100 * drawing_ / wall, cpu > 0 ? 100 * drawing_ / cpu : 0.0);
