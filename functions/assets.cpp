@@ -15,7 +15,6 @@
 #include "functions/engine_test.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
-#include "main/app.h"
 #include "main/debug_log.h"
 #include "main/shell.h"
 #include "music/sequencer.h"

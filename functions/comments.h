@@ -4,9 +4,9 @@
 #include <string>
 
 struct ment {
-  int tick = 0;     // frames drawn so far
+  int tick = 0;  // frames drawn so far
   std::string txt;
-  int c = 0;        // style given by the caller
+  int c = 0;  // style given by the caller
 };
 
 struct CommentState {

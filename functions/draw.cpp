@@ -10,7 +10,9 @@ using platform::Gfx;
 
 DrawBudgets Draw;
 
-bool SkippedFrame() { return Settings.Options[7] == 1 && Frame.SkipDraw == 1; }
+bool SkippedFrame() {
+  return Settings.Options[7] == 1 && Frame.SkipDraw == 1;
+}
 
 void Text(int fx, int fy, const std::string& ftxt, int fcx, int fcy) {
   auto& g = Gfx();
@@ -21,9 +23,13 @@ void Text(int fx, int fy, const std::string& ftxt, int fcx, int fcy) {
   g.DrawText(ftxt, static_cast<float>(fx), static_cast<float>(fy));
 }
 
-void SetSize(float fxf, std::optional<float> fyf) { Gfx().SetScale(fxf, fyf.value_or(fxf)); }
+void SetSize(float fxf, std::optional<float> fyf) {
+  Gfx().SetScale(fxf, fyf.value_or(fxf));
+}
 
-void SetRot(float frf) { Gfx().SetRotation(frf); }
+void SetRot(float frf) {
+  Gfx().SetRotation(frf);
+}
 
 void ResetDraw() {
   auto& g = Gfx();

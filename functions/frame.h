@@ -8,11 +8,11 @@ struct FrameState {
   int Frametook = 0;
   int frameavg = 0;
   int FramesPerSec = 0;
-  int SkipDraw = 0;       // alternates every frame
-  int OptionScreen = 0;   // the options panel is wanted
-  int fc = 0;             // figure of the last memory-collection step
-  int mx = 0, my = 0;     // pointer in virtual units, this frame
-  int wx = 0, wy = 0;     // and the previous frame
+  int SkipDraw = 0;      // alternates every frame
+  int OptionScreen = 0;  // the options panel is wanted
+  int fc = 0;            // figure of the last memory-collection step
+  int mx = 0, my = 0;    // pointer in virtual units, this frame
+  int wx = 0, wy = 0;    // and the previous frame
 };
 
 extern FrameState Frame;

@@ -19,7 +19,9 @@
 
 namespace {
 
-float SinDeg(float degrees) { return std::sin(degrees * 3.14159265358979f / 180.0f); }
+float SinDeg(float degrees) {
+  return std::sin(degrees * 3.14159265358979f / 180.0f);
+}
 
 void WaitForEscapeUp() {
   while (platform::In().KeyDown(27)) platform::Sys().Delay(1);
@@ -151,26 +153,27 @@ void SaveScreenshot() {
   Debug("");
   Debug("\tScreenshot");
   InFilesFolder([&] {
-  Debug("\tGrabbing Screenshot");
-  const platform::Pixmap shot = g.GrabPixmap(0, 0, Display.MyScrw, Display.MyScrh);
+    Debug("\tGrabbing Screenshot");
+    const platform::Pixmap shot = g.GrabPixmap(0, 0, Display.MyScrw, Display.MyScrh);
 
-  ResetDraw();
-  g.SetImageFont(Assets.Font[5]);
-  Text(Display.JScrw / 2, Display.JScrh / 2 - 30, "Saving Screenshot", 1, 1);
-  g.SetImageFont(Assets.Font[6]);
-  Text(Display.JScrw / 2, Display.JScrh / 2 + 30, "Sometimes, this takes a while!", 1, 1);
-  g.Flip(-1);
+    ResetDraw();
+    g.SetImageFont(Assets.Font[5]);
+    Text(Display.JScrw / 2, Display.JScrh / 2 - 30, "Saving Screenshot", 1, 1);
+    g.SetImageFont(Assets.Font[6]);
+    Text(Display.JScrw / 2, Display.JScrh / 2 + 30, "Sometimes, this takes a while!", 1, 1);
+    g.Flip(-1);
 
-  const std::string name = SFW(App.GameName1 + " " + App.GameName2 + " (Screenshot_" +
-                               sys.CurrentDate() + "_" + sys.CurrentTime() + ")") +
-                           ".png";
-  Debug("\tSaving Screenshot : " + name);
-  const std::vector<uint8_t> png = platform::EncodePng(shot, 9);
-  const bool saved =
-      !png.empty() && platform::SaveFileAtomically(
-                          name, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-  Debug(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
-  Debug("");
+    const std::string name = SFW(App.GameName1 + " " + App.GameName2 + " (Screenshot_" +
+                                 sys.CurrentDate() + "_" + sys.CurrentTime() + ")") +
+                             ".png";
+    Debug("\tSaving Screenshot : " + name);
+    const std::vector<uint8_t> png = platform::EncodePng(shot, 9);
+    const bool saved =
+        !png.empty() &&
+        platform::SaveFileAtomically(
+            name, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    Debug(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
+    Debug("");
   });
   AddComment("Saved Screenshot", 1);
 }

@@ -85,9 +85,13 @@ std::string SplitText(const std::string& text, const std::string& Split, int e, 
   return Mid(in, start, size);
 }
 
-std::string IniLeft(const std::string& ftxt) { return Upper(Trim(SplitText(ftxt, "=", 1, 0))); }
+std::string IniLeft(const std::string& ftxt) {
+  return Upper(Trim(SplitText(ftxt, "=", 1, 0)));
+}
 
-std::string IniRight(const std::string& ftxt) { return Trim(SplitText(ftxt, "=", 2, 0)); }
+std::string IniRight(const std::string& ftxt) {
+  return Trim(SplitText(ftxt, "=", 2, 0));
+}
 
 int Hex2Int(const std::string& hx) {
   uint32_t out = 0;

@@ -24,7 +24,7 @@ void InFilesFolder(const std::function<void()>& work) {
 void StoreCredits() {
   static const char* const lines[] = {
       "A Game by Orlund",
-      "Homebrew community build - no web site of its own yet",
+      "No web site yet: see the README",
       "",
       "-=-=--=-=-=-=-=-=-=-=-",
       "Instructions",

@@ -36,9 +36,9 @@ struct AppState {
   int GameBadges = 16;
 
   // The game in progress.
-  int InGame = 0;      // 0 front-end, 1 playing, 2 paused
-  int GameMode = 0;    // 0 Easy, 1 Medium, 2 Hard
-  int GameLevel = 0;   // further score-table keys, always 0 here
+  int InGame = 0;     // 0 front-end, 1 playing, 2 paused
+  int GameMode = 0;   // 0 Easy, 1 Medium, 2 Hard
+  int GameLevel = 0;  // further score-table keys, always 0 here
   int GameFlags = 0;
   int64_t GameStart = 0;  // millisecond count at the start of the game
   int MyBest[31] = {};    // copied into each new score record; entry 30 marks a completed game

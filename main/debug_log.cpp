@@ -6,10 +6,18 @@ namespace {
 platform::TextWriter DebugFile;
 }
 
-void OpenDebugLog() { DebugFile.Create("Debug.txt"); }
+void OpenDebugLog() {
+  DebugFile.Create("Debug.txt");
+}
 
-void CloseDebugLog() { DebugFile.Close(); }
+void CloseDebugLog() {
+  DebugFile.Close();
+}
 
-void Debug(const std::string& txt) { DebugFile.WriteLine(txt); }
+void Debug(const std::string& txt) {
+  DebugFile.WriteLine(txt);
+}
 
-void Trace(const std::string& txt) { platform::Sys().Trace(txt); }
+void Trace(const std::string& txt) {
+  platform::Sys().Trace(txt);
+}

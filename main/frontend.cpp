@@ -48,12 +48,12 @@ namespace {
 
 // Loop state of the title screen.
 struct TitleState {
-  int sidetab = 0;   // 0 Hiscore, 1 Online, 2 About
-  int menuin = 0;    // slide-in counter, 0 to 32
-  int mudown = 0;    // a tab or difficulty was chosen and is still held
-  int inny = 0;      // a start control was held at the end of the previous frame
-  int outty = 0;     // wait until no start control is held
-  int k1down = 0;    // ignore Escape until it has been up once
+  int sidetab = 0;  // 0 Hiscore, 1 Online, 2 About
+  int menuin = 0;   // slide-in counter, 0 to 32
+  int mudown = 0;   // a tab or difficulty was chosen and is still held
+  int inny = 0;     // a start control was held at the end of the previous frame
+  int outty = 0;    // wait until no start control is held
+  int k1down = 0;   // ignore Escape until it has been up once
   int endofall = 0;
 };
 

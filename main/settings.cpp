@@ -39,7 +39,9 @@ int Number(const std::string& value) {
 }
 
 // Volumes are percentages; a hand-edited 5000 would otherwise overflow their products.
-int Percent(const std::string& value) { return std::min(Number(value), 100); }
+int Percent(const std::string& value) {
+  return std::min(Number(value), 100);
+}
 
 }  // namespace
 
@@ -141,5 +143,6 @@ std::vector<std::string> SetupLines() {
 }
 
 void SaveIni() {
-  InFilesFolder([] { platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())); });
+  InFilesFolder(
+      [] { platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())); });
 }

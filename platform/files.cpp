@@ -9,7 +9,9 @@
 
 namespace platform {
 
-bool ChangeDir(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+bool ChangeDir(const std::string& path) {
+  return ::chdir(path.c_str()) == 0;
+}
 
 std::string CurrentDir() {
   char buf[PATH_MAX];
@@ -25,9 +27,13 @@ int FileType(const std::string& path) {
   return S_ISDIR(st.st_mode) ? 2 : 1;
 }
 
-bool CreateDir(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+bool CreateDir(const std::string& path) {
+  return ::mkdir(path.c_str(), 0755) == 0;
+}
 
-bool DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool DeleteFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
 
 bool CreateEmptyFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -99,7 +105,9 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
-TextWriter::~TextWriter() { Close(); }
+TextWriter::~TextWriter() {
+  Close();
+}
 
 bool TextWriter::Create(const std::string& path) {
   Close();

@@ -10,7 +10,9 @@ std::map<std::string, std::span<const uint8_t>>& Table() {
 }
 }  // namespace
 
-void RegisterResource(const std::string& name, std::span<const uint8_t> data) { Table()[name] = data; }
+void RegisterResource(const std::string& name, std::span<const uint8_t> data) {
+  Table()[name] = data;
+}
 
 std::span<const uint8_t> FindResource(const std::string& name) {
   auto it = Table().find(name);

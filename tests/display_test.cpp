@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "asset_fixture.h"
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/display.h"
+#include "functions/scores.h"
 #include "functions/sound.h"
 #include "main/settings.h"
 
@@ -225,19 +227,29 @@ TEST_F(DisplayTest, FirstChangeLogsItsStepsAroundTheLoading) {
 }
 
 TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything) {
+  Scoreboard = ScoreState{};
+  GetUniqueKey();
   asset_fixture::WriteAssets(files, {1, 2});
   ChangeRes();
-  EXPECT_EQ(platform::FileType("nuscores.dat"), 0);
+  SaveScores();  // the score file as start-up found it: no games yet
   const int jingle = Sound.Channel[256];
   const int sounds = hl.audio->sounds_loaded();
   EXPECT_EQ(Assets.MainFont, "SVBasicManual");
+
+  // A game finished since start-up lives only in memory until the file is written.
+  auto played = std::make_shared<Scores>();
+  played->Name = "Played since start";
+  played->Score = 4321;
+  Scoreboard.Highscores.push_front(played);
 
   Request(1024, 768);
   ChangeRes();
   EXPECT_EQ(CountLogged("\tChanged Graphics Mode ingame."), 1);
   EXPECT_EQ(hl.graphics->opens, 2);
-  // The score list in memory was written before the reload read the file again.
-  EXPECT_EQ(platform::FileType("nuscores.dat"), 1);
+  // The list was written before the reload read the file again, so the game is kept.
+  ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
+  EXPECT_EQ(Scoreboard.Highscores.front()->Name, "Played since start");
+  EXPECT_EQ(Scoreboard.Highscores.front()->Score, 4321);
   // Every asset is back, loaded for the new display (fonts for 1024 pixels).
   EXPECT_EQ(Assets.MainFont, "November");
   auto& g = platform::Gfx();

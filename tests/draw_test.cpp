@@ -1,7 +1,8 @@
 // Drawing helpers: alignment, clamping, scale, blend numbers, budgets and the glow pass.
+#include "functions/draw.h"
+
 #include <gtest/gtest.h>
 
-#include "functions/draw.h"
 #include "functions/frame.h"
 #include "main/settings.h"
 #include "platform/image.h"
@@ -41,8 +42,8 @@ TEST_F(Drawing, TextAlignmentUsesTheUnscaledSize) {
     float x, y;
   };
   const float left = static_cast<float>(100 - w / 2), top = static_cast<float>(50 - h / 2);
-  const Case cases[] = {{0, 0, 100, 50},           {1, 0, left, 50},   {2, 0, 100.0f - w, 50},
-                        {1, 2, left, 50.0f - h},   {0, 1, 100, top},   {7, -1, 100, 50}};
+  const Case cases[] = {{0, 0, 100, 50},         {1, 0, left, 50}, {2, 0, 100.0f - w, 50},
+                        {1, 2, left, 50.0f - h}, {0, 1, 100, top}, {7, -1, 100, 50}};
   for (const auto& c : cases) {
     Text(100, 50, s, c.cx, c.cy);
     ASSERT_FALSE(Calls().empty());

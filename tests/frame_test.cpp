@@ -1,9 +1,10 @@
 // The frame hook: pacing and the frame-rate figure, the comment stack, the global keys.
+#include "functions/frame.h"
+
 #include <gtest/gtest.h>
 
 #include "functions/comments.h"
 #include "functions/display.h"
-#include "functions/frame.h"
 #include "functions/pause.h"
 #include "main/app.h"
 #include "main/settings.h"

@@ -1,8 +1,9 @@
 // Controls by code and slot: keys, joystick axes, hats and buttons, and their names.
+#include "functions/input_map.h"
+
 #include <gtest/gtest.h>
 
 #include "functions/frame.h"
-#include "functions/input_map.h"
 #include "main/settings.h"
 #include "support/fixture.h"
 
@@ -57,7 +58,8 @@ TEST_F(Controls, AxesCountAgainstTheirRestValues) {
     float y;
     int up, down;
   };
-  const Case cases[] = {{0.05f, 0, 0}, {-0.24f, 0, 0}, {-0.26f, 1, 0}, {0.34f, 0, 0}, {0.36f, 0, 1}};
+  const Case cases[] = {
+      {0.05f, 0, 0}, {-0.24f, 0, 0}, {-0.26f, 1, 0}, {0.34f, 0, 0}, {0.36f, 0, 1}};
   for (const auto& c : cases) {
     pad.axes[platform::kAxisY] = c.y;
     EXPECT_EQ(key(300), c.up) << c.y;
@@ -75,8 +77,8 @@ TEST_F(Controls, HatRangesOverlapOnDiagonals) {
     float hat;
     int up, right, down, left;
   };
-  const Case cases[] = {{-1, 0, 0, 0, 0},      {0, 1, 0, 0, 0},    {0.125f, 1, 1, 0, 0},
-                        {0.25f, 0, 1, 0, 0},   {0.5f, 0, 0, 1, 0}, {0.75f, 0, 0, 0, 1},
+  const Case cases[] = {{-1, 0, 0, 0, 0},    {0, 1, 0, 0, 0},    {0.125f, 1, 1, 0, 0},
+                        {0.25f, 0, 1, 0, 0}, {0.5f, 0, 0, 1, 0}, {0.75f, 0, 0, 0, 1},
                         {0.875f, 1, 0, 0, 1}};
   for (const auto& c : cases) {
     pad.hat = c.hat;
@@ -119,10 +121,10 @@ TEST_F(Controls, GetKeyCapturesWhatIsPressed) {
 
 TEST_F(Controls, KeyNames) {
   const std::pair<int, const char*> cases[] = {
-      {13, "Return"}, {0, "Pause"},   {19, "Pause"},  {38, "Up"},   {65, "A"},   {90, "Z"},
-      {48, "0"},      {96, "0"},      {105, "9"},     {112, "F1"},  {123, "F12"}, {226, "\\"},
-      {220, "\\"},    {192, "'"},     {222, "#"},     {223, "`"},   {301, "Y+"}, {333, "3"},
-      {315, "-15"},   {10, "R-"},     {320, "Up"},    {373, "Left"}, {175, "Volume Up"},
+      {13, "Return"}, {0, "Pause"}, {19, "Pause"}, {38, "Up"},    {65, "A"},          {90, "Z"},
+      {48, "0"},      {96, "0"},    {105, "9"},    {112, "F1"},   {123, "F12"},       {226, "\\"},
+      {220, "\\"},    {192, "'"},   {222, "#"},    {223, "`"},    {301, "Y+"},        {333, "3"},
+      {315, "-15"},   {10, "R-"},   {320, "Up"},   {373, "Left"}, {175, "Volume Up"},
   };
   for (const auto& [code, name] : cases) EXPECT_EQ(KeyName(code), name) << code;
 }

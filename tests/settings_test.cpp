@@ -1,13 +1,13 @@
 // "Setup.ini": the writer's exact layout, the reader's rules, and hostile files.
-#include <gtest/gtest.h>
+#include "main/settings.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 
 #include "main/app.h"
-#include "main/settings.h"
 #include "platform/files.h"
 #include "support/fixture.h"
 

@@ -1,5 +1,7 @@
 // A whole run on the headless back-end: start-up, the title screen's tabs and difficulty
 // keys, a game started and lost, Escape, the closing screen and the end of the run.
+#include "main/shell.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "functions/draw.h"
 #include "main/app.h"
 #include "main/settings.h"
-#include "main/shell.h"
 #include "platform/files.h"
 #include "support/fixture.h"
 
@@ -130,8 +131,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
           phase = kDone;
         }
         break;
-      case kDone:
-        break;
+      case kDone: break;
     }
   };
 
@@ -147,10 +147,14 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   EXPECT_TRUE(hl.input->pointer_shown);
 
   const auto log = Lines(ReadText(scratch + "Files/Debug.txt"));
-  const std::vector<std::string> header = {
-      "Orlund's Fandrel Engine\r", "----------------------------\r", "Week #117\r",
-      "----------------------------\r", "#117 : Vornic Game\r", "----------------------------\r",
-      "\r", "Loading\r"};
+  const std::vector<std::string> header = {"Orlund's Fandrel Engine\r",
+                                           "----------------------------\r",
+                                           "Week #117\r",
+                                           "----------------------------\r",
+                                           "#117 : Vornic Game\r",
+                                           "----------------------------\r",
+                                           "\r",
+                                           "Loading\r"};
   ASSERT_GE(log.size(), header.size() + 5);
   EXPECT_TRUE(std::equal(header.begin(), header.end(), log.begin()));
   const std::vector<std::string> closing = {"Closing Up\r", "\r", "Bye!\r", "\r",

@@ -1,11 +1,12 @@
 // String routines: the field reader every format relies on, and the toolkit routines.
+#include "functions/text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "functions/draw.h"
-#include "functions/text.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(SetupLineHelpers, KeyIsTrimmedUpperValueTrimmed) {
 
 TEST(Hex2Int, CapitalDigitsOnly) {
   const std::pair<const char*, int> cases[] = {
-      {"1F", 31}, {"1f", 16}, {"", 0}, {"FF", 255}, {"7FFFFFFF", 2147483647},
+      {"1F", 31},       {"1f", 16}, {"", 0}, {"FF", 255}, {"7FFFFFFF", 2147483647},
       {"100000000", 0},  // 32-bit arithmetic wraps
       {"G1", 1},
   };
@@ -65,9 +66,14 @@ TEST(Hex2Int, CapitalDigitsOnly) {
 
 TEST(ToInt, LeadingDigitsAndSaturation) {
   const std::pair<const char*, int> cases[] = {
-      {"800", 800},           {" -640", -640},         {"12abc", 12},
-      {"abc", 0},             {"", 0},                 {"+7", 7},
-      {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+      {"800", 800},
+      {" -640", -640},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"+7", 7},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(ToInt(in), want) << in;
 }
@@ -92,8 +98,8 @@ TEST(RunLengthPacking, PacksAndUnpacks) {
   // A space after every tenth pair, none after the last.
   EXPECT_EQ(QRVrunch("abcdefghijk"), "AaAbAcAdAeAfAgAhAiAj Ak");
   EXPECT_EQ(QRVrunch("abcdefghij"), "AaAbAcAdAeAfAgAhAiAj");
-  for (const std::string& text : std::vector<std::string>{"aaab", "hello    world",
-                                                          std::string(200, 'q') + "rr", "abcdefghijklmn"})
+  for (const std::string& text : std::vector<std::string>{
+           "aaab", "hello    world", std::string(200, 'q') + "rr", "abcdefghijklmn"})
     EXPECT_EQ(QuRVrunch(QRVrunch(text)), text) << text;
   // A trailing count without its character adds nothing.
   EXPECT_EQ(QuRVrunch("CaC"), "aaa");

@@ -108,9 +108,11 @@ void BatchRenderer::Draw(const Quad& quad) {
       (id != run_texture_ || quad.blend != run_blend_ || vertices_.size() >= kMaxQuads * 4)) {
     Flush();
   }
+  if (vertices_.empty()) run_opaque_ = true;
   run_texture_ = id;
   run_blend_ = quad.blend;
   const Color& c = quad.color;
+  run_opaque_ = run_opaque_ && c.a == 255;
   for (const Vertex& v : quad.v) {
     vertices_.push_back(GpuVertex{v.x, v.y, v.u * iu, v.v * iv, c.r, c.g, c.b, c.a});
   }
@@ -145,8 +147,18 @@ void BatchRenderer::ApplyBlend(BlendMode mode) {
 
 void BatchRenderer::Flush() {
   if (vertices_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, run_texture_);
-  ApplyBlend(run_blend_);
+  // Flat colour needs no texture lookup, and alpha blending of opaque quads is plain
+  // drawing: on a software rasteriser both save most of the cost of filling a pixel.
+  const bool flat = run_texture_ == white_;
+  if (flat) {
+    glDisable(GL_TEXTURE_2D);
+  } else {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, run_texture_);
+  }
+  BlendMode mode = run_blend_;
+  if (flat && mode == BlendMode::Alpha && run_opaque_) mode = BlendMode::Solid;
+  ApplyBlend(mode);
   const GLsizei stride = sizeof(GpuVertex);
   glVertexPointer(2, GL_FLOAT, stride, &vertices_[0].x);
   glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].u);

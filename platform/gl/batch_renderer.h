@@ -44,6 +44,7 @@ class BatchRenderer {
   std::vector<GLuint> indices_;  // two triangles per quad, built once
   GLuint run_texture_ = 0;
   BlendMode run_blend_ = BlendMode::Alpha;
+  bool run_opaque_ = true;  // every quad of the run has alpha 255
   bool blend_applied_ = false;
   BlendMode applied_blend_ = BlendMode::Alpha;
   GLuint white_ = 0;  // 1 x 1 texture for flat-coloured quads

@@ -52,13 +52,27 @@ void HeadlessGraphics::DrawLine(float x1, float y1, float x2, float y2) {
 
 void HeadlessGraphics::DrawImage(int image, float x, float y, int frame) {
   if (!FindImage(image)) return;
-  Record({DrawCall::kImage, x, y, static_cast<float>(ImageWidth(image)),
-          static_cast<float>(ImageHeight(image)), image, frame, {}, {}});
+  Record({DrawCall::kImage,
+          x,
+          y,
+          static_cast<float>(ImageWidth(image)),
+          static_cast<float>(ImageHeight(image)),
+          image,
+          frame,
+          {},
+          {}});
 }
 
 void HeadlessGraphics::DrawText(const std::string& text, float x, float y) {
-  Record({DrawCall::kText, x, y, static_cast<float>(TextWidth(text)),
-          static_cast<float>(TextHeight(text)), 0, 0, text, {}});
+  Record({DrawCall::kText,
+          x,
+          y,
+          static_cast<float>(TextWidth(text)),
+          static_cast<float>(TextHeight(text)),
+          0,
+          0,
+          text,
+          {}});
 }
 
 std::vector<std::string> HeadlessGraphics::LastFrameTexts() const {

@@ -77,13 +77,12 @@ class HeadlessGraphics : public Graphics {
 
   std::string title;
   std::vector<DisplayMode> modes = {
-      {640, 480, 32, 60},  {800, 600, 32, 60},   {1024, 768, 32, 60},
-      {1280, 720, 32, 60}, {1280, 800, 32, 60},  {1920, 1080, 32, 60},
-      {800, 600, 16, 60},  {1024, 768, 16, 60},
+      {640, 480, 32, 60},  {800, 600, 32, 60},   {1024, 768, 32, 60}, {1280, 720, 32, 60},
+      {1280, 800, 32, 60}, {1920, 1080, 32, 60}, {800, 600, 16, 60},  {1024, 768, 16, 60},
   };
-  int flips = 0;    // frames shown so far
+  int flips = 0;  // frames shown so far
   int clears = 0;
-  int opens = 0;    // displays opened so far
+  int opens = 0;  // displays opened so far
   int last_depth = -1;
   // Called after every flip with the number of frames shown; a test can steer from here.
   std::function<void(int)> on_flip;

@@ -34,7 +34,9 @@ void HeadlessInput::SetKey(int code, bool down) {
   }
 }
 
-bool HeadlessInput::KeyDown(int code) { return held_.count(code) > 0; }
+bool HeadlessInput::KeyDown(int code) {
+  return held_.count(code) > 0;
+}
 
 int HeadlessInput::KeyHit(int code) {
   auto it = hits_.find(code);

@@ -21,10 +21,16 @@ std::string Format(int64_t unix_time, const char* format) {
 }
 }  // namespace
 
-std::string HeadlessSystem::CurrentDate() { return Format(UnixTime(), "%d %b %Y"); }
+std::string HeadlessSystem::CurrentDate() {
+  return Format(UnixTime(), "%d %b %Y");
+}
 
-std::string HeadlessSystem::CurrentTime() { return Format(UnixTime(), "%H:%M:%S"); }
+std::string HeadlessSystem::CurrentTime() {
+  return Format(UnixTime(), "%H:%M:%S");
+}
 
-void HeadlessSystem::End(int code) { throw ExitRequest{code}; }
+void HeadlessSystem::End(int code) {
+  throw ExitRequest{code};
+}
 
 }  // namespace platform::headless

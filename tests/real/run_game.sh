@@ -31,12 +31,13 @@ wait_for() {  # text, seconds
 }
 
 press() {
+  # XTEST key events go to the focused window; with no window manager, focus it ourselves.
   local win
-  win=$(xdotool search --name "Vornic" | head -n 1)
-  xdotool windowfocus "$win" 2>/dev/null || true
-  xdotool keydown --window "$win" "$1"
+  win=$(xdotool search --onlyvisible --name "Vornic" | head -n 1)
+  [[ -n "$win" ]] && xdotool windowfocus "$win" 2>/dev/null || true
+  xdotool keydown "$1"
   sleep 0.2
-  xdotool keyup --window "$win" "$1"
+  xdotool keyup "$1"
 }
 
 wait_for "Finished Loading" 120

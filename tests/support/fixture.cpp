@@ -13,14 +13,14 @@
 #include "functions/input_map.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
+#include "functions/sound.h"
 #include "game/level.h"
 #include "game/play.h"
-#include "wordlist/wordbank.h"
-#include "functions/sound.h"
 #include "main/app.h"
 #include "main/debug_log.h"
 #include "main/settings.h"
 #include "platform/files.h"
+#include "wordlist/wordbank.h"
 
 namespace fs = std::filesystem;
 
@@ -75,7 +75,8 @@ void HeadlessTest::OpenDisplayWithFonts() {
   auto& g = platform::Gfx();
   g.OpenDisplay(800, 600, 0, 60);
   const std::string dir = scratch + "Files/Common/";
-  for (int n = 1; n <= 13; ++n) Assets.Font[n] = g.LoadFont(dir + "SVBasicManual.ttf", 16 + n, true);
+  for (int n = 1; n <= 13; ++n)
+    Assets.Font[n] = g.LoadFont(dir + "SVBasicManual.ttf", 16 + n, true);
   for (int n = 0; n < 30; ++n)
     Assets.Fontb[n] = g.LoadFont(dir + "Blue Highway.ttf", 12 + n % 10 * 4, true);
 }

@@ -19,7 +19,9 @@ Command::Command(const char* name, const char* usage, CommandFn run) {
   Table().push_back({name, usage, run});
 }
 
-const std::vector<CommandInfo>& Commands() { return Table(); }
+const std::vector<CommandInfo>& Commands() {
+  return Table();
+}
 
 bool ParseInt(const std::string& text, int& out) {
   if (text.empty()) return false;
