@@ -114,7 +114,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
         if (!typed_name && Shows("Enter Your Name")) {
           typed_name = true;
           in.TypeAt(f + 1, "Tess");
-          in.TapAt(f + 5, kEnter, 2);
+          in.TapAt(f + 5, kEnter, 0);  // the entry waits for the release without drawing
         }
         if (App.InGame == 0 && Shows("Hit [Tab] for settings")) {
           in.KeyDownAt(f + 20, kEscape);
