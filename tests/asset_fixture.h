@@ -34,7 +34,9 @@ inline std::vector<uint8_t> WavBytes(int samples) {
   auto put = [&out](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
-  auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&out](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   const uint32_t data = static_cast<uint32_t>(samples) * 2;
   tag("RIFF");
   put(36 + data, 4);

@@ -24,7 +24,9 @@ void Put32(Bytes& b, uint32_t v) {
   Put16(b, v & 0xFFFF);
   Put16(b, v >> 16);
 }
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(Bytes& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 // A WAV file around raw sample bytes, as a sound editor writes it.
 Bytes Wav(int format, int channels, int rate, int bits, const Bytes& data) {
@@ -185,8 +187,9 @@ TEST(OggDecode, DecodesATone) {
 TEST(OggDecode, RejectsDamagedFiles) {
   Bytes good = Ogg();
   ASSERT_FALSE(platform::DecodeOgg(good).empty());
+  ASSERT_GT(good.size(), 200u);
   Bytes garbage_header = good;
-  std::fill(garbage_header.begin() + 40, garbage_header.begin() + 80, 0x5A);
+  for (size_t i = 40; i < 80 && i < garbage_header.size(); ++i) garbage_header[i] = 0x5A;
   Bytes garbage_middle = good;
   std::fill(garbage_middle.begin() + good.size() / 2, garbage_middle.begin() + good.size() / 2 + 64,
             0x5A);
