@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "sdl/shared_backend.h"
 
@@ -239,5 +239,22 @@ std::string EngineName(const ::testing::TestParamInfo<int>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEngines, Engines, ::testing::Values(0, 1, 2), EngineName);
+
+TEST(FullScreen, OpensAtAReportedMode) {
+  if (!sdl_test::HaveDisplay()) GTEST_SKIP() << "no display to open";
+  auto& g = sdl_test::SharedGraphics();
+  std::vector<platform::DisplayMode> modes = g.GraphicsModes();
+  ASSERT_FALSE(modes.empty());
+  const platform::DisplayMode& m = modes.front();
+  EXPECT_TRUE(g.GraphicsModeExists(m.width, m.height, m.depth, 0));
+  EXPECT_FALSE(g.GraphicsModeExists(m.width + 1, m.height, m.depth, 0));
+  g.SetGraphicsDriver(platform::kEngineOpenGL);
+  ASSERT_TRUE(g.OpenDisplay(m.width, m.height, m.depth, 0)) << SDL_GetError();
+  EXPECT_EQ(g.DisplayWidth(), m.width);
+  EXPECT_EQ(g.DisplayHeight(), m.height);
+  g.EndGraphics();
+  EXPECT_FALSE(g.OpenDisplay(m.width + 1, m.height, m.depth, 0)) << "no such mode";
+  EXPECT_FALSE(g.DisplayOpen());
+}
 
 }  // namespace
