@@ -1,8 +1,8 @@
 // How much of one core the game uses while it idles on the title screen, and how much of
 // that is drawing. Runs the real game (SDL, engine 0 under whatever display is set, e.g.
 // Xvfb) from a copy of the runnable tree, measures process CPU time (all threads, so the
-// software rasteriser's threads count too) over a stretch of title-screen frames, and the
-// part of it spent inside the drawing calls and the flip.
+// software rasteriser's threads count too) over a stretch of title-screen frames, split into
+// the main thread (and its drawing calls) and the other threads (the rasteriser, audio).
 //
 //   xvfb-run -a build/bench/idle_bench [seconds]
 #include <time.h>
@@ -25,6 +25,12 @@ namespace {
 double ProcessCpu() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+double ThreadCpu() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
@@ -64,6 +70,7 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
       measuring_ = true;
       wall0_ = now;
       cpu0_ = ProcessCpu();
+      main0_ = ThreadCpu();
       drawing_ = 0;
       flip_wall_ = 0;
       frames_ = 0;
@@ -84,6 +91,7 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
   void Report(double now) {
     const double wall = now - wall0_;
     const double cpu = ProcessCpu() - cpu0_;
+    const double main_thread = ThreadCpu() - main0_;
     std::printf("title screen idle, engine %d, %dx%d window\n", GraphicsDriver(), DisplayWidth(),
                 DisplayHeight());
     std::printf("  frames shown          %d in %.1f s (%.1f per second)\n", frames_, wall,
@@ -91,10 +99,12 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
     std::printf("  flip                  %.2f ms a frame (wall clock)\n",
                 1000 * flip_wall_ / frames_);
     std::printf("  process CPU           %.1f %% of one core\n", 100 * cpu / wall);
-    std::printf("  of which drawing      %.1f %% of one core (%.0f %% of the process)\n",
-                100 * drawing_ / wall, cpu > 0 ? 100 * drawing_ / cpu : 0.0);
-    std::printf("  of which the rest     %.1f %% of one core (logic, pacing, audio)\n",
-                100 * (cpu - drawing_) / wall);
+    std::printf("  main thread           %.1f %% (logic, drawing calls, pacing)\n",
+                100 * main_thread / wall);
+    std::printf("    in drawing calls    %.1f %% (building and handing over quads, flip)\n",
+                100 * drawing_ / wall);
+    std::printf("  other threads         %.1f %% (the rasteriser drawing the frames, audio)\n",
+                100 * (cpu - main_thread) / wall);
     std::fflush(stdout);
     std::_Exit(0);
   }
@@ -102,7 +112,7 @@ class TimedGraphics : public platform::sdl::SdlGraphics {
   double warmup_, seconds_;
   double start_ = Wall();
   bool measuring_ = false;
-  double wall0_ = 0, cpu0_ = 0, drawing_ = 0, flip_wall_ = 0;
+  double wall0_ = 0, cpu0_ = 0, main0_ = 0, drawing_ = 0, flip_wall_ = 0;
   int frames_ = 0;
 };
 

@@ -81,7 +81,9 @@ int fps(int, int, int fp) {
   Frame.mx = static_cast<int>(in.VirtualMouseX());
   Frame.my = static_cast<int>(in.VirtualMouseY());
 
-  // Pace by sleeping, never by spinning: at least 15 ms since the previous frame.
+  // Pace by sleeping, never by spinning: at least 15 ms since the previous frame. The frame
+  // drawn so far is handed to the renderer first, so it is drawn while we sleep.
+  g.Submit();
   do {
     platform::Sys().Delay(1);
   } while (static_cast<double>(MMillisecs()) < Frame.LastFrame - 2 + 1000.0 / 60);

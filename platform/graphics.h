@@ -88,6 +88,9 @@ class Graphics {
   float VirtualWidth() const { return virtual_w_; }
   float VirtualHeight() const { return virtual_h_; }
   virtual void Cls() = 0;
+  // Starts rendering what has been drawn so far without waiting for it. The frame hook
+  // calls it before it sleeps, so a software rasteriser works through the frame meanwhile.
+  virtual void Submit() { FlushQueued(); }
   // Shows the back buffer; sync 0 does not wait for the vertical blank.
   virtual void Flip(int sync) = 0;
 

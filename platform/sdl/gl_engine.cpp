@@ -17,6 +17,10 @@ class GlEngine : public Renderer {
   void Clear() override { batch_->Clear(); }
   void Draw(const Quad& quad) override { batch_->Draw(quad); }
   void Flush() override { batch_->Flush(); }
+  void Submit() override {
+    batch_->Flush();
+    glFlush();
+  }
   void Present(int sync) override {
     batch_->Flush();
     int interval = sync == 0 ? 0 : 1;

@@ -145,6 +145,10 @@ void SdlGraphics::ReleaseTexture(Texture& texture) {
   }
 }
 
+void SdlGraphics::Submit() {
+  if (renderer_) renderer_->Submit();
+}
+
 void SdlGraphics::FlushQueued() {
   if (renderer_) renderer_->Flush();
 }

@@ -32,6 +32,7 @@ class SdlGraphics : public Graphics {
   bool DisplayOpen() const override { return window_ != nullptr; }
   void Cls() override;
   void Flip(int sync) override;
+  void Submit() override;
   Pixmap GrabPixmap(int x, int y, int width, int height) override;
   int DisplayWidth() const override { return window_w_; }
   int DisplayHeight() const override { return window_h_; }

@@ -20,6 +20,8 @@ class Renderer {
   virtual void Draw(const Quad& quad) = 0;
   // Draws whatever is queued.
   virtual void Flush() = 0;
+  // Hands what is queued to the rasteriser without waiting for it to finish.
+  virtual void Submit() { Flush(); }
   // Shows the back buffer; sync 0 does not wait for the vertical blank.
   virtual void Present(int sync) = 0;
   // Window pixels of the back buffer, top row first, opaque; the rectangle lies inside

@@ -54,6 +54,7 @@ class SdlEngine : public Renderer {
 
   void Draw(const Quad& quad) override;
   void Flush() override {}
+  void Submit() override { SDL_RenderFlush(renderer_); }
 
   void Present(int sync) override {
     int vsync = sync == 0 ? 0 : 1;
