@@ -7,10 +7,10 @@
 #include "functions/frame.h"
 #include "functions/score_keys.h"
 #include "functions/timedate.h"
-#include "game/level.h"
 #include "main/app.h"
 #include "main/shell.h"
 #include "platform/platform.h"
+#include "state/random.h"
 
 namespace {
 
