@@ -13,13 +13,13 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/engine_test.h"
+#include "functions/hooks.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
-#include "main/debug_log.h"
-#include "main/shell.h"
 #include "music/sequencer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/debug_log.h"
 
 AssetState Assets;
 
@@ -95,7 +95,7 @@ void LoadFonts(Loader& load) {
 // loads.
 void StartJingle() {
   CLS3d(1);
-  AddGradient();
+  DrawBackground();
   auto& snd = platform::Snd();
   int& chan = Sound.Channel[256];
   chan = snd.AllocChannel();

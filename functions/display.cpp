@@ -8,10 +8,10 @@
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/scores.h"
-#include "main/debug_log.h"
-#include "main/settings.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/debug_log.h"
+#include "state/settings.h"
 
 DisplayState Display;
 

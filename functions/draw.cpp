@@ -2,8 +2,8 @@
 #include "functions/draw.h"
 
 #include "functions/frame.h"
-#include "main/settings.h"
 #include "platform/platform.h"
+#include "state/settings.h"
 
 using platform::BlendMode;
 using platform::Gfx;

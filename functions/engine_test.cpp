@@ -9,12 +9,12 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
-#include "main/app.h"
-#include "main/debug_log.h"
-#include "main/settings.h"
-#include "main/shell.h"
+#include "functions/hooks.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/debug_log.h"
 #include "state/random.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace {
 void DrawBackdrop(float slide) {
   CLS3d(1);
   ResetDraw();
-  AddGradient();
+  DrawBackground();
   const float w = static_cast<float>(Display.JScrw), h = static_cast<float>(Display.JScrh);
   auto& gfx = platform::Gfx();
   SetSize(1.5f);

@@ -6,15 +6,16 @@
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/draw.h"
+#include "functions/hooks.h"
 #include "functions/options_panel.h"
 #include "functions/pause.h"
 #include "functions/score_tables.h"
+#include "functions/setup_file.h"
 #include "functions/timedate.h"
-#include "main/app.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "music/sequencer.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 FrameState Frame;
 
@@ -102,7 +103,7 @@ int fps(int, int, int fp) {
 
   Frame.SkipDraw = 1 - Frame.SkipDraw;
 
-  if ((in.KeyDown(115) && (in.KeyDown(164) || in.KeyDown(165))) || in.AppTerminate()) Finish();
+  if ((in.KeyDown(115) && (in.KeyDown(164) || in.KeyDown(165))) || in.AppTerminate()) FinishRun();
 
   return submit;
 }

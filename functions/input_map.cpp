@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "functions/frame.h"
-#include "main/settings.h"
 #include "platform/platform.h"
+#include "state/settings.h"
 
 using platform::In;
 

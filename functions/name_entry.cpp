@@ -5,11 +5,11 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
+#include "functions/hooks.h"
 #include "functions/score_keys.h"
 #include "functions/timedate.h"
-#include "main/app.h"
-#include "main/shell.h"
 #include "platform/platform.h"
+#include "state/app.h"
 #include "state/random.h"
 
 namespace {
@@ -50,7 +50,7 @@ int GetPlayerName() {
   bool done = false;
   while (!done) {
     CLS3d(1);
-    AddGradient();
+    DrawBackground();
     App.MyName = Inputter(App.MyName);
     SetCol(0, 255, 0);
     gfx.SetImageFont(Assets.Font[6]);

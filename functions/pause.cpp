@@ -11,10 +11,10 @@
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/timedate.h"
-#include "main/app.h"
-#include "main/debug_log.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/debug_log.h"
 #include "state/random.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "functions/assets.h"
 #include "functions/comments.h"
-#include "main/settings.h"
 #include "platform/platform.h"
+#include "state/settings.h"
 
 SoundState Sound;
 

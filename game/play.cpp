@@ -11,8 +11,8 @@
 #include "game/level.h"
 #include "game/play_draw.h"
 #include "game/play_record.h"
-#include "main/app.h"
 #include "platform/platform.h"
+#include "state/app.h"
 
 PlayState Play;
 
@@ -180,6 +180,10 @@ void EndGame() {
   RecordGame(Play.score, Play.endofgame == kQuit);
 }
 }  // namespace
+
+void AddPlayScore(int points) {
+  Play.score += points;
+}
 
 void PlayGame() {
   StartGame();

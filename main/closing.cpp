@@ -4,10 +4,11 @@
 #include "functions/draw.h"
 #include "functions/input_map.h"
 #include "functions/scores.h"
-#include "main/debug_log.h"
-#include "main/settings.h"
+#include "functions/setup_file.h"
 #include "main/shell.h"
 #include "platform/platform.h"
+#include "state/debug_log.h"
+#include "state/settings.h"
 
 namespace {
 

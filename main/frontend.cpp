@@ -15,10 +15,10 @@
 #include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/play.h"
-#include "main/app.h"
-#include "main/settings.h"
 #include "main/shell.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 void AddGradient() {
   ResetDraw();

@@ -6,16 +6,17 @@
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/scores.h"
+#include "functions/setup_file.h"
 #include "functions/text.h"
 #include "functions/timedate.h"
 #include "main/about.h"
-#include "main/app.h"
-#include "main/debug_log.h"
 #include "main/frontend.h"
-#include "main/settings.h"
 #include "main/shell.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/debug_log.h"
+#include "state/settings.h"
 #include "wordlist/wordbank.h"
 
 namespace {
@@ -57,6 +58,7 @@ void SelectAudioDriver() {
 }  // namespace
 
 void RunGame() {
+  InstallHooks();
   RegisterWordBankResource();
   App.GameName = "#" + std::to_string(App.GameWeek) + " : " + App.GameName1 + " " + App.GameName2;
   platform::Gfx().SetAppTitle(App.GameName);

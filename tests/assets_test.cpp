@@ -1,5 +1,7 @@
 // Asset loading: the font table by screen width, font selection, the full load with its log,
 // the first-run jingle, sound-effect gaps, and missing or damaged files.
+#include "functions/assets.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,10 +9,9 @@
 #include <fstream>
 
 #include "asset_fixture.h"
-#include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/sound.h"
-#include "main/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Display changes over scripted mode lists: the aspect filter and duplicates, requests that
 // match no mode, the virtual resolution, the crash guard and the engine it picks, the
 // full-screen colour depth, and a second change that reloads everything.
+#include "functions/display.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +12,9 @@
 #include "asset_fixture.h"
 #include "functions/assets.h"
 #include "functions/comments.h"
-#include "functions/display.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
-#include "main/settings.h"
+#include "state/settings.h"
 
 namespace {
 

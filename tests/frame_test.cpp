@@ -6,9 +6,9 @@
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/pause.h"
-#include "main/app.h"
-#include "main/settings.h"
 #include "main/shell.h"
+#include "state/app.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "functions/frame.h"
-#include "main/settings.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 namespace {

@@ -1,11 +1,12 @@
 // Name entry: the text-field step, refused characters and the "Enter Your Name" screen.
+#include "functions/name_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "functions/name_entry.h"
 #include "functions/score_keys.h"
-#include "main/app.h"
+#include "state/app.h"
 #include "support/fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // Whole games through the headless back-end: scripted keys, the virtual clock, and a snapshot
 // of the play state after every frame shown.
+#include "game/play.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +18,8 @@
 #include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/level.h"
-#include "game/play.h"
-#include "main/app.h"
-#include "main/settings.h"
+#include "state/app.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 // Counts the allocations made while `counting` is set. Left out of sanitizer builds, which

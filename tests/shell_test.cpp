@@ -9,9 +9,9 @@
 
 #include "functions/display.h"
 #include "functions/draw.h"
-#include "main/app.h"
-#include "main/settings.h"
 #include "platform/files.h"
+#include "state/app.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // Sound effects: the pool order, the volume arithmetic and clamping, reuse of finished
 // channels, silence at volume 0; badges and the music channel.
+#include "functions/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,7 @@
 #include "asset_fixture.h"
 #include "functions/assets.h"
 #include "functions/comments.h"
-#include "functions/sound.h"
-#include "main/settings.h"
+#include "state/settings.h"
 
 namespace {
 

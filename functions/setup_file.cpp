@@ -1,33 +1,14 @@
-// The settings slots and "Setup.ini": its reader (run once at start-up) and its writer.
-#include "main/settings.h"
+// The setup file "Setup.ini": its reader (run once at start-up) and its writer.
+#include "functions/setup_file.h"
 
 #include <algorithm>
 #include <climits>
 
 #include "functions/text.h"
-#include "main/app.h"
-#include "main/debug_log.h"
 #include "platform/files.h"
-
-SettingsState Settings;
-
-void SetDefaultSettings() {
-  int* KeyV = Settings.KeyV;
-  KeyV[0] = 38;
-  KeyV[8] = 40;
-  KeyV[3] = 37;
-  KeyV[5] = 39;
-  KeyV[10] = 90;
-  KeyV[11] = 88;
-  KeyV[12] = 67;
-  KeyV[13] = 86;
-  int* Options = Settings.Options;
-  Options[5] = 800;
-  Options[6] = 600;
-  Options[1] = 0;
-  Options[7] = 0;
-  Options[11] = Options[12] = Options[13] = 50;
-}
+#include "state/app.h"
+#include "state/debug_log.h"
+#include "state/settings.h"
 
 namespace {
 
