@@ -97,7 +97,7 @@ void StartJingle() {
   CLS3d(1);
   DrawBackground();
   auto& snd = platform::Snd();
-  int& chan = Sound.Channel[256];
+  int& chan = Sound.Channel[kJingleChannel];
   chan = snd.AllocChannel();
   if (chan != 0 && Assets.BadgeGet != 0) {
     snd.CueSound(Assets.BadgeGet, chan);
@@ -108,7 +108,7 @@ void StartJingle() {
 }
 
 void LoadSoundEffects(Loader& load) {
-  for (int n = 1; n <= 200; ++n) {
+  for (int n = 1; n <= kSfxLast; ++n) {
     const std::string file = SfxFile(n);
     if (platform::FileType(file) != 1) {
       if (Sound.sfx[n] != 0) platform::Snd().FreeSound(Sound.sfx[n]);

@@ -11,7 +11,7 @@ using platform::Gfx;
 DrawBudgets Draw;
 
 bool SkippedFrame() {
-  return Settings.Options[7] == 1 && Frame.SkipDraw == 1;
+  return Settings.Options[kOptSlowSystem] == 1 && Frame.SkipDraw == 1;
 }
 
 void Text(int fx, int fy, const std::string& ftxt, int fcx, int fcy) {

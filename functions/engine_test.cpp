@@ -70,7 +70,7 @@ void EngineBudgets(int ft, int fa) {
   if (max[1] < 1000) {
     max[1] = 1000;
     App.UseFPS = 30;
-    Settings.Options[7] = 1;
+    Settings.Options[kOptSlowSystem] = 1;
   }
   if (max[2] < 500) max[2] = 500;
   if (max[3] < 250) max[3] = 250;
@@ -81,7 +81,7 @@ void EngineBudgets(int ft, int fa) {
 
 void AimFor(int fa, int fz) {
   App.DebugMode = 0;
-  if (Settings.Options[7] == 1) fa = 30;
+  if (Settings.Options[kOptSlowSystem] == 1) fa = 30;
   App.UseFPS = fa;
   Draw.DrawMax[1] = 500;
   Draw.DrawMax[2] = 500;

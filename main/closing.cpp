@@ -46,8 +46,7 @@ void DrawClosingScreen() {
 // Any key, joystick control or mouse button, Alt+F4, or a close request.
 bool AnyPress() {
   auto& in = platform::In();
-  return GetKey() > 0 || in.MouseDown(1) || in.MouseDown(2) ||
-         (in.KeyDown(115) && (in.KeyDown(164) || in.KeyDown(165))) || in.AppTerminate();
+  return GetKey() > 0 || in.MouseDown(1) || in.MouseDown(2) || CloseKeysHeld() || in.AppTerminate();
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ void WriteLogHeader() {
 void SelectAudioDriver() {
   auto& audio = platform::Snd();
   Debug("Setting Audio Driver");
-  const int index = Settings.Options[14];
+  const int index = Settings.Options[kOptAudioDriver];
   // No driver at all (or an index the list no longer has): the game runs silent.
   if (index >= 0 && index < static_cast<int>(App.AuxDrivers.size())) {
     const std::string& name = App.AuxDrivers[static_cast<size_t>(index)];
@@ -83,8 +83,8 @@ void RunGame() {
   if (!ReadSetup()) ChooseAudioDriver();
   SelectAudioDriver();
 
-  Debug("\tRequested Resolution : " + std::to_string(Settings.Options[5]) + "x" +
-        std::to_string(Settings.Options[6]));
+  Debug("\tRequested Resolution : " + std::to_string(Settings.Options[kOptWidth]) + "x" +
+        std::to_string(Settings.Options[kOptHeight]));
   Debug("\tSetup Loaded");
   Debug("");
   Debug("Grabbing Previous Scores");

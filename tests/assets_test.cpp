@@ -107,7 +107,7 @@ TEST_F(AssetsTest, FirstLoadFillsEveryHandleLogsItsStepsAndPlaysTheJingle) {
   EXPECT_EQ(Sound.sfx[4], 0);
 
   // The jingle plays on entry 256, and the gradient behind the loading is shown once.
-  auto jingle = hl.audio->ChannelState(Sound.Channel[256]);
+  auto jingle = hl.audio->ChannelState(Sound.Channel[kJingleChannel]);
   ASSERT_TRUE(jingle.has_value());
   EXPECT_TRUE(jingle->sounding);
   EXPECT_EQ(jingle->sound, Assets.BadgeGet);
@@ -130,7 +130,7 @@ TEST_F(AssetsTest, JingleVolumeIsEffectTimesMasterVolume) {
   Settings.Options[11] = 50;
   Settings.Options[12] = 40;
   LoadCommon();
-  auto jingle = hl.audio->ChannelState(Sound.Channel[256]);
+  auto jingle = hl.audio->ChannelState(Sound.Channel[kJingleChannel]);
   ASSERT_TRUE(jingle.has_value());
   EXPECT_FLOAT_EQ(jingle->volume, 0.2f);
 }

@@ -233,7 +233,7 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   asset_fixture::WriteAssets(files, {1, 2});
   ChangeRes();
   SaveScores();  // the score file as start-up found it: no games yet
-  const int jingle = Sound.Channel[256];
+  const int jingle = Sound.Channel[kJingleChannel];
   const int sounds = hl.audio->sounds_loaded();
   EXPECT_EQ(Assets.MainFont, "SVBasicManual");
 
@@ -262,7 +262,7 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   EXPECT_NE(Assets.gamelogo, 0);
   EXPECT_NE(Sound.sfx[2], 0);
   EXPECT_EQ(hl.audio->sounds_loaded(), sounds);
-  EXPECT_EQ(Sound.Channel[256], jingle);  // no second jingle
+  EXPECT_EQ(Sound.Channel[kJingleChannel], jingle);  // no second jingle
   EXPECT_EQ(platform::CurrentDir(), files + "117/");
 }
 
