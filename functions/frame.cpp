@@ -59,11 +59,10 @@ int fps(int, int, int fp) {
   if (!SkippedFrame()) {
     if (in.KeyHit(vk::F11)) SaveScreenshot();
     if (in.KeyDown(vk::Escape) && App.InGame == 1) {
-      App.InGame = 2;
+      PauseGameClock();
       const int64_t thistime = MMillisecs();
       submit = PauseMe();
-      App.InGame = 1;
-      App.GameStart += MMillisecs() - thistime;
+      ResumeGameClock(MMillisecs() - thistime);
     }
   }
 

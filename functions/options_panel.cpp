@@ -2,6 +2,6 @@
 // start test (which waits for the panel to be away) works as it will with the panel.
 #include "functions/options_panel.h"
 
-int optin = -300;
+OptionsPanelState OptionsPanel;
 
 void Option() {}

@@ -81,6 +81,20 @@ void GiveBadge(int fn) {
   Start(Assets.BadgeGet, chan, SfxVolume(), 0, 1);
 }
 
+void StopMusicVoice(int voice) {
+  if (voice < kMusicVoiceFirst || voice > kMusicVoiceLast) return;
+  int& chan = Sound.Channel[voice];
+  auto& snd = platform::Snd();
+  if (chan != 0 && snd.ChannelPlaying(chan)) {
+    snd.StopChannel(chan);
+    chan = 0;
+  }
+}
+
+void ClearBadges() {
+  Sound.Mybadges = 0;
+}
+
 void PlayMusic(int fn) {
   if (Settings.Options[kOptMusicVolume] <= 0) return;
   auto& snd = platform::Snd();
