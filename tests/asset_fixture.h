@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "main/app.h"
 #include "main/debug_log.h"
 #include "platform/files.h"
 #include "platform/image.h"
@@ -90,7 +91,7 @@ class GameFolderTest : public testing_support::HeadlessTest {
     files = scratch + "Files/";
     ASSERT_TRUE(platform::ChangeDir(files));
     OpenDebugLog();
-    ASSERT_TRUE(platform::ChangeDir("117/"));
+    ASSERT_TRUE(EnterGameFolder());
   }
 
   std::vector<std::string> LogLines() const {
