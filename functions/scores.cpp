@@ -2,6 +2,7 @@
 #include "functions/scores.h"
 
 #include <climits>
+#include <utility>
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
@@ -145,6 +146,10 @@ DecodedScores DecodeScoreFile(std::string_view bytes) {
 }
 
 void LoadScores() {
+  if (std::exchange(Scoreboard.KeepInMemory, false)) {
+    Debug("Scores kept in memory: the score file is older");
+    return;
+  }
   Scoreboard.Loaded = true;
   if (platform::FileType(kScoreFile) == 0) return;
   auto bytes = platform::ReadBytes(kScoreFile);
@@ -166,7 +171,7 @@ void LoadScores() {
   Scoreboard.KeepDamaged = !bytes->empty() && file.Damaged();
 }
 
-void SaveScores() {
+bool SaveScores() {
   std::vector<std::string> lines;
   lines.push_back(Scramble(App.RegName + "|" + App.RegPass, RegKey));
   SortScores(Scoreboard.Highscores);
@@ -175,18 +180,19 @@ void SaveScores() {
   }
   if (!Scoreboard.Loaded && platform::FileType(kScoreFile) != 0) {
     Debug("Scores not saved: the score file was never read");
-    return;
+    return false;
   }
   if (Scoreboard.KeepDamaged) {
     if (!KeepDamagedFile()) {
       Debug("Scores not saved: the damaged score file could not be kept");
-      return;
+      return false;
     }
     Scoreboard.KeepDamaged = false;
   }
-  if (platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines))) {
-    Scoreboard.Loaded = true;
-  } else {
+  if (!platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines))) {
     Debug("Scores could not be saved");
+    return false;
   }
+  Scoreboard.Loaded = true;
+  return true;
 }

@@ -297,7 +297,7 @@ TEST_F(ScoresTest, DamagedOrHostileFilesLoadWhatTheyCan) {
 TEST_F(ScoresTest, AFileNotYetReadIsNeverReplaced) {
   WriteFile("nuscores.dat", "precious");
   Scoreboard.Highscores = {Record(1, "mem", 0, 1)};
-  SaveScores();
+  EXPECT_FALSE(SaveScores());
   EXPECT_EQ(ReadText("nuscores.dat"), "precious");
   LoadScores();  // nothing in it loads, so it is kept aside before the save
   SaveScores();
@@ -310,7 +310,7 @@ TEST_F(ScoresTest, AnUnreadableFileIsNeverReplaced) {
   Scoreboard.Highscores = {Record(1, "mem", 0, 1)};
   LoadScores();
   EXPECT_EQ(Names(Scoreboard.Highscores), std::vector<std::string>{"mem"});
-  SaveScores();
+  EXPECT_FALSE(SaveScores());
   EXPECT_EQ(platform::FileType("nuscores.dat"), 2);
 }
 
