@@ -16,6 +16,7 @@ namespace {
 
 const std::string kScoreFile = "nuscores.dat";
 constexpr int kBestSlots = 30;
+constexpr int kMaxDamagedCopies = 99;
 
 // Leading decimal digits with an optional sign; 0 when there are none. Saturates rather
 // than overflowing on absurdly long digit runs.
@@ -76,19 +77,23 @@ ScoreRef ParseRecord(const std::string& text) {
   return r;
 }
 
-// Keeps the score file as it is beside it, under the first free name of nuscores.dat.bad,
-// nuscores.dat.bad2 and so on, so an earlier damaged copy is never overwritten.
+// Keeps the score file as it is beside it, readable only by its owner, under the first
+// free name of nuscores.dat.bad, nuscores.dat.bad2 ... nuscores.dat.bad99; an earlier copy
+// is never replaced. Once every name is taken no further copy is kept, and the log says so.
 bool KeepDamagedFile() {
   if (platform::FileType(kScoreFile) == 0) return true;  // nothing left to keep
   auto bytes = platform::ReadBytes(kScoreFile);
   if (!bytes) return false;
-  std::string name = kScoreFile + ".bad";
-  for (int n = 2; n <= 99 && platform::FileType(name) != 0; ++n) {
-    name = kScoreFile + ".bad" + std::to_string(n);
-  }
   std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!platform::SaveFileAtomically(name, data)) return false;
-  Debug("Damaged score file kept as " + name);
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    const std::string name = kScoreFile + ".bad" + (n == 1 ? "" : std::to_string(n));
+    if (platform::FileType(name) != 0) continue;
+    if (!platform::SaveNewFile(name, data, platform::FileAccess::kOwnerOnly)) return false;
+    Debug("Damaged score file kept as " + name);
+    return true;
+  }
+  Debug("Damaged score file not kept: " + std::to_string(kMaxDamagedCopies) +
+        " copies are kept already");
   return true;
 }
 
@@ -189,7 +194,8 @@ bool SaveScores() {
     }
     Scoreboard.KeepDamaged = false;
   }
-  if (!platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines))) {
+  if (!platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines),
+                                    platform::FileAccess::kOwnerOnly)) {
     Debug("Scores could not be saved");
     return false;
   }

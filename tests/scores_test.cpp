@@ -1,5 +1,6 @@
 // Score records and the score file: order, round trips, damaged and hostile files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "functions/score_keys.h"
 #include "functions/scores.h"
 #include "main/app.h"
+#include "main/debug_log.h"
 #include "platform/files.h"
 #include "support/fixture.h"
 
@@ -189,6 +191,51 @@ TEST_F(ScoresTest, ATamperedLineIsDroppedAndTheFileKeptBeforeTheNextSave) {
   SaveScores();
   EXPECT_EQ(ReadText("nuscores.dat.bad"), damaged);
   EXPECT_EQ(ReadText("nuscores.dat.bad2"), "garbage\r\n" + damaged);
+}
+
+TEST_F(ScoresTest, KeptCopiesAreBoundedAndNeverOverwritten) {
+  OpenDebugLog();
+  std::vector<std::string> copies = {"nuscores.dat.bad"};
+  for (int n = 2; n <= 99; ++n) copies.push_back("nuscores.dat.bad" + std::to_string(n));
+  for (const auto& name : copies) WriteFile(name, "copy " + name);
+  WriteFile("nuscores.dat", "damaged once more");
+  LoadScores();
+  ASSERT_TRUE(Scoreboard.KeepDamaged);
+  Scoreboard.Highscores = {Record(1, "a", 0, 3)};  // a game played since
+
+  EXPECT_TRUE(SaveScores());  // the new list is saved all the same
+  for (const auto& name : copies) EXPECT_EQ(ReadText(name), "copy " + name);
+  EXPECT_EQ(platform::FileType("nuscores.dat.bad100"), 0);
+  EXPECT_NE(ReadText("Debug.txt").find("Damaged score file not kept: 99 copies are kept already"),
+            std::string::npos);
+  LoadScores();
+  EXPECT_EQ(Names(Scoreboard.Highscores), std::vector<std::string>{"a"});
+}
+
+// The score file holds the account's password: only its owner may read it or its copies,
+// and nothing planted beside it can take the data elsewhere.
+TEST_F(ScoresTest, TheFileAndItsCopiesAreTheOwnersAlone) {
+  const mode_t old_mask = ::umask(022);
+  Scoreboard.Highscores = {Record(1, "a", 0, 3)};
+  App.RegPass = "secret";
+  WriteFile("victim", "not yours");
+  std::filesystem::create_symlink("victim", "nuscores.dat.tmp");
+  EXPECT_TRUE(SaveScores());
+  EXPECT_EQ(ReadText("victim"), "not yours");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("nuscores.dat")));
+
+  WriteFile("nuscores.dat.tmp", "left by a crash");
+  WriteFile("nuscores.dat", "damaged");
+  LoadScores();
+  EXPECT_TRUE(SaveScores());
+  EXPECT_EQ(platform::FileType("nuscores.dat.tmp"), 0);
+  EXPECT_EQ(ReadText("nuscores.dat.bad"), "damaged");
+  for (const char* name : {"nuscores.dat", "nuscores.dat.bad"}) {
+    auto perms = std::filesystem::status(name).permissions();
+    EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << name;
+  }
+  ::umask(old_mask);
 }
 
 TEST_F(ScoresTest, AFailedAccountLineReadsAsXXX) {
