@@ -20,11 +20,17 @@ bool DeleteFile(const std::string& path);
 // Creates an empty file (or truncates one).
 bool CreateEmptyFile(const std::string& path);
 
-// The whole file, or nothing when it cannot be read.
+// The largest file the game reads (setup file, score file, assets, song files, word
+// lists): far above any real one, so a damaged or hostile file can't exhaust memory.
+constexpr int64_t kMaxReadBytes = 8 << 20;
+
+// The whole file, or nothing when it cannot be read. Only regular files of at most
+// kMaxReadBytes are read; a FIFO, a device, a folder or a larger file count as unreadable.
 std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path);
 
 // Lines of a text file without their line ends; a line feed ends a line, with or without
-// a carriage return before it. An empty file gives one empty line. Nothing when unreadable.
+// a carriage return before it. An empty file gives one empty line. Nothing when unreadable
+// (as ReadBytes).
 std::optional<std::vector<std::string>> ReadLines(const std::string& path);
 
 // Who may read a file the game writes: everyone (0644) or only its owner (0600, for files
