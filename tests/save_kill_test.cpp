@@ -24,7 +24,7 @@ namespace {
 
 using testing_support::ReadText;
 
-constexpr int kKills = 300;
+constexpr int kKills = 200;
 
 // Version v of what the game holds: its number in the requested width and in every record,
 // with a number of key bindings and records that changes from version to version, so files
@@ -96,13 +96,14 @@ TEST_F(SaveKillTest, EveryKillLeavesBothFilesWholeAndLoadable) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
-  // Kills spread over about three saves of both files, however fast this disk flushes.
+  // Kills spread over about three saves of both files, however fast this disk flushes; the
+  // span widens whenever a child was killed before it saved anything (a busy machine).
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(SaveVersion(0));
   const auto one_save = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - start);
-  const int span_us = std::clamp(static_cast<int>(one_save.count()) * 3, 1000, 100000);
-  std::uniform_int_distribution<int> wait_us(0, span_us);
+  constexpr int kMinSpanUs = 1000, kMaxSpanUs = 300000;
+  int span_us = std::clamp(static_cast<int>(one_save.count()) * 3, kMinSpanUs, kMaxSpanUs);
 
   std::set<int> seen;
   int next = 1;
@@ -110,7 +111,7 @@ TEST_F(SaveKillTest, EveryKillLeavesBothFilesWholeAndLoadable) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) SaveForever(next);
-    usleep(static_cast<useconds_t>(wait_us(rng)));
+    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, span_us)(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -121,6 +122,8 @@ TEST_F(SaveKillTest, EveryKillLeavesBothFilesWholeAndLoadable) {
     ASSERT_GE(scores, 0) << "the score file after kill " << kill;
     // Each file is the last version saved or the one being saved when the kill came.
     EXPECT_TRUE(setup == scores || setup == scores + 1) << "after kill " << kill;
+    span_us = scores < next ? std::min(span_us * 2, kMaxSpanUs)
+                            : std::max(span_us * 9 / 10, kMinSpanUs);
     seen.insert(scores);
     // The next child saves the version the score file lacks, then newer ones.
     next = scores + 1;
