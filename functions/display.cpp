@@ -113,8 +113,8 @@ void ChangeRes() {
   Debug("Applying Graphical Settings");
   if (Display.FirstRun == 1) {
     // The reload below reads the score file again; games played since it was last written
-    // would be lost without this.
-    SaveScores();
+    // would be lost without this, so when the save fails the reload keeps the list.
+    if (!SaveScores()) Scoreboard.KeepInMemory = true;
     gfx.EndGraphics();
     Debug("\tChanged Graphics Mode ingame.");
   }

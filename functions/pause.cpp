@@ -167,8 +167,9 @@ void SaveScreenshot() {
     Text(Display.JScrw / 2, Display.JScrh / 2 + 30, "Sometimes, this takes a while!", 1, 1);
     g.Flip(-1);
 
+    const platform::System::DateTime now = sys.CurrentDateTime();
     const std::string name = SFW(App.GameName1 + " " + App.GameName2 + " (Screenshot_" +
-                                 sys.CurrentDate() + "_" + sys.CurrentTime() + ")") +
+                                 now.date + "_" + now.time + ")") +
                              ".png";
     Debug("\tSaving Screenshot : " + name);
     const std::vector<uint8_t> png = platform::EncodePng(shot, 9);

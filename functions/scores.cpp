@@ -2,6 +2,7 @@
 #include "functions/scores.h"
 
 #include <climits>
+#include <utility>
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
@@ -15,6 +16,7 @@ namespace {
 
 const std::string kScoreFile = "nuscores.dat";
 constexpr int kBestSlots = 30;
+constexpr int kMaxDamagedCopies = 99;
 
 // Leading decimal digits with an optional sign; 0 when there are none. Saturates rather
 // than overflowing on absurdly long digit runs.
@@ -75,19 +77,23 @@ ScoreRef ParseRecord(const std::string& text) {
   return r;
 }
 
-// Keeps the score file as it is beside it, under the first free name of nuscores.dat.bad,
-// nuscores.dat.bad2 and so on, so an earlier damaged copy is never overwritten.
+// Keeps the score file as it is beside it, readable only by its owner, under the first
+// free name of nuscores.dat.bad, nuscores.dat.bad2 ... nuscores.dat.bad99; an earlier copy
+// is never replaced. Once every name is taken no further copy is kept, and the log says so.
 bool KeepDamagedFile() {
   if (platform::FileType(kScoreFile) == 0) return true;  // nothing left to keep
   auto bytes = platform::ReadBytes(kScoreFile);
   if (!bytes) return false;
-  std::string name = kScoreFile + ".bad";
-  for (int n = 2; n <= 99 && platform::FileType(name) != 0; ++n) {
-    name = kScoreFile + ".bad" + std::to_string(n);
-  }
   std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  if (!platform::SaveFileAtomically(name, data)) return false;
-  Debug("Damaged score file kept as " + name);
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    const std::string name = kScoreFile + ".bad" + (n == 1 ? "" : std::to_string(n));
+    if (platform::FileType(name) != 0) continue;
+    if (!platform::SaveNewFile(name, data, platform::FileAccess::kOwnerOnly)) return false;
+    Debug("Damaged score file kept as " + name);
+    return true;
+  }
+  Debug("Damaged score file not kept: " + std::to_string(kMaxDamagedCopies) +
+        " copies are kept already");
   return true;
 }
 
@@ -145,6 +151,10 @@ DecodedScores DecodeScoreFile(std::string_view bytes) {
 }
 
 void LoadScores() {
+  if (std::exchange(Scoreboard.KeepInMemory, false)) {
+    Debug("Scores kept in memory: the score file is older");
+    return;
+  }
   Scoreboard.Loaded = true;
   if (platform::FileType(kScoreFile) == 0) return;
   auto bytes = platform::ReadBytes(kScoreFile);
@@ -166,7 +176,7 @@ void LoadScores() {
   Scoreboard.KeepDamaged = !bytes->empty() && file.Damaged();
 }
 
-void SaveScores() {
+bool SaveScores() {
   std::vector<std::string> lines;
   lines.push_back(Scramble(App.RegName + "|" + App.RegPass, RegKey));
   SortScores(Scoreboard.Highscores);
@@ -175,18 +185,20 @@ void SaveScores() {
   }
   if (!Scoreboard.Loaded && platform::FileType(kScoreFile) != 0) {
     Debug("Scores not saved: the score file was never read");
-    return;
+    return false;
   }
   if (Scoreboard.KeepDamaged) {
     if (!KeepDamagedFile()) {
       Debug("Scores not saved: the damaged score file could not be kept");
-      return;
+      return false;
     }
     Scoreboard.KeepDamaged = false;
   }
-  if (platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines))) {
-    Scoreboard.Loaded = true;
-  } else {
+  if (!platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines),
+                                    platform::FileAccess::kOwnerOnly)) {
     Debug("Scores could not be saved");
+    return false;
   }
+  Scoreboard.Loaded = true;
+  return true;
 }

@@ -49,6 +49,9 @@ struct ScoreState {
   // Lines of the file failed their check at the last load: the file as it was is kept
   // beside it before the next save replaces it.
   bool KeepDamaged = false;
+  // The list in memory holds what the file lacks (its save failed): the next load keeps
+  // the list, the account and the name instead of reading the older file.
+  bool KeepInMemory = false;
 };
 
 extern ScoreState Scoreboard;
@@ -88,9 +91,10 @@ struct DecodedScores {
 DecodedScores DecodeScoreFile(std::string_view bytes);
 
 // Reads "nuscores.dat" of the current folder: the account, then the local records (the
-// newest one's name becomes MyName). A missing file changes nothing.
+// newest one's name becomes MyName). A missing file changes nothing, and neither does any
+// file while KeepInMemory is set (the flag is then cleared).
 void LoadScores();
 // Writes "nuscores.dat" into the current folder, replacing the old file only once the new
 // one is safely on disk. Records of the online table are left out. An existing file is
-// replaced only after LoadScores has read it.
-void SaveScores();
+// replaced only after LoadScores has read it. True when the file now holds the list.
+bool SaveScores();

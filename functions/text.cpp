@@ -3,6 +3,9 @@
 #include "functions/text.h"
 
 #include <cstdint>
+#include <utility>
+
+#include "state/random.h"
 
 namespace {
 
@@ -130,6 +133,13 @@ void XorStep(std::string& t, int p) {
 }
 
 }  // namespace
+
+std::string ShuffleString(const std::string& ftxt) {
+  std::string t = ftxt;
+  const int n = static_cast<int>(t.size());
+  for (int i = 1; i <= n; ++i) std::swap(t[i - 1], t[Rand(1, n) - 1]);
+  return t;
+}
 
 std::string XorEncrypt(const std::string& in) {
   std::string t = in;

@@ -11,6 +11,8 @@ std::string IniLeft(const std::string& ftxt);
 std::string IniRight(const std::string& ftxt);
 // Hexadecimal digits (capitals) to an integer; other characters count as their decimal value.
 int Hex2Int(const std::string& hx);
+// The same characters in a random order: each position in turn swaps with one drawn by
+// Rand(1, length) from the program's generator.
 std::string ShuffleString(const std::string& ftxt);
 std::string MoneyDisplay(int fn, const std::string& ftxt2);
 std::string XorEncrypt(const std::string& in);

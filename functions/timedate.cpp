@@ -45,7 +45,10 @@ std::string TwoDigits(int64_t v) {
 int64_t MMillisecs() { return platform::Sys().Millisecs(); }
 
 int64_t Timestamp(const std::string& date) {
-  std::string d = Upper(date.empty() ? platform::Sys().CurrentDate() : date);
+  // One reading of the clock: read apart, a game ending at midnight could take the old date
+  // with the new time.
+  const platform::System::DateTime now = platform::Sys().CurrentDateTime();
+  std::string d = Upper(date.empty() ? now.date : date);
   int64_t year = NumberAt(d, 8, 4);
   int64_t month = 0;
   std::string mon = Mid(d, 4, 3);
@@ -53,7 +56,7 @@ int64_t Timestamp(const std::string& date) {
     if (mon == Upper(kShortMonths[m])) month = m + 1;
   }
   int64_t day = NumberAt(d, 1, 2);
-  std::string t = platform::Sys().CurrentTime();
+  const std::string& t = now.time;
   int64_t hour = NumberAt(t, 1, 2);
   int64_t minute = NumberAt(t, 4, 2);
   int64_t second = NumberAt(t, 7, 2);

@@ -148,6 +148,8 @@ void RunTally() {
   if (Play.endoflevel != kTallyEnd) return;
   ++Play.Level;
   GetLevel(Play.Level);
+  // A step that ended in this frame left a cell of the old level; the new one never saw it.
+  Play.planded = 0;
   Play.endoflevel = 0;
   Play.score += LevelScore(Play.LeftOver, Play.Killed);
   Play.TotalKills += Play.Killed;

@@ -90,7 +90,7 @@ void RunGame() {
   Debug("Grabbing Previous Scores");
   Debug("");
 
-  platform::ChangeDir(GameFolder());
+  EnterGameFolder();
   Trace(platform::CurrentDir());
 
   CreateWordBank();

@@ -43,15 +43,34 @@ bool CreateEmptyFile(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+  // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxReadBytes) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return std::nullopt;
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    // The file may have grown since it was measured.
+    if (out.size() + static_cast<size_t>(n) > static_cast<size_t>(kMaxReadBytes)) {
+      ok = false;
+      break;
+    }
+    out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
   return out;
 }
 
@@ -72,9 +91,22 @@ std::optional<std::vector<std::string>> ReadLines(const std::string& path) {
   return lines;
 }
 
-bool SaveFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+namespace {
+
+// The folder part of `path` ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates `tmp` afresh with `bytes` and flushes it to disk. Whatever was at that name (a
+// temporary file left by a crash, or a planted link) is removed first, and the file is
+// created exclusively without following a link, so the data goes nowhere else.
+bool WriteFreshFile(const std::string& tmp, std::string_view bytes, FileAccess access) {
+  ::unlink(tmp.c_str());
+  const mode_t mode = access == FileAccess::kOwnerOnly ? 0600 : 0644;
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   const char* p = bytes.data();
   size_t left = bytes.size();
@@ -91,8 +123,39 @@ bool SaveFileAtomically(const std::string& path, std::string_view bytes) {
   }
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+// Makes the new name itself durable. A folder that can't be flushed (some file systems
+// refuse) still holds the complete file, so this doesn't count as a failure.
+void SyncFolder(const std::string& path) {
+  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool SaveFileAtomically(const std::string& path, std::string_view bytes, FileAccess access) {
+  const std::string tmp = path + ".tmp";
+  if (!WriteFreshFile(tmp, bytes, access)) return false;
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SyncFolder(path);
+  return true;
+}
+
+bool SaveNewFile(const std::string& path, std::string_view bytes, FileAccess access) {
+  const std::string tmp = path + ".tmp";
+  if (!WriteFreshFile(tmp, bytes, access)) return false;
+  // A hard link is made only where nothing exists, so no earlier file is ever replaced.
+  const bool ok = ::link(tmp.c_str(), path.c_str()) == 0;
+  ::unlink(tmp.c_str());
+  if (ok) SyncFolder(path);
   return ok;
 }
 

@@ -13,9 +13,15 @@ class System {
   virtual int64_t Millisecs() = 0;
   // Sleeps for `ms` milliseconds (the headless clock simply advances).
   virtual void Delay(int ms) = 0;
-  // Today's date as "%d %b %Y" and the time as "%H:%M:%S" (local time).
-  virtual std::string CurrentDate() = 0;
-  virtual std::string CurrentTime() = 0;
+  // Today's date as "%d %b %Y" and the time as "%H:%M:%S" (local time), both of one reading
+  // of the clock, so that together they never straddle midnight.
+  struct DateTime {
+    std::string date, time;
+  };
+  virtual DateTime CurrentDateTime() = 0;
+  // Either text alone; two calls read the clock twice.
+  std::string CurrentDate() { return CurrentDateTime().date; }
+  std::string CurrentTime() { return CurrentDateTime().time; }
   // Seconds since 1970 of the current local calendar time (for time stamps).
   virtual int64_t UnixTime() = 0;
 

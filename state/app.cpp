@@ -28,12 +28,18 @@ std::string GameFolder() {
   return digits.substr(digits.size() - 3) + "/";
 }
 
+bool EnterGameFolder() {
+  // Remembered rather than guessed from the path later: a game folder reached through a
+  // link, or a start folder that happens to carry the game folder's name, would mislead.
+  const std::string files = platform::CurrentDir();
+  if (!platform::ChangeDir(GameFolder())) return false;
+  App.FilesFolder = files;
+  return true;
+}
+
 void InFilesFolder(const std::function<void()>& work) {
   const std::string here = platform::CurrentDir();
-  const std::string game = "/" + GameFolder();
-  const bool in_game_folder =
-      here.size() >= game.size() && here.compare(here.size() - game.size(), game.size(), game) == 0;
-  if (in_game_folder) platform::ChangeDir("..");
+  const bool moved = !App.FilesFolder.empty() && platform::ChangeDir(App.FilesFolder);
   work();
-  if (in_game_folder && !platform::ChangeDir(GameFolder())) platform::ChangeDir(here);
+  if (moved) platform::ChangeDir(here);
 }

@@ -53,6 +53,10 @@ struct AppState {
   // Scroll state of the score table, reset after each game.
   int fscroll = 0;
   int HoldMe = 0;
+
+  // "Files/" by its absolute path once start-up has entered the game folder from it; empty
+  // when there was no game folder to enter.
+  std::string FilesFolder;
 };
 
 extern AppState App;
@@ -69,6 +73,9 @@ void LeaveGame();
 // Catalogue number as the game folder's name: "117/".
 std::string GameFolder();
 
-// Runs `work` in "Files/", the parent of the game folder, and comes back. When the game
-// folder was missing at start-up it was never entered, and `work` runs where we are.
+// Enters the game folder from the current folder ("Files/") and remembers that it did.
+// False, staying where we are, when there is no game folder.
+bool EnterGameFolder();
+// Runs `work` in "Files/", the folder start-up entered the game folder from, and comes
+// back. When the game folder was never entered, `work` runs where we are.
 void InFilesFolder(const std::function<void()>& work);

@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "platform/image.h"
+#include "state/app.h"
 #include "state/debug_log.h"
 #include "support/fixture.h"
 
@@ -90,7 +91,7 @@ class GameFolderTest : public testing_support::HeadlessTest {
     files = scratch + "Files/";
     ASSERT_TRUE(platform::ChangeDir(files));
     OpenDebugLog();
-    ASSERT_TRUE(platform::ChangeDir("117/"));
+    ASSERT_TRUE(EnterGameFolder());
   }
 
   std::vector<std::string> LogLines() const {

@@ -266,4 +266,34 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   EXPECT_EQ(platform::CurrentDir(), files + "117/");
 }
 
+TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
+  Scoreboard = ScoreState{};
+  GetUniqueKey();
+  asset_fixture::WriteAssets(files, {1, 2});
+  ChangeRes();
+  ASSERT_TRUE(SaveScores());  // the score file as start-up found it: no games yet
+  auto played = std::make_shared<Scores>();
+  played->Name = "Played since start";
+  Scoreboard.Highscores.push_front(played);
+  App.MyName = "Played since start";
+  // The folder no longer takes a new score file (a full disk would do the same).
+  std::filesystem::create_directory(files + "117/nuscores.dat.tmp");
+
+  Request(1024, 768);
+  ChangeRes();
+  ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
+  EXPECT_EQ(Scoreboard.Highscores.front()->Name, "Played since start");
+  EXPECT_EQ(App.MyName, "Played since start");
+  EXPECT_EQ(CountLogged("Scores could not be saved"), 1);
+  EXPECT_EQ(CountLogged("Scores kept in memory: the score file is older"), 1);
+
+  // Once the folder takes the file again, the next change saves and reloads as usual.
+  std::filesystem::remove(files + "117/nuscores.dat.tmp");
+  Request(800, 600);
+  ChangeRes();
+  ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
+  EXPECT_EQ(Scoreboard.Highscores.front()->Name, "Played since start");
+  EXPECT_EQ(CountLogged("Scores kept in memory: the score file is older"), 1);
+}
+
 }  // namespace

@@ -241,6 +241,31 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
   EXPECT_EQ(Count(sounds, kSoundLevelDone), 1);
 }
 
+TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
+  App.GameMode = 0;
+  GetLevel(2);
+  const LevelState fresh = Field;
+  const int exit_frame = FinishEasyLevelOne();
+  const int next_level = exit_frame + 257;  // the frame that makes level 2
+  Hold(vk::Up, next_level - 7, next_level - 7);  // a step of 8 frames that ends in it
+  Steps(next_level + 6, "RR");                 // then into a hole on level 2
+  LevelState landed;
+  auto snapshot = hl.graphics->on_flip;
+  hl.graphics->on_flip = [&](int flips) {
+    snapshot(flips);
+    if (flips == next_level + 2) landed = Field;  // after the frame that would land the step
+  };
+  Play1(0);
+
+  ASSERT_GT(static_cast<int>(shots.size()), next_level + 2);
+  EXPECT_EQ(shots[next_level].Level, 2);
+  EXPECT_EQ(shots[next_level - 1].poy, -56) << "the step ends in the frame of the new level";
+  EXPECT_EQ(shots[next_level].poy, 0);
+  for (int y = 0; y <= kMapLast; ++y)
+    for (int x = 0; x <= kMapLast; ++x)
+      EXPECT_EQ(landed.At(x, y), fresh.At(x, y)) << "cell " << x << "," << y;
+}
+
 TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
   Steps(5, "R");  // (6, 9) is a hole
   Play1(0);

@@ -2,6 +2,7 @@
 #include "functions/scores.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "functions/score_keys.h"
 #include "platform/files.h"
 #include "state/app.h"
+#include "state/debug_log.h"
 #include "support/fixture.h"
 
 namespace {
@@ -192,6 +194,51 @@ TEST_F(ScoresTest, ATamperedLineIsDroppedAndTheFileKeptBeforeTheNextSave) {
   EXPECT_EQ(ReadText("nuscores.dat.bad2"), "garbage\r\n" + damaged);
 }
 
+TEST_F(ScoresTest, KeptCopiesAreBoundedAndNeverOverwritten) {
+  OpenDebugLog();
+  std::vector<std::string> copies = {"nuscores.dat.bad"};
+  for (int n = 2; n <= 99; ++n) copies.push_back("nuscores.dat.bad" + std::to_string(n));
+  for (const auto& name : copies) WriteFile(name, "copy " + name);
+  WriteFile("nuscores.dat", "damaged once more");
+  LoadScores();
+  ASSERT_TRUE(Scoreboard.KeepDamaged);
+  Scoreboard.Highscores = {Record(1, "a", 0, 3)};  // a game played since
+
+  EXPECT_TRUE(SaveScores());  // the new list is saved all the same
+  for (const auto& name : copies) EXPECT_EQ(ReadText(name), "copy " + name);
+  EXPECT_EQ(platform::FileType("nuscores.dat.bad100"), 0);
+  EXPECT_NE(ReadText("Debug.txt").find("Damaged score file not kept: 99 copies are kept already"),
+            std::string::npos);
+  LoadScores();
+  EXPECT_EQ(Names(Scoreboard.Highscores), std::vector<std::string>{"a"});
+}
+
+// The score file holds the account's password: only its owner may read it or its copies,
+// and nothing planted beside it can take the data elsewhere.
+TEST_F(ScoresTest, TheFileAndItsCopiesAreTheOwnersAlone) {
+  const mode_t old_mask = ::umask(022);
+  Scoreboard.Highscores = {Record(1, "a", 0, 3)};
+  App.RegPass = "secret";
+  WriteFile("victim", "not yours");
+  std::filesystem::create_symlink("victim", "nuscores.dat.tmp");
+  EXPECT_TRUE(SaveScores());
+  EXPECT_EQ(ReadText("victim"), "not yours");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status("nuscores.dat")));
+
+  WriteFile("nuscores.dat.tmp", "left by a crash");
+  WriteFile("nuscores.dat", "damaged");
+  LoadScores();
+  EXPECT_TRUE(SaveScores());
+  EXPECT_EQ(platform::FileType("nuscores.dat.tmp"), 0);
+  EXPECT_EQ(ReadText("nuscores.dat.bad"), "damaged");
+  for (const char* name : {"nuscores.dat", "nuscores.dat.bad"}) {
+    auto perms = std::filesystem::status(name).permissions();
+    EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << name;
+  }
+  ::umask(old_mask);
+}
+
 TEST_F(ScoresTest, AFailedAccountLineReadsAsXXX) {
   Scoreboard.Highscores = {Record(1, "a", 0, 3)};
   App.RegName = "n";
@@ -298,7 +345,7 @@ TEST_F(ScoresTest, DamagedOrHostileFilesLoadWhatTheyCan) {
 TEST_F(ScoresTest, AFileNotYetReadIsNeverReplaced) {
   WriteFile("nuscores.dat", "precious");
   Scoreboard.Highscores = {Record(1, "mem", 0, 1)};
-  SaveScores();
+  EXPECT_FALSE(SaveScores());
   EXPECT_EQ(ReadText("nuscores.dat"), "precious");
   LoadScores();  // nothing in it loads, so it is kept aside before the save
   SaveScores();
@@ -311,7 +358,7 @@ TEST_F(ScoresTest, AnUnreadableFileIsNeverReplaced) {
   Scoreboard.Highscores = {Record(1, "mem", 0, 1)};
   LoadScores();
   EXPECT_EQ(Names(Scoreboard.Highscores), std::vector<std::string>{"mem"});
-  SaveScores();
+  EXPECT_FALSE(SaveScores());
   EXPECT_EQ(platform::FileType("nuscores.dat"), 2);
 }
 

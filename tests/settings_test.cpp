@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "functions/setup_file.h"
@@ -163,17 +164,44 @@ TEST_F(SetupFile, MissingFileKeepsDefaultsAndEmptyFileIsReadQuietly) {
 
 TEST_F(SetupFile, SaveFromTheGameFolderWritesBesideIt) {
   MakeGameTree(false);
-  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/117/"));
+  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
+  ASSERT_TRUE(EnterGameFolder());
   SaveIni();
   EXPECT_EQ(platform::CurrentDir(), scratch + "Files/117/");
   EXPECT_NE(ReadText(scratch + "Files/Setup.ini").find("[Controls]"), std::string::npos);
   EXPECT_EQ(platform::FileType(scratch + "Files/117/Setup.ini"), 0);
 }
 
+// Where the setup file goes depends on what start-up did, not on folder names.
+TEST_F(SetupFile, SaveGoesWhereStartUpEnteredTheGameFolderFrom) {
+  namespace fs = std::filesystem;
+  // The game folder is a link to a folder with another name elsewhere.
+  fs::create_directories(scratch + "linked/Files");
+  fs::create_directories(scratch + "elsewhere/game");
+  fs::create_directory_symlink(scratch + "elsewhere/game", scratch + "linked/Files/117");
+  ASSERT_TRUE(platform::ChangeDir(scratch + "linked/Files/"));
+  ASSERT_TRUE(EnterGameFolder());
+  SaveIni();
+  EXPECT_EQ(platform::FileType(scratch + "linked/Files/Setup.ini"), 1);
+  EXPECT_EQ(platform::FileType(scratch + "elsewhere/game/Setup.ini"), 0);
+  EXPECT_EQ(platform::FileType(scratch + "elsewhere/Setup.ini"), 0);
+  EXPECT_EQ(platform::CurrentDir(), scratch + "elsewhere/game/");
+
+  // A start folder that only carries the game folder's name, with no game folder inside.
+  App.FilesFolder.clear();
+  fs::create_directories(scratch + "plain/117");
+  ASSERT_TRUE(platform::ChangeDir(scratch + "plain/117/"));
+  EXPECT_FALSE(EnterGameFolder());
+  SaveIni();
+  EXPECT_EQ(platform::FileType(scratch + "plain/117/Setup.ini"), 1);
+  EXPECT_EQ(platform::FileType(scratch + "plain/Setup.ini"), 0);
+}
+
 TEST_F(SetupFile, UnwritableFolderIsSkippedSilently) {
   MakeGameTree(false);
   std::ofstream(scratch + "Files/Setup.ini") << "Width=1024\r\n";
-  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/117/"));
+  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
+  ASSERT_TRUE(EnterGameFolder());
   ASSERT_EQ(::chmod((scratch + "Files").c_str(), 0555), 0);
   SaveIni();
   ::chmod((scratch + "Files").c_str(), 0755);

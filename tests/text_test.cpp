@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "functions/draw.h"
+#include "state/random.h"
 
 namespace {
 
@@ -116,6 +119,31 @@ TEST(XorScramble, DecryptUndoesEncrypt) {
   }
   EXPECT_EQ(XorEncrypt(""), "");
   EXPECT_EQ(XorDecrypt(""), "");
+}
+
+TEST(ShuffleString, SwapsEachPositionWithOneTheGeneratorDraws) {
+  SeedRnd(7);
+  std::string want = "abcdefgh";
+  for (int i = 1; i <= 8; ++i) std::swap(want[i - 1], want[Rand(1, 8) - 1]);
+  const int64_t after = Rng.s;
+  SeedRnd(7);
+  EXPECT_EQ(ShuffleString("abcdefgh"), want);
+  EXPECT_EQ(Rng.s, after) << "one draw per character";
+
+  // Always the same characters, and not always in the same order.
+  std::string text = "hello, world \xff";
+  std::string sorted = text;
+  std::sort(sorted.begin(), sorted.end());
+  int unchanged = 0;
+  for (int round = 0; round < 50; ++round) {
+    std::string shuffled = ShuffleString(text);
+    unchanged += shuffled == text;
+    std::sort(shuffled.begin(), shuffled.end());
+    EXPECT_EQ(shuffled, sorted);
+  }
+  EXPECT_LT(unchanged, 5);
+  EXPECT_EQ(ShuffleString(""), "");
+  EXPECT_EQ(ShuffleString("x"), "x");
 }
 
 TEST(Limit, TopFirstThenBottom) {

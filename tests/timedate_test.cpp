@@ -1,7 +1,10 @@
 // Time stamps, calendar texts and durations.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "functions/timedate.h"
+#include "platform/headless/headless.h"
 #include "support/fixture.h"
 
 namespace {
@@ -48,6 +51,28 @@ TEST_F(TimeDateTest, ASecondLaterIsOneMoreExceptAcrossAShortMonthsEnd) {
   int64_t b = Timestamp("");
   EXPECT_EQ(b - a, Stamp(2010, 5, 1, 0, 0, 0) - Stamp(2010, 4, 30, 23, 59, 59));
   EXPECT_GT(b - a, 1);
+}
+
+// A wall clock that moves on by one second every time it is read.
+class TickingSystem : public platform::headless::HeadlessSystem {
+ public:
+  using HeadlessSystem::HeadlessSystem;
+  int64_t UnixTime() override { return start_unix + reads++; }
+  int64_t reads = 0;
+};
+
+TEST(TimestampClock, DateAndTimeComeFromOneReading) {
+  auto input = std::make_unique<platform::headless::HeadlessInput>();
+  auto system = std::make_unique<TickingSystem>(input.get());
+  system->start_unix = 1268611199;  // 14 March 2010, 23:59:59
+  platform::Backend backend;
+  backend.system = std::move(system);
+  backend.input = std::move(input);
+  platform::Install(std::move(backend));
+  // Read apart, the date would be the 14th and the time 00:00:00: a day early.
+  EXPECT_EQ(Timestamp(""), Stamp(2010, 3, 14, 23, 59, 59));
+  EXPECT_EQ(Timestamp(""), Stamp(2010, 3, 15, 0, 0, 0));
+  platform::Uninstall();
 }
 
 TEST(StampTexts, TimeAndDateOfStamps) {

@@ -20,8 +20,7 @@ class HeadlessSystem : public System {
   explicit HeadlessSystem(HeadlessInput* input) : input_(input) {}
   int64_t Millisecs() override { return now_ms; }
   void Delay(int ms) override;
-  std::string CurrentDate() override;
-  std::string CurrentTime() override;
+  DateTime CurrentDateTime() override;
   int64_t UnixTime() override { return start_unix + now_ms / 1000; }
   void Trace(const std::string& line) override { traces.push_back(line); }
   int CollectMemory() override { return 0; }

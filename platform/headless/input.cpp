@@ -1,5 +1,5 @@
-// Scripted input. Keys follow the real back-end's rules: a key pressed and released between
-// two polls reads as held until the next poll.
+// Scripted input. A key pressed and released in one poll reads as held until the next poll
+// (the real back-end keeps such a tap longer, until a read has seen it).
 #include "platform/headless/headless.h"
 
 namespace platform::headless {

@@ -21,12 +21,9 @@ std::string Format(int64_t unix_time, const char* format) {
 }
 }  // namespace
 
-std::string HeadlessSystem::CurrentDate() {
-  return Format(UnixTime(), "%d %b %Y");
-}
-
-std::string HeadlessSystem::CurrentTime() {
-  return Format(UnixTime(), "%H:%M:%S");
+System::DateTime HeadlessSystem::CurrentDateTime() {
+  const int64_t now = UnixTime();
+  return {Format(now, "%d %b %Y"), Format(now, "%H:%M:%S")};
 }
 
 void HeadlessSystem::End(int code) {

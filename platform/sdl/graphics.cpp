@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl/input.h"
 #include "platform/sdl/renderer.h"
 
 namespace platform::sdl {
@@ -155,7 +156,10 @@ void SdlGraphics::Cls() {
 
 void SdlGraphics::Flip(int sync) {
   if (renderer_) renderer_->Present(sync);
-  if (input_) input_->PollSystem();
+  if (input_) {
+    input_->PollSystem();
+    input_->FrameShown();
+  }
 }
 
 void SdlGraphics::SubmitQuad(const Quad& quad) {

@@ -13,14 +13,16 @@
 namespace platform::sdl {
 
 class Renderer;
+class SdlInput;
 
 class SdlGraphics : public Graphics {
  public:
   SdlGraphics();
   ~SdlGraphics() override;
 
-  // Flip hands the new events to `input` (set once by the back-end).
-  void SetEventSink(Input* input) { input_ = input; }
+  // Flip hands the new events to `input` and tells it a frame was shown (set once by the
+  // back-end).
+  void SetEventSink(SdlInput* input) { input_ = input; }
   SDL_Window* Window() const { return window_; }
 
   void SetAppTitle(const std::string& title) override;
@@ -53,7 +55,7 @@ class SdlGraphics : public Graphics {
   std::unique_ptr<Renderer> renderer_;
   int window_w_ = 0, window_h_ = 0;
   float view_w_ = 0, view_h_ = 0;  // the virtual size the engine was last told
-  Input* input_ = nullptr;
+  SdlInput* input_ = nullptr;
 };
 
 }  // namespace platform::sdl

@@ -1,5 +1,5 @@
-// Polled input over SDL events. Key and button presses are latched until the next poll
-// so a tap shorter than a frame is still seen; presses are counted for KeyHit and
+// Polled input over SDL events. Key and button presses are latched until a read has seen
+// them, so a tap shorter than a frame is still seen; presses are counted for KeyHit and
 // MouseHit; typed text is queued as Latin-1 characters.
 #include "platform/sdl/input.h"
 
@@ -75,7 +75,28 @@ SdlInput::~SdlInput() {
 void SdlInput::Press(Switch& s) {
   s.down = true;
   s.latched = true;
+  s.seen = false;
+  s.frames = 0;
   ++s.hits;
+}
+
+bool SdlInput::Held(Switch& s) {
+  if (s.latched) s.seen = true;
+  return s.down || s.latched;
+}
+
+void SdlInput::EndSeenPress(Switch& s) {
+  if (s.seen) s.latched = false;
+}
+
+void SdlInput::FrameShown() {
+  // A press still unread once the frame after it is shown is old news: a later screen
+  // must not act on it. Counting to 2 covers a press that came in at this flip's poll.
+  auto age = [](Switch& s) {
+    if (s.latched && ++s.frames >= 2) s.latched = false;
+  };
+  for (Switch& s : keys_) age(s);
+  for (Switch& s : buttons_) age(s);
 }
 
 void SdlInput::PushChar(int c) {
@@ -83,8 +104,8 @@ void SdlInput::PushChar(int c) {
 }
 
 void SdlInput::PollSystem() {
-  for (Switch& s : keys_) s.latched = false;
-  for (Switch& s : buttons_) s.latched = false;
+  for (Switch& s : keys_) EndSeenPress(s);
+  for (Switch& s : buttons_) EndSeenPress(s);
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }

@@ -21,6 +21,9 @@ class SdlInput : public Input {
   void PollSystem() override;
   // Takes in one event; PollSystem feeds every pending one through here.
   void HandleEvent(const SDL_Event& event);
+  // Flip calls this once the frame is on screen: a tap nobody read in the frame after it
+  // ends here.
+  void FrameShown();
 
   bool KeyDown(int code) override;
   int KeyHit(int code) override;
@@ -45,14 +48,19 @@ class SdlInput : public Input {
   bool AppTerminate() override { return terminate_; }
 
  private:
-  // A key or button: held now, pressed since the last poll, presses not yet counted.
+  // A key or button: held now, presses not yet counted, and a press kept as held after its
+  // release until a read has seen it (or the frame after it has been shown), so a tap
+  // shorter than a frame's pacing wait is never lost however often that wait polls.
   struct Switch {
     bool down = false;
     bool latched = false;
+    bool seen = false;  // a read saw the latched press; the next poll ends it
+    int frames = 0;     // frames shown since the press while latched
     int hits = 0;
   };
   static void Press(Switch& s);
-  static bool Held(const Switch& s) { return s.down || s.latched; }
+  static bool Held(Switch& s);
+  static void EndSeenPress(Switch& s);
   void PushChar(int c);
   SDL_Joystick* Stick(int port) const;
 

@@ -12,10 +12,7 @@
 namespace platform::sdl {
 namespace {
 
-std::string FormatNow(const char* format) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+std::string Format(const std::tm& local, const char* format) {
   char text[64];
   size_t n = std::strftime(text, sizeof text, format, &local);
   return std::string(text, n);
@@ -48,9 +45,12 @@ void SdlSystem::Delay(int ms) {
   if (input_) input_->PollSystem();
 }
 
-std::string SdlSystem::CurrentDate() { return FormatNow("%d %b %Y"); }
-
-std::string SdlSystem::CurrentTime() { return FormatNow("%H:%M:%S"); }
+System::DateTime SdlSystem::CurrentDateTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {Format(local, "%d %b %Y"), Format(local, "%H:%M:%S")};
+}
 
 int64_t SdlSystem::UnixTime() {
   std::time_t now = std::time(nullptr);

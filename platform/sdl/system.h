@@ -20,8 +20,7 @@ class SdlSystem : public System {
 
   int64_t Millisecs() override;
   void Delay(int ms) override;
-  std::string CurrentDate() override;
-  std::string CurrentTime() override;
+  DateTime CurrentDateTime() override;
   int64_t UnixTime() override;
   void Trace(const std::string& line) override;
   // Hands freed heap pages back to the system; the result is the kilobytes returned.

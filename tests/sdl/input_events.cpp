@@ -37,18 +37,69 @@ class InputEvents : public ::testing::Test {
   platform::sdl::SdlInput input_{graphics_};
 };
 
-TEST_F(InputEvents, TapBetweenPollsReadsDownUntilTheNextPoll) {
-  input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_Z));
-  input_.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_Z));
-  EXPECT_TRUE(input_.KeyDown(90));
-  input_.PollSystem();
-  EXPECT_FALSE(input_.KeyDown(90));
-
+TEST_F(InputEvents, AHeldKeyStaysDownAcrossPollsUntilReleased) {
   input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
   input_.PollSystem();
-  EXPECT_TRUE(input_.KeyDown(37)) << "a held key stays down across polls";
+  EXPECT_TRUE(input_.KeyDown(37));
+  input_.PollSystem();
+  EXPECT_TRUE(input_.KeyDown(37));
   input_.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_LEFT));
-  EXPECT_FALSE(input_.KeyDown(37));
+  EXPECT_FALSE(input_.KeyDown(37)) << "a press already read ends with its release";
+}
+
+// Frames as the game runs them, through the real event queue: the frame's logic reads the
+// keys, then the frame hook's pacing wait polls every millisecond, then Flip shows the frame
+// and polls once more. A tap lands inside the wait.
+class QuickTaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    in_.FlushKeys();
+    in_.PollSystem();
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  // The pacing wait with a tap of `scancode` (or of mouse button `button`) in its middle,
+  // then the flip.
+  void WaitAndFlip(SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN, Uint8 button = 0) {
+    for (int poll = 0; poll < 12; ++poll) {
+      if (poll == 3 && scancode != SDL_SCANCODE_UNKNOWN) Push(Key(SDL_KEYDOWN, scancode));
+      if (poll == 4 && scancode != SDL_SCANCODE_UNKNOWN) Push(Key(SDL_KEYUP, scancode));
+      if (poll == 3 && button != 0) Push(Button(SDL_MOUSEBUTTONDOWN, button));
+      if (poll == 4 && button != 0) Push(Button(SDL_MOUSEBUTTONUP, button));
+      sdl_test::SharedBackend().system->Delay(0);
+    }
+    sdl_test::SharedGraphics().Flip(0);
+  }
+  platform::sdl::SdlInput& in_ = sdl_test::SharedInput();
+};
+
+TEST_F(QuickTaps, ATapInsideThePacingWaitIsHeldForTheNextFramesReads) {
+  WaitAndFlip(SDL_SCANCODE_UP);
+  EXPECT_TRUE(in_.KeyDown(38));
+  EXPECT_TRUE(in_.KeyDown(38)) << "every read of the next frame sees it";
+  EXPECT_EQ(in_.KeyHit(38), 1);
+  WaitAndFlip();
+  EXPECT_FALSE(in_.KeyDown(38)) << "and only that frame";
+
+  WaitAndFlip(SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT);
+  EXPECT_TRUE(in_.MouseDown(1));
+  WaitAndFlip();
+  EXPECT_FALSE(in_.MouseDown(1));
+}
+
+TEST_F(QuickTaps, AnUnreadTapEndsWithTheFrameAfterIt) {
+  WaitAndFlip(SDL_SCANCODE_LEFT);
+  WaitAndFlip();  // a screen that doesn't read Left
+  EXPECT_FALSE(in_.KeyDown(37)) << "a later screen must not act on an old tap";
+}
+
+TEST_F(QuickTaps, AWaitForReleaseEndsWithoutAFlip) {
+  WaitAndFlip(SDL_SCANCODE_ESCAPE);
+  int polls = 0;
+  while (in_.KeyDown(27) && polls < 100) {
+    sdl_test::SharedBackend().system->Delay(0);
+    ++polls;
+  }
+  EXPECT_EQ(polls, 1);
 }
 
 TEST_F(InputEvents, KeyHitCountsPressesSinceTheLastAsk) {
