@@ -1,7 +1,8 @@
 // Outside files cannot make the decoders take unbounded memory, read past their data or
-// end the process: fonts whose sizes lie, fonts with grey embedded bitmaps, and allocation
-// failures while decoding.
+// end the process: fonts whose sizes lie, fonts with grey embedded bitmaps, PNG files that
+// claim huge images, and allocation failures while decoding.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "platform/common/font.h"
 #include "platform/files.h"
+#include "platform/image.h"
 #include "support/child_process.h"
 
 namespace {
@@ -110,17 +112,67 @@ TEST(FontLimits, EmbeddedGreyBitmapsAreNotReadAsEightBit) {
   }
 }
 
+// A valid 1-bit grey PNG of `width` x `height` black pixels: a few dozen kilobytes can
+// claim 16384 x 16384.
+Bytes OneBitPng(uint32_t width, uint32_t height) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    ADD_FAILURE() << "libpng could not write the fixture";
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+        o->insert(o->end(), data, data + n);
+      },
+      nullptr);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row((width + 7) / 8, 0);
+  for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TEST(PngLimits, PixelsBeyondSixtyFourMebibytesAreRefusedBeforeAllocating) {
+  struct Case {
+    uint32_t width, height;
+    bool loads;
+  } cases[] = {{4096, 4096, true}, {4097, 4096, false}, {4096, 4097, false}};
+  for (const Case& c : cases) {
+    const Bytes file = OneBitPng(c.width, c.height);
+    const platform::Pixmap p = platform::DecodePng(file.data(), file.size());
+    EXPECT_EQ(!p.Empty(), c.loads) << c.width << " x " << c.height;
+  }
+
+  const Bytes huge = OneBitPng(16384, 16384);
+  EXPECT_LT(huge.size(), 64 * 1024u);
+  const auto run = RunInChild([&] { return platform::DecodePng(huge.data(), huge.size()).Empty(); });
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exit_code, 0) << "16384 x 16384 is refused";
+  EXPECT_LT(run.peak_growth, 32 * kMiB) << "a gigabyte of RGBA was taken before refusing";
+}
+
 TEST(DecoderLimits, RunningOutOfMemoryGivesNothingInsteadOfEndingTheProcess) {
   if (testing_support::UnderAddressSanitizer()) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
   }
   const Bytes ttf = ShippedFont("SVBasicManual.ttf");
+  const Bytes png = OneBitPng(4096, 4096);
   struct Case {
     const char* name;
     std::function<bool()> load;
   } cases[] = {
-      // The largest font keeps a 64 MiB atlas.
+      // The largest font keeps a 64 MiB atlas; the largest image decodes to 64 MiB.
       {"font", [&] { return !platform::RasteriseFont(ttf, 1024, true); }},
+      {"png", [&] { return platform::DecodePng(png.data(), png.size()).Empty(); }},
   };
   for (const Case& c : cases) {
     const auto run = RunInChild(c.load, 40 * kMiB);
