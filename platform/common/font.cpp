@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 
 namespace platform {
 namespace {
@@ -34,6 +35,25 @@ struct Coverage {
   int w = 0, h = 0;
   std::vector<uint8_t> alpha;
 };
+
+// FreeType's own error texts, built from its error list (FT_Error_String is compiled out in
+// Debian's build).
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {e, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+const struct {
+  int code;
+  const char* message;
+} kFreeTypeMessages[] =
+#include FT_ERRORS_H
+
+std::string FreeTypeReason(FT_Error error) {
+  for (const auto& m : kFreeTypeMessages) {
+    if (m.message && m.code == error) return std::string("FreeType: ") + m.message;
+  }
+  return "FreeType: error " + std::to_string(error);
+}
 
 int CeilPixels(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
 int RoundPixels(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
@@ -82,10 +102,13 @@ int Pack(std::array<Glyph, 256>& glyphs, int atlas_w) {
   return y + shelf;
 }
 
-// Renders the glyphs of an open face into `font`; false when FreeType refuses the size or
-// no glyph can be drawn.
-bool Render(FT_Face face, int size, bool smooth, RasterFont& font) {
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) != 0) return false;
+// Renders the glyphs of an open face into `font`; false, with the reason, when FreeType
+// refuses the size or no glyph can be drawn.
+bool Render(FT_Face face, int size, bool smooth, RasterFont& font, std::string& why) {
+  if (FT_Error error = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size))) {
+    why = FreeTypeReason(error);
+    return false;
+  }
   // Everything about a glyph is bounded by what `size` pixels can need.
   const int reach = kGlyphEms * size;
   const FT_Pos reach26 = FT_Pos{reach} * 64;
@@ -129,7 +152,10 @@ bool Render(FT_Face face, int size, bool smooth, RasterFont& font) {
     area += static_cast<int64_t>(g.w + 2 * kPad) * (g.h + 2 * kPad);
     widest = std::max(widest, g.w + 2 * kPad);
   }
-  if (!any) return false;
+  if (!any) {
+    why = "no glyph fits " + std::to_string(size) + " pixels";
+    return false;
+  }
 
   const int atlas_w = std::clamp(static_cast<int>(std::ceil(std::sqrt(area * 1.2))), widest,
                                  kMaxAtlasSide);
@@ -163,23 +189,38 @@ struct FaceHolder {
 
 }  // namespace
 
-std::optional<RasterFont> RasteriseFont(const std::vector<uint8_t>& ttf, int size, bool smooth) {
-  if (ttf.empty() || size <= 0 || size > kMaxSize) return std::nullopt;
-  try {
-    FaceHolder ft;
-    if (FT_Init_FreeType(&ft.library) != 0 ||
-        FT_New_Memory_Face(ft.library, ttf.data(), static_cast<FT_Long>(ttf.size()), 0,
-                           &ft.face) != 0 ||
-        !FT_IS_SCALABLE(ft.face)) {
-      return std::nullopt;
+std::optional<RasterFont> RasteriseFont(const std::vector<uint8_t>& ttf, int size, bool smooth,
+                                        std::string* why) {
+  std::string reason;
+  std::optional<RasterFont> result;
+  if (ttf.empty()) {
+    reason = "empty file";
+  } else if (size <= 0 || size > kMaxSize) {
+    reason = "size " + std::to_string(size) + " out of range";
+  } else {
+    try {
+      FaceHolder ft;
+      FT_Error error = FT_Init_FreeType(&ft.library);
+      if (!error) {
+        error = FT_New_Memory_Face(ft.library, ttf.data(), static_cast<FT_Long>(ttf.size()), 0,
+                                   &ft.face);
+      }
+      RasterFont font;
+      if (error) {
+        reason = FreeTypeReason(error);
+      } else if (!FT_IS_SCALABLE(ft.face)) {
+        reason = "not a scalable font";
+      } else if (Render(ft.face, size, smooth, font, reason)) {
+        result = std::move(font);
+      }
+    } catch (const std::bad_alloc&) {
+      // The bounds above keep this to a machine that is short of memory already.
+      result.reset();
+      reason = "out of memory";
     }
-    RasterFont font;
-    if (!Render(ft.face, size, smooth, font)) return std::nullopt;
-    return font;
-  } catch (const std::bad_alloc&) {
-    // The bounds above keep this to a machine that is short of memory already.
-    return std::nullopt;
   }
+  if (why) *why = result ? std::string() : reason;
+  return result;
 }
 
 }  // namespace platform
