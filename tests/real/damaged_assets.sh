@@ -32,39 +32,8 @@ head -c 10000 "$game_dir/Files/Common/open.ogg" > "$common/open.ogg"
 head -c 200000 /dev/urandom > "$common/SVBasicManual.ttf"
 cp "$huge_png" "$common/icons.png"
 
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-log=$work/Files/Debug.txt
-(cd "$work" && SDL_AUDIODRIVER=dummy exec ./vornic) &
-game_pid=$!
-
-wait_for() {  # text, seconds
-  for _ in $(seq $(($2 * 10))); do
-    grep -q "$1" "$log" 2>/dev/null && return 0
-    kill -0 "$game_pid" 2>/dev/null || { echo "game ended early"; return 1; }
-    sleep 0.1
-  done
-  echo "timed out waiting for: $1"
-  return 1
-}
-
-focus() {
-  # XTEST key events go to the focused window; with no window manager, focus it ourselves.
-  local win
-  win=$(xdotool search --onlyvisible --name "Vornic" | head -n 1)
-  [[ -n "$win" ]] && xdotool windowfocus "$win" 2>/dev/null || true
-}
-
-hold() {  # key, seconds held
-  focus
-  xdotool keydown "$1"
-  sleep "$2"
-  xdotool keyup "$1"
-}
+source "$(dirname "$0")/session.sh"
+start_session "$work"
 
 keep_shot() {  # how many screenshots the run has saved by now, artefact name
   for _ in $(seq 300); do
@@ -105,19 +74,7 @@ wait_for "Play again, soon!!" 30
 sleep 3  # the closing screen first waits for the keys that led to it to be released
 hold space 0.2
 
-status=0
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-  echo "game did not exit"
-  kill "$game_pid"
-  exit 1
-fi
-wait "$game_pid" || status=$?
-echo "exit code $status"
-[[ $status -eq 0 ]]
+expect_clean_exit
 
 tr -d '\r' < "$log" > "$work/log.txt"
 for name in bg.png 003.wav open.ogg SVBasicManual.ttf icons.png; do
