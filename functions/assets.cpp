@@ -2,7 +2,8 @@
 // folder, the game's own images, and the choice of font by face and size step.
 //
 // A file that is missing or cannot be decoded leaves an empty handle (0), which draws and
-// plays as nothing; the debug log names the file so a broken install is easy to find.
+// plays as nothing; the debug log names the file, and for a damaged one the loader's
+// reason, so a broken install is easy to find.
 #include "functions/assets.h"
 
 #include <cstdio>
@@ -36,30 +37,36 @@ class Loader {
     if (choice.file.empty()) return 0;
     const auto key = std::make_pair(choice.file, choice.size);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const int handle = Checked(platform::Gfx().LoadFont(choice.file, choice.size, true),
-                               choice.file);
+    auto& gfx = platform::Gfx();
+    const int handle = Checked(gfx.LoadFont(choice.file, choice.size, true), choice.file,
+                               gfx.LastFailure());
     fonts_[key] = handle;
     return handle;
   }
 
   int Image(const std::string& file) {
-    return Checked(platform::Gfx().LoadImage(file, kMaskedFiltered), file);
+    auto& gfx = platform::Gfx();
+    return Checked(gfx.LoadImage(file, kMaskedFiltered), file, gfx.LastFailure());
   }
 
   int Strip(const std::string& file, int cell, int count, int flags = kMaskedFiltered) {
-    return Checked(platform::Gfx().LoadAnimImage(file, cell, cell, 0, count, flags), file);
+    auto& gfx = platform::Gfx();
+    return Checked(gfx.LoadAnimImage(file, cell, cell, 0, count, flags), file, gfx.LastFailure());
   }
 
   // Replaces a sound handle: the previous sound is released first.
   void ReplaceSound(int& handle, const std::string& file) {
-    if (handle != 0) platform::Snd().FreeSound(handle);
-    handle = Checked(platform::Snd().LoadSound(file), file);
+    auto& snd = platform::Snd();
+    if (handle != 0) snd.FreeSound(handle);
+    handle = Checked(snd.LoadSound(file), file, snd.LastFailure());
   }
 
  private:
-  int Checked(int handle, const std::string& file) {
+  // `failure` is the loader's account of an empty handle.
+  int Checked(int handle, const std::string& file, const platform::Failure& failure) {
     if (handle == 0 && reported_.insert(file).second) {
-      Debug((platform::FileType(file) == 0 ? "\tMissing : " : "\tDamaged : ") + file);
+      Debug(failure.missing ? "\tMissing : " + file
+                            : "\tDamaged : " + file + failure.InBrackets());
     }
     return handle;
   }

@@ -130,7 +130,7 @@ void ChangeRes() {
   if (!gfx.OpenDisplay(Display.MyScrw, Display.MyScrh, depth, 60)) {
     // Nothing can be shown without a display. The guard file stays, so the next start
     // tries the next engine.
-    Debug("\tCould not open the display.");
+    Debug("\tCould not open the display." + gfx.LastFailure().InBrackets());
     platform::Sys().End(1);
   }
   ChooseVirtualResolution();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace platform {
 
 class Audio {
@@ -18,8 +20,9 @@ class Audio {
   // Kept for drivers that need enabling first; true when such drivers can be used.
   virtual bool EnableOpenALAudio() = 0;
 
-  // A WAV or OGG Vorbis file; 0 when missing or damaged.
+  // A WAV or OGG Vorbis file; 0 when missing or damaged, and then LastFailure() says why.
   virtual int LoadSound(const std::string& path) = 0;
+  virtual const Failure& LastFailure() const = 0;
   virtual void FreeSound(int sound) = 0;
 
   // A new channel handle (never 0).

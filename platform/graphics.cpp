@@ -207,13 +207,26 @@ int Graphics::ImageFrames(int image) const {
 }
 
 int Graphics::LoadImage(const std::string& path, int flags) {
-  return CreateImageFromPixmap(LoadPng(path), flags);
+  const Pixmap pixels = LoadPng(path, &failure_);
+  return pixels.Empty() ? 0 : AddFrames(pixels, pixels.width, pixels.height, 0, 1, flags);
 }
 
 int Graphics::LoadAnimImage(const std::string& path, int cell_w, int cell_h, int first,
                             int count, int flags) {
-  auto img = Image::CutFrames(LoadPng(path), cell_w, cell_h, first, count, flags);
-  return img ? AddImage(std::move(img)) : 0;
+  const Pixmap pixels = LoadPng(path, &failure_);
+  return pixels.Empty() ? 0 : AddFrames(pixels, cell_w, cell_h, first, count, flags);
+}
+
+int Graphics::AddFrames(const Pixmap& pixels, int cell_w, int cell_h, int first, int count,
+                        int flags) {
+  auto img = Image::CutFrames(pixels, cell_w, cell_h, first, count, flags);
+  if (!img) {
+    failure_.reason = std::to_string(pixels.width) + " x " + std::to_string(pixels.height) +
+                      " pixels do not hold " + std::to_string(count) + " frames of " +
+                      std::to_string(cell_w) + " x " + std::to_string(cell_h);
+    return 0;
+  }
+  return AddImage(std::move(img));
 }
 
 int Graphics::CreateImageFromPixmap(const Pixmap& pixels, int flags) {
@@ -235,9 +248,10 @@ void Graphics::GrabImage(int image, int x, int y) {
 }
 
 int Graphics::LoadFont(const std::string& path, int size, bool smooth) {
-  auto bytes = ReadBytes(path);
+  failure_ = {};
+  auto bytes = ReadForDecoding(path, &failure_);
   if (!bytes) return 0;
-  auto raster = RasteriseFont(*bytes, size, smooth);
+  auto raster = RasteriseFont(*bytes, size, smooth, &failure_.reason);
   if (!raster) return 0;
   auto font = std::make_unique<Font>();
   font->texture.pixels = std::move(raster->atlas);

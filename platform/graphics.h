@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/image.h"
 
 namespace platform {
@@ -96,7 +97,8 @@ class Graphics {
   // Chooses the engine for the next OpenDisplay.
   virtual void SetGraphicsDriver(int engine) = 0;
   virtual int GraphicsDriver() const = 0;
-  // Opens a window (depth 0) or the full screen. False when it cannot be opened.
+  // Opens a window (depth 0) or the full screen. False when it cannot be opened, and then
+  // LastFailure() says why.
   virtual bool OpenDisplay(int width, int height, int depth, int hertz) = 0;
   // Closes the display; every image and font handle becomes empty.
   virtual void EndGraphics();
@@ -137,6 +139,10 @@ class Graphics {
   // Unscaled size of `text` in the current image font.
   int TextWidth(const std::string& text) const;
   int TextHeight(const std::string& text) const;
+
+  // Why the last OpenDisplay, LoadImage, LoadAnimImage or LoadFont gave nothing (as SDL's
+  // SDL_GetError tells): whether the file was missing, and what was wrong with it.
+  const Failure& LastFailure() const { return failure_; }
 
   // ---- Images -------------------------------------------------------------------------
   // A PNG as one frame; 0 when it cannot be read.
@@ -184,9 +190,13 @@ class Graphics {
 
   DrawState state_;
   float virtual_w_ = 1280, virtual_h_ = 960;
+  Failure failure_;  // see LastFailure(); engines fill it when a display does not open
 
  private:
   int AddImage(std::unique_ptr<Image> image);
+  // An image of `count` cells cut from decoded pixels; 0, with the reason, when they do not
+  // hold that many.
+  int AddFrames(const Pixmap& pixels, int cell_w, int cell_h, int first, int count, int flags);
   void EmitTexturedQuad(Texture* tex, float sx, float sy, float sw, float sh, float cx,
                         float cy, float left, float top, float right, float bottom);
 

@@ -18,9 +18,13 @@ struct Pixmap {
   }
 };
 
-// Decodes a PNG file; an empty pixmap when the file is missing or damaged.
-Pixmap LoadPng(const std::string& path);
-Pixmap DecodePng(const uint8_t* data, size_t size);
+struct Failure;
+
+// Decodes a PNG file; an empty pixmap when the file is missing or damaged, or when its
+// pixels would take more than 64 MiB as RGBA (4096 x 4096). Then `failure` or `why`, when
+// given, says why.
+Pixmap LoadPng(const std::string& path, Failure* failure = nullptr);
+Pixmap DecodePng(const uint8_t* data, size_t size, std::string* why = nullptr);
 
 // Encodes `pixels` as PNG at zlib compression 0 to 9; empty on failure.
 std::vector<uint8_t> EncodePng(const Pixmap& pixels, int compression);

@@ -206,11 +206,12 @@ TEST_F(AssetsTest, MissingAndDamagedFilesLeaveEmptyHandlesAndAreNamedInTheLog) {
 
   const auto lines = LogLines();
   auto count = [&lines](const std::string& s) { return std::count(lines.begin(), lines.end(), s); };
-  EXPECT_EQ(count("\tDamaged : icons.png"), 1);  // named once for both strips
-  EXPECT_EQ(count("\tDamaged : open.ogg"), 1);
-  EXPECT_EQ(count("\tDamaged : SVBasicManual.ttf"), 1);
+  // Named once for both strips, with the loader's reason; a missing file needs none.
+  EXPECT_EQ(count("\tDamaged : icons.png (file ends early)"), 1);
+  EXPECT_EQ(count("\tDamaged : open.ogg (neither a WAV nor an Ogg file)"), 1);
+  EXPECT_EQ(count("\tDamaged : SVBasicManual.ttf (empty file)"), 1);
   EXPECT_EQ(count("\tMissing : Kavmor.png"), 1);
-  EXPECT_EQ(count("\tDamaged : 003.wav"), 1);
+  EXPECT_EQ(count("\tDamaged : 003.wav (not a RIFF WAVE file)"), 1);
   EXPECT_EQ(count("\tSFX(3)"), 1);
   EXPECT_EQ(count("\tMissing : Wah.png"), 1);
 

@@ -147,6 +147,18 @@ TEST_F(DisplayTest, CrashGuardSwitchesOpenGLToTheNextEngine) {
   }
 }
 
+TEST_F(DisplayTest, ADisplayThatDoesNotOpenEndsTheRunWithItsReasonLogged) {
+  hl.graphics->refuse_display = "Couldn't find matching GLX visual";
+  try {
+    ChangeRes();
+    ADD_FAILURE() << "the run went on without a display";
+  } catch (const platform::ExitRequest& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_EQ(CountLogged("\tCould not open the display. (Couldn't find matching GLX visual)"), 1);
+  EXPECT_EQ(platform::FileType("crash.dat"), 1) << "the next start tries the next engine";
+}
+
 TEST_F(DisplayTest, UnknownEngineKeepsTheCurrentOneAndLogsNone) {
   hl.graphics->SetGraphicsDriver(2);
   Settings.Options[3] = 7;

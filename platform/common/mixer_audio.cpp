@@ -1,10 +1,17 @@
 // Forwards the audio interface's sound and channel calls to the mixer.
 #include "platform/common/mixer_audio.h"
 
+#include <new>
+
 namespace platform {
 
 int MixerAudio::LoadSound(const std::string& path) {
-  return mixer_.AddSound(LoadSoundFile(path));
+  try {
+    return mixer_.AddSound(LoadSoundFile(path, &failure_));
+  } catch (const std::bad_alloc&) {
+    failure_ = {false, "out of memory"};
+    return 0;
+  }
 }
 
 void MixerAudio::FreeSound(int sound) {

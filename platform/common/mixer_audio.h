@@ -13,6 +13,7 @@ namespace platform {
 class MixerAudio : public Audio {
  public:
   int LoadSound(const std::string& path) override;
+  const Failure& LastFailure() const override { return failure_; }
   void FreeSound(int sound) override;
   int AllocChannel() override;
   void CueSound(int sound, int channel) override;
@@ -33,6 +34,7 @@ class MixerAudio : public Audio {
 
  private:
   Mixer mixer_;
+  Failure failure_;
 };
 
 // Plays a mixer into nowhere by a millisecond clock, so that without a device sounds still

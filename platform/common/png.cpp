@@ -1,11 +1,13 @@
 // PNG reading and writing with libpng. Every PNG colour type is turned into 8-bit RGBA;
-// a damaged or truncated file gives an empty pixmap rather than an error.
+// a damaged or truncated file gives an empty pixmap and, when asked, libpng's reason.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
+#include <string>
 
-#include "platform/files.h"
+#include "platform/failure.h"
 #include "platform/image.h"
 
 namespace platform {
@@ -13,8 +15,11 @@ namespace {
 
 // Larger images are refused before any pixel memory is taken for them.
 constexpr png_uint_32 kMaxSide = 16384;
+// The decoded pixels of one image; the game's largest is 512 x 200, and a few dozen
+// kilobytes of 1-bit PNG can claim 16384 x 16384 (a gigabyte of RGBA).
+constexpr uint64_t kMaxRgbaBytes = uint64_t{64} << 20;
 // Deflate expands at most about 1032 times and a 1-bit pixel grows 32 times into RGBA, so
-// a file claiming more pixels than this per byte is damaged or hostile.
+// a file claiming more pixels than this per byte is damaged.
 constexpr uint64_t kMaxRgbaBytesPerFileByte = 1032 * 32;
 
 struct MemoryReader {
@@ -23,9 +28,17 @@ struct MemoryReader {
   size_t pos;
 };
 
+// Where libpng's error handler leaves its message while reading (the error pointer).
+struct ReadError {
+  std::string reason;
+};
+
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (length > reader->size - reader->pos) png_error(png, "truncated");
+  if (length > reader->size - reader->pos) {
+    static_cast<ReadError*>(png_get_error_ptr(png))->reason = "file ends early";
+    png_error(png, "file ends early");
+  }
   std::memcpy(out, reader->data + reader->pos, length);
   reader->pos += length;
 }
@@ -38,13 +51,20 @@ void WriteToMemory(png_structp png, png_bytep data, png_size_t length) {
 void FlushNothing(png_structp) {}
 
 // libpng reports problems through these; a damaged file is an ordinary outcome here, so
-// nothing is printed and errors unwind to the setjmp of the caller.
-[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// nothing is printed and errors unwind to the setjmp of the caller, keeping the first
+// message while reading. No object with a destructor may live across the jump.
+[[noreturn]] void OnError(png_structp png, png_const_charp message) {
+  if (auto* error = static_cast<ReadError*>(png_get_error_ptr(png)); error && error->reason.empty()) {
+    error->reason = std::string("libpng: ") + (message ? message : "error");
+  }
+  png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
-// Everything that changes after setjmp lives behind `out` and `rows`, not in this frame's
-// own locals, so its value is well defined after a longjmp.
-bool DecodeInto(png_structp png, png_infop info, Pixmap& out, std::vector<png_bytep>& rows) {
+// Everything that changes after setjmp lives behind `out`, `rows` and `why`, not in this
+// frame's own locals, so its value is well defined after a longjmp.
+bool DecodeInto(png_structp png, png_infop info, Pixmap& out, std::vector<png_bytep>& rows,
+                std::string& why) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
   png_uint_32 width = png_get_image_width(png, info);
@@ -52,7 +72,14 @@ bool DecodeInto(png_structp png, png_infop info, Pixmap& out, std::vector<png_by
   int color_type = png_get_color_type(png, info);
   int bit_depth = png_get_bit_depth(png, info);
   const auto* reader = static_cast<const MemoryReader*>(png_get_io_ptr(png));
-  if (uint64_t{width} * height * 4 > uint64_t{reader->size} * kMaxRgbaBytesPerFileByte) {
+  const uint64_t rgba_bytes = uint64_t{width} * height * 4;
+  if (rgba_bytes > kMaxRgbaBytes) {
+    why = std::to_string(width) + " x " + std::to_string(height) + " pixels is too large";
+    return false;
+  }
+  if (rgba_bytes > uint64_t{reader->size} * kMaxRgbaBytesPerFileByte) {
+    why = std::to_string(width) + " x " + std::to_string(height) + " pixels cannot fit in " +
+          std::to_string(reader->size) + " bytes";
     return false;
   }
 
@@ -66,7 +93,10 @@ bool DecodeInto(png_structp png, png_infop info, Pixmap& out, std::vector<png_by
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // no effect when alpha is present
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return false;
+  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) {
+    why = "unsupported pixel layout";
+    return false;
+  }
 
   out.rgba.resize(static_cast<size_t>(width) * height * 4);
   rows.resize(height);
@@ -97,31 +127,44 @@ bool EncodeInto(png_structp png, png_infop info, const Pixmap& pixels, int compr
 
 }  // namespace
 
-Pixmap DecodePng(const uint8_t* data, size_t size) {
-  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return {};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-  if (!png) return {};
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return {};
-  }
-  png_set_user_limits(png, kMaxSide, kMaxSide);
-  MemoryReader reader{data, size, 0};
-  png_set_read_fn(png, &reader, ReadFromMemory);
-
+Pixmap DecodePng(const uint8_t* data, size_t size, std::string* why) {
+  ReadError error;
   Pixmap out;
-  std::vector<png_bytep> rows;
-  bool ok = DecodeInto(png, info, out, rows);
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!ok) return {};
+  if (!data || size == 0) {
+    error.reason = "empty file";
+  } else if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    error.reason = "not a PNG file";
+  } else if (png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError,
+                                                      OnWarning)) {
+    png_infop info = png_create_info_struct(png);
+    if (info) {
+      png_set_user_limits(png, kMaxSide, kMaxSide);
+      MemoryReader reader{data, size, 0};
+      png_set_read_fn(png, &reader, ReadFromMemory);
+      std::vector<png_bytep> rows;
+      try {
+        if (!DecodeInto(png, info, out, rows, error.reason)) out = {};
+      } catch (const std::bad_alloc&) {
+        // Thrown by our own allocations between libpng's calls, never through libpng.
+        out = {};
+        error.reason = "out of memory";
+      }
+    } else {
+      error.reason = "out of memory";
+    }
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  } else {
+    error.reason = "out of memory";
+  }
+  if (why) *why = out.Empty() ? error.reason : std::string();
   return out;
 }
 
-Pixmap LoadPng(const std::string& path) {
-  auto bytes = ReadBytes(path);
+Pixmap LoadPng(const std::string& path, Failure* failure) {
+  if (failure) *failure = {};
+  auto bytes = ReadForDecoding(path, failure);
   if (!bytes) return {};
-  return DecodePng(bytes->data(), bytes->size());
+  return DecodePng(bytes->data(), bytes->size(), failure ? &failure->reason : nullptr);
 }
 
 std::vector<uint8_t> EncodePng(const Pixmap& pixels, int compression) {

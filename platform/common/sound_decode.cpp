@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
-#include "platform/files.h"
+#include "platform/common/ogg_decode.h"
+#include "platform/failure.h"
 
 namespace platform {
 namespace {
@@ -30,9 +32,12 @@ struct WavFormat {
   int bits = 0;
 };
 
-// Reads the "fmt " chunk; false when it describes something we do not play.
-bool ReadFormat(std::span<const uint8_t> chunk, WavFormat& out) {
-  if (chunk.size() < 16) return false;
+// Reads the "fmt " chunk; false, with the reason, when it describes something we do not play.
+bool ReadFormat(std::span<const uint8_t> chunk, WavFormat& out, std::string& why) {
+  if (chunk.size() < 16) {
+    why = "format chunk too short";
+    return false;
+  }
   out.format = U16(&chunk[0]);
   out.channels = U16(&chunk[2]);
   uint32_t rate = U32(&chunk[4]);
@@ -40,16 +45,40 @@ bool ReadFormat(std::span<const uint8_t> chunk, WavFormat& out) {
   out.bits = U16(&chunk[14]);
   // The extensible header carries the real format in the first two bytes of its GUID.
   if (out.format == kFormatExtensible) {
-    if (chunk.size() < 26) return false;
+    if (chunk.size() < 26) {
+      why = "format chunk too short";
+      return false;
+    }
     out.format = U16(&chunk[24]);
   }
-  if (rate < kMinSoundRate || rate > kMaxSoundRate) return false;
+  if (rate < kMinSoundRate || rate > kMaxSoundRate) {
+    why = "unsupported rate of " + std::to_string(rate) + " Hz";
+    return false;
+  }
   out.rate = static_cast<int>(rate);
-  if (out.channels < 1 || out.channels > 2) return false;
+  if (out.channels < 1 || out.channels > 2) {
+    why = "unsupported " + std::to_string(out.channels) + " channels";
+    return false;
+  }
   bool pcm = out.format == kFormatPcm &&
              (out.bits == 8 || out.bits == 16 || out.bits == 24 || out.bits == 32);
   bool flt = out.format == kFormatFloat && out.bits == 32;
-  return (pcm || flt) && out.block_align == out.channels * out.bits / 8;
+  if (!pcm && !flt) {
+    why = "unsupported samples (format " + std::to_string(out.format) + ", " +
+          std::to_string(out.bits) + " bits)";
+    return false;
+  }
+  if (out.block_align != out.channels * out.bits / 8) {
+    why = "frame size does not match the format";
+    return false;
+  }
+  return true;
+}
+
+// The chunk's name for a message: only the ones we know, never raw bytes from the file.
+const char* ChunkName(std::span<const uint8_t> bytes, size_t at) {
+  return HasTag(bytes, at, "fmt ") ? "format chunk" : HasTag(bytes, at, "data") ? "data chunk"
+                                                                                : "a chunk";
 }
 
 float Sample(const uint8_t* p, const WavFormat& f) {
@@ -75,10 +104,12 @@ float Sample(const uint8_t* p, const WavFormat& f) {
   }
 }
 
-}  // namespace
-
-DecodedSound DecodeWav(std::span<const uint8_t> bytes) {
-  if (!HasTag(bytes, 0, "RIFF") || !HasTag(bytes, 8, "WAVE")) return {};
+// The WAV reader behind DecodeWav; an empty sound and the reason when it cannot play it.
+DecodedSound ReadWav(std::span<const uint8_t> bytes, std::string& why) {
+  if (!HasTag(bytes, 0, "RIFF") || !HasTag(bytes, 8, "WAVE")) {
+    why = "not a RIFF WAVE file";
+    return {};
+  }
   WavFormat format;
   bool have_format = false;
   // The RIFF size is often wrong in the wild, so the chunks are walked over the real bytes.
@@ -86,15 +117,28 @@ DecodedSound DecodeWav(std::span<const uint8_t> bytes) {
   while (at + 8 <= bytes.size()) {
     size_t size = U32(&bytes[at + 4]);
     size_t body = at + 8;
-    if (size > bytes.size() - body) return {};  // truncated
+    if (size > bytes.size() - body) {
+      why = std::string(ChunkName(bytes, at)) + " cut short";
+      return {};
+    }
     std::span<const uint8_t> chunk = bytes.subspan(body, size);
     if (HasTag(bytes, at, "fmt ")) {
-      if (!ReadFormat(chunk, format)) return {};
+      if (!ReadFormat(chunk, format, why)) return {};
       have_format = true;
     } else if (HasTag(bytes, at, "data")) {
-      if (!have_format) return {};
+      if (!have_format) {
+        why = "data chunk before the format chunk";
+        return {};
+      }
       size_t frames = size / format.block_align;
-      if (frames == 0 || frames > kMaxSoundFrames) return {};
+      if (frames == 0) {
+        why = "no samples";
+        return {};
+      }
+      if (frames > kMaxSoundFrames) {
+        why = "longer than " + std::to_string(kMaxSoundFrames) + " frames";
+        return {};
+      }
       DecodedSound sound;
       sound.channels = format.channels;
       sound.rate = format.rate;
@@ -109,19 +153,48 @@ DecodedSound DecodeWav(std::span<const uint8_t> bytes) {
     }
     at = body + size + (size & 1);  // chunks are padded to even sizes
   }
+  why = have_format ? "no data chunk" : "no format chunk";
   return {};
 }
 
-DecodedSound DecodeSound(std::span<const uint8_t> bytes) {
-  if (HasTag(bytes, 0, "RIFF")) return DecodeWav(bytes);
-  if (HasTag(bytes, 0, "OggS")) return DecodeOgg(bytes);
+// Runs a reader, turning an allocation failure into an empty sound, and gives the reason
+// only for an empty one.
+DecodedSound Guarded(DecodedSound (*read)(std::span<const uint8_t>, std::string&),
+                     std::span<const uint8_t> bytes, std::string* why) {
+  std::string reason;
+  DecodedSound sound;
+  try {
+    sound = read(bytes, reason);
+  } catch (const std::bad_alloc&) {
+    sound = {};
+    reason = "out of memory";
+  }
+  if (why) *why = sound.empty() ? reason : std::string();
+  return sound;
+}
+
+}  // namespace
+
+DecodedSound DecodeWav(std::span<const uint8_t> bytes, std::string* why) {
+  return Guarded(ReadWav, bytes, why);
+}
+
+DecodedSound DecodeOgg(std::span<const uint8_t> bytes, std::string* why) {
+  return Guarded(ReadOgg, bytes, why);
+}
+
+DecodedSound DecodeSound(std::span<const uint8_t> bytes, std::string* why) {
+  if (HasTag(bytes, 0, "RIFF")) return DecodeWav(bytes, why);
+  if (HasTag(bytes, 0, "OggS")) return DecodeOgg(bytes, why);
+  if (why) *why = bytes.empty() ? "empty file" : "neither a WAV nor an Ogg file";
   return {};
 }
 
-DecodedSound LoadSoundFile(const std::string& path) {
-  auto bytes = ReadBytes(path);
+DecodedSound LoadSoundFile(const std::string& path, Failure* failure) {
+  if (failure) *failure = {};
+  auto bytes = ReadForDecoding(path, failure);
   if (!bytes) return {};
-  return DecodeSound(*bytes);
+  return DecodeSound(*bytes, failure ? &failure->reason : nullptr);
 }
 
 }  // namespace platform

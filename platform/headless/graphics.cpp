@@ -7,6 +7,11 @@
 namespace platform::headless {
 
 bool HeadlessGraphics::OpenDisplay(int width, int height, int depth, int) {
+  failure_ = {};
+  if (!refuse_display.empty()) {
+    failure_.reason = refuse_display;
+    return false;
+  }
   open_ = true;
   width_ = width;
   height_ = height;

@@ -75,6 +75,8 @@ class HeadlessGraphics : public Graphics {
   bool LastFrameHasText(const std::string& text) const;
 
   std::string title;
+  // When set by a test, OpenDisplay fails with this as its reason.
+  std::string refuse_display;
   std::vector<DisplayMode> modes = {
       {640, 480, 32, 60},  {800, 600, 32, 60},   {1024, 768, 32, 60}, {1280, 720, 32, 60},
       {1280, 800, 32, 60}, {1920, 1080, 32, 60}, {800, 600, 16, 60},  {1024, 768, 16, 60},

@@ -92,7 +92,11 @@ bool SdlGraphics::GoFullScreen(int width, int height, int depth, int hertz) {
 
 bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
   EndGraphics();
-  if (!VideoAlive() || width <= 0 || height <= 0) return false;
+  failure_ = {};
+  if (!VideoAlive() || width <= 0 || height <= 0) {
+    failure_.reason = VideoAlive() ? "no size" : "video is not running";
+    return false;
+  }
   const EngineEntry& engine = *FindEngine(engine_);
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (engine.gl_window) {
@@ -101,15 +105,21 @@ bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     flags |= SDL_WINDOW_OPENGL;
   }
+  SDL_ClearError();
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width, height, flags);
-  if (!window_) return false;
+  if (!window_) {
+    failure_.reason = SDL_GetError();
+    return false;
+  }
   bool ok = depth == 0 || GoFullScreen(width, height, depth, hertz);
   if (ok) {
     renderer_ = engine.make(window_);
     ok = renderer_ != nullptr;
   }
   if (!ok) {
+    failure_.reason = SDL_GetError();
+    if (failure_.reason.empty()) failure_.reason = "no full-screen mode of that size";
     renderer_.reset();
     SDL_DestroyWindow(window_);
     window_ = nullptr;

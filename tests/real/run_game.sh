@@ -20,7 +20,9 @@ case $engine in
   DX7) driver_line="Using DirectX 7 Driver" ;;
 esac
 
-source "$(dirname "$0")/start_game.sh"
+source "$(dirname "$0")/session.sh"
+start_session "$work"
+press() { hold "$1" 0.2; }
 
 wait_for "Finished Loading" 120
 sleep 4  # the 2.5 s hold, then the title screen slides in
@@ -37,19 +39,7 @@ wait_for "Play again, soon!!" 30
 sleep 3  # the closing screen first waits for the keys that led to it to be released
 press space
 
-status=0
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-  echo "game did not exit"
-  kill "$game_pid"
-  exit 1
-fi
-wait "$game_pid" || status=$?
-echo "exit code $status"
-[[ $status -eq 0 ]]
+expect_clean_exit
 tail -n 5 "$log" | tr -d '\r' | diff - <(printf 'Closing Up\n\nBye!\n\nPlay again, soon!!\n')
 head -n 1 "$log" | grep -q "Orlund's Fandrel Engine"
 grep -q "^\[Graphics\]" "$work/Files/Setup.ini"
