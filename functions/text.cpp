@@ -62,12 +62,14 @@ std::string SplitText(const std::string& text, const std::string& Split, int e, 
   int start = 1;
   bool nomore = false;
   const int split_len = static_cast<int>(Split.size());
-  for (int k = 1; k <= e - 1; ++k) {
+  // k < e rather than k <= e - 1, which overflows for the lowest int.
+  for (int k = 1; k < e; ++k) {
     int p = Instr(in, Split, start);
     if (p == 0) {
-      // The first skip of a text without any separator sets nothing.
-      if (k > 1) nomore = true;
-      continue;
+      // The first skip of a text without any separator sets nothing; any later one marks the
+      // end, and every skip after this one would find nothing again.
+      nomore = k > 1 || k + 1 < e;
+      break;
     }
     int old_start = start;
     start = p + split_len;

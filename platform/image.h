@@ -18,7 +18,8 @@ struct Pixmap {
   }
 };
 
-// Decodes a PNG file; an empty pixmap when the file is missing or damaged.
+// Decodes a PNG file; an empty pixmap when the file is missing or damaged, or when its
+// pixels would take more than 64 MiB as RGBA (4096 x 4096).
 Pixmap LoadPng(const std::string& path);
 Pixmap DecodePng(const uint8_t* data, size_t size);
 

@@ -238,9 +238,6 @@ TEST(Mixer, BadValuesAreClampedOrIgnored) {
   EXPECT_FLOAT_EQ(info->volume, 1);
   EXPECT_FLOAT_EQ(info->pan, 0);
   EXPECT_FLOAT_EQ(info->rate, 0);
-  // At rate 0 a channel holds still and keeps playing.
-  Mix(mixer, 1000);
-  EXPECT_TRUE(mixer.Playing(channel));
   mixer.SetRate(channel, INFINITY);
   EXPECT_FLOAT_EQ(mixer.Inspect(channel)->rate, 64);
   // Calls on handles never given out do nothing.
@@ -248,6 +245,38 @@ TEST(Mixer, BadValuesAreClampedOrIgnored) {
   mixer.Stop(777);
   mixer.SetVolume(777, 1);
   EXPECT_FALSE(mixer.Playing(777));
+}
+
+TEST(Mixer, EveryRateEnds) {
+  // At rate 0 a sound does not move: the channel ends at once instead of holding one sample
+  // for ever. A rate just above 0 is raised to 1/64, so the sound lasts 64 times its length.
+  struct Case {
+    const char* name;
+    float rate;
+    float kept;
+    int64_t frames_to_end;
+  } cases[] = {
+      {"zero", 0.0f, 0.0f, 1},
+      {"negative", -3.0f, 0.0f, 1},
+      {"just above zero", 1e-30f, 1.0f / 64, 64 * 100},
+  };
+  for (const Case& c : cases) {
+    for (bool skip : {false, true}) {
+      Mixer mixer(kRate);
+      const int channel = Start(mixer, mixer.AddSound(Constant(100, 0.5f)));
+      mixer.SetRate(channel, c.rate);
+      EXPECT_FLOAT_EQ(mixer.Inspect(channel)->rate, c.kept) << c.name;
+      const int64_t before_end = c.frames_to_end - 1;
+      if (before_end > 0) {
+        if (skip) mixer.Skip(before_end);
+        else Mix(mixer, static_cast<int>(before_end));
+        EXPECT_TRUE(mixer.Playing(channel)) << c.name << (skip ? " skipped" : " mixed");
+      }
+      if (skip) mixer.Skip(1);
+      else Mix(mixer, 1);
+      EXPECT_FALSE(mixer.Playing(channel)) << c.name << (skip ? " skipped" : " mixed");
+    }
+  }
 }
 
 }  // namespace

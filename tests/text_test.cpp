@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +40,14 @@ TEST(SplitText, FieldsMarkersAndTexts) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(SplitText(c.in, c.sep, c.field), c.want) << c.in << " field " << c.field;
+}
+
+TEST(SplitText, AnyFieldNumberIsAnswered) {
+  // Numbers at the ends of the int range: no overflow, and no skip past the last separator.
+  EXPECT_EQ(SplitText("a|b", "|", INT_MIN), "a");
+  EXPECT_EQ(SplitText("a|b", "|", -1), "a");
+  EXPECT_EQ(SplitText("a|b", "|", INT_MAX), "-+-");
+  EXPECT_EQ(SplitText("abc", "|", INT_MAX), "-+-");
 }
 
 TEST(SplitText, AlsoSpaceEndsAFieldOnlyBeforeTheNextSeparator) {

@@ -24,8 +24,10 @@ struct RasterFont {
   int line_height = 0;
 };
 
-// Rasterises the font at `size` pixels, anti-aliased when `smooth`, else one bit per
-// pixel. Nothing when the data is not a font FreeType can read.
+// Rasterises the font's outlines at `size` pixels (1 to 1024), anti-aliased when `smooth`,
+// else one bit per pixel. Glyphs reaching more than a few em from their origin, and those
+// that would not fit an atlas of 4096 x 4096, are left out. Nothing when the data is not a
+// font FreeType can read or no glyph fits.
 std::optional<RasterFont> RasteriseFont(const std::vector<uint8_t>& ttf, int size, bool smooth);
 
 }  // namespace platform

@@ -12,6 +12,10 @@ constexpr int kChunkFrames = 512;   // mixed at a time, so the sum stays in the 
 constexpr float kCeiling = 0.97f;   // the limiter keeps every output sample within this
 constexpr double kReleaseSeconds = 0.2;  // how fast the limiter lets the level back up
 constexpr double kOne = 4294967296.0;    // 1.0 in the 32.32 fixed-point positions
+// The slowest rate above 0 (six octaves down), so a sound always ends within 64 times its
+// length.
+constexpr float kMinRate = 1.0f / 64;
+constexpr float kMaxRate = 64;
 
 enum class State { kIdle, kPaused, kPlaying };
 
@@ -175,7 +179,8 @@ void Mixer::SetPan(int channel, float pan) {
 void Mixer::SetRate(int channel, float rate) {
   std::lock_guard lock(mutex_);
   Channel* c = Find(channel);
-  if (c && !std::isnan(rate)) c->rate = std::clamp(rate, 0.0f, 64.0f);
+  if (!c || std::isnan(rate)) return;
+  c->rate = rate > 0 ? std::clamp(rate, kMinRate, kMaxRate) : 0.0f;
 }
 
 std::optional<ChannelInfo> Mixer::Inspect(int channel) const {
@@ -197,9 +202,13 @@ uint64_t Mixer::Step(const Channel& c) const {
 
 void Mixer::MixChannel(Channel& c, float* out, int frames) {
   const uint64_t step = Step(c);
+  if (step == 0) {
+    // A sound that does not move would only hold one sample value: nothing to hear.
+    c.state = State::kIdle;
+    return;
+  }
   const uint64_t end = c.sound->frames << 32;
-  int n = frames;
-  if (step > 0) n = static_cast<int>(std::min<uint64_t>(n, (end - c.pos + step - 1) / step));
+  const int n = static_cast<int>(std::min<uint64_t>(frames, (end - c.pos + step - 1) / step));
   const float left = c.volume * std::min(1.0f, 1.0f - c.pan);
   const float right = c.volume * std::min(1.0f, 1.0f + c.pan);
   const float* s = c.sound->samples.data();
@@ -259,8 +268,7 @@ void Mixer::Skip(int64_t frames) {
   for (Channel& c : channels_) {
     if (c.state != State::kPlaying) continue;
     const uint64_t step = Step(c);
-    if (step == 0) continue;
-    const uint64_t left = ((c.sound->frames << 32) - c.pos + step - 1) / step;
+    const uint64_t left = step == 0 ? 0 : ((c.sound->frames << 32) - c.pos + step - 1) / step;
     if (static_cast<uint64_t>(frames) >= left) {
       c.pos = c.sound->frames << 32;
       c.state = State::kIdle;

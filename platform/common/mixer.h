@@ -64,7 +64,9 @@ class Mixer {
   // loud as the game asked), and moving toward one side fades the other linearly, so -1 is
   // left only and 1 right only. Stereo sounds keep their own left and right.
   void SetPan(int channel, float pan);        // -1..1
-  void SetRate(int channel, float rate);      // 0..64; 2 = an octave up, twice as fast
+  // Rate 2 plays an octave up, twice as fast; rates above 0 are kept within 1/64..64. At
+  // rate 0 (or below) a sound does not move, so a playing channel ends at once.
+  void SetRate(int channel, float rate);
 
   std::optional<ChannelInfo> Inspect(int channel) const;
   int sound_count() const;

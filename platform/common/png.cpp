@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 
 #include "platform/files.h"
 #include "platform/image.h"
@@ -13,8 +14,11 @@ namespace {
 
 // Larger images are refused before any pixel memory is taken for them.
 constexpr png_uint_32 kMaxSide = 16384;
+// The decoded pixels of one image; the game's largest is 512 x 200, and a few dozen
+// kilobytes of 1-bit PNG can claim 16384 x 16384 (a gigabyte of RGBA).
+constexpr uint64_t kMaxRgbaBytes = uint64_t{64} << 20;
 // Deflate expands at most about 1032 times and a 1-bit pixel grows 32 times into RGBA, so
-// a file claiming more pixels than this per byte is damaged or hostile.
+// a file claiming more pixels than this per byte is damaged.
 constexpr uint64_t kMaxRgbaBytesPerFileByte = 1032 * 32;
 
 struct MemoryReader {
@@ -52,7 +56,9 @@ bool DecodeInto(png_structp png, png_infop info, Pixmap& out, std::vector<png_by
   int color_type = png_get_color_type(png, info);
   int bit_depth = png_get_bit_depth(png, info);
   const auto* reader = static_cast<const MemoryReader*>(png_get_io_ptr(png));
-  if (uint64_t{width} * height * 4 > uint64_t{reader->size} * kMaxRgbaBytesPerFileByte) {
+  const uint64_t rgba_bytes = uint64_t{width} * height * 4;
+  if (rgba_bytes > kMaxRgbaBytes ||
+      rgba_bytes > uint64_t{reader->size} * kMaxRgbaBytesPerFileByte) {
     return false;
   }
 
@@ -112,7 +118,12 @@ Pixmap DecodePng(const uint8_t* data, size_t size) {
 
   Pixmap out;
   std::vector<png_bytep> rows;
-  bool ok = DecodeInto(png, info, out, rows);
+  bool ok = false;
+  try {
+    ok = DecodeInto(png, info, out, rows);
+  } catch (const std::bad_alloc&) {
+    // Thrown by our own allocations between libpng's calls, never through libpng.
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) return {};
   return out;
