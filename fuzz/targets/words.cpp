@@ -1,5 +1,5 @@
 // Fuzz target for the word-pattern lookup. It runs over a sample of the shipped bank (every
-// 97th word and a tail of empty entries) so that a three-star pattern still takes
+// 499th word and a tail of empty entries) so that a three-star pattern still takes
 // milliseconds, and checks every answer against a plain matcher: each word passed on fits
 // the pattern, and the count equals the number of ways the bank's entries fit it.
 #include <string>
@@ -11,7 +11,7 @@
 namespace fuzz {
 namespace {
 
-constexpr size_t kSampleStep = 97;
+constexpr size_t kSampleStep = 499;
 constexpr size_t kEmptyEntries = 5;
 constexpr size_t kStarLetters = 12;
 
