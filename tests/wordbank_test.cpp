@@ -234,6 +234,49 @@ TEST_F(WordBankTest, EmptyPatternListsTheEmptyEntriesUpToTheLastScanned) {
       std::all_of(found.begin(), found.end(), [](const std::string& w) { return w.empty(); }));
 }
 
+// The lookup bounds its own work: more than three stars or 18 other characters are refused
+// before any pass, and a receiver can stop it at any word.
+TEST_F(WordBankTest, LookupRefusesPatternsBeyondItsLimitsAndStopsWhenAsked) {
+  struct Case {
+    std::string pattern;
+    LookupStatus expected;
+  } cases[] = {
+      {"****", LookupStatus::kTooManyStars},
+      {"A*B*C*D*E", LookupStatus::kTooManyStars},
+      {std::string(19, '?'), LookupStatus::kTooLong},
+      {"*" + std::string(19, 'A') + "*", LookupStatus::kTooLong},
+      {std::string(1 << 20, 'A'), LookupStatus::kTooLong},
+      {std::string(15, '?') + "***", LookupStatus::kDone},
+  };
+  for (const Case& c : cases) {
+    size_t calls = 0;
+    EXPECT_EQ(ForEachWord(c.pattern, [&calls](std::string&&) { return ++calls > 0; }),
+              c.expected)
+        << c.pattern.substr(0, 30);
+    if (c.expected != LookupStatus::kDone) {
+      EXPECT_EQ(calls, 0u) << c.pattern.substr(0, 30);
+    }
+  }
+
+  const std::vector<std::string> all = Lookup("C*T");
+  ASSERT_GT(all.size(), 3u);
+  std::vector<std::string> taken;
+  EXPECT_EQ(ForEachWord("C*T",
+                        [&taken](std::string&& w) {
+                          taken.push_back(w);
+                          return taken.size() < 3;
+                        }),
+            LookupStatus::kStopped);
+  EXPECT_EQ(taken, std::vector<std::string>(all.begin(), all.begin() + 3));
+
+  EXPECT_EQ(FindWords("C*T", 1, 2), LookupStatus::kStopped);
+  EXPECT_EQ(Found(), std::vector<std::string>(all.begin(), all.begin() + 2));
+  EXPECT_EQ(FindWords("C*T", 1, 0), LookupStatus::kStopped);
+  EXPECT_TRUE(Found().empty());
+  EXPECT_EQ(FindWords("C*T", 1, all.size() + 1), LookupStatus::kDone);
+  EXPECT_EQ(Found(), all);
+}
+
 TEST_F(WordBankTest, ClearZeroAddsToTheResults) {
   CheckWord("C?T", 0);
   CheckWord("ZZZ", 0);
@@ -269,11 +312,27 @@ TEST(BankScan, FastScanMatchesPlainScanOnArbitraryEntries) {
     for (size_t i = 0; i < length; ++i) pattern += alphabet[rng() % 5];
     ScanPattern scan = MakeScanPattern(NormalisePattern(pattern));
     size_t count = 3990 + rng() % 11;
-    std::vector<WordType> fast, plain;
-    ScanEntries(bank.data(), count, scan, fast);
-    ScanEntriesPlain(bank.data(), count, scan, plain);
-    ASSERT_EQ(fast.size(), plain.size()) << pattern;
-    for (size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i].word, plain[i].word) << pattern;
+    std::vector<std::string> fast, plain;
+    EXPECT_TRUE(ScanEntries(bank.data(), count, scan, [&fast](std::string&& w) {
+      fast.push_back(w);
+      return true;
+    }));
+    EXPECT_TRUE(ScanEntriesPlain(bank.data(), count, scan, [&plain](std::string&& w) {
+      plain.push_back(w);
+      return true;
+    }));
+    ASSERT_EQ(fast, plain) << pattern;
+    // Stopped at its third word, each scan has passed on exactly the first three.
+    for (auto scanner : {ScanEntries, ScanEntriesPlain}) {
+      std::vector<std::string> firstThree;
+      const bool finished = scanner(bank.data(), count, scan, [&firstThree](std::string&& w) {
+        firstThree.push_back(w);
+        return firstThree.size() < 3;
+      });
+      EXPECT_EQ(finished, plain.size() < 3) << pattern;
+      const size_t n = std::min<size_t>(3, plain.size());
+      ASSERT_EQ(firstThree, std::vector<std::string>(plain.begin(), plain.begin() + n)) << pattern;
+    }
   }
 }
 

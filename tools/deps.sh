@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (and, with "test", what the tests need),
-# skipping those already there. Run as root on Debian 12.
+# Installs the Debian packages the build needs (and, with "test", what the tests need; with
+# "fuzz", what tools/fuzz.sh needs), skipping those already there. Run as root on Debian 12.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev
           libvorbis-dev libogg-dev libgl-dev libgl1-mesa-dri)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core)
+fi
+# The fuzz targets (tools/fuzz.sh, run by the tests too): clang with its libFuzzer runtime.
+if [[ "${1:-}" == "test" || "${1:-}" == "fuzz" ]]; then
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

@@ -7,10 +7,10 @@
 #endif
 
 namespace {
-// Appends the entry's word when its length fits; the masks already matched.
-inline void TakeIfLengthFits(int32_t w0, int32_t w1, int32_t w2, int length,
-                             std::vector<WordType>& out) {
-  if (PackedLength(w0, w1, w2) == length) out.push_back({GetWord(w0, w1, w2)});
+// Passes on the entry's word when its length fits; the masks already matched. False when
+// `take` stopped the scan.
+inline bool TakeIfLengthFits(int32_t w0, int32_t w1, int32_t w2, int length, const WordSink& take) {
+  return PackedLength(w0, w1, w2) != length || take(GetWord(w0, w1, w2));
 }
 }  // namespace
 
@@ -28,8 +28,8 @@ ScanPattern MakeScanPattern(const std::string& pattern) {
   return scan;
 }
 
-void ScanEntriesPlain(const uint8_t* bank, size_t count, const ScanPattern& pattern,
-                      std::vector<WordType>& out) {
+bool ScanEntriesPlain(const uint8_t* bank, size_t count, const ScanPattern& pattern,
+                      const WordSink& take) {
   const uint8_t* p = bank;
   for (size_t e = 0; e < count; ++e, p += kEntryBytes) {
     int32_t w0 = ReadBankInt(p, 0);
@@ -38,8 +38,9 @@ void ScanEntriesPlain(const uint8_t* bank, size_t count, const ScanPattern& patt
     if ((static_cast<uint32_t>(w1) & pattern.mask[1]) != pattern.value[1]) continue;
     int32_t w2 = ReadBankInt(p, 8);
     if ((static_cast<uint32_t>(w2) & pattern.mask[2]) != pattern.value[2]) continue;
-    TakeIfLengthFits(w0, w1, w2, pattern.length, out);
+    if (!TakeIfLengthFits(w0, w1, w2, pattern.length, take)) return false;
   }
+  return true;
 }
 
 #if defined(__SSE2__)
@@ -83,8 +84,8 @@ unsigned LaneEquals(__m128i a, __m128i b, __m128i c, const __m128i (&mask)[3],
 // line up with the lanes in a fixed rotation: (g0 g1 g2 g0) (g1 g2 g0 g1) (g2 g0 g1 g2).
 // Entry j of the block matches when lanes 3j, 3j+1 and 3j+2 all compare equal. The bank is
 // little-endian, like every SSE2 machine.
-void ScanEntries(const uint8_t* bank, size_t count, const ScanPattern& pattern,
-                 std::vector<WordType>& out) {
+bool ScanEntries(const uint8_t* bank, size_t count, const ScanPattern& pattern,
+                 const WordSink& take) {
   auto lanes = [](const uint32_t* v, int a, int b, int c, int d) {
     return _mm_setr_epi32(static_cast<int>(v[a]), static_cast<int>(v[b]), static_cast<int>(v[c]),
                           static_cast<int>(v[d]));
@@ -108,14 +109,15 @@ void ScanEntries(const uint8_t* bank, size_t count, const ScanPattern& pattern,
     while (matches != 0) {
       const uint8_t* entry = p + static_cast<size_t>(__builtin_ctz(matches)) * 4;
       matches &= matches - 1;
-      out.push_back({GetWord(ReadBankInt(entry, 0), ReadBankInt(entry, 4), ReadBankInt(entry, 8))});
+      if (!take(GetWord(ReadBankInt(entry, 0), ReadBankInt(entry, 4), ReadBankInt(entry, 8))))
+        return false;
     }
   }
-  ScanEntriesPlain(p, count - blocks * 4, pattern, out);
+  return ScanEntriesPlain(p, count - blocks * 4, pattern, take);
 }
 #else
-void ScanEntries(const uint8_t* bank, size_t count, const ScanPattern& pattern,
-                 std::vector<WordType>& out) {
-  ScanEntriesPlain(bank, count, pattern, out);
+bool ScanEntries(const uint8_t* bank, size_t count, const ScanPattern& pattern,
+                 const WordSink& take) {
+  return ScanEntriesPlain(bank, count, pattern, take);
 }
 #endif

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "wordlist/wordbank.h"
 
@@ -19,9 +18,10 @@ struct ScanPattern {
 // `pattern` is normalised (capitals, "[" for "?") and holds no "*".
 ScanPattern MakeScanPattern(const std::string& pattern);
 
-// Appends, in entry order, the words of the `count` entries at `bank` that fit `pattern`.
-void ScanEntries(const uint8_t* bank, size_t count, const ScanPattern& pattern,
-                 std::vector<WordType>& out);
+// Passes to `take`, in entry order, the words of the `count` entries at `bank` that fit
+// `pattern`. False when `take` stopped the scan.
+bool ScanEntries(const uint8_t* bank, size_t count, const ScanPattern& pattern,
+                 const WordSink& take);
 // The same one entry at a time: the reference for the fast scan.
-void ScanEntriesPlain(const uint8_t* bank, size_t count, const ScanPattern& pattern,
-                      std::vector<WordType>& out);
+bool ScanEntriesPlain(const uint8_t* bank, size_t count, const ScanPattern& pattern,
+                      const WordSink& take);

@@ -1,6 +1,6 @@
 // The word bank: an English word list packed 12 bytes a word, carried compressed inside
 // the program and unpacked at start-up, with a pattern lookup ("?" one letter, "*" 0 to
-// 12 letters).
+// 12 letters, at most three "*" and 18 other characters).
 //
 // Start-up runs, in this order:
 //   RegisterWordBankResource();  // first thing: makes "sowpods_bank_zip.dat" openable
@@ -11,7 +11,9 @@
 // LoadWordList, WordBankSelfCheck and CheckWord(..., 1) need the platform back-end (clock
 // and trace); everything else here, FindWords included, runs without one.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,11 +59,34 @@ bool FillWordBank(std::span<const uint8_t> zip);
 // Traces ValueWord("Banana", 0) and returns it; 48281634 means packing works.
 int WordBankSelfCheck();
 
-// Appends to WordList every bank word that fits the pattern `ftxt`, in bank order: a
-// letter (either case) matches itself, "?" and any other character one letter, "*" 0 to
-// 12 letters (each "*" multiplies the work by 13, and two stars can list a word twice),
-// and the word's length must equal the pattern's. clear = 1 empties WordList first and
-// traces "Check took N millisecs"; 0 adds to what is there.
+// The lookup's own bounds. Each "*" multiplies the passes over the bank by up to 13 and can
+// repeat words, so four would take minutes and list tens of millions; a pattern with more
+// characters besides its stars than a word has letters can match nothing.
+inline constexpr int kMaxPatternStars = 3;
+inline constexpr int kMaxPatternLetters = kMaxLetters;  // 18
+// FindWords keeps at most this many results (about 40 MB); three stars can find 14 million,
+// so callers that want them all take them one at a time from ForEachWord.
+inline constexpr size_t kMaxWordListResults = 1'000'000;
+
+enum class LookupStatus {
+  kDone,          // every fitting word was passed on
+  kStopped,       // the receiver stopped the lookup (or the result limit was reached)
+  kTooManyStars,  // more than kMaxPatternStars "*": nothing looked up
+  kTooLong,       // more than kMaxPatternLetters other characters: nothing looked up
+};
+
+// Receives each word found, in capitals; returns false to stop the lookup.
+using WordSink = std::function<bool(std::string&& word)>;
+
+// Passes every bank word that fits the pattern `ftxt` to `take`, in bank order within each
+// expansion of the stars: a letter (either case) matches itself, "?" and any other
+// character one letter, "*" 0 to 12 letters (two stars can pass a word twice), and the
+// word's length must equal the pattern's. Nothing is kept, so memory stays flat however
+// many words fit.
+LookupStatus ForEachWord(const std::string& ftxt, const WordSink& take);
+
+// Appends to WordList, in the order ForEachWord finds them, the words that fit `ftxt`, up to
+// `limit` of them. clear = 1 empties WordList first; 0 adds to what is there.
+LookupStatus FindWords(const std::string& ftxt, int clear, size_t limit = kMaxWordListResults);
+// FindWords with the default limit; clear = 1 also traces "Check took N millisecs".
 void CheckWord(const std::string& ftxt, int clear);
-// CheckWord without the timing trace.
-void FindWords(const std::string& ftxt, int clear);

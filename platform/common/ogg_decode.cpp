@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,7 +11,7 @@
 namespace platform {
 namespace {
 
-// A read position over the file's bytes, for libvorbisfile's callbacks.
+// A read position over the file's bytes, for libvorbisfile's read callback.
 struct MemoryReader {
   std::span<const uint8_t> bytes;
   size_t at = 0;
@@ -26,19 +25,6 @@ size_t Read(void* out, size_t size, size_t count, void* source) {
   r->at += items * size;
   return items;
 }
-
-int Seek(void* source, ogg_int64_t offset, int whence) {
-  auto* r = static_cast<MemoryReader*>(source);
-  ogg_int64_t base = whence == SEEK_CUR ? static_cast<ogg_int64_t>(r->at)
-                     : whence == SEEK_END ? static_cast<ogg_int64_t>(r->bytes.size())
-                                          : 0;
-  ogg_int64_t target = base + offset;
-  if (target < 0 || target > static_cast<ogg_int64_t>(r->bytes.size())) return -1;
-  r->at = static_cast<size_t>(target);
-  return 0;
-}
-
-long Tell(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
 
 // Closes the decoder on every way out.
 struct VorbisFile {
@@ -97,7 +83,10 @@ DecodedSound ReadOgg(std::span<const uint8_t> bytes, std::string& why) {
     return {};
   }
   MemoryReader reader{bytes, 0};
-  ov_callbacks callbacks{Read, Seek, nullptr, Tell};
+  // Read as a stream, without seek or tell: the seekable open walks the links of a chained
+  // stream first, and libvorbisfile leaks memory when that walk meets a damaged link (found
+  // by fuzzing). The pages were checked above, and decoding reads them in order anyway.
+  ov_callbacks callbacks{Read, nullptr, nullptr, nullptr};
   VorbisFile vf;
   if (int error = ov_open_callbacks(&reader, &vf.file, nullptr, 0, callbacks)) {
     why = VorbisReason(error);

@@ -11,9 +11,17 @@
 namespace tool {
 namespace {
 
-// Written whole: a name may hold any byte the scrambler carried.
+// A name may hold any byte the scrambler carried, and a forged file any byte at all: every
+// byte outside printable ASCII, and the backslash itself, is written as \xNN, so a line can
+// neither drive the terminal nor break into lines that pass for "account" or "dropped".
 void PrintLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E || byte == '\\')
+      std::printf("\\x%02X", byte);
+    else
+      std::fputc(byte, stdout);
+  }
   std::fputc('\n', stdout);
 }
 
