@@ -6,11 +6,12 @@
 #include <string>
 
 #include "functions/scores.h"
+#include "functions/setup_file.h"
 #include "fuzz/targets/input.h"
 #include "fuzz/targets/targets.h"
-#include "main/app.h"
-#include "main/settings.h"
 #include "platform/files.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 namespace fuzz {
 
@@ -43,9 +44,9 @@ int FuzzSetup(const uint8_t* data, size_t size) {
   ReadSetup();
   platform::ChangeDir(before);
   const int* Options = Settings.Options;
-  for (int slot = 11; slot <= 13; ++slot)
+  for (int slot = kOptMasterVolume; slot <= kOptMusicVolume; ++slot)
     if (Options[slot] < 0 || Options[slot] > 100) Fail("setup: volume outside 0 to 100");
-  if (Options[5] < 0 || Options[6] < 0) Fail("setup: negative display size");
+  if (Options[kOptWidth] < 0 || Options[kOptHeight] < 0) Fail("setup: negative display size");
   for (int slot = 0; slot <= 100; ++slot)
     if (Settings.KeyV[slot] < 0) Fail("setup: negative control code");
   return 0;
