@@ -5,6 +5,7 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
+#include "functions/options_panel.h"
 #include "functions/score_keys.h"
 #include "functions/timedate.h"
 #include "game/level.h"
@@ -59,7 +60,7 @@ int GetPlayerName() {
     const char* caret = MMillisecs() % 600 < 300 ? "_" : " ";
     Text(Display.JScrw / 2 - gfx.TextWidth(App.MyName) / 2, Display.JScrh / 2,
          App.MyName + caret, 0, 1);
-    done = in.KeyHit(kEnter) > 0 || in.MouseDown(1) || in.KeyDown(kEscape);
+    done = in.KeyHit(kEnter) > 0 || (in.MouseDown(1) && !PanelHasMouse()) || in.KeyDown(kEscape);
     fps(App.UseFPS, 0, 1);
   }
   SeedRnd(MMillisecs());

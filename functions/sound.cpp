@@ -80,6 +80,14 @@ void GiveBadge(int fn) {
   Start(Assets.BadgeGet, chan, SfxVolume(), 0, 1);
 }
 
+void ApplyVolumes() {
+  auto& snd = platform::Snd();
+  const int jingle = Sound.Channel[256];
+  if (jingle != 0 && snd.ChannelPlaying(jingle)) snd.SetChannelVolume(jingle, SfxVolume());
+  if (Sound.MusicChannel != 0 && snd.ChannelPlaying(Sound.MusicChannel))
+    snd.SetChannelVolume(Sound.MusicChannel, MusicVolume());
+}
+
 void PlayMusic(int fn) {
   if (Settings.Options[13] <= 0) return;
   auto& snd = platform::Snd();

@@ -25,5 +25,8 @@ float MusicVolume();
 void PlaySFX(int fn, float frf, float fvf, float fpf);
 // Sets badge bit fn (1 to 30), shows a comment and plays the badge jingle.
 void GiveBadge(int fn);
+// Brings the channels that are still sounding (the jingle, the music) to the current
+// volumes; the options panel calls it whenever a volume changes.
+void ApplyVolumes();
 // Plays sound handle fn as music on a channel of its own (unless the music volume is 0).
 void PlayMusic(int fn);

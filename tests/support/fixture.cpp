@@ -11,6 +11,7 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/options_panel.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
@@ -36,6 +37,7 @@ void ResetFramework() {
   Frame = FrameState{};
   Comments = CommentState{};
   Sticks = JoystickState{};
+  OptionPanel = OptionPanelState{};
   Scoreboard = ScoreState{};
   ScoreTables = ScoreTableState{};
   Rng = RandomState{};
