@@ -9,12 +9,12 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
-#include "game/level.h"
 #include "main/app.h"
 #include "main/debug_log.h"
 #include "main/settings.h"
 #include "main/shell.h"
 #include "platform/platform.h"
+#include "state/random.h"
 
 namespace {
 

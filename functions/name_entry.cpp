@@ -8,10 +8,10 @@
 #include "functions/options_panel.h"
 #include "functions/score_keys.h"
 #include "functions/timedate.h"
-#include "game/level.h"
 #include "main/app.h"
 #include "main/shell.h"
 #include "platform/platform.h"
+#include "state/random.h"
 
 namespace {
 

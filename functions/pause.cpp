@@ -11,11 +11,11 @@
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/timedate.h"
-#include "game/level.h"
 #include "main/app.h"
 #include "main/debug_log.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/random.h"
 
 namespace {
 

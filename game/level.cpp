@@ -2,6 +2,7 @@
 #include "functions/display.h"
 #include "game/level.h"
 #include "main/app.h"
+#include "state/random.h"
 
 LevelState Field;
 

@@ -1,25 +1,9 @@
-// Level generation: the program's one seeded random generator and the tile field a level is
-// played on. The same level number and difficulty always give the same field.
+// Level generation: the tile field a level is played on, made with the program's one seeded
+// random generator (state/random.h). The same level number and difficulty always give the
+// same field.
 #pragma once
 #include <cstdint>
 
-// ---- Random generator ---------------------------------------------------------------------
-// Park-Miller minimal standard generator (multiplier 48271). Every module that draws random
-// numbers uses this one, so levels come out the same on every run and installation.
-struct RandomState {
-  int64_t s = 4660;  // 1 to 2^31 - 2
-};
-
-extern RandomState Rng;
-
-// Seeds with the low 31 bits of `v`; a seed of 0 or 2^31 - 1 becomes 4660.
-void SeedRnd(int64_t v);
-// A real number in [0, 1) made from two steps of the generator.
-double Rnd();
-// An integer from fmin to fmax, both included (either order works); two steps of the generator.
-int Rand(int fmin, int fmax);
-
-// ---- Tile field ---------------------------------------------------------------------------
 // Cell values: 0 hole, 1 to 6 floor tile (lowered each time it is left, crumbles at 0),
 // 7 the exit after it was first left, 8 the exit as generated.
 constexpr int kMapStride = 50;     // row stride of Map; columns 0 to MapWidth are used

@@ -9,6 +9,7 @@
 #include "functions/display.h"
 #include "game/level.h"
 #include "main/app.h"
+#include "state/random.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "main/debug_log.h"
 #include "main/settings.h"
 #include "platform/files.h"
+#include "state/random.h"
 #include "wordlist/wordbank.h"
 
 namespace fs = std::filesystem;

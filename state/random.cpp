@@ -1,5 +1,5 @@
 // The program's one random generator: Park-Miller minimal standard with multiplier 48271.
-#include "game/level.h"
+#include "state/random.h"
 
 RandomState Rng;
 
