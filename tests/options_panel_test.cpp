@@ -17,6 +17,7 @@
 #include "functions/sound.h"
 #include "main/app.h"
 #include "main/settings.h"
+#include "main/shell.h"
 #include "platform/files.h"
 
 namespace {
@@ -498,3 +499,73 @@ TEST_F(OptionsPanel, PointerShowsWhileThePanelIsOutEvenInAGame) {
 }
 
 }  // namespace
+
+// The panel over the real title screen: its clicks and keys never act on the screen below.
+class PanelOverTitle : public testing_support::HeadlessTest {
+ protected:
+  int Run() {
+    try {
+      RunGame();
+    } catch (const platform::ExitRequest& exit) {
+      return exit.code;
+    }
+    return -1;
+  }
+  bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
+};
+
+TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
+  MakeGameTree(true);
+  auto& in = *hl.input;
+  constexpr int kStart = 90;  // Z
+  int mark = -1, back = -1;
+  bool game_started = false, saw_about = false;
+  hl.graphics->on_flip = [&](int f) {
+    game_started |= App.InGame != 0;
+    saw_about |= Shows("A Game by Orlund");
+    if (mark < 0) {
+      if (!Shows("Hit [Tab] for settings")) return;
+      mark = f;
+      in.TapAt(f + 1, kTab, 2);
+    }
+    const int t = f - mark;
+    if (t == 40) {  // the title screen has slid in
+      EXPECT_EQ(OptionPanel.optin, 20);
+      // A click on the panel's background where the About tab lies below it.
+      in.MoveMouse(1200, 45);
+      in.MouseButtonAt(f + 2, 1, true);
+      in.MouseButtonAt(f + 5, 1, false);
+    }
+    if (t == 50) {
+      in.MoveMouse(22, 20 + 262);  // on Apply
+      in.MouseButtonAt(f + 2, 1, true);
+      in.MouseButtonAt(f + 6, 1, false);
+    }
+    if (t == 80) EXPECT_EQ(Frame.OptionScreen, 0);
+    // Apply reopened the display and ran the engine test; back on the title screen, open
+    // the panel again, hold the start key, and close the panel while it is still held.
+    if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") && OptionPanel.optin == -300) {
+      back = f;
+      in.MoveMouse(600, 700);
+      in.TapAt(f + 1, kTab, 2);
+      in.KeyDownAt(f + 15, kStart);
+      in.TapAt(f + 20, kTab, 2);
+      in.KeyUpAt(f + 45, kStart);
+    }
+    if (back >= 0 && f == back + 35) {
+      EXPECT_FALSE(PanelInSight());  // away, with the start key still held
+    }
+    if (back >= 0 && f == back + 60) in.RequestClose();
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(back, 0);
+  EXPECT_FALSE(game_started);
+  EXPECT_FALSE(saw_about);
+  EXPECT_EQ(App.GameMode, 0);
+  const std::string log = ReadText(scratch + "Files/Debug.txt");
+  size_t blocks = 0;
+  for (size_t at = log.find("Applying Graphical Settings"); at != std::string::npos;
+       at = log.find("Applying Graphical Settings", at + 1))
+    ++blocks;
+  EXPECT_EQ(blocks, 2u);
+}
