@@ -498,21 +498,8 @@ TEST_F(OptionsPanel, PointerShowsWhileThePanelIsOutEvenInAGame) {
   EXPECT_TRUE(pointer_drawn());
 }
 
-}  // namespace
-
 // The panel over the real title screen: its clicks and keys never act on the screen below.
-class PanelOverTitle : public testing_support::HeadlessTest {
- protected:
-  int Run() {
-    try {
-      RunGame();
-    } catch (const platform::ExitRequest& exit) {
-      return exit.code;
-    }
-    return -1;
-  }
-  bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
-};
+class PanelOverTitle : public testing_support::WholeRunTest {};
 
 TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   MakeGameTree(true);
@@ -541,7 +528,9 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
       in.MouseButtonAt(f + 2, 1, true);
       in.MouseButtonAt(f + 6, 1, false);
     }
-    if (t == 80) EXPECT_EQ(Frame.OptionScreen, 0);
+    if (t == 80) {
+      EXPECT_EQ(Frame.OptionScreen, 0);
+    }
     // Apply reopened the display and ran the engine test; back on the title screen, open
     // the panel again, hold the start key, and close the panel while it is still held.
     if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") && OptionPanel.optin == -300) {
@@ -569,3 +558,5 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
     ++blocks;
   EXPECT_EQ(blocks, 2u);
 }
+
+}  // namespace

@@ -16,7 +16,6 @@
 
 namespace {
 
-using testing_support::HeadlessTest;
 using testing_support::ReadText;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -35,19 +34,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kEscape = 27, kEnter = 13;
 
-class WholeRun : public HeadlessTest {
- protected:
-  // Runs the program until it ends; returns the exit code.
-  int Run() {
-    try {
-      RunGame();
-    } catch (const platform::ExitRequest& exit) {
-      return exit.code;
-    }
-    return -1;
-  }
-  bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
-};
+class WholeRun : public testing_support::WholeRunTest {};
 
 TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   MakeGameTree(true);
