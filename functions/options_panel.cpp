@@ -3,6 +3,7 @@
 // "Apply", volumes at once, the audio driver at the next start.
 #include "functions/options_panel.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "functions/assets.h"
@@ -41,6 +42,32 @@ int* Opt() {
   return Settings.Options;
 }
 
+// The layout is made for font entry 2 at its nominal 16 pixels. Windows below 900 pixels
+// load the fonts larger; the panel draws its texts back at that size so that its lines and
+// labels do not run into each other.
+float PanelTextScale() {
+  const int size = PlanFonts(Display.MyScrw).Font[2].size;
+  return size > 16 ? 16.0f / static_cast<float>(size) : 1.0f;
+}
+
+int TextW(const std::string& text, float scale) {
+  return static_cast<int>(static_cast<float>(platform::Gfx().TextWidth(text)) * scale);
+}
+
+int TextH(const std::string& text, float scale) {
+  return static_cast<int>(static_cast<float>(platform::Gfx().TextHeight(text)) * scale);
+}
+
+// Text at `scale` (the panel's by default), centred as Text does (cx, cy = 1) by its
+// scaled size.
+void PanelText(int x, int y, const std::string& text, int cx = 0, int cy = 0,
+               float scale = OptionPanel.textscale) {
+  if (cx == 1) x -= TextW(text, scale) / 2;
+  if (cy == 1) y -= TextH(text, scale) / 2;
+  SetSize(scale);
+  Text(x, y, text);
+}
+
 // The first and second line of a label ("first|second").
 std::string Line(const std::string& label, int n) {
   const size_t bar = label.find('|');
@@ -56,7 +83,6 @@ bool Bindable(int code) {
 }
 
 void FlipJoysticks(int x, int& y) {
-  auto& g = platform::Gfx();
   auto& in = platform::In();
   for (int n = 1; n <= Sticks.StickCount; ++n) {
     const float alpha = Sticks.StickOn[n] == 0 ? 0.2f : 1.0f;
@@ -65,11 +91,11 @@ void FlipJoysticks(int x, int& y) {
     else
       SetCol(80, 255, 80, alpha);
     const std::string& name = Sticks.Stick[n];
-    if (Mousein(x, y, g.TextWidth(name), 14) && OptionPanel.mh1 > 0) {
+    if (Mousein(x, y, TextW(name, OptionPanel.textscale), 14) && OptionPanel.mh1 > 0) {
       OptionPanel.mh1 = 0;
       Sticks.StickOn[n] = 1 - Sticks.StickOn[n];
     }
-    Text(x, y, name);
+    PanelText(x, y, name);
     y += 15;
   }
 }
@@ -107,13 +133,13 @@ void QualityHint() {
   const int optin = OptionPanel.optin;
   if (h < 900) {
     SetCol(255, 180, 80);
-    Text(80, optin + 128, "Small (Bit blurry)");
+    PanelText(80, optin + 128, "Small (Bit blurry)");
   } else if (h <= 960) {
     SetCol(255, 255, 80);
-    Text(80, optin + 128, "Native (Crisp, Clear)");
+    PanelText(80, optin + 128, "Native (Crisp, Clear)");
   } else {
     SetCol(180, 255, 80);
-    Text(80, optin + 128, "Bigger! (High-Definition!)");
+    PanelText(80, optin + 128, "Bigger! (High-Definition!)");
   }
   SetCol(80, 255, 80);
 }
@@ -121,9 +147,8 @@ void QualityHint() {
 void ApplyButton() {
   auto& g = platform::Gfx();
   const int optin = OptionPanel.optin;
-  SetSize(1);
-  const int w = g.TextWidth("Apply") + 4;
-  const int h = g.TextHeight("Apply") + 4;
+  const int w = TextW("Apply", OptionPanel.textscale) + 4;
+  const int h = TextH("Apply", OptionPanel.textscale) + 4;
   if (Mousein(18, optin + 258, w, h)) {
     SetCol(0, 120, 0, 0.5f);
     g.DrawRect(18, static_cast<float>(optin + 258), static_cast<float>(w), static_cast<float>(h));
@@ -141,14 +166,14 @@ void ApplyButton() {
     }
   }
   SetCol(80, 255, 80, 1);
-  Text(20, optin + 260, "Apply");
+  PanelText(20, optin + 260, "Apply");
 }
 
 void GraphicsColumn() {
   const int optin = OptionPanel.optin;
   auto& in = platform::In();
   SetCol(80, 255, 80);
-  Text(20, optin + 4, "Graphics");
+  PanelText(20, optin + 4, "Graphics");
   OptionButton(kFullscreen, 20, 30, kWindowIcon, "Windowed", "Fullscreen");
 
   const bool over_resolution =
@@ -163,8 +188,7 @@ void GraphicsColumn() {
     if (previous > 0 || OptionPanel.mh2 > 0) StepResolution(-1);
   }
 
-  SetSize(1);
-  Text(20, optin + 108, std::to_string(Opt()[kWidth]) + "x" + std::to_string(Opt()[kHeight]));
+  PanelText(20, optin + 108, std::to_string(Opt()[kWidth]) + "x" + std::to_string(Opt()[kHeight]));
   QualityHint();
   OptionButton(kSlowSystem, 20, 146, kChoiceIcon, "Draw all Frames|Decent System",
                "Frameskip|Slow System");
@@ -212,9 +236,8 @@ void AudioColumn() {
   const int x = Display.JScrw - 280;
   int y = OptionPanel.optin + 10;
   OptionButton(kAudioDriver, x, 20, kAudioIcon, "AUDIO");
-  SetSize(1);
   SetCol(255, 180, 180);
-  Text(x, y + 40, "Changes require a Restart");
+  PanelText(x, y + 40, "Changes require a Restart");
 
   int* opt = Opt();
   const int before[3] = {opt[kMaster], opt[kSoundVol], opt[kMusicVol]};
@@ -268,6 +291,7 @@ void Option() {
 
   ResetDraw();
   g.SetImageFont(Assets.Font[2]);
+  OptionPanel.textscale = PanelTextScale();
   Background();
   // The panel's own images are never dropped by the frame's budget, however much the
   // screen below has drawn.
@@ -287,7 +311,6 @@ void Option() {
 int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const std::string& ftxt2,
                  const std::string& ftxt3, const std::string& ftxt4, const std::string& ftxt5,
                  const std::string& ftxt6) {
-  auto& g = platform::Gfx();
   std::string labels[6] = {ftxt1, ftxt2, ftxt3, ftxt4, ftxt5, ftxt6};
   const auto& drivers = App.AuxDrivers;
   if (ftxt1 == "AUDIO" && !drivers.empty()) {
@@ -304,19 +327,18 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   const std::string& label = has_label ? labels[v] : labels[0];
   const int optin = OptionPanel.optin;
 
-  SetSize(1);
   const std::string first = Line(label, 1), second = Line(label, 2);
   if (second.empty()) {
-    Text(fx + 38, fy + optin + 16, first, 0, 1);
+    PanelText(fx + 38, fy + optin + 16, first, 0, 1);
   } else {
-    Text(fx + 38, fy + optin + 8, first, 0, 1);
-    Text(fx + 38, fy + optin + 24, second, 0, 1);
+    PanelText(fx + 38, fy + optin + 8, first, 0, 1);
+    PanelText(fx + 38, fy + optin + 24, second, 0, 1);
   }
 
   SetSize(2);
   // Values a button cannot show (a hand-edited setup file) get its first icon.
   const int frame = fs + (v >= 0 && v < 6 ? v : 0);
-  const int width = g.TextWidth(first) + 38;
+  const int width = TextW(first, OptionPanel.textscale) + 38;
   if (Mousein(fx, fy + optin, width, 32) == 0) {
     drawimg(Assets.CommonIcons, fx, fy + optin, frame, 1);
     return 0;
@@ -339,8 +361,7 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
   drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, 1);
   SetCol(80, 180, 255);
   if (Mousein(fx - 2, fy - 4, 100, 24) && platform::In().MouseDown(1)) value = Frame.mx - (fx - 2);
-  SetSize(1);
-  Text(fx, fy + 20, txt + " : " + std::to_string(value));
+  PanelText(fx, fy + 20, txt + " : " + std::to_string(value));
   return value;
 }
 
@@ -358,16 +379,24 @@ void ControlButton(int fv, int fa, int fb) {
 
   const int centre_x = fa + 24, centre_y = fb + 24;
   SetSize(3);
+  // The name in white, readable on the tinted cap; a long one ("Volume Down") smaller, to
+  // stay on its cap.
+  auto name = [&](const std::string& text, int tx, int ty) {
+    int r, g, b;
+    platform::Gfx().GetColor(r, g, b);
+    SetCol(255, 255, 255);
+    const float fit = 40.0f / static_cast<float>(std::max(1, TextW(text, 1)));
+    PanelText(tx, ty, text, 1, 1, std::min(OptionPanel.textscale, fit));
+    SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
+  };
   auto cap = [&](int frame, int tx, int ty) {
     GlowImg(Assets.CommonIcons, fa, fb, frame, Assets.CommonIconsF, 1.1f, highlight);
-    SetSize(1);
-    Text(tx, ty, KeyName(c), 1, 1);
+    name(KeyName(c), tx, ty);
   };
   // Codes that name nothing that can be held (a hand-edited file) show as unbound.
   if (c == 0 || c >= 500 || c < 0) {
     GlowImg(Assets.CommonIcons, fa, fb, kKeyCap, Assets.CommonIconsF, 1.1f, highlight);
-    SetSize(1);
-    Text(centre_x, centre_y, "?!", 1, 1);
+    name("?!", centre_x, centre_y);
   } else if (c > 8 && c < 255) {
     cap(kKeyCap, centre_x, centre_y);
   } else if (c > 299) {

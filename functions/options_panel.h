@@ -7,8 +7,9 @@ struct OptionPanelState {
   int optin = -300;  // vertical offset: -300 hidden, 20 fully out; below -250 out of sight
   int mh1 = 0;       // left / right mouse hits of this frame; a control that uses one clears it
   int mh2 = 0;
-  int pressed = 0;   // a left press that began on the panel is still held
-  int applying = 0;  // Apply is reopening the display (its frames call the panel again)
+  int pressed = 0;      // a left press that began on the panel is still held
+  int applying = 0;     // Apply is reopening the display (its frames call the panel again)
+  float textscale = 1;  // scale of the panel's texts in this frame
 };
 
 extern OptionPanelState OptionPanel;

@@ -10,6 +10,7 @@ engine=${2:-OpenGL}
 artefacts=${3:-}
 work=$(mktemp -d /tmp/vornic-real-XXXXXX)
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 
 cp -r "$game_dir"/. "$work"/
 rm -f "$work/Files/Debug.txt" "$work/Files/"*.png
@@ -20,35 +21,8 @@ case $engine in
   DX7) driver_line="Using DirectX 7 Driver" ;;
 esac
 
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-log=$work/Files/Debug.txt
-(cd "$work" && SDL_AUDIODRIVER=dummy exec ./vornic) &
-game_pid=$!
-
-wait_for() {  # text, seconds
-  for _ in $(seq $(($2 * 10))); do
-    grep -q "$1" "$log" 2>/dev/null && return 0
-    kill -0 "$game_pid" 2>/dev/null || { echo "game ended early"; return 1; }
-    sleep 0.1
-  done
-  echo "timed out waiting for: $1"
-  return 1
-}
-
-press() {
-  # XTEST key events go to the focused window; with no window manager, focus it ourselves.
-  local win
-  win=$(xdotool search --onlyvisible --name "Vornic" | head -n 1)
-  [[ -n "$win" ]] && xdotool windowfocus "$win" 2>/dev/null || true
-  xdotool keydown "$1"
-  sleep 0.2
-  xdotool keyup "$1"
-}
+start_xvfb 1280x1024x24
+start_game
 
 wait_for "Finished Loading" 120
 sleep 4  # the 2.5 s hold, then the title screen slides in
@@ -65,19 +39,7 @@ wait_for "Play again, soon!!" 30
 sleep 3  # the closing screen first waits for the keys that led to it to be released
 press space
 
-status=0
-for _ in $(seq 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$game_pid" 2>/dev/null; then
-  echo "game did not exit"
-  kill "$game_pid"
-  exit 1
-fi
-wait "$game_pid" || status=$?
-echo "exit code $status"
-[[ $status -eq 0 ]]
+expect_clean_exit
 tail -n 5 "$log" | tr -d '\r' | diff - <(printf 'Closing Up\n\nBye!\n\nPlay again, soon!!\n')
 head -n 1 "$log" | grep -q "Orlund's Fandrel Engine"
 grep -q "^\[Graphics\]" "$work/Files/Setup.ini"
