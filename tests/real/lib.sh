@@ -27,6 +27,16 @@ wait_for() {  # text, seconds
   return 1
 }
 
+wait_for_count() {  # text, count, seconds: until the log holds the text that many times
+  for _ in $(seq $(($3 * 10))); do
+    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= $2 )) && return 0
+    kill -0 "$game_pid" 2>/dev/null || { echo "game ended early"; return 1; }
+    sleep 0.1
+  done
+  echo "timed out waiting for $2 of: $1"
+  return 1
+}
+
 game_window() {
   xdotool search --onlyvisible --name "Vornic" | head -n 1
 }

@@ -67,13 +67,12 @@ case $case_name in
     "$grab_screen" "$artefacts/options-panel.png"
     click 40 $((optin + 86))   # the resolution button: the next (only) listed mode
     click 35 $((optin + 267))  # Apply
-    for _ in $(seq 300); do
-      (( $(grep -c "Applying Graphical Settings" "$log") >= 2 )) && break
-      sleep 0.1
-    done
+    wait_for_count "Applying Graphical Settings" 2 30
+    # Each display change opens and closes its block with a rule; the engine test runs
+    # in between.
+    wait_for_count "^-=-=-=-=-=-=-=-=-=-=-=-=-=-" 4 120
     [[ $(grep -c "Applying Graphical Settings" "$log") -eq 2 ]]
-    wait_for "Engine Test Results" 60
-    sleep 6  # the engine test's frames and the reload
+    sleep 1
     read -r real_w real_h < <(window_size)
     setup=$(tr -d '\r' < "$work/Files/Setup.ini")
     echo "window ${real_w}x${real_h}; Setup.ini: $(grep -E '^(Width|Height)=' <<<"$setup" | tr '\n' ' ')"
