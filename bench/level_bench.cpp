@@ -4,7 +4,7 @@
 
 #include "functions/display.h"
 #include "game/level.h"
-#include "main/app.h"
+#include "state/app.h"
 
 int main() {
   using Clock = std::chrono::steady_clock;

@@ -19,13 +19,13 @@
 #include "functions/draw.h"
 #include "functions/engine_test.h"
 #include "functions/frame.h"
-#include "main/app.h"
-#include "main/settings.h"
 #include "main/shell.h"
 #include "music/sequencer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
       continue;
     }
     LoadCommon();
-    Settings.Options[7] = 0;
+    Settings.Options[kOptSlowSystem] = 0;
     const double backdrop = BackdropFrameMs();
     const auto start = Clock::now();
     AimFor(60, 2);

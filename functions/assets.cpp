@@ -13,13 +13,13 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/engine_test.h"
+#include "functions/hooks.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
-#include "main/debug_log.h"
-#include "main/shell.h"
 #include "music/sequencer.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/debug_log.h"
 
 AssetState Assets;
 
@@ -95,9 +95,9 @@ void LoadFonts(Loader& load) {
 // loads.
 void StartJingle() {
   CLS3d(1);
-  AddGradient();
+  DrawBackground();
   auto& snd = platform::Snd();
-  int& chan = Sound.Channel[256];
+  int& chan = Sound.Channel[kJingleChannel];
   chan = snd.AllocChannel();
   if (chan != 0 && Assets.BadgeGet != 0) {
     snd.CueSound(Assets.BadgeGet, chan);
@@ -108,7 +108,7 @@ void StartJingle() {
 }
 
 void LoadSoundEffects(Loader& load) {
-  for (int n = 1; n <= 200; ++n) {
+  for (int n = 1; n <= kSfxLast; ++n) {
     const std::string file = SfxFile(n);
     if (platform::FileType(file) != 1) {
       if (Sound.sfx[n] != 0) platform::Snd().FreeSound(Sound.sfx[n]);

@@ -8,10 +8,10 @@
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/scores.h"
-#include "main/debug_log.h"
-#include "main/settings.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/debug_log.h"
+#include "state/settings.h"
 
 DisplayState Display;
 
@@ -46,14 +46,14 @@ void ListResolutions() {
     ++Display.MostResses;
     Display.ResolutionW[Display.MostResses] = w;
     Display.ResolutionH[Display.MostResses] = h;
-    if (w == opt[5] && h == opt[6]) {
-      opt[4] = Display.MostResses;
+    if (w == opt[kOptWidth] && h == opt[kOptHeight]) {
+      opt[kOptResolution] = Display.MostResses;
       Display.MyScrw = w;
       Display.MyScrh = h;
     }
   }
-  opt[5] = Display.MyScrw;
-  opt[6] = Display.MyScrh;
+  opt[kOptWidth] = Display.MyScrw;
+  opt[kOptHeight] = Display.MyScrh;
 }
 
 // Slot 3 picks the engine: 0 our OpenGL renderer, 1 the accelerated renderer (which stands
@@ -69,7 +69,7 @@ void SelectEngine(int engine) {
 // 0 for a window; for full screen the deepest of 32, 24 and 16 bits that the size offers,
 // or a window (with a comment) when it offers none.
 int ChooseDepth() {
-  if (Settings.Options[1] != 1) return 0;
+  if (Settings.Options[kOptFullScreen] != 1) return 0;
   auto& gfx = platform::Gfx();
   for (int depth : {32, 24, 16}) {
     if (gfx.GraphicsModeExists(Display.MyScrw, Display.MyScrh, depth, 0)) return depth;
@@ -82,17 +82,17 @@ int ChooseDepth() {
 // 1440 x 900 for 16:10.
 void ChooseVirtualResolution() {
   const int w = Display.MyScrw, h = Display.MyScrh;
-  Settings.Options[2] = 0;
+  Settings.Options[kOptWidescreen] = 0;
   Display.JScrw = 1280;
   Display.JScrh = 960;
   if (w * 9 / 16 == h) {
-    Settings.Options[2] = 1;
+    Settings.Options[kOptWidescreen] = 1;
     Display.JScrw = 1600;
     Display.JScrh = 900;
     Debug("\tWidescreen mode!");
   }
   if (w * 10 / 16 == h) {
-    Settings.Options[2] = 1;
+    Settings.Options[kOptWidescreen] = 1;
     Display.JScrw = 1440;
     Display.JScrh = 900;
     Debug("\tWidescreen mode B (10:16)!");
@@ -118,8 +118,8 @@ void ChangeRes() {
     gfx.EndGraphics();
     Debug("\tChanged Graphics Mode ingame.");
   }
-  if (platform::FileType(kCrashGuard) != 0 && opt[3] == 0) opt[3] = 1;
-  SelectEngine(opt[3]);
+  if (platform::FileType(kCrashGuard) != 0 && opt[kOptEngine] == 0) opt[kOptEngine] = 1;
+  SelectEngine(opt[kOptEngine]);
 
   const int depth = ChooseDepth();
   Debug("\tResolution : " + std::to_string(Display.MyScrw) + "x" +

@@ -2,8 +2,8 @@
 #include "functions/draw.h"
 
 #include "functions/frame.h"
-#include "main/settings.h"
 #include "platform/platform.h"
+#include "state/settings.h"
 
 using platform::BlendMode;
 using platform::Gfx;
@@ -11,7 +11,7 @@ using platform::Gfx;
 DrawBudgets Draw;
 
 bool SkippedFrame() {
-  return Settings.Options[7] == 1 && Frame.SkipDraw == 1;
+  return Settings.Options[kOptSlowSystem] == 1 && Frame.SkipDraw == 1;
 }
 
 void Text(int fx, int fy, const std::string& ftxt, int fcx, int fcy) {

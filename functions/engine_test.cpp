@@ -9,12 +9,12 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
-#include "main/app.h"
-#include "main/debug_log.h"
-#include "main/settings.h"
-#include "main/shell.h"
+#include "functions/hooks.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/debug_log.h"
 #include "state/random.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ namespace {
 void DrawBackdrop(float slide) {
   CLS3d(1);
   ResetDraw();
-  AddGradient();
+  DrawBackground();
   const float w = static_cast<float>(Display.JScrw), h = static_cast<float>(Display.JScrh);
   auto& gfx = platform::Gfx();
   SetSize(1.5f);
@@ -70,7 +70,7 @@ void EngineBudgets(int ft, int fa) {
   if (max[1] < 1000) {
     max[1] = 1000;
     App.UseFPS = 30;
-    Settings.Options[7] = 1;
+    Settings.Options[kOptSlowSystem] = 1;
   }
   if (max[2] < 500) max[2] = 500;
   if (max[3] < 250) max[3] = 250;
@@ -81,7 +81,7 @@ void EngineBudgets(int ft, int fa) {
 
 void AimFor(int fa, int fz) {
   App.DebugMode = 0;
-  if (Settings.Options[7] == 1) fa = 30;
+  if (Settings.Options[kOptSlowSystem] == 1) fa = 30;
   App.UseFPS = fa;
   Draw.DrawMax[1] = 500;
   Draw.DrawMax[2] = 500;

@@ -6,15 +6,18 @@
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/draw.h"
+#include "functions/hooks.h"
+#include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/pause.h"
 #include "functions/score_tables.h"
+#include "functions/setup_file.h"
 #include "functions/timedate.h"
-#include "main/app.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "music/sequencer.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 FrameState Frame;
 
@@ -46,7 +49,7 @@ int fps(int, int, int fp) {
 
   DrawScores();
 
-  if (in.KeyHit(9)) {
+  if (in.KeyHit(vk::Tab)) {
     Frame.OptionScreen = 1 - Frame.OptionScreen;
     SaveIni();
   }
@@ -54,8 +57,8 @@ int fps(int, int, int fp) {
   if (Frame.SkipDraw == 1) Frame.fc = platform::Sys().CollectMemory();
 
   if (!SkippedFrame()) {
-    if (in.KeyHit(122)) SaveScreenshot();
-    if (in.KeyDown(27) && App.InGame == 1) {
+    if (in.KeyHit(vk::F11)) SaveScreenshot();
+    if (in.KeyDown(vk::Escape) && App.InGame == 1) {
       App.InGame = 2;
       const int64_t thistime = MMillisecs();
       submit = PauseMe();
@@ -70,7 +73,7 @@ int fps(int, int, int fp) {
   SetSize(1.5f, 1.5f);
   g.SetImageFont(Assets.Font[1]);
 
-  if (in.KeyHit(123)) App.DebugMode = 1 - App.DebugMode;
+  if (in.KeyHit(vk::F12)) App.DebugMode = 1 - App.DebugMode;
   if (App.DebugMode == 1) DrawDebugOverlay();
 
   // The pointer shows while any of the options panel does, also over a game.
@@ -103,7 +106,7 @@ int fps(int, int, int fp) {
 
   Frame.SkipDraw = 1 - Frame.SkipDraw;
 
-  if ((in.KeyDown(115) && (in.KeyDown(164) || in.KeyDown(165))) || in.AppTerminate()) Finish();
+  if (CloseKeysHeld() || in.AppTerminate()) FinishRun();
 
   return submit;
 }

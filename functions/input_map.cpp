@@ -4,8 +4,9 @@
 #include <algorithm>
 
 #include "functions/frame.h"
-#include "main/settings.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
+#include "state/settings.h"
 
 using platform::In;
 
@@ -62,7 +63,7 @@ bool HatHolds(int c, float hat) {
 }  // namespace
 
 int key(int fk) {
-  if (fk > 9 && fk < 255 && In().KeyDown(fk)) return 1;
+  if (fk > vk::Tab && fk < vk::Last && In().KeyDown(fk)) return 1;
   if (fk <= 299) return 0;
   const int n = fk / 50 - 5;
   const int c = fk % 50;
@@ -82,15 +83,15 @@ int key(int fk) {
 }
 
 int PlayKey(int v, int p) {
-  const int slot = (p - 1) * 20 + v;
+  const int slot = (p - 1) * kSlotsPerPlayer + v;
   if (slot < 0 || slot > 100) return 0;
   return key(Settings.KeyV[slot]);
 }
 
 int GetKey() {
   auto& in = In();
-  if (in.KeyDown(122) || in.KeyDown(123)) return 0;
-  for (int code = 1; code <= 255; ++code)
+  if (in.KeyDown(vk::F11) || in.KeyDown(vk::F12)) return 0;
+  for (int code = 1; code <= vk::Last; ++code)
     if (in.KeyDown(code)) return code;
   for (int n = 1; n <= Sticks.StickCount; ++n) {
     if (Sticks.StickOn[n] == 0) continue;
@@ -120,70 +121,71 @@ std::string KeyName(int fj) {
     const char* name;
   };
   static const Row rows[] = {
-      {1, "Left Mousebutton"},
-      {2, "Right Mousebutton"},
-      {3, "Middle Mousebutton"},
-      {8, "Backspace"},
-      {9, "Tab"},
-      {12, "Clear"},
-      {13, "Return"},
+      {vk::LeftMouse, "Left Mousebutton"},
+      {vk::RightMouse, "Right Mousebutton"},
+      {vk::MiddleMouse, "Middle Mousebutton"},
+      {vk::Backspace, "Backspace"},
+      {vk::Tab, "Tab"},
+      {vk::Clear, "Clear"},
+      {vk::Return, "Return"},
       {0, "Pause"},
-      {27, "Escape"},
-      {32, "Space"},
-      {33, "Page Up"},
-      {34, "Page Down"},
-      {35, "End"},
-      {36, "Home"},
-      {37, "Left"},
-      {38, "Up"},
-      {39, "Right"},
-      {40, "Down"},
-      {41, "Select"},
-      {42, "Print"},
-      {43, "Execute"},
-      {44, "Screen"},
-      {45, "Insert"},
-      {46, "Delete"},
-      {91, "Sys Left"},
-      {92, "Sys Right"},
-      {106, "*"},
-      {107, "+"},
-      {109, "-"},
-      {110, "."},
-      {111, "/"},
-      {160, "LShift"},
-      {161, "RShift"},
-      {162, "LControl"},
-      {163, "RControl"},
-      {164, "LAlt"},
-      {165, "RAlt"},
-      {192, "'"},
-      {189, "-"},
-      {187, "="},
-      {219, "["},
-      {221, "]"},
-      {226, "\\"},
-      {186, ";"},
-      {222, "#"},
-      {188, ","},
-      {190, "."},
-      {191, "/"},
-      {145, "ScrollLock"},
-      {144, "NumLock"},
-      {19, "Pause"},
-      {223, "`"},
-      {220, "\\"},
-      {20, "CapsLock"},
-      {173, "Mute"},
-      {174, "Volume Down"},
-      {175, "Volume Up"},
+      {vk::Escape, "Escape"},
+      {vk::Space, "Space"},
+      {vk::PageUp, "Page Up"},
+      {vk::PageDown, "Page Down"},
+      {vk::End, "End"},
+      {vk::Home, "Home"},
+      {vk::Left, "Left"},
+      {vk::Up, "Up"},
+      {vk::Right, "Right"},
+      {vk::Down, "Down"},
+      {vk::Select, "Select"},
+      {vk::Print, "Print"},
+      {vk::Execute, "Execute"},
+      {vk::PrintScreen, "Screen"},
+      {vk::Insert, "Insert"},
+      {vk::Delete, "Delete"},
+      {vk::LeftWin, "Sys Left"},
+      {vk::RightWin, "Sys Right"},
+      {vk::Multiply, "*"},
+      {vk::Add, "+"},
+      {vk::Subtract, "-"},
+      {vk::Decimal, "."},
+      {vk::Divide, "/"},
+      {vk::LeftShift, "LShift"},
+      {vk::RightShift, "RShift"},
+      {vk::LeftControl, "LControl"},
+      {vk::RightControl, "RControl"},
+      {vk::LeftAlt, "LAlt"},
+      {vk::RightAlt, "RAlt"},
+      {vk::Apostrophe, "'"},
+      {vk::Minus, "-"},
+      {vk::Equals, "="},
+      {vk::LeftBracket, "["},
+      {vk::RightBracket, "]"},
+      {vk::IntlBackslash, "\\"},
+      {vk::Semicolon, ";"},
+      {vk::Hash, "#"},
+      {vk::Comma, ","},
+      {vk::Period, "."},
+      {vk::Slash, "/"},
+      {vk::ScrollLock, "ScrollLock"},
+      {vk::NumLock, "NumLock"},
+      {vk::Pause, "Pause"},
+      {vk::Grave, "`"},
+      {vk::Backslash, "\\"},
+      {vk::CapsLock, "CapsLock"},
+      {vk::Mute, "Mute"},
+      {vk::VolumeDown, "Volume Down"},
+      {vk::VolumeUp, "Volume Up"},
   };
   for (const Row& row : rows)
     if (row.code == fj) return row.name;
-  if (fj >= 48 && fj <= 57) return std::string(1, static_cast<char>(fj));
-  if (fj >= 65 && fj <= 90) return std::string(1, static_cast<char>(fj));
-  if (fj >= 96 && fj <= 105) return std::string(1, static_cast<char>('0' + fj - 96));
-  if (fj >= 112 && fj <= 123) return "F" + std::to_string(fj - 111);
+  if (fj >= vk::Digit0 && fj <= vk::Digit9) return std::string(1, static_cast<char>(fj));
+  if (fj >= vk::A && fj <= vk::Z) return std::string(1, static_cast<char>(fj));
+  if (fj >= vk::Numpad0 && fj <= vk::Numpad9)
+    return std::string(1, static_cast<char>('0' + fj - vk::Numpad0));
+  if (fj >= vk::F1 && fj <= vk::F12) return "F" + std::to_string(fj - vk::F1 + 1);
 
   const int c = fj % 50;
   switch (c) {
@@ -205,6 +207,11 @@ std::string KeyName(int fj) {
     case 23: return "Left";
     default: return std::to_string(c - 30);
   }
+}
+
+bool CloseKeysHeld() {
+  auto& in = In();
+  return in.KeyDown(vk::F4) && (in.KeyDown(vk::LeftAlt) || in.KeyDown(vk::RightAlt));
 }
 
 int Mousein(int fx, int fy, int fw, int fh) {

@@ -28,6 +28,8 @@ int PlayKey(int v, int p);
 // The control being pressed now, for rebinding; 0 when none or while F11 or F12 is held.
 int GetKey();
 std::string KeyName(int fj);
+// Alt+F4 held: the system's close shortcut, which ends the run from any screen.
+bool CloseKeysHeld();
 // Pointer strictly inside the rectangle, this frame (Mousein) or the previous (MouseWasin).
 int Mousein(int fx, int fy, int fw, int fh);
 int MouseWasin(int fx, int fy, int fw, int fh);

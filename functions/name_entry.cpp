@@ -5,25 +5,23 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
+#include "functions/hooks.h"
 #include "functions/options_panel.h"
 #include "functions/score_keys.h"
 #include "functions/timedate.h"
-#include "main/app.h"
-#include "main/shell.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
+#include "state/app.h"
 #include "state/random.h"
 
 namespace {
-
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
 
 // Waits until Escape, Enter and the left button are all up, so the key that ended one
 // screen doesn't act on the next. A close request ends the wait: the frame hook acts on it.
 void WaitForRelease() {
   auto& in = platform::In();
-  while ((in.KeyDown(kEscape) || in.KeyDown(kEnter) || in.MouseDown(1)) && !in.AppTerminate()) {
+  while ((in.KeyDown(vk::Escape) || in.KeyDown(vk::Return) || in.MouseDown(1)) &&
+         !in.AppTerminate()) {
     platform::Sys().Delay(1);
   }
 }
@@ -39,7 +37,7 @@ std::string Inputter(const std::string& ftxt) {
   std::string out = ftxt;
   int a = platform::In().GetChar();
   if (CanType(out, a)) out += static_cast<char>(a);
-  if (platform::In().KeyHit(kBackspace) > 0 && !out.empty()) out.pop_back();
+  if (platform::In().KeyHit(vk::Backspace) > 0 && !out.empty()) out.pop_back();
   return out;
 }
 
@@ -51,7 +49,7 @@ int GetPlayerName() {
   bool done = false;
   while (!done) {
     CLS3d(1);
-    AddGradient();
+    DrawBackground();
     App.MyName = Inputter(App.MyName);
     SetCol(0, 255, 0);
     gfx.SetImageFont(Assets.Font[6]);
@@ -60,7 +58,8 @@ int GetPlayerName() {
     const char* caret = MMillisecs() % 600 < 300 ? "_" : " ";
     Text(Display.JScrw / 2 - gfx.TextWidth(App.MyName) / 2, Display.JScrh / 2,
          App.MyName + caret, 0, 1);
-    done = in.KeyHit(kEnter) > 0 || (in.MouseDown(1) && !PanelHasMouse()) || in.KeyDown(kEscape);
+    done = in.KeyHit(vk::Return) > 0 || (in.MouseDown(1) && !PanelHasMouse()) ||
+           in.KeyDown(vk::Escape);
     fps(App.UseFPS, 0, 1);
   }
   SeedRnd(MMillisecs());

@@ -11,10 +11,12 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/setup_file.h"
 #include "functions/sound.h"
-#include "main/app.h"
-#include "main/settings.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 OptionPanelState OptionPanel;
 
@@ -25,18 +27,10 @@ constexpr int kOut = 20;
 constexpr int kSlideStep = 32;
 constexpr int kPanelHeight = 300;
 
-constexpr int kBackspace = 8, kTab = 9;
-constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-
 // Icon strip frames.
 constexpr int kKeyCap = 3, kJoyDirection = 8, kJoyButton = 9, kJoyAxis = 10;
 constexpr int kResolutionIcon = 11, kWindowIcon = 13, kChoiceIcon = 18;
 constexpr int kSliderLeft = 21, kSliderRight = 22, kSliderKnob = 23, kAudioIcon = 24;
-
-// Settings slots the panel edits.
-constexpr int kFullscreen = 1, kWidescreen = 2, kEngine = 3, kResolution = 4, kWidth = 5,
-              kHeight = 6, kSlowSystem = 7, kMaster = 11, kSoundVol = 12, kMusicVol = 13,
-              kAudioDriver = 14;
 
 int* Opt() {
   return Settings.Options;
@@ -79,7 +73,7 @@ std::string Line(const std::string& label, int n) {
 // Tab (the panel's own key) and codes 1 to 8 never are, and a binding that can never be
 // held would lose the control.
 bool Bindable(int code) {
-  return (code > kTab && code < 255) || (code >= 300 && code < 500);
+  return (code > vk::Tab && code < vk::Last) || (code >= 300 && code < 500);
 }
 
 void FlipJoysticks(int x, int& y) {
@@ -119,17 +113,17 @@ void Background() {
 void StepResolution(int dir) {
   const int most = Display.MostResses;
   if (most < 1) return;
-  int& index = Opt()[kResolution];
+  int& index = Opt()[kOptResolution];
   if (dir > 0)
     index = (index < 1 || index >= most) ? 1 : index + 1;
   else
     index = (index <= 1 || index > most) ? most : index - 1;
-  Opt()[kWidth] = Display.ResolutionW[index];
-  Opt()[kHeight] = Display.ResolutionH[index];
+  Opt()[kOptWidth] = Display.ResolutionW[index];
+  Opt()[kOptHeight] = Display.ResolutionH[index];
 }
 
 void QualityHint() {
-  const int h = Opt()[kHeight];
+  const int h = Opt()[kOptHeight];
   const int optin = OptionPanel.optin;
   if (h < 900) {
     SetCol(255, 180, 80);
@@ -174,26 +168,27 @@ void GraphicsColumn() {
   auto& in = platform::In();
   SetCol(80, 255, 80);
   PanelText(20, optin + 4, "Graphics");
-  OptionButton(kFullscreen, 20, 30, kWindowIcon, "Windowed", "Fullscreen");
+  OptionButton(kOptFullScreen, 20, 30, kWindowIcon, "Windowed", "Fullscreen");
 
   const bool over_resolution =
-      OptionButton(kWidescreen, 20, 70, kResolutionIcon, "Resolution") == 1 ||
+      OptionButton(kOptWidescreen, 20, 70, kResolutionIcon, "Resolution") == 1 ||
       Mousein(20, optin + 70, 200, 70) == 1;
   // Hits are taken every frame, so presses made while the pointer was elsewhere (walking
   // with the arrows, say) never step the list later.
-  const int next = in.KeyHit(kRight) + in.KeyHit(kUp);
-  const int previous = in.KeyHit(kLeft) + in.KeyHit(kDown);
+  const int next = in.KeyHit(vk::Right) + in.KeyHit(vk::Up);
+  const int previous = in.KeyHit(vk::Left) + in.KeyHit(vk::Down);
   if (over_resolution) {
     if (next > 0 || OptionPanel.mh1 > 0) StepResolution(1);
     if (previous > 0 || OptionPanel.mh2 > 0) StepResolution(-1);
   }
 
-  PanelText(20, optin + 108, std::to_string(Opt()[kWidth]) + "x" + std::to_string(Opt()[kHeight]));
+  PanelText(20, optin + 108,
+            std::to_string(Opt()[kOptWidth]) + "x" + std::to_string(Opt()[kOptHeight]));
   QualityHint();
-  OptionButton(kSlowSystem, 20, 146, kChoiceIcon, "Draw all Frames|Decent System",
+  OptionButton(kOptSlowSystem, 20, 146, kChoiceIcon, "Draw all Frames|Decent System",
                "Frameskip|Slow System");
   // Our three engines by what they are; the setup file keeps OpenGL, DX9 and DX7.
-  OptionButton(kEngine, 20, 184, kChoiceIcon, "OpenGL|Optimum", "Accelerated|Alternative",
+  OptionButton(kOptEngine, 20, 184, kChoiceIcon, "OpenGL|Optimum", "Accelerated|Alternative",
                "Software|Backup");
   ApplyButton();
 }
@@ -203,20 +198,20 @@ void ControlsColumns() {
   int x = 250;
   int y = OptionPanel.optin + 10;
   for (int p = 1; p <= App.AvailablePlayers && p <= 4; ++p) {
-    const int b = (p - 1) * 20;
+    const int b = (p - 1) * kSlotsPerPlayer;
     SetCol(80, 255, 80);
-    ControlButton(b, x + 50, y);
-    ControlButton(b + 3, x, y + 50);
-    ControlButton(b + 5, x + 100, y + 50);
-    ControlButton(b + 8, x + 50, y + 50);
+    ControlButton(b + kSlotUp, x + 50, y);
+    ControlButton(b + kSlotLeft, x, y + 50);
+    ControlButton(b + kSlotRight, x + 100, y + 50);
+    ControlButton(b + kSlotDown, x + 50, y + 50);
     SetCol(255, 255, 80);
-    ControlButton(b + 13, x + 190, y);
+    ControlButton(b + kSlotButton4, x + 190, y);
     SetCol(80, 80, 255);
-    ControlButton(b + 12, x + 155, y + 30);
+    ControlButton(b + kSlotButton3, x + 155, y + 30);
     SetCol(255, 80, 80);
-    ControlButton(b + 11, x + 225, y + 30);
+    ControlButton(b + kSlotButton2, x + 225, y + 30);
     SetCol(80, 255, 80);
-    ControlButton(b + 10, x + 190, y + 60);
+    ControlButton(b + kSlotAction, x + 190, y + 60);
     y += 150;
     if (p == 2) {
       y = OptionPanel.optin + 10;
@@ -235,19 +230,20 @@ int Snap(int volume) {
 void AudioColumn() {
   const int x = Display.JScrw - 280;
   int y = OptionPanel.optin + 10;
-  OptionButton(kAudioDriver, x, 20, kAudioIcon, "AUDIO");
+  OptionButton(kOptAudioDriver, x, 20, kAudioIcon, "AUDIO");
   SetCol(255, 180, 180);
   PanelText(x, y + 40, "Changes require a Restart");
 
   int* opt = Opt();
-  const int before[3] = {opt[kMaster], opt[kSoundVol], opt[kMusicVol]};
+  const int before[3] = {opt[kOptMasterVolume], opt[kOptSoundVolume], opt[kOptMusicVolume]};
   y += 60;
-  opt[kMaster] = Snap(OptionSlider(opt[kMaster], x, y, "Master Volume"));
+  opt[kOptMasterVolume] = Snap(OptionSlider(opt[kOptMasterVolume], x, y, "Master Volume"));
   y += 50;
-  opt[kSoundVol] = Snap(OptionSlider(opt[kSoundVol], x, y, "Sounds"));
+  opt[kOptSoundVolume] = Snap(OptionSlider(opt[kOptSoundVolume], x, y, "Sounds"));
   y += 50;
-  opt[kMusicVol] = Snap(OptionSlider(opt[kMusicVol], x, y, "Music"));
-  if (before[0] != opt[kMaster] || before[1] != opt[kSoundVol] || before[2] != opt[kMusicVol])
+  opt[kOptMusicVolume] = Snap(OptionSlider(opt[kOptMusicVolume], x, y, "Music"));
+  if (before[0] != opt[kOptMasterVolume] || before[1] != opt[kOptSoundVolume] ||
+      before[2] != opt[kOptMusicVolume])
     ApplyVolumes();
 
   y += 60;
@@ -373,7 +369,7 @@ void ControlButton(int fv, int fa, int fb) {
     highlight = 1;
     const int code = GetKey();
     if (Bindable(code)) binding = code;
-    if (code == kBackspace) binding = 0;
+    if (code == vk::Backspace) binding = 0;
   }
   if (key(c)) highlight = 1;
 

@@ -11,11 +11,13 @@
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/timedate.h"
-#include "main/app.h"
-#include "main/debug_log.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/debug_log.h"
 #include "state/random.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ float SinDeg(float degrees) {
 }
 
 void WaitForEscapeUp() {
-  while (platform::In().KeyDown(27)) platform::Sys().Delay(1);
+  while (platform::In().KeyDown(vk::Escape)) platform::Sys().Delay(1);
 }
 
 bool AnyPlayer(int slot) {
@@ -87,8 +89,8 @@ int PauseMe() {
     g.DrawRect(Display.JScrw * OffX, Display.JScrh * OffY, static_cast<float>(Display.JScrw / 6),
                static_cast<float>(Display.JScrh / 4));
 
-    const bool up = AnyPlayer(0) || in.KeyDown(38);
-    const bool down = AnyPlayer(8) || in.KeyDown(40);
+    const bool up = AnyPlayer(kSlotUp) || in.KeyDown(vk::Up);
+    const bool down = AnyPlayer(kSlotDown) || in.KeyDown(vk::Down);
     if (up && md == 0) {
       --op;
       md = 1;
@@ -97,8 +99,9 @@ int PauseMe() {
       ++op;
       md = 1;
     }
-    if (!AnyPlayer(10) && !AnyPlayer(11) && !AnyPlayer(8) && !AnyPlayer(0) && !in.KeyDown(32) &&
-        !in.KeyDown(40) && !in.KeyDown(38))
+    if (!AnyPlayer(kSlotAction) && !AnyPlayer(kSlotButton2) && !AnyPlayer(kSlotDown) &&
+        !AnyPlayer(kSlotUp) && !in.KeyDown(vk::Space) && !in.KeyDown(vk::Down) &&
+        !in.KeyDown(vk::Up))
       md = 0;
 
     int fy = static_cast<int>(Display.JScrh * OffY);
@@ -116,7 +119,8 @@ int PauseMe() {
       if (op == i) {
         offset = 20;
         SetCol(255, 255, 0);
-        if ((AnyPlayer(10) || AnyPlayer(11) || in.KeyDown(32)) && md == 0) {
+        if ((AnyPlayer(kSlotAction) || AnyPlayer(kSlotButton2) || in.KeyDown(vk::Space)) &&
+            md == 0) {
           md = 1;
           goback = items[i].result;
         }
@@ -130,7 +134,7 @@ int PauseMe() {
 
     fps(App.UseFPS, 1, 1);
 
-    if (in.KeyDown(27)) goback = op == 1 ? 99 : 1;
+    if (in.KeyDown(vk::Escape)) goback = op == 1 ? 99 : 1;
   }
 
   SeedRnd(static_cast<int>(MMillisecs()));

@@ -9,14 +9,14 @@
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
+#include "functions/hooks.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/scores.h"
 #include "functions/timedate.h"
-#include "game/play.h"
-#include "main/app.h"
-#include "main/debug_log.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/debug_log.h"
 
 ScoreTableState ScoreTables;
 
@@ -211,7 +211,7 @@ int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodra
 }
 
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb) {
-  Play.score += fp;
+  AddScore(fp);
   ore o;
   o.n = fp;
   o.x = static_cast<float>(fx);

@@ -5,9 +5,9 @@
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
-#include "main/app.h"
-#include "main/debug_log.h"
 #include "platform/files.h"
+#include "state/app.h"
+#include "state/debug_log.h"
 
 ScoreState Scoreboard;
 

@@ -4,7 +4,7 @@
 #include "functions/score_keys.h"
 #include "functions/scores.h"
 #include "functions/text.h"
-#include "main/app.h"
+#include "state/app.h"
 
 namespace {
 

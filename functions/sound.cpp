@@ -6,15 +6,12 @@
 
 #include "functions/assets.h"
 #include "functions/comments.h"
-#include "main/settings.h"
 #include "platform/platform.h"
+#include "state/settings.h"
 
 SoundState Sound;
 
 namespace {
-
-constexpr int kPoolFirst = 20;  // the pool is Channel[20..255]
-constexpr int kPoolEnd = 256;
 
 // Clamps into lo..hi; NaN (which compares false both ways) becomes lo.
 float Clamp(float v, float lo, float hi) {
@@ -33,7 +30,7 @@ float VolumeOf(int percent_a, int percent_b) {
 // cue: a finished channel is reused, a playing one is cut and replaced by a new one.
 int NextPoolChannel() {
   ++Sound.LChan;
-  if (Sound.LChan >= kPoolEnd) Sound.LChan = kPoolFirst;
+  if (Sound.LChan > kPoolLast) Sound.LChan = kPoolFirst;
   int& chan = Sound.Channel[Sound.LChan];
   auto& snd = platform::Snd();
   if (chan != 0 && snd.ChannelPlaying(chan)) {
@@ -57,13 +54,17 @@ void Start(int sound, int chan, float volume, float pan, float rate) {
 
 }  // namespace
 
-float SfxVolume() { return VolumeOf(Settings.Options[12], Settings.Options[11]); }
+float SfxVolume() {
+  return VolumeOf(Settings.Options[kOptSoundVolume], Settings.Options[kOptMasterVolume]);
+}
 
-float MusicVolume() { return VolumeOf(Settings.Options[13], Settings.Options[11]); }
+float MusicVolume() {
+  return VolumeOf(Settings.Options[kOptMusicVolume], Settings.Options[kOptMasterVolume]);
+}
 
 void PlaySFX(int fn, float frf, float fvf, float fpf) {
   const int* opt = Settings.Options;
-  if (opt[12] <= 0 || fn < 0 || fn > 200 || Sound.sfx[fn] == 0) return;
+  if (opt[kOptSoundVolume] <= 0 || fn < 0 || fn > kSfxLast || Sound.sfx[fn] == 0) return;
   const int chan = NextPoolChannel();
   const float volume = SfxVolume() * Clamp(fvf, 0, 1);
   Start(Sound.sfx[fn], chan, volume, Clamp(fpf, -1, 1), Clamp(frf, 0.25f, 4));
@@ -82,14 +83,14 @@ void GiveBadge(int fn) {
 
 void ApplyVolumes() {
   auto& snd = platform::Snd();
-  const int jingle = Sound.Channel[256];
+  const int jingle = Sound.Channel[kJingleChannel];
   if (jingle != 0 && snd.ChannelPlaying(jingle)) snd.SetChannelVolume(jingle, SfxVolume());
   if (Sound.MusicChannel != 0 && snd.ChannelPlaying(Sound.MusicChannel))
     snd.SetChannelVolume(Sound.MusicChannel, MusicVolume());
 }
 
 void PlayMusic(int fn) {
-  if (Settings.Options[13] <= 0) return;
+  if (Settings.Options[kOptMusicVolume] <= 0) return;
   auto& snd = platform::Snd();
   if (Sound.MusicChannel != 0) {
     snd.StopChannel(Sound.MusicChannel);

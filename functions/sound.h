@@ -2,9 +2,23 @@
 #pragma once
 #include <string>
 
+// Sound effects by number: effect n is the game folder's file "nnn.wav" (1 to 200).
+enum SoundEffect : int {
+  kSfxCrumble = 3,  // a tile crumbled
+  kSfxChime = 98,   // a menu choice, the start of a game, a finished level
+  kSfxClick = 99,   // a step landed
+};
+constexpr int kSfxLast = 200;
+
+// The channel table: entries 0 to 19 the music voices, 20 to 255 the effect pool, 256 the
+// jingle.
+constexpr int kMusicVoiceFirst = 0, kMusicVoiceLast = 19;
+constexpr int kPoolFirst = 20, kPoolLast = 255;
+constexpr int kJingleChannel = 256;
+
 struct SoundState {
-  int sfx[201] = {};          // sound effect n at entry n
-  int Channel[260] = {};      // 0-19 music voices, 20-255 effect pool, 256 the jingle
+  int sfx[kSfxLast + 1] = {};  // sound effect n at entry n
+  int Channel[260] = {};       // see kMusicVoiceFirst, kPoolFirst, kJingleChannel
   float ChannelVol[260] = {};
   int LChan = 20;             // pool entry used last
   int MusicChannel = 0;

@@ -1,7 +1,8 @@
 // The level generator: a seeded random walk that stacks floor tiles on a 46 x 46 grid.
-#include "functions/display.h"
 #include "game/level.h"
-#include "main/app.h"
+
+#include "functions/display.h"
+#include "state/app.h"
 #include "state/random.h"
 
 LevelState Field;

@@ -11,17 +11,14 @@
 #include "game/level.h"
 #include "game/play_draw.h"
 #include "game/play_record.h"
-#include "main/app.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 PlayState Play;
 
 namespace {
-// Control slots of player 1.
-constexpr int kSlotUp = 0, kSlotDown = 8, kSlotLeft = 3, kSlotRight = 5, kSlotAction = 10;
-constexpr int kKeyTestComment = 49;  // the 1 key
-
-constexpr int kSoundLanded = 99, kSoundCrumbled = 3, kSoundLevelDone = 98;
 
 constexpr int kStartPause = 25;   // keys still held from the title screen don't walk at once
 constexpr int kRepeatDelay = 15;  // frames between steps while a direction stays held
@@ -62,12 +59,12 @@ void EaseCamera() {
 // 8 to 7 the first time and then stays.
 void Land() {
   if (Play.planded != 1) return;
-  Effect(kSoundLanded);
+  Effect(kSfxClick);
   Play.planded = 0;
   int& cell = Field.At(Play.pwx, Play.pwy);
   if (cell == kExitLeft) return;
   --cell;
-  if (cell == 0) Effect(kSoundCrumbled);
+  if (cell == 0) Effect(kSfxCrumble);
 }
 
 // The first tile to crumble in a level is free; the loop ends when the lives run out.
@@ -143,7 +140,7 @@ void CheckCell() {
 void RunTally() {
   if (Play.endoflevel == 1) {
     Play.endoflevel = 2;
-    Effect(kSoundLevelDone);
+    Effect(kSfxChime);
   }
   if (Play.endoflevel <= 1) return;
   ++Play.endoflevel;
@@ -169,7 +166,7 @@ void PlayFrame() {
   Walk();
   CheckCell();
   RunTally();
-  if (platform::In().KeyHit(kKeyTestComment)) AddComment("This is a Test Comment", 1);
+  if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
   if (fps(App.UseFPS, 0, App.MouseInput) == kQuit) Play.endofgame = kQuit;
   if (Play.endofgame != 0) DrawGameOver();
 }
@@ -180,6 +177,10 @@ void EndGame() {
   RecordGame(Play.score, Play.endofgame == kQuit);
 }
 }  // namespace
+
+void AddPlayScore(int points) {
+  Play.score += points;
+}
 
 void PlayGame() {
   StartGame();

@@ -27,5 +27,8 @@ extern PlayState Play;
 // What a finished level adds to the score.
 inline int LevelScore(int LeftOver, int Killed) { return 5000 - (LeftOver * 50 + Killed * 250); }
 
+// Adds points to the score of the game in progress (the framework's Gimme, through its hook).
+void AddPlayScore(int points);
+
 // Plays a game and returns when it is over (the record has been added by then).
 void PlayGame();

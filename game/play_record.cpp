@@ -7,7 +7,7 @@
 #include "functions/scores.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
-#include "main/app.h"
+#include "state/app.h"
 
 void RecordGame(int score, bool quit) {
   GetPlayerName();

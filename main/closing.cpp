@@ -4,10 +4,11 @@
 #include "functions/draw.h"
 #include "functions/input_map.h"
 #include "functions/scores.h"
-#include "main/debug_log.h"
-#include "main/settings.h"
+#include "functions/setup_file.h"
 #include "main/shell.h"
 #include "platform/platform.h"
+#include "state/debug_log.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ void DrawClosingScreen() {
 // Any key, joystick control or mouse button, Alt+F4, or a close request.
 bool AnyPress() {
   auto& in = platform::In();
-  return GetKey() > 0 || in.MouseDown(1) || in.MouseDown(2) ||
-         (in.KeyDown(115) && (in.KeyDown(164) || in.KeyDown(165))) || in.AppTerminate();
+  return GetKey() > 0 || in.MouseDown(1) || in.MouseDown(2) || CloseKeysHeld() || in.AppTerminate();
 }
 
 }  // namespace

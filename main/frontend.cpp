@@ -15,10 +15,11 @@
 #include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/play.h"
-#include "main/app.h"
-#include "main/settings.h"
 #include "main/shell.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 void AddGradient() {
   ResetDraw();
@@ -64,7 +65,8 @@ void SetAim(float r, float g, float b) {
 }
 
 bool AnyStartControl() {
-  static const int slots[] = {10, 11, 12, 13, 0, 8, 3, 5};
+  static const int slots[] = {kSlotAction, kSlotButton2, kSlotButton3, kSlotButton4,
+                              kSlotUp,     kSlotDown,    kSlotLeft,    kSlotRight};
   for (int p = 1; p <= 4; ++p)
     for (int slot : slots)
       if (PlayKey(slot, p)) return true;
@@ -92,15 +94,16 @@ void ChooseTab(TitleState& t, int sideleft, int sidewide) {
   const int w = static_cast<int>(sidewide * 0.3f);
   auto choose = [&](int tab) {
     t.sidetab = tab;
-    PlaySFX(98, 2, 1, 0);
+    PlaySFX(kSfxChime, 2, 1, 0);
     t.mudown = 1;
   };
-  if (in.KeyDown(49) || in.KeyDown(112) || (click && Mousein(sideleft, 5, w, 50))) choose(0);
+  if (in.KeyDown(vk::Digit1) || in.KeyDown(vk::F1) || (click && Mousein(sideleft, 5, w, 50)))
+    choose(0);
   if (App.CanOnline == 1 &&
-      (in.KeyDown(50) || in.KeyDown(113) ||
+      (in.KeyDown(vk::Digit2) || in.KeyDown(vk::F2) ||
        (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
     choose(1);
-  if (in.KeyDown(51) || in.KeyDown(114) ||
+  if (in.KeyDown(vk::Digit3) || in.KeyDown(vk::F3) ||
       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.66f), 5, w, 50)))
     choose(2);
 }
@@ -132,7 +135,7 @@ void DrawHints() {
   SetCol(255, 255, 255);
   UseFont(2, small ? 4 : 3);
   // The hint blinks while the requested width is still the default.
-  if (Settings.Options[5] == 800 && MMillisecs() % 800 < 400) SetCol(255, 255, 0);
+  if (Settings.Options[kOptWidth] == 800 && MMillisecs() % 800 < 400) SetCol(255, 255, 0);
   Text(4, 4, "Hit [Tab] for settings");
   SetCol(180, 255, 180);
   UseFont(2, small ? 3 : 2);
@@ -142,11 +145,13 @@ void DrawHints() {
 }
 
 void StartGame(TitleState& t, bool move_pointer) {
-  PlaySFX(98, 1.5f, 1, 0);
+  PlaySFX(kSfxChime, 1.5f, 1, 0);
   auto& audio = platform::Snd();
-  if (Sound.Channel[1] != 0 && audio.ChannelPlaying(Sound.Channel[1])) {
-    audio.StopChannel(Sound.Channel[1]);
-    Sound.Channel[1] = 0;
+  // Music voice 1 stops when a game starts; the other voices play on.
+  int& title_voice = Sound.Channel[kMusicVoiceFirst + 1];
+  if (title_voice != 0 && audio.ChannelPlaying(title_voice)) {
+    audio.StopChannel(title_voice);
+    title_voice = 0;
   }
   App.InGame = 1;
   if (move_pointer)
@@ -172,7 +177,7 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
   if (App.MouseInput == 0) {
     SetCol(255, 255, 255);
     g.SetImageFont(Assets.Font[7]);
-    Text(x, y, "Press Start (" + KeyName(Settings.KeyV[10]) + ") To Begin", 1, 1);
+    Text(x, y, "Press Start (" + KeyName(Settings.KeyV[kSlotAction]) + ") To Begin", 1, 1);
     if (MayStart(t)) StartGame(t, true);
     t.inny = AnyStartControl() ? 1 : 0;
     // A start control pressed on the panel (a new binding, say) starts nothing when the
@@ -202,29 +207,29 @@ void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
     if (Mousein(x, y, 200, 40) && platform::In().MouseDown(1) && !PanelHasMouse() &&
         t.mudown == 0) {
       App.GameMode = mode;
-      PlaySFX(98, 1, 1, 0);
+      PlaySFX(kSfxChime, 1, 1, 0);
       t.mudown = 1;
     }
   }
   // The arrows also step the panel's resolution list.
   if (t.outty != 0 || App.intextedit != 0 || PanelInSight()) return;
-  if (PlayKey(0, 1) || PlayKey(0, 2)) {
+  if (PlayKey(kSlotUp, 1) || PlayKey(kSlotUp, 2)) {
     t.outty = 1;
     App.GameMode -= 1;
-    PlaySFX(98, 0.95f, 1, 0);
+    PlaySFX(kSfxChime, 0.95f, 1, 0);
     if (App.GameMode == -1) App.GameMode = 2;
   }
-  if (PlayKey(8, 1) || PlayKey(8, 2)) {
+  if (PlayKey(kSlotDown, 1) || PlayKey(kSlotDown, 2)) {
     t.outty = 1;
     App.GameMode += 1;
-    PlaySFX(98, 1.05f, 1, 0);
+    PlaySFX(kSfxChime, 1.05f, 1, 0);
     if (App.GameMode == 3) App.GameMode = 0;
   }
 }
 
 bool TabKeysUp() {
   auto& in = platform::In();
-  for (int code : {49, 50, 51, 112, 113, 114})
+  for (int code : {vk::Digit1, vk::Digit2, vk::Digit3, vk::F1, vk::F2, vk::F3})
     if (in.KeyDown(code)) return false;
   return !in.MouseDown(1);
 }
@@ -269,7 +274,7 @@ void FrontEnd() {
 
     fps(App.UseFPS, 1, 1);
 
-    const bool escape = platform::In().KeyDown(27);
+    const bool escape = platform::In().KeyDown(vk::Escape);
     if (!escape) t.k1down = 0;
     if (t.k1down == 0 && escape) t.endofall = 1;
   }

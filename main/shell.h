@@ -9,3 +9,6 @@ void AddGradient();
 
 // Saves settings and scores, shows the closing screen and ends the run.
 [[noreturn]] void Finish();
+
+// Gives the framework its calls up into the shell and the game (functions/hooks.h).
+void InstallHooks();

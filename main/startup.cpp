@@ -6,16 +6,17 @@
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/scores.h"
+#include "functions/setup_file.h"
 #include "functions/text.h"
 #include "functions/timedate.h"
 #include "main/about.h"
-#include "main/app.h"
-#include "main/debug_log.h"
 #include "main/frontend.h"
-#include "main/settings.h"
 #include "main/shell.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/debug_log.h"
+#include "state/settings.h"
 #include "wordlist/wordbank.h"
 
 namespace {
@@ -36,7 +37,7 @@ void WriteLogHeader() {
 void SelectAudioDriver() {
   auto& audio = platform::Snd();
   Debug("Setting Audio Driver");
-  const int index = Settings.Options[14];
+  const int index = Settings.Options[kOptAudioDriver];
   // No driver at all (or an index the list no longer has): the game runs silent.
   if (index >= 0 && index < static_cast<int>(App.AuxDrivers.size())) {
     const std::string& name = App.AuxDrivers[static_cast<size_t>(index)];
@@ -57,6 +58,7 @@ void SelectAudioDriver() {
 }  // namespace
 
 void RunGame() {
+  InstallHooks();
   RegisterWordBankResource();
   App.GameName = "#" + std::to_string(App.GameWeek) + " : " + App.GameName1 + " " + App.GameName2;
   platform::Gfx().SetAppTitle(App.GameName);
@@ -81,8 +83,8 @@ void RunGame() {
   if (!ReadSetup()) ChooseAudioDriver();
   SelectAudioDriver();
 
-  Debug("\tRequested Resolution : " + std::to_string(Settings.Options[5]) + "x" +
-        std::to_string(Settings.Options[6]));
+  Debug("\tRequested Resolution : " + std::to_string(Settings.Options[kOptWidth]) + "x" +
+        std::to_string(Settings.Options[kOptHeight]));
   Debug("\tSetup Loaded");
   Debug("");
   Debug("Grabbing Previous Scores");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "main/debug_log.h"
 #include "platform/files.h"
 #include "platform/image.h"
+#include "state/debug_log.h"
 #include "support/fixture.h"
 
 namespace asset_fixture {

@@ -1,5 +1,7 @@
 // Asset loading: the font table by screen width, font selection, the full load with its log,
 // the first-run jingle, sound-effect gaps, and missing or damaged files.
+#include "functions/assets.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,10 +9,9 @@
 #include <fstream>
 
 #include "asset_fixture.h"
-#include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/sound.h"
-#include "main/settings.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(AssetsTest, FirstLoadFillsEveryHandleLogsItsStepsAndPlaysTheJingle) {
   EXPECT_EQ(Sound.sfx[4], 0);
 
   // The jingle plays on entry 256, and the gradient behind the loading is shown once.
-  auto jingle = hl.audio->ChannelState(Sound.Channel[256]);
+  auto jingle = hl.audio->ChannelState(Sound.Channel[kJingleChannel]);
   ASSERT_TRUE(jingle.has_value());
   EXPECT_TRUE(jingle->sounding);
   EXPECT_EQ(jingle->sound, Assets.BadgeGet);
@@ -129,7 +130,7 @@ TEST_F(AssetsTest, JingleVolumeIsEffectTimesMasterVolume) {
   Settings.Options[11] = 50;
   Settings.Options[12] = 40;
   LoadCommon();
-  auto jingle = hl.audio->ChannelState(Sound.Channel[256]);
+  auto jingle = hl.audio->ChannelState(Sound.Channel[kJingleChannel]);
   ASSERT_TRUE(jingle.has_value());
   EXPECT_FLOAT_EQ(jingle->volume, 0.2f);
 }

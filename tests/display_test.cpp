@@ -1,6 +1,8 @@
 // Display changes over scripted mode lists: the aspect filter and duplicates, requests that
 // match no mode, the virtual resolution, the crash guard and the engine it picks, the
 // full-screen colour depth, and a second change that reloads everything.
+#include "functions/display.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +12,9 @@
 #include "asset_fixture.h"
 #include "functions/assets.h"
 #include "functions/comments.h"
-#include "functions/display.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
-#include "main/settings.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   asset_fixture::WriteAssets(files, {1, 2});
   ChangeRes();
   SaveScores();  // the score file as start-up found it: no games yet
-  const int jingle = Sound.Channel[256];
+  const int jingle = Sound.Channel[kJingleChannel];
   const int sounds = hl.audio->sounds_loaded();
   EXPECT_EQ(Assets.MainFont, "SVBasicManual");
 
@@ -261,7 +262,7 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   EXPECT_NE(Assets.gamelogo, 0);
   EXPECT_NE(Sound.sfx[2], 0);
   EXPECT_EQ(hl.audio->sounds_loaded(), sounds);
-  EXPECT_EQ(Sound.Channel[256], jingle);  // no second jingle
+  EXPECT_EQ(Sound.Channel[kJingleChannel], jingle);  // no second jingle
   EXPECT_EQ(platform::CurrentDir(), files + "117/");
 }
 

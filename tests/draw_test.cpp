@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "functions/frame.h"
-#include "main/settings.h"
 #include "platform/image.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 namespace {

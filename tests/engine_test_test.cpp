@@ -1,15 +1,16 @@
 // The engine test: the verdict on each sprite count, the budgets and lower limits, and whole
 // runs on machines made fast or slow through the headless clock.
+#include "functions/engine_test.h"
+
 #include <gtest/gtest.h>
 
 #include "asset_fixture.h"
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
-#include "functions/engine_test.h"
 #include "functions/frame.h"
-#include "main/app.h"
-#include "main/settings.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -6,9 +6,10 @@
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/pause.h"
-#include "main/app.h"
-#include "main/settings.h"
 #include "main/shell.h"
+#include "platform/keys.h"
+#include "state/app.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(FrameHook, CommentsStackUpwardAndVanishAfterThreeSeconds) {
 }
 
 TEST_F(FrameHook, TabTogglesTheOptionsAndSavesTheSetupFile) {
-  hl.input->SetKey(9, true);
+  hl.input->SetKey(vk::Tab, true);
   fps(60, 1, 0);
   EXPECT_EQ(Frame.OptionScreen, 1);
   EXPECT_NE(ReadText(scratch + "Setup.ini").find("[Controls]"), std::string::npos);
@@ -85,7 +86,7 @@ TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
   App.DebugMode = 0;
   fps(60, 1, 0);
   EXPECT_FALSE(hl.graphics->LastFrameHasText("Hit F12 to remove this"));
-  hl.input->SetKey(123, true);
+  hl.input->SetKey(vk::F12, true);
   fps(60, 1, 0);
   EXPECT_TRUE(hl.graphics->LastFrameHasText("Hit F12 to remove this"));
   EXPECT_TRUE(hl.graphics->LastFrameHasText("Drawn Images : 0/0"));
@@ -95,7 +96,7 @@ TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
   Settings.Options[7] = 1;
   Frame.SkipDraw = 1;  // the next frame is skipped
   const int flips = hl.graphics->flips;
-  hl.input->SetKey(122, true);
+  hl.input->SetKey(vk::F11, true);
   fps(60, 1, 0);
   EXPECT_EQ(hl.graphics->flips, flips);
   EXPECT_TRUE(Comments.comments.empty());  // F11 waits for a shown frame
@@ -107,12 +108,12 @@ TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
 TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
   App.InGame = 1;
   App.GameStart = 5000;
-  hl.input->SetKey(27, true);
+  hl.input->SetKey(vk::Escape, true);
   // Release Escape, then press it again ten seconds later: Continue is selected.
-  hl.input->AtMillisecond(hl.system->now_ms + 100, [](auto& in) { in.SetKey(27, false); });
+  hl.input->AtMillisecond(hl.system->now_ms + 100, [](auto& in) { in.SetKey(vk::Escape, false); });
   const int64_t back_at = hl.system->now_ms + 10000;
-  hl.input->AtMillisecond(back_at, [](auto& in) { in.SetKey(27, true); });
-  hl.input->AtMillisecond(back_at + 200, [](auto& in) { in.SetKey(27, false); });
+  hl.input->AtMillisecond(back_at, [](auto& in) { in.SetKey(vk::Escape, true); });
+  hl.input->AtMillisecond(back_at + 200, [](auto& in) { in.SetKey(vk::Escape, false); });
   const int64_t before = hl.system->now_ms;
   EXPECT_EQ(fps(60, 1, 0), 1);
   EXPECT_EQ(App.InGame, 1);
@@ -123,31 +124,31 @@ TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
 
 TEST_F(FrameHook, EscapeOnTheTitleScreenIsLeftToIt) {
   App.InGame = 0;
-  hl.input->SetKey(27, true);
+  hl.input->SetKey(vk::Escape, true);
   EXPECT_EQ(fps(60, 1, 0), 0);
   EXPECT_EQ(hl.graphics->flips, 1);
 }
 
 TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItem) {
   App.InGame = 1;
-  hl.input->SetKey(27, true);
+  hl.input->SetKey(vk::Escape, true);
   const int64_t t = hl.system->now_ms;
-  hl.input->AtMillisecond(t + 50, [](auto& in) { in.SetKey(27, false); });
-  hl.input->AtMillisecond(t + 500, [](auto& in) { in.SetKey(40, true); });  // Down: Quit
-  hl.input->AtMillisecond(t + 600, [](auto& in) { in.SetKey(40, false); });
-  hl.input->AtMillisecond(t + 900, [](auto& in) { in.SetKey(' ', true); });
-  hl.input->AtMillisecond(t + 1000, [](auto& in) { in.SetKey(' ', false); });
+  hl.input->AtMillisecond(t + 50, [](auto& in) { in.SetKey(vk::Escape, false); });
+  hl.input->AtMillisecond(t + 500, [](auto& in) { in.SetKey(vk::Down, true); });  // Down: Quit
+  hl.input->AtMillisecond(t + 600, [](auto& in) { in.SetKey(vk::Down, false); });
+  hl.input->AtMillisecond(t + 900, [](auto& in) { in.SetKey(vk::Space, true); });
+  hl.input->AtMillisecond(t + 1000, [](auto& in) { in.SetKey(vk::Space, false); });
   EXPECT_EQ(fps(60, 1, 0), 99);
 }
 
 TEST_F(FrameHook, AltF4EndsTheRunThroughTheClosingScreen) {
-  hl.input->SetKey(115, true);
-  hl.input->SetKey(165, true);
+  hl.input->SetKey(vk::F4, true);
+  hl.input->SetKey(vk::RightAlt, true);
   // Released on the closing screen, then a new press ends it.
   const int64_t t = hl.system->now_ms;
   hl.input->AtMillisecond(t + 300, [](auto& in) {
-    in.SetKey(115, false);
-    in.SetKey(165, false);
+    in.SetKey(vk::F4, false);
+    in.SetKey(vk::RightAlt, false);
   });
   hl.input->AtMillisecond(t + 3000, [](auto& in) { in.SetMouseButton(1, true); });
   int code = -1;

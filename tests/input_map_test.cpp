@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "functions/frame.h"
-#include "main/settings.h"
+#include "platform/keys.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 namespace {
@@ -30,13 +31,13 @@ class Controls : public HeadlessTest {
 };
 
 TEST_F(Controls, SlotsReadTheirKeys) {
-  EXPECT_EQ(PlayKey(10, 1), 0);
-  hl.input->SetKey('Z', true);
-  EXPECT_EQ(PlayKey(10, 1), 1);
-  EXPECT_EQ(PlayKey(10, 2), 0);  // player 2 has no binding
-  Settings.KeyV[30] = 'Z';
-  EXPECT_EQ(PlayKey(10, 2), 1);
-  EXPECT_EQ(PlayKey(10, 9), 0);  // beyond the table
+  EXPECT_EQ(PlayKey(kSlotAction, 1), 0);
+  hl.input->SetKey(vk::Z, true);
+  EXPECT_EQ(PlayKey(kSlotAction, 1), 1);
+  EXPECT_EQ(PlayKey(kSlotAction, 2), 0);  // player 2 has no binding
+  Settings.KeyV[kSlotsPerPlayer + kSlotAction] = vk::Z;
+  EXPECT_EQ(PlayKey(kSlotAction, 2), 1);
+  EXPECT_EQ(PlayKey(kSlotAction, 9), 0);  // beyond the table
   for (int code : {0, 5, 9, 255, 256, 299}) {
     hl.input->SetKey(code, true);
     EXPECT_EQ(key(code), 0) << code;
@@ -44,12 +45,12 @@ TEST_F(Controls, SlotsReadTheirKeys) {
 }
 
 TEST_F(Controls, QuickTapReadsAsHeldUntilTheNextPoll) {
-  hl.input->TapAt(0, 'X', 0);
+  hl.input->TapAt(0, vk::X, 0);
   hl.input->PollSystem();
-  EXPECT_EQ(key('X'), 1);
-  EXPECT_EQ(hl.input->KeyHit('X'), 1);
+  EXPECT_EQ(key(vk::X), 1);
+  EXPECT_EQ(hl.input->KeyHit(vk::X), 1);
   hl.input->PollSystem();
-  EXPECT_EQ(key('X'), 0);
+  EXPECT_EQ(key(vk::X), 0);
 }
 
 TEST_F(Controls, AxesCountAgainstTheirRestValues) {
@@ -101,12 +102,12 @@ TEST_F(Controls, HatCountsOnlyWhenOneWasFoundAtStartUp) {
 TEST_F(Controls, GetKeyCapturesWhatIsPressed) {
   auto& pad = AttachPad();
   EXPECT_EQ(GetKey(), 0);
-  hl.input->SetKey(65, true);
-  hl.input->SetKey(37, true);
+  hl.input->SetKey(vk::A, true);
+  hl.input->SetKey(vk::Left, true);
   EXPECT_EQ(GetKey(), 37);
-  hl.input->SetKey(123, true);
+  hl.input->SetKey(vk::F12, true);
   EXPECT_EQ(GetKey(), 0);  // F12 stays with the debug overlay
-  for (int code : {65, 37, 123}) hl.input->SetKey(code, false);
+  for (int code : {vk::A, vk::Left, vk::F12}) hl.input->SetKey(code, false);
   hl.input->PollSystem();
   pad.hat = 0.125f;
   EXPECT_EQ(GetKey(), 0);  // diagonals are not captured

@@ -1,5 +1,7 @@
 // The random generator and the level generator: fixed sequences, fixed levels, and the
 // properties every level keeps.
+#include "game/level.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,7 @@
 #include <cstring>
 
 #include "functions/display.h"
-#include "game/level.h"
-#include "main/app.h"
+#include "state/app.h"
 #include "state/random.h"
 
 namespace {

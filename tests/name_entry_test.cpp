@@ -1,11 +1,13 @@
 // Name entry: the text-field step, refused characters and the "Enter Your Name" screen.
+#include "functions/name_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "functions/name_entry.h"
 #include "functions/score_keys.h"
-#include "main/app.h"
+#include "platform/keys.h"
+#include "state/app.h"
 #include "support/fixture.h"
 
 namespace {
@@ -20,8 +22,8 @@ class NameEntryTest : public testing_support::HeadlessTest {
     };
   }
   void PressBackspace() {
-    hl.input->SetKey(8, true);
-    hl.input->SetKey(8, false);
+    hl.input->SetKey(vk::Backspace, true);
+    hl.input->SetKey(vk::Backspace, false);
     hl.input->PollSystem();
   }
 };
@@ -95,19 +97,19 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
     auto& in = *hl.input;
     // Everything that ends the entry is held as it starts, and typing before it is dropped.
     in.Type("zz");
-    in.SetKey(13, true);
-    in.SetKey(27, true);
+    in.SetKey(vk::Return, true);
+    in.SetKey(vk::Escape, true);
     in.SetMouseButton(1, true);
     const int64_t now = hl.system->now_ms;
     in.AtMillisecond(now + 40, [](auto& i) {
-      i.SetKey(13, false);
-      i.SetKey(27, false);
+      i.SetKey(vk::Return, false);
+      i.SetKey(vk::Escape, false);
       i.SetMouseButton(1, false);
     });
     for (int n = 0; n < 6; ++n) {
       in.AtFrame(f + 2 + n, [](auto& i) {
-        i.SetKey(8, true);
-        i.SetKey(8, false);
+        i.SetKey(vk::Backspace, true);
+        i.SetKey(vk::Backspace, false);
       });
     }
     in.TypeAt(f + 10, "Zoe|");
@@ -118,15 +120,16 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
     EXPECT_EQ(hl.graphics->flips, f + 21) << end.what << ": one frame per pass, ended at once";
     EXPECT_TRUE(hl.graphics->LastFrameHasText("Enter Your Name"));
     EXPECT_TRUE(hl.graphics->LastFrameHasText("Zoe_") || hl.graphics->LastFrameHasText("Zoe "));
-    EXPECT_FALSE(in.KeyDown(13) || in.KeyDown(27) || in.MouseDown(1)) << "released on return";
+    EXPECT_FALSE(in.KeyDown(vk::Return) || in.KeyDown(vk::Escape) || in.MouseDown(1))
+        << "released on return";
   }
 }
 
 TEST_F(NameEntryTest, AnEmptyNameIsAccepted) {
   App.MyName = "P";
   hl.input->AtFrame(1, [](auto& i) {
-    i.SetKey(8, true);
-    i.SetKey(8, false);
+    i.SetKey(vk::Backspace, true);
+    i.SetKey(vk::Backspace, false);
   });
   hl.input->TapAt(3, 13);
   GetPlayerName();

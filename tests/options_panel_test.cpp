@@ -14,18 +14,17 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/setup_file.h"
 #include "functions/sound.h"
-#include "main/app.h"
-#include "main/settings.h"
-#include "main/shell.h"
 #include "platform/files.h"
+#include "platform/keys.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 namespace {
 
 using platform::headless::DrawCall;
 using testing_support::ReadText;
-
-constexpr int kBackspace = 8, kTab = 9, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 
 class OptionsPanel : public asset_fixture::GameFolderTest {
  protected:
@@ -104,10 +103,11 @@ TEST_F(OptionsPanel, ResolutionWrapsBothWaysAndShowsTheSize) {
     const char* size;
   };
   const Case cases[] = {
-      {6, kRight, 0, 1, "640x480"},   {6, kUp, 0, 1, "640x480"},     {1, kLeft, 0, 6, "1920x1080"},
-      {1, kDown, 0, 6, "1920x1080"},  {2, kRight, 0, 3, "1024x768"}, {6, 0, 1, 1, "640x480"},
-      {1, 0, 2, 6, "1920x1080"},      {99, kRight, 0, 1, "640x480"},  // past a shrunk list
-      {99, kLeft, 0, 6, "1920x1080"}, {0, kRight, 0, 1, "640x480"},
+      {6, vk::Right, 0, 1, "640x480"},   {6, vk::Up, 0, 1, "640x480"},
+      {1, vk::Left, 0, 6, "1920x1080"},  {1, vk::Down, 0, 6, "1920x1080"},
+      {2, vk::Right, 0, 3, "1024x768"},  {6, 0, 1, 1, "640x480"},
+      {1, 0, 2, 6, "1920x1080"},         {99, vk::Right, 0, 1, "640x480"},  // past a shrunk list
+      {99, vk::Left, 0, 6, "1920x1080"}, {0, vk::Right, 0, 1, "640x480"},
   };
   Open();
   for (const Case& c : cases) {
@@ -131,8 +131,8 @@ TEST_F(OptionsPanel, ArrowsPressedAwayFromTheResolutionNeverStepItLater) {
   Open();
   Settings.Options[4] = 2;
   Point(600, 500);  // below the panel
-  Press(kRight);
-  Press(kRight);
+  Press(vk::Right);
+  Press(vk::Right);
   Point(150, Y(120));
   Step();
   EXPECT_EQ(Settings.Options[4], 2);
@@ -289,9 +289,9 @@ TEST_F(OptionsPanel, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   const int tone = snd.LoadSound(files + "long.wav");
   ASSERT_NE(tone, 0);
   Sound.sfx[5] = tone;
-  Sound.Channel[256] = snd.AllocChannel();
-  snd.CueSound(tone, Sound.Channel[256]);
-  snd.ResumeChannel(Sound.Channel[256]);
+  Sound.Channel[kJingleChannel] = snd.AllocChannel();
+  snd.CueSound(tone, Sound.Channel[kJingleChannel]);
+  snd.ResumeChannel(Sound.Channel[kJingleChannel]);
   Settings.Options[11] = Settings.Options[12] = 100;
   Open();
 
@@ -302,7 +302,7 @@ TEST_F(OptionsPanel, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   Point(x - 2 + 40, Y(130));  // effects to 40
   Step();
   hl.input->SetMouseButton(1, false);
-  EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[256])->volume, 0.2f);
+  EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[kJingleChannel])->volume, 0.2f);
 
   PlaySFX(5, 1, 1, 0);
   EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[Sound.LChan])->volume, 0.2f);
@@ -314,11 +314,12 @@ TEST_F(OptionsPanel, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
     int binding;  // of player 1's up after the press (default 38)
   };
   const Case cases[] = {
-      {65, 65},                  // A
-      {kBackspace, 0},           // clears
-      {1, 38},         {3, 38},  // codes of 8 or less change nothing
-      {kTab, 38},                // the panel's own key can never be held as a control
-      {122, 38},                 // F11 stays with the screenshot
+      {65, 65},            // A
+      {vk::Backspace, 0},  // clears
+      {1, 38},
+      {3, 38},        // codes of 8 or less change nothing
+      {vk::Tab, 38},  // the panel's own key can never be held as a control
+      {122, 38},      // F11 stays with the screenshot
       {254, 254},
   };
   Open();
@@ -337,11 +338,11 @@ TEST_F(OptionsPanel, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
   Settings.KeyV[0] = 38;
   Step();
   const auto before = unbound();
-  hl.input->SetKey(kBackspace, true);
+  hl.input->SetKey(vk::Backspace, true);
   Step();
   EXPECT_TRUE(Shows("Up"));
   EXPECT_EQ(unbound(), before);
-  hl.input->SetKey(kBackspace, false);
+  hl.input->SetKey(vk::Backspace, false);
   Step();
   EXPECT_FALSE(Shows("Up"));
   EXPECT_EQ(unbound(), before + 1);
@@ -449,7 +450,7 @@ TEST_F(OptionsPanel, ApplyClosesSavesAndReopensAtTheChosenSize) {
   Open();
   Settings.Options[4] = 2;
   Point(150, Y(120));
-  Press(kRight);  // 1024 x 768
+  Press(vk::Right);  // 1024 x 768
   const int opens = hl.graphics->opens;
   Click(25, Y(265));
   EXPECT_EQ(Frame.OptionScreen, 0);
@@ -504,7 +505,6 @@ class PanelOverTitle : public testing_support::WholeRunTest {};
 TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   MakeGameTree(true);
   auto& in = *hl.input;
-  constexpr int kStart = 90;  // Z
   int mark = -1, back = -1;
   bool game_started = false, saw_about = false;
   hl.graphics->on_flip = [&](int f) {
@@ -513,7 +513,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
     if (mark < 0) {
       if (!Shows("Hit [Tab] for settings")) return;
       mark = f;
-      in.TapAt(f + 1, kTab, 2);
+      in.TapAt(f + 1, vk::Tab, 2);
     }
     const int t = f - mark;
     if (t == 40) {  // the title screen has slid in
@@ -536,10 +536,10 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
     if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") && OptionPanel.optin == -300) {
       back = f;
       in.MoveMouse(600, 700);
-      in.TapAt(f + 1, kTab, 2);
-      in.KeyDownAt(f + 15, kStart);
-      in.TapAt(f + 20, kTab, 2);
-      in.KeyUpAt(f + 45, kStart);
+      in.TapAt(f + 1, vk::Tab, 2);
+      in.KeyDownAt(f + 15, vk::Z);
+      in.TapAt(f + 20, vk::Tab, 2);
+      in.KeyUpAt(f + 45, vk::Z);
     }
     if (back >= 0 && f == back + 35) {
       EXPECT_FALSE(PanelInSight());  // away, with the start key still held

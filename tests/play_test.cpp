@@ -1,5 +1,7 @@
 // Whole games through the headless back-end: scripted keys, the virtual clock, and a snapshot
 // of the play state after every frame shown.
+#include "game/play.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +18,9 @@
 #include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/level.h"
-#include "game/play.h"
-#include "main/app.h"
-#include "main/settings.h"
+#include "platform/keys.h"
+#include "state/app.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 // Counts the allocations made while `counting` is set. Left out of sanitizer builds, which
@@ -42,7 +44,6 @@ int allocations = 0;
 
 namespace {
 
-constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kZ = 90, kEscape = 27, kEnter = 13;
 constexpr int kStepGap = 10;  // frames between scripted steps: 8 to walk, 1 to land, 1 spare
 
 // The play state after one frame.
@@ -86,8 +87,8 @@ class PlayTest : public testing_support::HeadlessTest {
     ++name_frames;
     if (name_frames == 1) hl.input->Type("2");
     if (name_frames == 3) {
-      hl.input->SetKey(kEnter, true);
-      hl.input->SetKey(kEnter, false);
+      hl.input->SetKey(vk::Return, true);
+      hl.input->SetKey(vk::Return, false);
     }
     return true;
   }
@@ -119,7 +120,7 @@ class PlayTest : public testing_support::HeadlessTest {
   int Steps(int first, const std::string& moves) {
     int frame = first;
     for (char m : moves) {
-      const int code = m == 'U' ? kUp : m == 'D' ? kDown : m == 'L' ? kLeft : kRight;
+      const int code = m == 'U' ? vk::Up : m == 'D' ? vk::Down : m == 'L' ? vk::Left : vk::Right;
       Hold(code, frame, frame);
       frame += kStepGap;
     }
@@ -129,7 +130,7 @@ class PlayTest : public testing_support::HeadlessTest {
   // takes it. Returns the frame in which the exit is taken.
   int FinishEasyLevelOne() {
     const int arrived = Steps(5, "ULURUU");
-    Hold(kZ, arrived, arrived);
+    Hold(vk::Z, arrived, arrived);
     return arrived;
   }
   // The first frame whose snapshot satisfies `pred`, or -1.
@@ -353,7 +354,7 @@ TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
 
 TEST_F(PlayTest, HoldingTheActionKeyFinishesTheLevelOnArrival) {
   const int arrived = Steps(5, "UUUU") - kStepGap + 7;
-  Hold(kZ, 5, arrived + 300);
+  Hold(vk::Z, 5, arrived + 300);
   Steps(arrived + 300, "RR");  // level 2 then ends in a hole
   Play1(0);
 
@@ -369,9 +370,9 @@ TEST_F(PlayTest, HoldingTheActionKeyFinishesTheLevelOnArrival) {
 
 TEST_F(PlayTest, TurningInTheMiddleOfAStepKeepsTheOffsetOnTheFirstAxis) {
   const int up = Steps(5, "U");              // to (5, 8)
-  Hold(kUp, up, up + 2);                     // three frames up: poy -24
-  Hold(kRight, up + 3, up + 3);              // then right: eight frames to (6, 8)
-  Hold(kUp, up + 14, up + 14);               // up again: five frames to (6, 7)
+  Hold(vk::Up, up, up + 2);                  // three frames up: poy -24
+  Hold(vk::Right, up + 3, up + 3);           // then right: eight frames to (6, 8)
+  Hold(vk::Up, up + 14, up + 14);            // up again: five frames to (6, 7)
   Steps(up + 24, "R");                       // (7, 7) is a hole
   Play1(0);
 
@@ -389,9 +390,9 @@ TEST_F(PlayTest, TurningInTheMiddleOfAStepKeepsTheOffsetOnTheFirstAxis) {
 TEST_F(PlayTest, QuitInThePauseMenuKeepsOnlyTheFinishedLevels) {
   const int exit_frame = FinishEasyLevelOne();
   const int pause = exit_frame + 300;
-  Hold(kEscape, pause, pause);        // opens the menu; it waits for the release
-  Hold(kDown, pause + 5, pause + 5);  // "Quit"
-  Hold(kZ, pause + 10, pause + 10);
+  Hold(vk::Escape, pause, pause);        // opens the menu; it waits for the release
+  Hold(vk::Down, pause + 5, pause + 5);  // "Quit"
+  Hold(vk::Z, pause + 10, pause + 10);
   Play1(0);
 
   const int menu = FirstFrame([](const Snapshot& s) { return Has(s, "Quit"); });
@@ -410,9 +411,9 @@ TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {
     Field.At(32, 30) = 6;
     Field.At(33, 30) = 4;  // 2 left on the strip + 5 + 5 + 5 + 3
   });
-  Hold(kZ, blocked + 2, blocked + 4);
+  Hold(vk::Z, blocked + 2, blocked + 4);
   hl.input->AtFrame(open, [](auto&) { Field.At(33, 30) = 3; });
-  Hold(kZ, open + 2, open + 2);
+  Hold(vk::Z, open + 2, open + 2);
   Steps(open + 270, "RR");  // level 2 then ends in a hole
   Play1(0);
 
@@ -488,8 +489,8 @@ TEST_F(PlayTest, FramesAllocateNothing) {
 
   // Up and Z held all game: walk the strip, take the exit, walk on through the tally to
   // the grid's edge, then on level 2 into a hole. Keys change only before the count starts.
-  hl.input->KeyDownAt(1, kUp);
-  hl.input->KeyDownAt(1, kZ);
+  hl.input->KeyDownAt(1, vk::Up);
+  hl.input->KeyDownAt(1, vk::Z);
   hl.graphics->on_flip = [this](int flips) {
     const bool naming = AnswerNameEntry();
     counting = flips >= 20 && flips < 350 && !naming;

@@ -1,5 +1,7 @@
 // The high-score panel: ranking, pruning, the time line, hover and hold, the information
 // box, scrolling, the pop-ups and the badge bits.
+#include "functions/score_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +13,9 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
-#include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "game/play.h"
-#include "main/app.h"
+#include "state/app.h"
 #include "support/fixture.h"
 
 namespace {

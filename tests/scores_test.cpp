@@ -1,4 +1,6 @@
 // Score records and the score file: order, round trips, damaged and hostile files.
+#include "functions/scores.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,9 +10,8 @@
 #include <vector>
 
 #include "functions/score_keys.h"
-#include "functions/scores.h"
-#include "main/app.h"
 #include "platform/files.h"
+#include "state/app.h"
 #include "support/fixture.h"
 
 namespace {

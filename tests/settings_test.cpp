@@ -1,5 +1,5 @@
 // "Setup.ini": the writer's exact layout, the reader's rules, and hostile files.
-#include "main/settings.h"
+#include "state/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,9 @@
 
 #include <fstream>
 
-#include "main/app.h"
+#include "functions/setup_file.h"
 #include "platform/files.h"
+#include "state/app.h"
 #include "support/fixture.h"
 
 namespace {

@@ -9,9 +9,10 @@
 
 #include "functions/display.h"
 #include "functions/draw.h"
-#include "main/app.h"
-#include "main/settings.h"
 #include "platform/files.h"
+#include "platform/keys.h"
+#include "state/app.h"
+#include "state/settings.h"
 #include "support/fixture.h"
 
 namespace {
@@ -31,8 +32,6 @@ std::vector<std::string> Lines(const std::string& text) {
   }
   return lines;
 }
-
-constexpr int kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kEscape = 27, kEnter = 13;
 
 class WholeRun : public testing_support::WholeRunTest {};
 
@@ -54,7 +53,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
         if (Shows("Hit [Tab] for settings")) {
           EXPECT_EQ(App.DebugMode, 0);  // the engine test switched the overlay off
           mark = f;
-          in.TapAt(f + 40, '3', 3);
+          in.TapAt(f + 40, vk::Digit3, 3);
           phase = kAbout;
         }
         break;
@@ -62,8 +61,8 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
         if (f == mark + 50) {
           saw_about = Shows("About") && Shows("A Game by Orlund") && Shows("3.About");
           EXPECT_FALSE(Shows("2.Online"));
-          in.TapAt(f + 1, '2', 3);  // no Online tab in this game: nothing happens
-          in.TapAt(f + 10, '1', 3);
+          in.TapAt(f + 1, vk::Digit2, 3);  // no Online tab in this game: nothing happens
+          in.TapAt(f + 10, vk::Digit1, 3);
           phase = kHiscore;
         }
         break;
@@ -72,7 +71,8 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
           saw_hiscores = Shows("Hiscores");
           EXPECT_FALSE(Shows("A Game by Orlund"));
           // Down, Up, Up, Down: Medium, Easy, Hard (wrapping), Easy.
-          for (int i = 0; i < 4; ++i) in.TapAt(f + 1 + i * 6, i == 1 || i == 2 ? kUp : kDown, 2);
+          for (int i = 0; i < 4; ++i)
+            in.TapAt(f + 1 + i * 6, i == 1 || i == 2 ? vk::Up : vk::Down, 2);
           phase = kDifficulty;
         }
         [[fallthrough]];
@@ -82,7 +82,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
             modes_seen.push_back(App.GameMode);
           if (f == mark + 110) {
             EXPECT_EQ(App.InGame, 0);  // up and down never start a game
-            in.TapAt(f + 1, kRight, 2);
+            in.TapAt(f + 1, vk::Right, 2);
             phase = kStart;
           }
         }
@@ -91,8 +91,8 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
         if (App.InGame == 1) {
           played = true;
           // Level 1 on Easy starts at the bottom of a strip: a hole lies to the left.
-          in.KeyDownAt(f + 30, kLeft);
-          in.KeyUpAt(f + 40, kLeft);
+          in.KeyDownAt(f + 30, vk::Left);
+          in.KeyUpAt(f + 40, vk::Left);
           phase = kPlaying;
         }
         break;
@@ -101,10 +101,10 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
         if (!typed_name && Shows("Enter Your Name")) {
           typed_name = true;
           in.TypeAt(f + 1, "Tess");
-          in.TapAt(f + 5, kEnter, 0);  // the entry waits for the release without drawing
+          in.TapAt(f + 5, vk::Return, 0);  // the entry waits for the release without drawing
         }
         if (App.InGame == 0 && Shows("Hit [Tab] for settings")) {
-          in.KeyDownAt(f + 20, kEscape);
+          in.KeyDownAt(f + 20, vk::Escape);
           phase = kBackAtTitle;
         }
         break;
@@ -113,8 +113,8 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
           // Escape is still held from the title: the screen waits for it to go up, then
           // for a fresh press.
           const int64_t now = hl.system->now_ms;
-          in.AtMillisecond(now + 500, [](auto& i) { i.SetKey(kEscape, false); });
-          in.AtMillisecond(now + 3000, [](auto& i) { i.SetKey(' ', true); });
+          in.AtMillisecond(now + 500, [](auto& i) { i.SetKey(vk::Escape, false); });
+          in.AtMillisecond(now + 3000, [](auto& i) { i.SetKey(vk::Space, true); });
           phase = kDone;
         }
         break;

@@ -1,5 +1,7 @@
 // Sound effects: the pool order, the volume arithmetic and clamping, reuse of finished
 // channels, silence at volume 0; badges and the music channel.
+#include "functions/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,7 @@
 #include "asset_fixture.h"
 #include "functions/assets.h"
 #include "functions/comments.h"
-#include "functions/sound.h"
-#include "main/settings.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -84,22 +85,22 @@ TEST_F(SoundTest, PoolRunsFrom21To255ThenWrapsTo20) {
   EXPECT_EQ(Sound.LChan, 21);
   // 236 effects sound at once, on 236 distinct channels; the 237th cut the first.
   EXPECT_EQ(hl.audio->channels_allocated(), 237);
-  for (int e = 0; e < 20; ++e) EXPECT_EQ(Sound.Channel[e], 0);
-  EXPECT_EQ(Sound.Channel[256], 0);
+  for (int e = kMusicVoiceFirst; e <= kMusicVoiceLast; ++e) EXPECT_EQ(Sound.Channel[e], 0);
+  EXPECT_EQ(Sound.Channel[kJingleChannel], 0);
 }
 
 TEST_F(SoundTest, FinishedChannelsAreReusedAndPlayingOnesCut) {
   Sound.LChan = 254;
   PlaySFX(3, 1, 1, 0);  // entry 255, 0.1 s
   PlaySFX(7, 1, 1, 0);  // entry 20, 5 s
-  const int first = Sound.Channel[255], second = Sound.Channel[20];
+  const int first = Sound.Channel[kPoolLast], second = Sound.Channel[kPoolFirst];
   hl.system->now_ms += 500;  // the short one has finished, the long one plays on
 
   Sound.LChan = 254;
   PlaySFX(99, 1, 1, 0);
-  EXPECT_EQ(Sound.Channel[255], first);  // reused without a new allocation
+  EXPECT_EQ(Sound.Channel[kPoolLast], first);  // reused without a new allocation
   PlaySFX(99, 1, 1, 0);
-  EXPECT_NE(Sound.Channel[20], second);  // cut and replaced
+  EXPECT_NE(Sound.Channel[kPoolFirst], second);  // cut and replaced
   EXPECT_FALSE(hl.audio->ChannelState(second)->sounding);
   EXPECT_EQ(hl.audio->channels_allocated(), 3);
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "main/debug_log.h"
 #include "platform/files.h"
 #include "platform/resources.h"
+#include "state/debug_log.h"
 #include "wordlist/bank_scan.h"
 #include "wordlist/pack/bank_builder.h"
 

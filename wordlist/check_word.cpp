@@ -1,8 +1,8 @@
 // The pattern lookup over the packed bank.
 #include <algorithm>
 
-#include "main/debug_log.h"
 #include "platform/platform.h"
+#include "state/debug_log.h"
 #include "wordlist/bank_scan.h"
 #include "wordlist/wordbank.h"
 

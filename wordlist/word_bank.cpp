@@ -1,9 +1,9 @@
 // The word bank's state and its loading at start-up.
 #include <string>
 
-#include "main/debug_log.h"
 #include "platform/platform.h"
 #include "platform/resources.h"
+#include "state/debug_log.h"
 #include "wordlist/wordbank.h"
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "platform/keys.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -12,34 +14,61 @@ struct Pair {
 };
 
 constexpr Pair kSingles[] = {
-    {SDL_SCANCODE_BACKSPACE, 8},      {SDL_SCANCODE_TAB, 9},
-    {SDL_SCANCODE_CLEAR, 12},         {SDL_SCANCODE_RETURN, 13},
-    {SDL_SCANCODE_KP_ENTER, 13},      {SDL_SCANCODE_PAUSE, 19},
-    {SDL_SCANCODE_CAPSLOCK, 20},      {SDL_SCANCODE_ESCAPE, 27},
-    {SDL_SCANCODE_SPACE, 32},         {SDL_SCANCODE_PAGEUP, 33},
-    {SDL_SCANCODE_PAGEDOWN, 34},      {SDL_SCANCODE_END, 35},
-    {SDL_SCANCODE_HOME, 36},          {SDL_SCANCODE_LEFT, 37},
-    {SDL_SCANCODE_UP, 38},            {SDL_SCANCODE_RIGHT, 39},
-    {SDL_SCANCODE_DOWN, 40},          {SDL_SCANCODE_SELECT, 41},
-    {SDL_SCANCODE_EXECUTE, 43},       {SDL_SCANCODE_PRINTSCREEN, 44},
-    {SDL_SCANCODE_INSERT, 45},        {SDL_SCANCODE_DELETE, 46},
-    {SDL_SCANCODE_LGUI, 91},          {SDL_SCANCODE_RGUI, 92},
-    {SDL_SCANCODE_APPLICATION, 93},   {SDL_SCANCODE_KP_0, 96},
-    {SDL_SCANCODE_KP_MULTIPLY, 106},  {SDL_SCANCODE_KP_PLUS, 107},
-    {SDL_SCANCODE_KP_MINUS, 109},     {SDL_SCANCODE_KP_PERIOD, 110},
-    {SDL_SCANCODE_KP_DIVIDE, 111},    {SDL_SCANCODE_NUMLOCKCLEAR, 144},
-    {SDL_SCANCODE_SCROLLLOCK, 145},   {SDL_SCANCODE_LSHIFT, 160},
-    {SDL_SCANCODE_RSHIFT, 161},       {SDL_SCANCODE_LCTRL, 162},
-    {SDL_SCANCODE_RCTRL, 163},        {SDL_SCANCODE_LALT, 164},
-    {SDL_SCANCODE_RALT, 165},         {SDL_SCANCODE_MUTE, 173},
-    {SDL_SCANCODE_VOLUMEDOWN, 174},   {SDL_SCANCODE_VOLUMEUP, 175},
-    {SDL_SCANCODE_SEMICOLON, 186},    {SDL_SCANCODE_EQUALS, 187},
-    {SDL_SCANCODE_COMMA, 188},        {SDL_SCANCODE_MINUS, 189},
-    {SDL_SCANCODE_PERIOD, 190},       {SDL_SCANCODE_SLASH, 191},
-    {SDL_SCANCODE_APOSTROPHE, 192},   {SDL_SCANCODE_LEFTBRACKET, 219},
-    {SDL_SCANCODE_RIGHTBRACKET, 221}, {SDL_SCANCODE_BACKSLASH, 222},
-    {SDL_SCANCODE_NONUSHASH, 222},    {SDL_SCANCODE_GRAVE, 223},
-    {SDL_SCANCODE_NONUSBACKSLASH, 226},
+    {SDL_SCANCODE_BACKSPACE, vk::Backspace},
+    {SDL_SCANCODE_TAB, vk::Tab},
+    {SDL_SCANCODE_CLEAR, vk::Clear},
+    {SDL_SCANCODE_RETURN, vk::Return},
+    {SDL_SCANCODE_KP_ENTER, vk::Return},
+    {SDL_SCANCODE_PAUSE, vk::Pause},
+    {SDL_SCANCODE_CAPSLOCK, vk::CapsLock},
+    {SDL_SCANCODE_ESCAPE, vk::Escape},
+    {SDL_SCANCODE_SPACE, vk::Space},
+    {SDL_SCANCODE_PAGEUP, vk::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, vk::PageDown},
+    {SDL_SCANCODE_END, vk::End},
+    {SDL_SCANCODE_HOME, vk::Home},
+    {SDL_SCANCODE_LEFT, vk::Left},
+    {SDL_SCANCODE_UP, vk::Up},
+    {SDL_SCANCODE_RIGHT, vk::Right},
+    {SDL_SCANCODE_DOWN, vk::Down},
+    {SDL_SCANCODE_SELECT, vk::Select},
+    {SDL_SCANCODE_EXECUTE, vk::Execute},
+    {SDL_SCANCODE_PRINTSCREEN, vk::PrintScreen},
+    {SDL_SCANCODE_INSERT, vk::Insert},
+    {SDL_SCANCODE_DELETE, vk::Delete},
+    {SDL_SCANCODE_LGUI, vk::LeftWin},
+    {SDL_SCANCODE_RGUI, vk::RightWin},
+    {SDL_SCANCODE_APPLICATION, vk::Apps},
+    {SDL_SCANCODE_KP_0, vk::Numpad0},
+    {SDL_SCANCODE_KP_MULTIPLY, vk::Multiply},
+    {SDL_SCANCODE_KP_PLUS, vk::Add},
+    {SDL_SCANCODE_KP_MINUS, vk::Subtract},
+    {SDL_SCANCODE_KP_PERIOD, vk::Decimal},
+    {SDL_SCANCODE_KP_DIVIDE, vk::Divide},
+    {SDL_SCANCODE_NUMLOCKCLEAR, vk::NumLock},
+    {SDL_SCANCODE_SCROLLLOCK, vk::ScrollLock},
+    {SDL_SCANCODE_LSHIFT, vk::LeftShift},
+    {SDL_SCANCODE_RSHIFT, vk::RightShift},
+    {SDL_SCANCODE_LCTRL, vk::LeftControl},
+    {SDL_SCANCODE_RCTRL, vk::RightControl},
+    {SDL_SCANCODE_LALT, vk::LeftAlt},
+    {SDL_SCANCODE_RALT, vk::RightAlt},
+    {SDL_SCANCODE_MUTE, vk::Mute},
+    {SDL_SCANCODE_VOLUMEDOWN, vk::VolumeDown},
+    {SDL_SCANCODE_VOLUMEUP, vk::VolumeUp},
+    {SDL_SCANCODE_SEMICOLON, vk::Semicolon},
+    {SDL_SCANCODE_EQUALS, vk::Equals},
+    {SDL_SCANCODE_COMMA, vk::Comma},
+    {SDL_SCANCODE_MINUS, vk::Minus},
+    {SDL_SCANCODE_PERIOD, vk::Period},
+    {SDL_SCANCODE_SLASH, vk::Slash},
+    {SDL_SCANCODE_APOSTROPHE, vk::Apostrophe},
+    {SDL_SCANCODE_LEFTBRACKET, vk::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, vk::RightBracket},
+    {SDL_SCANCODE_BACKSLASH, vk::Hash},
+    {SDL_SCANCODE_NONUSHASH, vk::Hash},
+    {SDL_SCANCODE_GRAVE, vk::Grave},
+    {SDL_SCANCODE_NONUSBACKSLASH, vk::IntlBackslash},
 };
 
 // Runs of consecutive scancodes that map onto consecutive codes.
@@ -49,9 +78,12 @@ struct Run {
 };
 
 constexpr Run kRuns[] = {
-    {SDL_SCANCODE_A, SDL_SCANCODE_Z, 65},       {SDL_SCANCODE_1, SDL_SCANCODE_9, 49},
-    {SDL_SCANCODE_0, SDL_SCANCODE_0, 48},       {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9, 97},
-    {SDL_SCANCODE_F1, SDL_SCANCODE_F12, 112},   {SDL_SCANCODE_F13, SDL_SCANCODE_F24, 124},
+    {SDL_SCANCODE_A, SDL_SCANCODE_Z, vk::A},
+    {SDL_SCANCODE_1, SDL_SCANCODE_9, vk::Digit1},
+    {SDL_SCANCODE_0, SDL_SCANCODE_0, vk::Digit0},
+    {SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9, vk::Numpad1},
+    {SDL_SCANCODE_F1, SDL_SCANCODE_F12, vk::F1},
+    {SDL_SCANCODE_F13, SDL_SCANCODE_F24, vk::F13},
 };
 
 constexpr std::array<int, SDL_NUM_SCANCODES> BuildTable() {

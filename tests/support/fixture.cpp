@@ -10,6 +10,7 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
+#include "functions/hooks.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/score_tables.h"
@@ -17,12 +18,12 @@
 #include "functions/sound.h"
 #include "game/level.h"
 #include "game/play.h"
-#include "main/app.h"
-#include "main/debug_log.h"
-#include "main/settings.h"
 #include "main/shell.h"
 #include "platform/files.h"
+#include "state/app.h"
+#include "state/debug_log.h"
 #include "state/random.h"
+#include "state/settings.h"
 #include "wordlist/wordbank.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,8 @@ void ResetFramework() {
   Field = LevelState{};
   Play = PlayState{};
   ResetWordBank();
+  Hooks = HookTable{};
+  InstallHooks();
 }
 
 void HeadlessTest::SetUp() {

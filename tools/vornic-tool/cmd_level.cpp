@@ -6,7 +6,7 @@
 
 #include "functions/display.h"
 #include "game/level.h"
-#include "main/app.h"
+#include "state/app.h"
 #include "tools/vornic-tool/command.h"
 
 namespace {

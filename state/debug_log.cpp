@@ -1,4 +1,4 @@
-#include "main/debug_log.h"
+#include "state/debug_log.h"
 
 #include "platform/platform.h"
 

@@ -1,0 +1,17 @@
+// The setup file "Setup.ini": the settings slots and controls (state/settings.h) on disk.
+#pragma once
+#include <string>
+#include <vector>
+
+// Reads "Setup.ini" from the current folder. Returns true when an AUDIODRIVER line was read.
+bool ReadSetup();
+
+// Picks slot 14 from the driver names when the setup file named none.
+void ChooseAudioDriver();
+
+// The lines SaveIni writes, in order, without line ends.
+std::vector<std::string> SetupLines();
+
+// Writes "Setup.ini" in the parent of the game folder. Expects the game folder to be the
+// working folder and leaves it there. A failed save changes nothing on disk.
+void SaveIni();

@@ -1,0 +1,11 @@
+// The one place where the framework's upward hooks (functions/hooks.h) are filled in.
+#include "functions/hooks.h"
+
+#include "game/play.h"
+#include "main/shell.h"
+
+void InstallHooks() {
+  Hooks.DrawBackground = AddGradient;
+  Hooks.Finish = Finish;
+  Hooks.AddScore = AddPlayScore;
+}

@@ -1,0 +1,41 @@
+// The settings slots and the control table; functions/setup_file.h reads and writes them
+// as "Setup.ini".
+#pragma once
+
+// Settings slots (Options[n]).
+enum OptionSlot : int {
+  kOptFullScreen = 1,
+  kOptWidescreen = 2,  // the virtual resolution in use is a widescreen one
+  kOptEngine = 3,      // graphics engine, see platform::Engine
+  kOptResolution = 4,  // index of the resolution in use
+  kOptWidth = 5,       // requested width
+  kOptHeight = 6,      // and height
+  kOptSlowSystem = 7,
+  kOptMasterVolume = 11,  // volumes 0 to 100
+  kOptSoundVolume = 12,
+  kOptMusicVolume = 13,
+  kOptAudioDriver = 14,  // index into App.AuxDrivers
+};
+
+// Control slots of one player: player p's control for slot s is KeyV[(p - 1) * 20 + s].
+enum ControlSlot : int {
+  kSlotUp = 0,
+  kSlotLeft = 3,
+  kSlotRight = 5,
+  kSlotDown = 8,
+  kSlotAction = 10,  // start a game, take the exit, choose in menus (Z)
+  kSlotButton2 = 11,
+  kSlotButton3 = 12,
+  kSlotButton4 = 13,
+};
+constexpr int kSlotsPerPlayer = 20;
+
+struct SettingsState {
+  int Options[100] = {};
+  int KeyV[101] = {};  // control codes by slot (ControlSlot); see kSlotsPerPlayer
+};
+
+extern SettingsState Settings;
+
+// Default controls and settings of a first run.
+void SetDefaultSettings();
