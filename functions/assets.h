@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+// Written only by functions/assets.cpp.
 struct AssetState {
   int Font[20] = {};
   int Fontb[100] = {};  // (face - 1) x 10 + step

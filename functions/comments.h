@@ -9,6 +9,7 @@ struct ment {
   int c = 0;  // style given by the caller
 };
 
+// Written only by functions/comments.cpp.
 struct CommentState {
   std::list<ment> comments;  // oldest first
 };

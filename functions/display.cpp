@@ -118,7 +118,8 @@ void ChangeRes() {
     gfx.EndGraphics();
     Debug("\tChanged Graphics Mode ingame.");
   }
-  if (platform::FileType(kCrashGuard) != 0 && opt[kOptEngine] == 0) opt[kOptEngine] = 1;
+  if (platform::FileType(kCrashGuard) != 0 && opt[kOptEngine] == platform::kEngineOpenGL)
+    opt[kOptEngine] = platform::kEngineAccelerated;
   SelectEngine(opt[kOptEngine]);
 
   const int depth = ChooseDepth();

@@ -2,6 +2,7 @@
 // the virtual resolution, the crash guard, and the reload of every asset.
 #pragma once
 
+// Written by functions/display.cpp; FirstRun by functions/assets.cpp.
 struct DisplayState {
   int ResolutionW[2500] = {};  // usable resolutions at 1..MostResses
   int ResolutionH[2500] = {};

@@ -5,6 +5,8 @@
 #include <string>
 
 // Per-frame drawing budgets by class: 1 main sprites, 2 glow sprites, 3 particles.
+// Counts written by functions/draw.cpp; the budgets by functions/engine_test.cpp and, before
+// the engine test, main/startup.cpp.
 struct DrawBudgets {
   int DrawMax[20] = {};
   int DrawCount[20] = {};

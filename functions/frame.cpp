@@ -59,11 +59,10 @@ int fps(int, int, int fp) {
   if (!SkippedFrame()) {
     if (in.KeyHit(vk::F11)) SaveScreenshot();
     if (in.KeyDown(vk::Escape) && App.InGame == 1) {
-      App.InGame = 2;
+      PauseGameClock();
       const int64_t thistime = MMillisecs();
       submit = PauseMe();
-      App.InGame = 1;
-      App.GameStart += MMillisecs() - thistime;
+      ResumeGameClock(MMillisecs() - thistime);
     }
   }
 
@@ -77,7 +76,7 @@ int fps(int, int, int fp) {
   if (App.DebugMode == 1) DrawDebugOverlay();
 
   // The pointer shows while any of the options panel does, also over a game.
-  if (fp == 1 || Frame.OptionScreen == 1 || OptionPanel.optin > -300)
+  if (fp == 1 || Frame.OptionScreen == 1 || OptionsPanel.optin > -300)
     g.DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12, in.VirtualMouseY() + 12, 63);
 
   Frame.wx = Frame.mx;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+// Written by functions/frame.cpp; LastFrame also by main/startup.cpp.
 struct FrameState {
   int64_t LastFrame = 0;  // clock right after the previous frame was shown
   int Frametook = 0;

@@ -5,6 +5,7 @@
 // Each is one function pointer here, filled in by InstallHooks (main/hooks.cpp) at start-up.
 #pragma once
 
+// Written only by main/hooks.cpp.
 struct HookTable {
   // Eases the title screen's tint one step and draws its bands (main/frontend.cpp AddGradient).
   void (*DrawBackground)() = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+// Written only by functions/input_map.cpp.
 struct JoystickState {
   int StickCount = 0;
   std::string Stick[5];

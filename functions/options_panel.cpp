@@ -18,7 +18,7 @@
 #include "state/app.h"
 #include "state/settings.h"
 
-OptionPanelState OptionPanel;
+OptionsPanelState OptionsPanel;
 
 namespace {
 
@@ -55,7 +55,7 @@ int TextH(const std::string& text, float scale) {
 // Text at `scale` (the panel's by default), centred as Text does (cx, cy = 1) by its
 // scaled size.
 void PanelText(int x, int y, const std::string& text, int cx = 0, int cy = 0,
-               float scale = OptionPanel.textscale) {
+               float scale = OptionsPanel.textscale) {
   if (cx == 1) x -= TextW(text, scale) / 2;
   if (cy == 1) y -= TextH(text, scale) / 2;
   SetSize(scale);
@@ -85,8 +85,8 @@ void FlipJoysticks(int x, int& y) {
     else
       SetCol(80, 255, 80, alpha);
     const std::string& name = Sticks.Stick[n];
-    if (Mousein(x, y, TextW(name, OptionPanel.textscale), 14) && OptionPanel.mh1 > 0) {
-      OptionPanel.mh1 = 0;
+    if (Mousein(x, y, TextW(name, OptionsPanel.textscale), 14) && OptionsPanel.mh1 > 0) {
+      OptionsPanel.mh1 = 0;
       Sticks.StickOn[n] = 1 - Sticks.StickOn[n];
     }
     PanelText(x, y, name);
@@ -96,7 +96,7 @@ void FlipJoysticks(int x, int& y) {
 
 void Background() {
   auto& g = platform::Gfx();
-  const int optin = OptionPanel.optin;
+  const int optin = OptionsPanel.optin;
   const float w = static_cast<float>(Display.JScrw);
   Blend(2);
   SetCol(40, 40, 40, 0.8f);
@@ -124,7 +124,7 @@ void StepResolution(int dir) {
 
 void QualityHint() {
   const int h = Opt()[kOptHeight];
-  const int optin = OptionPanel.optin;
+  const int optin = OptionsPanel.optin;
   if (h < 900) {
     SetCol(255, 180, 80);
     PanelText(80, optin + 128, "Small (Bit blurry)");
@@ -140,21 +140,21 @@ void QualityHint() {
 
 void ApplyButton() {
   auto& g = platform::Gfx();
-  const int optin = OptionPanel.optin;
-  const int w = TextW("Apply", OptionPanel.textscale) + 4;
-  const int h = TextH("Apply", OptionPanel.textscale) + 4;
+  const int optin = OptionsPanel.optin;
+  const int w = TextW("Apply", OptionsPanel.textscale) + 4;
+  const int h = TextH("Apply", OptionsPanel.textscale) + 4;
   if (Mousein(18, optin + 258, w, h)) {
     SetCol(0, 120, 0, 0.5f);
     g.DrawRect(18, static_cast<float>(optin + 258), static_cast<float>(w), static_cast<float>(h));
-    if (OptionPanel.mh1 > 0 && OptionPanel.applying == 0) {
-      OptionPanel.mh1 = 0;
+    if (OptionsPanel.mh1 > 0 && OptionsPanel.applying == 0) {
+      OptionsPanel.mh1 = 0;
       Frame.OptionScreen = 0;
       SaveIni();
       // The engine test inside ChangeRes draws frames, and with them this panel; a second
       // click on Apply meanwhile must not reopen the display from inside the first.
-      OptionPanel.applying = 1;
+      OptionsPanel.applying = 1;
       ChangeRes();
-      OptionPanel.applying = 0;
+      OptionsPanel.applying = 0;
       // The reload replaced every font handle.
       g.SetImageFont(Assets.Font[2]);
     }
@@ -164,7 +164,7 @@ void ApplyButton() {
 }
 
 void GraphicsColumn() {
-  const int optin = OptionPanel.optin;
+  const int optin = OptionsPanel.optin;
   auto& in = platform::In();
   SetCol(80, 255, 80);
   PanelText(20, optin + 4, "Graphics");
@@ -178,8 +178,8 @@ void GraphicsColumn() {
   const int next = in.KeyHit(vk::Right) + in.KeyHit(vk::Up);
   const int previous = in.KeyHit(vk::Left) + in.KeyHit(vk::Down);
   if (over_resolution) {
-    if (next > 0 || OptionPanel.mh1 > 0) StepResolution(1);
-    if (previous > 0 || OptionPanel.mh2 > 0) StepResolution(-1);
+    if (next > 0 || OptionsPanel.mh1 > 0) StepResolution(1);
+    if (previous > 0 || OptionsPanel.mh2 > 0) StepResolution(-1);
   }
 
   PanelText(20, optin + 108,
@@ -196,7 +196,7 @@ void GraphicsColumn() {
 void ControlsColumns() {
   if (App.MouseInput != 0) return;
   int x = 250;
-  int y = OptionPanel.optin + 10;
+  int y = OptionsPanel.optin + 10;
   for (int p = 1; p <= App.AvailablePlayers && p <= 4; ++p) {
     const int b = (p - 1) * kSlotsPerPlayer;
     SetCol(80, 255, 80);
@@ -214,7 +214,7 @@ void ControlsColumns() {
     ControlButton(b + kSlotAction, x + 190, y + 60);
     y += 150;
     if (p == 2) {
-      y = OptionPanel.optin + 10;
+      y = OptionsPanel.optin + 10;
       x += 400;
     }
   }
@@ -229,7 +229,7 @@ int Snap(int volume) {
 
 void AudioColumn() {
   const int x = Display.JScrw - 280;
-  int y = OptionPanel.optin + 10;
+  int y = OptionsPanel.optin + 10;
   OptionButton(kOptAudioDriver, x, 20, kAudioIcon, "AUDIO");
   SetCol(255, 180, 180);
   PanelText(x, y + 40, "Changes require a Restart");
@@ -254,30 +254,30 @@ void AudioColumn() {
 void TrackPress() {
   auto& in = platform::In();
   if (!in.MouseDown(1))
-    OptionPanel.pressed = 0;
-  else if (OptionPanel.mh1 > 0 && PanelHasMouse())
-    OptionPanel.pressed = 1;
+    OptionsPanel.pressed = 0;
+  else if (OptionsPanel.mh1 > 0 && PanelHasMouse())
+    OptionsPanel.pressed = 1;
 }
 
 }  // namespace
 
 bool PanelHasMouse() {
-  if (OptionPanel.pressed == 1) return true;
-  return OptionPanel.optin > kHidden && Frame.my < OptionPanel.optin + kPanelHeight;
+  if (OptionsPanel.pressed == 1) return true;
+  return OptionsPanel.optin > kHidden && Frame.my < OptionsPanel.optin + kPanelHeight;
 }
 
 bool PanelInSight() {
-  return OptionPanel.optin >= -250;
+  return OptionsPanel.optin >= -250;
 }
 
 void Option() {
   auto& in = platform::In();
   auto& g = platform::Gfx();
-  OptionPanel.mh1 = in.MouseHit(1);
-  OptionPanel.mh2 = in.MouseHit(2);
+  OptionsPanel.mh1 = in.MouseHit(1);
+  OptionsPanel.mh2 = in.MouseHit(2);
   TrackPress();
 
-  int& optin = OptionPanel.optin;
+  int& optin = OptionsPanel.optin;
   if (Frame.OptionScreen == 1 && optin < 0) optin += kSlideStep;
   if (Frame.OptionScreen == 0 && optin > kHidden) optin -= kSlideStep;
   if (optin <= kHidden) {
@@ -287,7 +287,7 @@ void Option() {
 
   ResetDraw();
   g.SetImageFont(Assets.Font[2]);
-  OptionPanel.textscale = PanelTextScale();
+  OptionsPanel.textscale = PanelTextScale();
   Background();
   // The panel's own images are never dropped by the frame's budget, however much the
   // screen below has drawn.
@@ -321,7 +321,7 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   const int v = slot;
   const bool has_label = v >= 0 && v < m && !labels[v].empty();
   const std::string& label = has_label ? labels[v] : labels[0];
-  const int optin = OptionPanel.optin;
+  const int optin = OptionsPanel.optin;
 
   const std::string first = Line(label, 1), second = Line(label, 2);
   if (second.empty()) {
@@ -334,14 +334,14 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   SetSize(2);
   // Values a button cannot show (a hand-edited setup file) get its first icon.
   const int frame = fs + (v >= 0 && v < 6 ? v : 0);
-  const int width = TextW(first, OptionPanel.textscale) + 38;
+  const int width = TextW(first, OptionsPanel.textscale) + 38;
   if (Mousein(fx, fy + optin, width, 32) == 0) {
     drawimg(Assets.CommonIcons, fx, fy + optin, frame, 1);
     return 0;
   }
   GlowImage(Assets.CommonIcons, fx, fy + optin, frame, Assets.CommonIconsF, 1.1f, 0.8f);
   // A one-choice button only shows its slot (the resolution's widescreen flag).
-  if (OptionPanel.mh1 > 0 && m > 1) slot = ((v + 1) % m + m) % m;
+  if (OptionsPanel.mh1 > 0 && m > 1) slot = ((v + 1) % m + m) % m;
   return 1;
 }
 
@@ -365,7 +365,7 @@ void ControlButton(int fv, int fa, int fb) {
   int& binding = Settings.KeyV[fv];
   const int c = binding;
   float highlight = 0;
-  if (Mousein(fa, fb, 48, 48) && OptionPanel.optin >= 0) {
+  if (Mousein(fa, fb, 48, 48) && OptionsPanel.optin >= 0) {
     highlight = 1;
     const int code = GetKey();
     if (Bindable(code)) binding = code;
@@ -382,7 +382,7 @@ void ControlButton(int fv, int fa, int fb) {
     platform::Gfx().GetColor(r, g, b);
     SetCol(255, 255, 255);
     const float fit = 40.0f / static_cast<float>(std::max(1, TextW(text, 1)));
-    PanelText(tx, ty, text, 1, 1, std::min(OptionPanel.textscale, fit));
+    PanelText(tx, ty, text, 1, 1, std::min(OptionsPanel.textscale, fit));
     SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
   };
   auto cap = [&](int frame, int tx, int ty) {

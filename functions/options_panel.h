@@ -3,7 +3,8 @@
 #pragma once
 #include <string>
 
-struct OptionPanelState {
+// Written only by functions/options_panel.cpp.
+struct OptionsPanelState {
   int optin = -300;  // vertical offset: -300 hidden, 20 fully out; below -250 out of sight
   int mh1 = 0;       // left / right mouse hits of this frame; a control that uses one clears it
   int mh2 = 0;
@@ -12,7 +13,7 @@ struct OptionPanelState {
   float textscale = 1;  // scale of the panel's texts in this frame
 };
 
-extern OptionPanelState OptionPanel;
+extern OptionsPanelState OptionsPanel;
 
 // Animates, draws and handles the panel; called by the frame hook every frame, open or not.
 void Option();

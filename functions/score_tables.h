@@ -11,6 +11,7 @@ struct ore {
   int r = 0, g = 0, b = 0;
 };
 
+// Written only by functions/score_tables.cpp.
 struct ScoreTableState {
   std::list<ore> scoreget;  // live pop-ups
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups

@@ -33,6 +33,9 @@ struct Scores {
 using ScoreRef = std::shared_ptr<Scores>;
 using ScoreList = std::list<ScoreRef>;
 
+// Written by functions/scores.cpp and functions/scramble.cpp (GameUniqueKey), the tables
+// and the pruning of old records by functions/score_tables.cpp, and the record of each
+// finished game by game/play_record.cpp.
 struct ScoreState {
   ScoreList Highscores;      // the local records, newest first
   ScoreList AltScores;       // the online table of the current difficulty

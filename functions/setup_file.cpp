@@ -6,6 +6,7 @@
 
 #include "functions/text.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "state/app.h"
 #include "state/debug_log.h"
 #include "state/settings.h"
@@ -49,10 +50,10 @@ bool ReadSetup() {
     } else if (k == "GFX ENGINE" || k == "GFXENGINE") {
       const std::string v = Upper(value);
       if (v == "DX9") {
-        Options[kOptEngine] = 1;
+        Options[kOptEngine] = platform::kEngineAccelerated;
         Debug("\tDirectX 9 Mode");
       } else if (v == "DX7") {
-        Options[kOptEngine] = 2;
+        Options[kOptEngine] = platform::kEngineSoftware;
         Debug("\tDirectX 7 Mode");
       }
     } else if (k == "WIDTH") {
@@ -97,9 +98,9 @@ std::vector<std::string> SetupLines() {
   out.push_back("[Graphics]");
   if (Options[kOptFullScreen] == 0) out.push_back("Fullscreen = False");
   if (Options[kOptFullScreen] == 1) out.push_back("Fullscreen = True");
-  if (Options[kOptEngine] == 0) out.push_back("GFX Engine = OpenGL");
-  if (Options[kOptEngine] == 1) out.push_back("GFX Engine = DX9");
-  if (Options[kOptEngine] == 2) out.push_back("GFX Engine = DX7");
+  if (Options[kOptEngine] == platform::kEngineOpenGL) out.push_back("GFX Engine = OpenGL");
+  if (Options[kOptEngine] == platform::kEngineAccelerated) out.push_back("GFX Engine = DX9");
+  if (Options[kOptEngine] == platform::kEngineSoftware) out.push_back("GFX Engine = DX7");
   out.push_back("Width=" + std::to_string(Options[kOptWidth]));
   out.push_back("Height=" + std::to_string(Options[kOptHeight]));
   if (Options[kOptSlowSystem] == 1)

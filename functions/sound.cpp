@@ -89,6 +89,20 @@ void ApplyVolumes() {
     snd.SetChannelVolume(Sound.MusicChannel, MusicVolume());
 }
 
+void StopMusicVoice(int voice) {
+  if (voice < kMusicVoiceFirst || voice > kMusicVoiceLast) return;
+  int& chan = Sound.Channel[voice];
+  auto& snd = platform::Snd();
+  if (chan != 0 && snd.ChannelPlaying(chan)) {
+    snd.StopChannel(chan);
+    chan = 0;
+  }
+}
+
+void ClearBadges() {
+  Sound.Mybadges = 0;
+}
+
 void PlayMusic(int fn) {
   if (Settings.Options[kOptMusicVolume] <= 0) return;
   auto& snd = platform::Snd();

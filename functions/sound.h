@@ -16,11 +16,13 @@ constexpr int kMusicVoiceFirst = 0, kMusicVoiceLast = 19;
 constexpr int kPoolFirst = 20, kPoolLast = 255;
 constexpr int kJingleChannel = 256;
 
+// Written by functions/sound.cpp and, for the loaded effects and the jingle, by
+// functions/assets.cpp.
 struct SoundState {
   int sfx[kSfxLast + 1] = {};  // sound effect n at entry n
   int Channel[260] = {};       // see kMusicVoiceFirst, kPoolFirst, kJingleChannel
   float ChannelVol[260] = {};
-  int LChan = 20;             // pool entry used last
+  int LChan = kPoolFirst;  // pool entry used last
   int MusicChannel = 0;
   int Mybadges = 0;           // badge bits earned in this game
   std::string BadgeT[17];      // badge titles by badge number 1 to 16
@@ -42,5 +44,9 @@ void GiveBadge(int fn);
 // Brings the channels that are still sounding (the jingle, the music) to the current
 // volumes; the options panel calls it whenever a volume changes.
 void ApplyVolumes();
+// Stops music voice `voice` (0 to 19) when it is playing and empties its entry.
+void StopMusicVoice(int voice);
+// A new game starts with no badges earned.
+void ClearBadges();
 // Plays sound handle fn as music on a channel of its own (unless the music volume is 0).
 void PlayMusic(int fn);

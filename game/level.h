@@ -13,6 +13,8 @@ constexpr int kTileMax = 6;        // the highest floor tile
 constexpr int kExitLeft = 7;       // the exit once it has been left
 constexpr int kExitNew = 8;        // the exit as generated
 
+// Written by game/level.cpp (a new level) and game/play.cpp (the player's cell, the camera
+// and the lowered cells).
 struct LevelState {
   int Map[2501] = {};  // cell (x, y) at y * kMapStride + x
   int MapWidth = kMapLast, MapHeight = kMapLast;

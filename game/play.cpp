@@ -41,7 +41,7 @@ void StartGame() {
   Play = PlayState{};
   Play.pause = kStartPause;
   GetLevel(Play.Level);
-  Sound.Mybadges = 0;
+  ClearBadges();
   for (int k = 1; k <= 30; ++k) App.MyBest[k] = 0;
 }
 
@@ -173,7 +173,7 @@ void PlayFrame() {
 
 void EndGame() {
   platform::Sys().Delay(kCardMillis);
-  App.InGame = 0;
+  LeaveGame();
   RecordGame(Play.score, Play.endofgame == kQuit);
 }
 }  // namespace

@@ -3,6 +3,8 @@
 
 // The state of the game in progress. PlayGame resets it when a game starts and leaves it as
 // the game ended, so the figures stay readable afterwards.
+// Written by game/play.cpp; the frame's tile counts and the walk animation's wrap by
+// game/play_draw.cpp.
 struct PlayState {
   int pox = 0, poy = 0;  // the figure's offset from its cell while walking, -64 to 64
   int score = 0;         // raised only when a level is finished

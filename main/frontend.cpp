@@ -146,19 +146,12 @@ void DrawHints() {
 
 void StartGame(TitleState& t, bool move_pointer) {
   PlaySFX(kSfxChime, 1.5f, 1, 0);
-  auto& audio = platform::Snd();
-  // Music voice 1 stops when a game starts; the other voices play on.
-  int& title_voice = Sound.Channel[kMusicVoiceFirst + 1];
-  if (title_voice != 0 && audio.ChannelPlaying(title_voice)) {
-    audio.StopChannel(title_voice);
-    title_voice = 0;
-  }
-  App.InGame = 1;
+  StopMusicVoice(1);  // the other voices play on
   if (move_pointer)
     platform::In().MoveMouse(static_cast<float>(Display.JScrw), static_cast<float>(Display.JScrh));
-  App.GameStart = MMillisecs();
+  EnterGame(MMillisecs());
   PlayGame();
-  App.InGame = 0;
+  LeaveGame();
   t.k1down = 1;
   t.outty = 1;
   t.menuin = 0;

@@ -104,7 +104,7 @@ void RunGame() {
   App.MouseInput = 0;
   App.AvailablePlayers = 4;
   App.GameBadges = 16;
-  App.InGame = 0;
+  LeaveGame();
 
   Debug("Finished Loading");
 

@@ -5,6 +5,23 @@
 // of images, rectangles, lines and text into textured quads. An engine fills in only what
 // differs: opening the display, drawing a quad, uploading a texture, presenting and
 // reading back the frame.
+//
+// How a sprite travels from the framework to the screen (engine 0, the default):
+//   drawimg (functions/draw.cpp)       counts it against the frame's budget, then calls
+//   Graphics::DrawImage (graphics.cpp) which finds the frame's texels and, with the current
+//                                      scale, turn, colour and blend, makes one Quad for
+//   SdlGraphics::SubmitQuad            which tells the engine a changed virtual resolution
+//                                      and hands the quad to the engine chosen at
+//                                      OpenDisplay from the table in sdl/graphics.cpp:
+//   GlEngine::Draw (sdl/gl_engine.cpp) forwards to
+//   gl::BatchRenderer::Draw            which appends four vertices to one array; a change of
+//                                      texture or blend, a read-back or the frame's end
+//                                      draws the run with one glDrawElements call.
+//   Flip -> GlEngine::Present          draws what is queued and swaps the window's buffers.
+// GlEngine only forwards the drawing calls: it owns what is SDL's (the GL context, the swap
+// and its interval), so the batch renderer holds no SDL and tests drive it directly.
+// Engines 1 and 2 (sdl/sdl_renderer.cpp) take the same quads and hand each straight to
+// SDL_RenderGeometry. The headless engine (headless/graphics.cpp) records the calls instead.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -22,7 +39,7 @@ struct DisplayMode {
 // Blend modes by the numbers the framework uses.
 enum class BlendMode : int { Mask = 1, Solid = 2, Alpha = 3, Light = 4, Shade = 5 };
 
-// Engines, by settings slot 3.
+// Engines, by settings slot 3 (the real back-end lists them in platform/sdl/graphics.cpp).
 enum Engine : int { kEngineOpenGL = 0, kEngineAccelerated = 1, kEngineSoftware = 2 };
 
 // Image flags.

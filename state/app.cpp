@@ -5,6 +5,24 @@
 
 AppState App;
 
+void EnterGame(int64_t now) {
+  App.InGame = 1;
+  App.GameStart = now;
+}
+
+void PauseGameClock() {
+  App.InGame = 2;
+}
+
+void ResumeGameClock(int64_t paused_ms) {
+  App.InGame = 1;
+  App.GameStart += paused_ms;
+}
+
+void LeaveGame() {
+  App.InGame = 0;
+}
+
 std::string GameFolder() {
   const std::string digits = "000" + std::to_string(App.GameWeek);
   return digits.substr(digits.size() - 3) + "/";

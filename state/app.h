@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+// Written by main/startup.cpp, main/about.cpp and main/frontend.cpp (the identity, the About
+// text, the title tint, the difficulty); functions/name_entry.cpp and functions/scores.cpp
+// (the player and the account); functions/frame.cpp and functions/engine_test.cpp
+// (DebugMode, UseFPS); functions/score_tables.cpp and main/frontend.cpp (the score-table
+// scroll); game/play.cpp (MyBest). InGame and GameStart only through the routines below.
 struct AppState {
   // Identity. GameName is "#117 : Vornic Game", built at start-up.
   int GameWeek = 117;
@@ -35,7 +40,8 @@ struct AppState {
   int AvailablePlayers = 4;  // control sets the options panel offers
   int GameBadges = 16;
 
-  // The game in progress.
+  // The game in progress. InGame and GameStart change only through EnterGame, PauseGameClock,
+  // ResumeGameClock and LeaveGame below.
   int InGame = 0;     // 0 front-end, 1 playing, 2 paused
   int GameMode = 0;   // 0 Easy, 1 Medium, 2 Hard
   int GameLevel = 0;  // further score-table keys, always 0 here
@@ -50,6 +56,15 @@ struct AppState {
 };
 
 extern AppState App;
+
+// A game starts: InGame 1, its clock counting from `now` (the millisecond count).
+void EnterGame(int64_t now);
+// The pause menu opens (InGame 2) and closes again (InGame 1); the `paused_ms` spent in it
+// are not counted as playing time.
+void PauseGameClock();
+void ResumeGameClock(int64_t paused_ms);
+// Back to the front-end: InGame 0.
+void LeaveGame();
 
 // Catalogue number as the game folder's name: "117/".
 std::string GameFolder();

@@ -1,21 +1,20 @@
+// The debug log "Debug.txt" and the developer trace.
 #include "state/debug_log.h"
 
 #include "platform/platform.h"
 
-namespace {
-platform::TextWriter DebugFile;
-}
+DebugLogState DebugLog;
 
 void OpenDebugLog() {
-  DebugFile.Create("Debug.txt");
+  DebugLog.DebugFile.Create("Debug.txt");
 }
 
 void CloseDebugLog() {
-  DebugFile.Close();
+  DebugLog.DebugFile.Close();
 }
 
 void Debug(const std::string& txt) {
-  DebugFile.WriteLine(txt);
+  DebugLog.DebugFile.WriteLine(txt);
 }
 
 void Trace(const std::string& txt) {

@@ -4,6 +4,13 @@
 
 #include "platform/files.h"
 
+// Written only by state/debug_log.cpp.
+struct DebugLogState {
+  platform::TextWriter DebugFile;  // closed: the log is off
+};
+
+extern DebugLogState DebugLog;
+
 // Opens "Debug.txt" in the current folder, emptying an old one. Without it the log is off.
 void OpenDebugLog();
 // Closes the log (the closing screen does this last).

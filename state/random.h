@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+// Written only by state/random.cpp.
 struct RandomState {
   int64_t s = 4660;  // 1 to 2^31 - 2
 };

@@ -30,6 +30,9 @@ enum ControlSlot : int {
 };
 constexpr int kSlotsPerPlayer = 20;
 
+// Written by state/settings.cpp (defaults), functions/setup_file.cpp (the setup file),
+// functions/display.cpp (the resolution, the engine after a crash, widescreen) and
+// functions/engine_test.cpp (slow-system mode).
 struct SettingsState {
   int Options[100] = {};
   int KeyV[101] = {};  // control codes by slot (ControlSlot); see kSlotsPerPlayer

@@ -26,7 +26,7 @@ namespace {
 using platform::headless::DrawCall;
 using testing_support::ReadText;
 
-class OptionsPanel : public asset_fixture::GameFolderTest {
+class OptionsScreen : public asset_fixture::GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
@@ -45,7 +45,7 @@ class OptionsPanel : public asset_fixture::GameFolderTest {
   }
   void Open() {
     Frame.OptionScreen = 1;
-    while (OptionPanel.optin < 20) Step();
+    while (OptionsPanel.optin < 20) Step();
   }
   // Where Mousein looks: the pointer the frame hook took at the end of the previous frame.
   void Point(int x, int y) {
@@ -68,15 +68,15 @@ class OptionsPanel : public asset_fixture::GameFolderTest {
     hl.input->PollSystem();
   }
   bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
-  int Y(int panel_y) const { return OptionPanel.optin + panel_y; }
+  int Y(int panel_y) const { return OptionsPanel.optin + panel_y; }
 };
 
-TEST_F(OptionsPanel, SlidesOutInTenFramesAndBackToExactlyMinus300) {
+TEST_F(OptionsScreen, SlidesOutInTenFramesAndBackToExactlyMinus300) {
   std::vector<int> seen;
   Frame.OptionScreen = 1;
   for (int i = 0; i < 11; ++i) {
     Step();
-    seen.push_back(OptionPanel.optin);
+    seen.push_back(OptionsPanel.optin);
   }
   EXPECT_EQ(seen, (std::vector<int>{-268, -236, -204, -172, -140, -108, -76, -44, -12, 20, 20}));
   EXPECT_TRUE(Shows("Graphics"));
@@ -85,14 +85,14 @@ TEST_F(OptionsPanel, SlidesOutInTenFramesAndBackToExactlyMinus300) {
   Frame.OptionScreen = 0;
   for (int i = 0; i < 11; ++i) {
     Step();
-    seen.push_back(OptionPanel.optin);
+    seen.push_back(OptionsPanel.optin);
   }
   EXPECT_EQ(seen,
             (std::vector<int>{-12, -44, -76, -108, -140, -172, -204, -236, -268, -300, -300}));
   EXPECT_TRUE(hl.graphics->LastFrame().empty());  // nothing drawn once it is away
 }
 
-TEST_F(OptionsPanel, ResolutionWrapsBothWaysAndShowsTheSize) {
+TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
   // The headless list: 640x480, 800x600, 1024x768, 1280x720, 1280x800, 1920x1080.
   ASSERT_EQ(Display.MostResses, 6);
   struct Case {
@@ -127,7 +127,7 @@ TEST_F(OptionsPanel, ResolutionWrapsBothWaysAndShowsTheSize) {
   }
 }
 
-TEST_F(OptionsPanel, ArrowsPressedAwayFromTheResolutionNeverStepItLater) {
+TEST_F(OptionsScreen, ArrowsPressedAwayFromTheResolutionNeverStepItLater) {
   Open();
   Settings.Options[4] = 2;
   Point(600, 500);  // below the panel
@@ -138,7 +138,7 @@ TEST_F(OptionsPanel, ArrowsPressedAwayFromTheResolutionNeverStepItLater) {
   EXPECT_EQ(Settings.Options[4], 2);
 }
 
-TEST_F(OptionsPanel, EngineCyclesAndFrameSkipToggles) {
+TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
   Open();
   const char* engine_first_lines[] = {"Accelerated", "Software", "OpenGL"};
   const char* engine_second_lines[] = {"Alternative", "Backup", "Optimum"};
@@ -161,7 +161,7 @@ TEST_F(OptionsPanel, EngineCyclesAndFrameSkipToggles) {
   EXPECT_TRUE(Shows("Fullscreen"));
 }
 
-TEST_F(OptionsPanel, SetupFileEnginesStayOpenGLDX9DX7) {
+TEST_F(OptionsScreen, SetupFileEnginesStayOpenGLDX9DX7) {
   Open();
   const char* lines[] = {"GFX Engine = OpenGL", "GFX Engine = DX9", "GFX Engine = DX7"};
   for (int engine = 0; engine < 3; ++engine) {
@@ -173,7 +173,7 @@ TEST_F(OptionsPanel, SetupFileEnginesStayOpenGLDX9DX7) {
 
 // Values no button offers (a hand-edited file, a list that shrank) show the first label,
 // and one click brings the slot back into range.
-TEST_F(OptionsPanel, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
+TEST_F(OptionsScreen, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
   App.AuxDrivers = {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"};
   struct Case {
     int slot, value, click_y;
@@ -202,7 +202,7 @@ TEST_F(OptionsPanel, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
   }
 }
 
-TEST_F(OptionsPanel, AudioButtonOffersTheFirstSixDrivers) {
+TEST_F(OptionsScreen, AudioButtonOffersTheFirstSixDrivers) {
   const int x = Display.JScrw - 270;
   App.AuxDrivers = {"pulse", "alsa"};
   Open();
@@ -226,7 +226,7 @@ TEST_F(OptionsPanel, AudioButtonOffersTheFirstSixDrivers) {
   EXPECT_TRUE(Shows("AUDIO"));
 }
 
-TEST_F(OptionsPanel, QualityHintFollowsTheRequestedHeight) {
+TEST_F(OptionsScreen, QualityHintFollowsTheRequestedHeight) {
   const std::pair<int, const char*> cases[] = {{768, "Small (Bit blurry)"},
                                                {900, "Native (Crisp, Clear)"},
                                                {960, "Native (Crisp, Clear)"},
@@ -239,7 +239,7 @@ TEST_F(OptionsPanel, QualityHintFollowsTheRequestedHeight) {
   }
 }
 
-TEST_F(OptionsPanel, SliderEndsSnapToZeroAndHundred) {
+TEST_F(OptionsScreen, SliderEndsSnapToZeroAndHundred) {
   const int x = Display.JScrw - 280;
   // Offsets of the pointer from the track's left edge (x - 2), for the master volume.
   const std::pair<int, int> cases[] = {{1, 0},   {5, 0},    {6, 6},   {50, 50},
@@ -268,7 +268,7 @@ TEST_F(OptionsPanel, SliderEndsSnapToZeroAndHundred) {
   EXPECT_EQ(Settings.Options[13], 60);
 }
 
-TEST_F(OptionsPanel, VolumesOutOfRangeAreBroughtBackAtOnce) {
+TEST_F(OptionsScreen, VolumesOutOfRangeAreBroughtBackAtOnce) {
   Settings.Options[11] = -5;
   Settings.Options[12] = 500;
   Open();
@@ -283,7 +283,7 @@ TEST_F(OptionsPanel, VolumesOutOfRangeAreBroughtBackAtOnce) {
     }
 }
 
-TEST_F(OptionsPanel, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
+TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   auto& snd = platform::Snd();
   asset_fixture::WriteBytes(files + "long.wav", asset_fixture::WavBytes(22050 * 60));
   const int tone = snd.LoadSound(files + "long.wav");
@@ -308,7 +308,7 @@ TEST_F(OptionsPanel, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[Sound.LChan])->volume, 0.2f);
 }
 
-TEST_F(OptionsPanel, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
+TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
   struct Case {
     int code;
     int binding;  // of player 1's up after the press (default 38)
@@ -348,18 +348,18 @@ TEST_F(OptionsPanel, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
   EXPECT_EQ(unbound(), before + 1);
 }
 
-TEST_F(OptionsPanel, BindingsWaitForThePanelToBeFullyOut) {
+TEST_F(OptionsScreen, BindingsWaitForThePanelToBeFullyOut) {
   Frame.OptionScreen = 1;
   for (int i = 0; i < 9; ++i) Step();
-  ASSERT_LT(OptionPanel.optin, 0);
-  Point(320, OptionPanel.optin + 32 + 30);  // where the button will be next frame
+  ASSERT_LT(OptionsPanel.optin, 0);
+  Point(320, OptionsPanel.optin + 32 + 30);  // where the button will be next frame
   hl.input->SetKey(65, true);
   Frame.OptionScreen = 0;  // stays at -12 .. and slides back
   Step();
   EXPECT_EQ(Settings.KeyV[0], 38);
 }
 
-TEST_F(OptionsPanel, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) {
+TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) {
   Open();
   Point(320, Y(30));
   for (int code = 1; code <= 255; ++code) {
@@ -382,7 +382,7 @@ TEST_F(OptionsPanel, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) {
   }
 }
 
-TEST_F(OptionsPanel, JoystickControlsAreBoundAndDrawnByTheirKind) {
+TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
   hl.input->joysticks.resize(1);
   EnumerateJoysticks();
   Open();
@@ -414,7 +414,7 @@ TEST_F(OptionsPanel, JoystickControlsAreBoundAndDrawnByTheirKind) {
   }
 }
 
-TEST_F(OptionsPanel, JoystickListSwitchesAJoystickOffAndOnByClick) {
+TEST_F(OptionsScreen, JoystickListSwitchesAJoystickOffAndOnByClick) {
   hl.input->joysticks.resize(2);
   hl.input->joysticks[1].name = "Second Pad";
   EnumerateJoysticks();
@@ -429,7 +429,7 @@ TEST_F(OptionsPanel, JoystickListSwitchesAJoystickOffAndOnByClick) {
   EXPECT_EQ(Sticks.StickOn[2], 1);
 }
 
-TEST_F(OptionsPanel, PanelImagesAreNeverDroppedByTheBudget) {
+TEST_F(OptionsScreen, PanelImagesAreNeverDroppedByTheBudget) {
   Open();
   Step();
   auto images = [&] {
@@ -446,7 +446,7 @@ TEST_F(OptionsPanel, PanelImagesAreNeverDroppedByTheBudget) {
   EXPECT_EQ(Draw.DrawMax[2], 3);
 }
 
-TEST_F(OptionsPanel, ApplyClosesSavesAndReopensAtTheChosenSize) {
+TEST_F(OptionsScreen, ApplyClosesSavesAndReopensAtTheChosenSize) {
   Open();
   Settings.Options[4] = 2;
   Point(150, Y(120));
@@ -464,7 +464,7 @@ TEST_F(OptionsPanel, ApplyClosesSavesAndReopensAtTheChosenSize) {
   EXPECT_EQ(blocks, 2);
 }
 
-TEST_F(OptionsPanel, OwnsTheMouseWhileOverItAndUntilAPressOnItIsLetGo) {
+TEST_F(OptionsScreen, OwnsTheMouseWhileOverItAndUntilAPressOnItIsLetGo) {
   EXPECT_FALSE(PanelHasMouse());
   Open();
   Point(600, 100);
@@ -482,7 +482,7 @@ TEST_F(OptionsPanel, OwnsTheMouseWhileOverItAndUntilAPressOnItIsLetGo) {
   EXPECT_FALSE(PanelHasMouse());
 }
 
-TEST_F(OptionsPanel, PointerShowsWhileThePanelIsOutEvenInAGame) {
+TEST_F(OptionsScreen, PointerShowsWhileThePanelIsOutEvenInAGame) {
   auto pointer_drawn = [&] {
     for (const DrawCall& c : hl.graphics->LastFrame())
       if (c.kind == DrawCall::kImage && c.frame == 63) return true;
@@ -517,7 +517,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
     }
     const int t = f - mark;
     if (t == 40) {  // the title screen has slid in
-      EXPECT_EQ(OptionPanel.optin, 20);
+      EXPECT_EQ(OptionsPanel.optin, 20);
       // A click on the panel's background where the About tab lies below it.
       in.MoveMouse(1200, 45);
       in.MouseButtonAt(f + 2, 1, true);
@@ -533,7 +533,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
     }
     // Apply reopened the display and ran the engine test; back on the title screen, open
     // the panel again, hold the start key, and close the panel while it is still held.
-    if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") && OptionPanel.optin == -300) {
+    if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") && OptionsPanel.optin == -300) {
       back = f;
       in.MoveMouse(600, 700);
       in.TapAt(f + 1, vk::Tab, 2);

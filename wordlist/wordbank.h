@@ -25,6 +25,7 @@ struct WordType {
   std::string word;  // a word found by the lookup, in capitals
 };
 
+// Written by wordlist/word_bank.cpp (the bank) and wordlist/check_word.cpp (the results).
 struct WordBankState {
   std::vector<uint8_t> QWList;     // the bank; kBankBytes once created
   std::vector<WordType> WordList;  // the lookup's results

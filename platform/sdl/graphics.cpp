@@ -14,6 +14,34 @@ namespace {
 // and must not be touched again.
 bool VideoAlive() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
+std::unique_ptr<Renderer> MakeAccelerated(SDL_Window* window) {
+  return CreateSdlRenderer(window, true);
+}
+std::unique_ptr<Renderer> MakeSoftware(SDL_Window* window) {
+  return CreateSdlRenderer(window, false);
+}
+
+// Every engine, by its number in settings slot 3. An engine whose window must be made for
+// OpenGL says so; the maker returns nothing when the engine cannot start on the window.
+struct EngineEntry {
+  int number;
+  const char* name;
+  bool gl_window;
+  std::unique_ptr<Renderer> (*make)(SDL_Window* window);
+};
+
+constexpr EngineEntry kEngines[] = {
+    {kEngineOpenGL, "our OpenGL batch renderer", true, CreateGlRenderer},
+    {kEngineAccelerated, "SDL's accelerated renderer (for DirectX 9)", false, MakeAccelerated},
+    {kEngineSoftware, "SDL's software renderer (for DirectX 7)", false, MakeSoftware},
+};
+
+const EngineEntry* FindEngine(int number) {
+  for (const EngineEntry& e : kEngines)
+    if (e.number == number) return &e;
+  return nullptr;
+}
+
 }  // namespace
 
 SdlGraphics::SdlGraphics() = default;
@@ -39,7 +67,7 @@ std::vector<DisplayMode> SdlGraphics::GraphicsModes() {
 }
 
 void SdlGraphics::SetGraphicsDriver(int engine) {
-  if (engine >= kEngineOpenGL && engine <= kEngineSoftware) engine_ = engine;
+  if (FindEngine(engine)) engine_ = engine;
 }
 
 bool SdlGraphics::GoFullScreen(int width, int height, int depth, int hertz) {
@@ -64,8 +92,9 @@ bool SdlGraphics::GoFullScreen(int width, int height, int depth, int hertz) {
 bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
   EndGraphics();
   if (!VideoAlive() || width <= 0 || height <= 0) return false;
+  const EngineEntry& engine = *FindEngine(engine_);
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (engine_ == kEngineOpenGL) {
+  if (engine.gl_window) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -76,8 +105,7 @@ bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
   if (!window_) return false;
   bool ok = depth == 0 || GoFullScreen(width, height, depth, hertz);
   if (ok) {
-    renderer_ = engine_ == kEngineOpenGL ? CreateGlRenderer(window_)
-                                         : CreateSdlRenderer(window_, engine_ == kEngineAccelerated);
+    renderer_ = engine.make(window_);
     ok = renderer_ != nullptr;
   }
   if (!ok) {

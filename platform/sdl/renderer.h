@@ -1,5 +1,6 @@
 // What the SDL window needs from a drawing engine: quads in, pixels and frames out.
-// Engine 0 is our own batched OpenGL renderer; engines 1 and 2 are SDL's 2D renderers.
+// Engine 0 is our own batched OpenGL renderer; engines 1 and 2 are SDL's 2D renderers. The
+// table of engines, with their makers, is in graphics.cpp.
 #pragma once
 #include <SDL.h>
 

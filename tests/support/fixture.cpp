@@ -6,57 +6,21 @@
 #include <filesystem>
 
 #include "functions/assets.h"
-#include "functions/comments.h"
-#include "functions/display.h"
-#include "functions/draw.h"
-#include "functions/frame.h"
-#include "functions/hooks.h"
-#include "functions/input_map.h"
-#include "functions/options_panel.h"
-#include "functions/score_tables.h"
-#include "functions/scores.h"
-#include "functions/sound.h"
-#include "game/level.h"
-#include "game/play.h"
+#include "main/reset.h"
 #include "main/shell.h"
 #include "platform/files.h"
-#include "state/app.h"
 #include "state/debug_log.h"
-#include "state/random.h"
-#include "state/settings.h"
-#include "wordlist/wordbank.h"
 
 namespace fs = std::filesystem;
 
 namespace testing_support {
-
-void ResetFramework() {
-  App = AppState{};
-  Settings = SettingsState{};
-  Display = DisplayState{};
-  Assets = AssetState{};
-  Sound = SoundState{};
-  Draw = DrawBudgets{};
-  Frame = FrameState{};
-  Comments = CommentState{};
-  Sticks = JoystickState{};
-  OptionPanel = OptionPanelState{};
-  Scoreboard = ScoreState{};
-  ScoreTables = ScoreTableState{};
-  Rng = RandomState{};
-  Field = LevelState{};
-  Play = PlayState{};
-  ResetWordBank();
-  Hooks = HookTable{};
-  InstallHooks();
-}
 
 void HeadlessTest::SetUp() {
   char templ[] = "/tmp/vornic-test-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
   scratch = std::string(templ) + "/";
   ASSERT_TRUE(platform::ChangeDir(scratch));
-  ResetFramework();
+  ResetAllState();
   hl = platform::headless::Install();
 }
 

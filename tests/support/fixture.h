@@ -9,9 +9,6 @@
 
 namespace testing_support {
 
-// Resets the framework's global state to what a fresh process has.
-void ResetFramework();
-
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override;

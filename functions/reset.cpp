@@ -1,0 +1,30 @@
+// Every state struct of this folder, reset in one place (see reset.h).
+#include "functions/reset.h"
+
+#include "functions/assets.h"
+#include "functions/comments.h"
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/hooks.h"
+#include "functions/input_map.h"
+#include "functions/options_panel.h"
+#include "functions/score_tables.h"
+#include "functions/scores.h"
+#include "functions/sound.h"
+#include "state/reset.h"
+
+void ResetFrameworkState() {
+  ResetSharedState();
+  Display = DisplayState{};
+  Assets = AssetState{};
+  Sound = SoundState{};
+  Draw = DrawBudgets{};
+  Frame = FrameState{};
+  Comments = CommentState{};
+  Sticks = JoystickState{};
+  Scoreboard = ScoreState{};
+  ScoreTables = ScoreTableState{};
+  OptionsPanel = OptionsPanelState{};
+  Hooks = HookTable{};
+}

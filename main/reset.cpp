@@ -1,0 +1,12 @@
+// The reset of every layer (see reset.h).
+#include "main/reset.h"
+
+#include "game/reset.h"
+#include "main/shell.h"
+#include "wordlist/wordbank.h"
+
+void ResetAllState() {
+  ResetGameState();
+  ResetWordBank();
+  InstallHooks();
+}
