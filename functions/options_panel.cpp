@@ -23,7 +23,6 @@ OptionsPanelState OptionsPanel;
 namespace {
 
 constexpr int kHidden = -300;
-constexpr int kOut = 20;
 constexpr int kSlideStep = 32;
 constexpr int kPanelHeight = 300;
 
