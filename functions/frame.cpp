@@ -75,7 +75,8 @@ int fps(int, int, int fp) {
   if (in.KeyHit(vk::F12)) App.DebugMode = 1 - App.DebugMode;
   if (App.DebugMode == 1) DrawDebugOverlay();
 
-  if (fp == 1 || Frame.OptionScreen == 1)
+  // The pointer shows while any of the options panel does, also over a game.
+  if (fp == 1 || Frame.OptionScreen == 1 || OptionsPanel.optin > -300)
     g.DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12, in.VirtualMouseY() + 12, 63);
 
   Frame.wx = Frame.mx;

@@ -6,6 +6,7 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/hooks.h"
+#include "functions/options_panel.h"
 #include "functions/score_keys.h"
 #include "functions/timedate.h"
 #include "platform/keys.h"
@@ -57,7 +58,8 @@ int GetPlayerName() {
     const char* caret = MMillisecs() % 600 < 300 ? "_" : " ";
     Text(Display.JScrw / 2 - gfx.TextWidth(App.MyName) / 2, Display.JScrh / 2,
          App.MyName + caret, 0, 1);
-    done = in.KeyHit(vk::Return) > 0 || in.MouseDown(1) || in.KeyDown(vk::Escape);
+    done = in.KeyHit(vk::Return) > 0 || (in.MouseDown(1) && !PanelHasMouse()) ||
+           in.KeyDown(vk::Escape);
     fps(App.UseFPS, 0, 1);
   }
   SeedRnd(MMillisecs());

@@ -1,7 +1,406 @@
-// The options panel. Until the panel is built it stays out of sight, so the title screen's
-// start test (which waits for the panel to be away) works as it will with the panel.
+// The options panel: a translucent panel that slides down over the top of any screen. It
+// edits the settings slots and the control table in place; display changes take effect at
+// "Apply", volumes at once, the audio driver at the next start.
 #include "functions/options_panel.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "functions/assets.h"
+#include "functions/display.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/input_map.h"
+#include "functions/setup_file.h"
+#include "functions/sound.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "state/app.h"
+#include "state/settings.h"
 
 OptionsPanelState OptionsPanel;
 
-void Option() {}
+namespace {
+
+constexpr int kHidden = -300;
+constexpr int kSlideStep = 32;
+constexpr int kPanelHeight = 300;
+
+// Icon strip frames.
+constexpr int kKeyCap = 3, kJoyDirection = 8, kJoyButton = 9, kJoyAxis = 10;
+constexpr int kResolutionIcon = 11, kWindowIcon = 13, kChoiceIcon = 18;
+constexpr int kSliderLeft = 21, kSliderRight = 22, kSliderKnob = 23, kAudioIcon = 24;
+
+int* Opt() {
+  return Settings.Options;
+}
+
+// The layout is made for font entry 2 at its nominal 16 pixels. Windows below 900 pixels
+// load the fonts larger; the panel draws its texts back at that size so that its lines and
+// labels do not run into each other.
+float PanelTextScale() {
+  const int size = PlanFonts(Display.MyScrw).Font[2].size;
+  return size > 16 ? 16.0f / static_cast<float>(size) : 1.0f;
+}
+
+int TextW(const std::string& text, float scale) {
+  return static_cast<int>(static_cast<float>(platform::Gfx().TextWidth(text)) * scale);
+}
+
+int TextH(const std::string& text, float scale) {
+  return static_cast<int>(static_cast<float>(platform::Gfx().TextHeight(text)) * scale);
+}
+
+// Text at `scale` (the panel's by default), centred as Text does (cx, cy = 1) by its
+// scaled size.
+void PanelText(int x, int y, const std::string& text, int cx = 0, int cy = 0,
+               float scale = OptionsPanel.textscale) {
+  if (cx == 1) x -= TextW(text, scale) / 2;
+  if (cy == 1) y -= TextH(text, scale) / 2;
+  SetSize(scale);
+  Text(x, y, text);
+}
+
+// The first and second line of a label ("first|second").
+std::string Line(const std::string& label, int n) {
+  const size_t bar = label.find('|');
+  if (bar == std::string::npos) return n == 1 ? label : std::string();
+  return n == 1 ? label.substr(0, bar) : label.substr(bar + 1);
+}
+
+// Codes a binding may take: keys that `key` can read as held and the joystick controls.
+// Tab (the panel's own key) and codes 1 to 8 never are, and a binding that can never be
+// held would lose the control.
+bool Bindable(int code) {
+  return (code > vk::Tab && code < vk::Last) || (code >= 300 && code < 500);
+}
+
+void FlipJoysticks(int x, int& y) {
+  auto& in = platform::In();
+  for (int n = 1; n <= Sticks.StickCount; ++n) {
+    const float alpha = Sticks.StickOn[n] == 0 ? 0.2f : 1.0f;
+    if (in.JoyDown(0, n - 1))
+      SetCol(255, 255, 80, alpha);
+    else
+      SetCol(80, 255, 80, alpha);
+    const std::string& name = Sticks.Stick[n];
+    if (Mousein(x, y, TextW(name, OptionsPanel.textscale), 14) && OptionsPanel.mh1 > 0) {
+      OptionsPanel.mh1 = 0;
+      Sticks.StickOn[n] = 1 - Sticks.StickOn[n];
+    }
+    PanelText(x, y, name);
+    y += 15;
+  }
+}
+
+void Background() {
+  auto& g = platform::Gfx();
+  const int optin = OptionsPanel.optin;
+  const float w = static_cast<float>(Display.JScrw);
+  Blend(2);
+  SetCol(40, 40, 40, 0.8f);
+  g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight));
+  Blend(1);
+  SetCol(80, 80, 80, 0.4f);
+  g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight - 2));
+  SetCol(180, 255, 180, 1);
+  g.DrawRect(0, static_cast<float>(optin + kPanelHeight - 2), w, 2);
+}
+
+// One step through the resolution list, wrapping at both ends; an index outside the list
+// (a list that shrank since) counts as its far end.
+void StepResolution(int dir) {
+  const int most = Display.MostResses;
+  if (most < 1) return;
+  int& index = Opt()[kOptResolution];
+  if (dir > 0)
+    index = (index < 1 || index >= most) ? 1 : index + 1;
+  else
+    index = (index <= 1 || index > most) ? most : index - 1;
+  Opt()[kOptWidth] = Display.ResolutionW[index];
+  Opt()[kOptHeight] = Display.ResolutionH[index];
+}
+
+void QualityHint() {
+  const int h = Opt()[kOptHeight];
+  const int optin = OptionsPanel.optin;
+  if (h < 900) {
+    SetCol(255, 180, 80);
+    PanelText(80, optin + 128, "Small (Bit blurry)");
+  } else if (h <= 960) {
+    SetCol(255, 255, 80);
+    PanelText(80, optin + 128, "Native (Crisp, Clear)");
+  } else {
+    SetCol(180, 255, 80);
+    PanelText(80, optin + 128, "Bigger! (High-Definition!)");
+  }
+  SetCol(80, 255, 80);
+}
+
+void ApplyButton() {
+  auto& g = platform::Gfx();
+  const int optin = OptionsPanel.optin;
+  const int w = TextW("Apply", OptionsPanel.textscale) + 4;
+  const int h = TextH("Apply", OptionsPanel.textscale) + 4;
+  if (Mousein(18, optin + 258, w, h)) {
+    SetCol(0, 120, 0, 0.5f);
+    g.DrawRect(18, static_cast<float>(optin + 258), static_cast<float>(w), static_cast<float>(h));
+    if (OptionsPanel.mh1 > 0 && OptionsPanel.applying == 0) {
+      OptionsPanel.mh1 = 0;
+      Frame.OptionScreen = 0;
+      SaveIni();
+      // The engine test inside ChangeRes draws frames, and with them this panel; a second
+      // click on Apply meanwhile must not reopen the display from inside the first.
+      OptionsPanel.applying = 1;
+      ChangeRes();
+      OptionsPanel.applying = 0;
+      // The reload replaced every font handle.
+      g.SetImageFont(Assets.Font[2]);
+    }
+  }
+  SetCol(80, 255, 80, 1);
+  PanelText(20, optin + 260, "Apply");
+}
+
+void GraphicsColumn() {
+  const int optin = OptionsPanel.optin;
+  auto& in = platform::In();
+  SetCol(80, 255, 80);
+  PanelText(20, optin + 4, "Graphics");
+  OptionButton(kOptFullScreen, 20, 30, kWindowIcon, "Windowed", "Fullscreen");
+
+  const bool over_resolution =
+      OptionButton(kOptWidescreen, 20, 70, kResolutionIcon, "Resolution") == 1 ||
+      Mousein(20, optin + 70, 200, 70) == 1;
+  // Hits are taken every frame, so presses made while the pointer was elsewhere (walking
+  // with the arrows, say) never step the list later.
+  const int next = in.KeyHit(vk::Right) + in.KeyHit(vk::Up);
+  const int previous = in.KeyHit(vk::Left) + in.KeyHit(vk::Down);
+  if (over_resolution) {
+    if (next > 0 || OptionsPanel.mh1 > 0) StepResolution(1);
+    if (previous > 0 || OptionsPanel.mh2 > 0) StepResolution(-1);
+  }
+
+  PanelText(20, optin + 108,
+            std::to_string(Opt()[kOptWidth]) + "x" + std::to_string(Opt()[kOptHeight]));
+  QualityHint();
+  OptionButton(kOptSlowSystem, 20, 146, kChoiceIcon, "Draw all Frames|Decent System",
+               "Frameskip|Slow System");
+  // Our three engines by what they are; the setup file keeps OpenGL, DX9 and DX7.
+  OptionButton(kOptEngine, 20, 184, kChoiceIcon, "OpenGL|Optimum", "Accelerated|Alternative",
+               "Software|Backup");
+  ApplyButton();
+}
+
+void ControlsColumns() {
+  if (App.MouseInput != 0) return;
+  int x = 250;
+  int y = OptionsPanel.optin + 10;
+  for (int p = 1; p <= App.AvailablePlayers && p <= 4; ++p) {
+    const int b = (p - 1) * kSlotsPerPlayer;
+    SetCol(80, 255, 80);
+    ControlButton(b + kSlotUp, x + 50, y);
+    ControlButton(b + kSlotLeft, x, y + 50);
+    ControlButton(b + kSlotRight, x + 100, y + 50);
+    ControlButton(b + kSlotDown, x + 50, y + 50);
+    SetCol(255, 255, 80);
+    ControlButton(b + kSlotButton4, x + 190, y);
+    SetCol(80, 80, 255);
+    ControlButton(b + kSlotButton3, x + 155, y + 30);
+    SetCol(255, 80, 80);
+    ControlButton(b + kSlotButton2, x + 225, y + 30);
+    SetCol(80, 255, 80);
+    ControlButton(b + kSlotAction, x + 190, y + 60);
+    y += 150;
+    if (p == 2) {
+      y = OptionsPanel.optin + 10;
+      x += 400;
+    }
+  }
+}
+
+// A volume below 6 snaps to 0 and one above 94 to 100, so both ends are easy to hit.
+int Snap(int volume) {
+  if (volume < 6) return 0;
+  if (volume > 94) return 100;
+  return volume;
+}
+
+void AudioColumn() {
+  const int x = Display.JScrw - 280;
+  int y = OptionsPanel.optin + 10;
+  OptionButton(kOptAudioDriver, x, 20, kAudioIcon, "AUDIO");
+  SetCol(255, 180, 180);
+  PanelText(x, y + 40, "Changes require a Restart");
+
+  int* opt = Opt();
+  const int before[3] = {opt[kOptMasterVolume], opt[kOptSoundVolume], opt[kOptMusicVolume]};
+  y += 60;
+  opt[kOptMasterVolume] = Snap(OptionSlider(opt[kOptMasterVolume], x, y, "Master Volume"));
+  y += 50;
+  opt[kOptSoundVolume] = Snap(OptionSlider(opt[kOptSoundVolume], x, y, "Sounds"));
+  y += 50;
+  opt[kOptMusicVolume] = Snap(OptionSlider(opt[kOptMusicVolume], x, y, "Music"));
+  if (before[0] != opt[kOptMasterVolume] || before[1] != opt[kOptSoundVolume] ||
+      before[2] != opt[kOptMusicVolume])
+    ApplyVolumes();
+
+  y += 60;
+  FlipJoysticks(x, y);
+}
+
+// Follows a press that began on the panel until the button is let go.
+void TrackPress() {
+  auto& in = platform::In();
+  if (!in.MouseDown(1))
+    OptionsPanel.pressed = 0;
+  else if (OptionsPanel.mh1 > 0 && PanelHasMouse())
+    OptionsPanel.pressed = 1;
+}
+
+}  // namespace
+
+bool PanelHasMouse() {
+  if (OptionsPanel.pressed == 1) return true;
+  return OptionsPanel.optin > kHidden && Frame.my < OptionsPanel.optin + kPanelHeight;
+}
+
+bool PanelInSight() {
+  return OptionsPanel.optin >= -250;
+}
+
+void Option() {
+  auto& in = platform::In();
+  auto& g = platform::Gfx();
+  OptionsPanel.mh1 = in.MouseHit(1);
+  OptionsPanel.mh2 = in.MouseHit(2);
+  TrackPress();
+
+  int& optin = OptionsPanel.optin;
+  if (Frame.OptionScreen == 1 && optin < 0) optin += kSlideStep;
+  if (Frame.OptionScreen == 0 && optin > kHidden) optin -= kSlideStep;
+  if (optin <= kHidden) {
+    optin = kHidden;
+    return;
+  }
+
+  ResetDraw();
+  g.SetImageFont(Assets.Font[2]);
+  OptionsPanel.textscale = PanelTextScale();
+  Background();
+  // The panel's own images are never dropped by the frame's budget, however much the
+  // screen below has drawn.
+  const int budget[3] = {0, Draw.DrawMax[1], Draw.DrawMax[2]};
+  Draw.DrawCount[1] = Draw.DrawCount[2] = 0;
+  Draw.DrawMax[1] = Draw.DrawMax[2] = INT_MAX;
+
+  GraphicsColumn();
+  ControlsColumns();
+  AudioColumn();
+
+  Draw.DrawMax[1] = budget[1];
+  Draw.DrawMax[2] = budget[2];
+  ResetDraw();
+}
+
+int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const std::string& ftxt2,
+                 const std::string& ftxt3, const std::string& ftxt4, const std::string& ftxt5,
+                 const std::string& ftxt6) {
+  std::string labels[6] = {ftxt1, ftxt2, ftxt3, ftxt4, ftxt5, ftxt6};
+  const auto& drivers = App.AuxDrivers;
+  if (ftxt1 == "AUDIO" && !drivers.empty()) {
+    for (size_t n = 0; n < 6; ++n)
+      labels[n] = n < drivers.size() ? "Audio Driver|" + drivers[n] : std::string();
+  }
+  int m = 1;
+  for (int n = 0; n < 6; ++n)
+    if (!labels[n].empty()) m = n + 1;
+
+  int& slot = Opt()[fn];
+  const int v = slot;
+  const bool has_label = v >= 0 && v < m && !labels[v].empty();
+  const std::string& label = has_label ? labels[v] : labels[0];
+  const int optin = OptionsPanel.optin;
+
+  const std::string first = Line(label, 1), second = Line(label, 2);
+  if (second.empty()) {
+    PanelText(fx + 38, fy + optin + 16, first, 0, 1);
+  } else {
+    PanelText(fx + 38, fy + optin + 8, first, 0, 1);
+    PanelText(fx + 38, fy + optin + 24, second, 0, 1);
+  }
+
+  SetSize(2);
+  // Values a button cannot show (a hand-edited setup file) get its first icon.
+  const int frame = fs + (v >= 0 && v < 6 ? v : 0);
+  const int width = TextW(first, OptionsPanel.textscale) + 38;
+  if (Mousein(fx, fy + optin, width, 32) == 0) {
+    drawimg(Assets.CommonIcons, fx, fy + optin, frame, 1);
+    return 0;
+  }
+  GlowImage(Assets.CommonIcons, fx, fy + optin, frame, Assets.CommonIconsF, 1.1f, 0.8f);
+  // A one-choice button only shows its slot (the resolution's widescreen flag).
+  if (OptionsPanel.mh1 > 0 && m > 1) slot = ((v + 1) % m + m) % m;
+  return 1;
+}
+
+int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
+  // A value from a hand-edited file is shown and moved from within the track.
+  int value = Limit(fn, 0, 100);
+  SetCol(80, 255, 80);
+  SetSize(3.1f, 1.5f);
+  drawimg(Assets.CommonIcons, fx - 2, fy, kSliderLeft, 1);
+  drawimg(Assets.CommonIcons, fx + 48, fy, kSliderRight, 1);
+  SetCol(255, 80, 80);
+  SetSize(1, 1.5f);
+  drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, 1);
+  SetCol(80, 180, 255);
+  if (Mousein(fx - 2, fy - 4, 100, 24) && platform::In().MouseDown(1)) value = Frame.mx - (fx - 2);
+  PanelText(fx, fy + 20, txt + " : " + std::to_string(value));
+  return value;
+}
+
+void ControlButton(int fv, int fa, int fb) {
+  int& binding = Settings.KeyV[fv];
+  const int c = binding;
+  float highlight = 0;
+  if (Mousein(fa, fb, 48, 48) && OptionsPanel.optin >= 0) {
+    highlight = 1;
+    const int code = GetKey();
+    if (Bindable(code)) binding = code;
+    if (code == vk::Backspace) binding = 0;
+  }
+  if (key(c)) highlight = 1;
+
+  const int centre_x = fa + 24, centre_y = fb + 24;
+  SetSize(3);
+  // The name in white, readable on the tinted cap; a long one ("Volume Down") smaller, to
+  // stay on its cap.
+  auto name = [&](const std::string& text, int tx, int ty) {
+    int r, g, b;
+    platform::Gfx().GetColor(r, g, b);
+    SetCol(255, 255, 255);
+    const float fit = 40.0f / static_cast<float>(std::max(1, TextW(text, 1)));
+    PanelText(tx, ty, text, 1, 1, std::min(OptionsPanel.textscale, fit));
+    SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
+  };
+  auto cap = [&](int frame, int tx, int ty) {
+    GlowImg(Assets.CommonIcons, fa, fb, frame, Assets.CommonIconsF, 1.1f, highlight);
+    name(KeyName(c), tx, ty);
+  };
+  // Codes that name nothing that can be held (a hand-edited file) show as unbound.
+  if (c == 0 || c >= 500 || c < 0) {
+    GlowImg(Assets.CommonIcons, fa, fb, kKeyCap, Assets.CommonIconsF, 1.1f, highlight);
+    name("?!", centre_x, centre_y);
+  } else if (c > 8 && c < 255) {
+    cap(kKeyCap, centre_x, centre_y);
+  } else if (c > 299) {
+    const int r = c % 50;
+    if (r < 12)
+      cap(kJoyButton, fa, fb);
+    else if (r >= 20 && r <= 29)
+      cap(kJoyDirection, fa, fb);
+    else if (r > 29)
+      cap(kJoyAxis, centre_x, centre_y);
+  }
+}

@@ -1,12 +1,37 @@
-// The options panel that slides over any screen.
+// The options panel that slides down over any screen: display, audio driver, volumes,
+// control bindings for four players and the joystick list.
 #pragma once
+#include <string>
 
 // Written only by functions/options_panel.cpp.
 struct OptionsPanelState {
-  int optin = -300;  // slide position; below -250 the panel is out of sight
+  int optin = -300;  // vertical offset: -300 hidden, 20 fully out; below -250 out of sight
+  int mh1 = 0;       // left / right mouse hits of this frame; a control that uses one clears it
+  int mh2 = 0;
+  int pressed = 0;      // a left press that began on the panel is still held
+  int applying = 0;     // Apply is reopening the display (its frames call the panel again)
+  float textscale = 1;  // scale of the panel's texts in this frame
 };
 
 extern OptionsPanelState OptionsPanel;
 
-// Animates, draws and handles the panel; called by the frame hook every frame.
+// Animates, draws and handles the panel; called by the frame hook every frame, open or not.
 void Option();
+
+// A multiple-choice button for settings slot fn at panel position (fx, fy) with icon base
+// frame fs and labels for the values 0 to 5 ("" = no such choice; "AUDIO" lists the audio
+// drivers). A label's "|" splits it into two lines. Returns 1 while the pointer is over it.
+int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1,
+                 const std::string& ftxt2 = "", const std::string& ftxt3 = "",
+                 const std::string& ftxt4 = "", const std::string& ftxt5 = "",
+                 const std::string& ftxt6 = "");
+// A slider for value fn (0 to 100) at screen position (fx, fy); returns the new value.
+int OptionSlider(int fn, int fx, int fy, const std::string& txt);
+// The binding button of control slot fv with its top-left corner at screen position (fa, fb).
+void ControlButton(int fv, int fa, int fb);
+
+// True while the panel owns the mouse: the pointer is over the panel, or a press that began
+// on it is still held. Screens below ignore their clicks then.
+bool PanelHasMouse();
+// True while any of the panel can be seen (the title screen starts no game then).
+bool PanelInSight();

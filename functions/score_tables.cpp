@@ -11,6 +11,7 @@
 #include "functions/draw.h"
 #include "functions/hooks.h"
 #include "functions/input_map.h"
+#include "functions/options_panel.h"
 #include "functions/scores.h"
 #include "functions/timedate.h"
 #include "platform/platform.h"
@@ -60,7 +61,7 @@ int64_t BuildTable(const ScoreList& list, int fmode, int flevel, int fflags) {
   return top == 0 ? 1 : top;
 }
 
-bool HeldLeft() { return platform::In().MouseDown(1); }
+bool HeldLeft() { return platform::In().MouseDown(1) && !PanelHasMouse(); }
 
 // Draws the time line of the matching records, newest at the right, and prunes.
 void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int fflags,

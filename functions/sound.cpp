@@ -81,6 +81,14 @@ void GiveBadge(int fn) {
   Start(Assets.BadgeGet, chan, SfxVolume(), 0, 1);
 }
 
+void ApplyVolumes() {
+  auto& snd = platform::Snd();
+  const int jingle = Sound.Channel[kJingleChannel];
+  if (jingle != 0 && snd.ChannelPlaying(jingle)) snd.SetChannelVolume(jingle, SfxVolume());
+  if (Sound.MusicChannel != 0 && snd.ChannelPlaying(Sound.MusicChannel))
+    snd.SetChannelVolume(Sound.MusicChannel, MusicVolume());
+}
+
 void StopMusicVoice(int voice) {
   if (voice < kMusicVoiceFirst || voice > kMusicVoiceLast) return;
   int& chan = Sound.Channel[voice];

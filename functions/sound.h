@@ -41,6 +41,9 @@ float MusicVolume();
 void PlaySFX(int fn, float frf, float fvf, float fpf);
 // Sets badge bit fn (1 to 30), shows a comment and plays the badge jingle.
 void GiveBadge(int fn);
+// Brings the channels that are still sounding (the jingle, the music) to the current
+// volumes; the options panel calls it whenever a volume changes.
+void ApplyVolumes();
 // Stops music voice `voice` (0 to 19) when it is playing and empties its entry.
 void StopMusicVoice(int voice);
 // A new game starts with no badges earned.

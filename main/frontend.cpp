@@ -90,7 +90,7 @@ void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
 void ChooseTab(TitleState& t, int sideleft, int sidewide) {
   if (App.intextedit != 0 || t.mudown != 0) return;
   auto& in = platform::In();
-  const bool click = in.MouseDown(1);
+  const bool click = in.MouseDown(1) && !PanelHasMouse();
   const int w = static_cast<int>(sidewide * 0.3f);
   auto choose = [&](int tab) {
     t.sidetab = tab;
@@ -160,7 +160,7 @@ void StartGame(TitleState& t, bool move_pointer) {
 }
 
 bool MayStart(const TitleState& t) {
-  return t.inny == 1 && t.outty == 0 && OptionsPanel.optin < -250 && App.intextedit == 0;
+  return t.inny == 1 && t.outty == 0 && !PanelInSight() && App.intextedit == 0;
 }
 
 void StartPrompt(TitleState& t, int sidewide, int slide) {
@@ -173,6 +173,9 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
     Text(x, y, "Press Start (" + KeyName(Settings.KeyV[kSlotAction]) + ") To Begin", 1, 1);
     if (MayStart(t)) StartGame(t, true);
     t.inny = AnyStartControl() ? 1 : 0;
+    // A start control pressed on the panel (a new binding, say) starts nothing when the
+    // panel goes: it has to be let go first.
+    if (PanelInSight() && t.inny == 1) t.outty = 1;
   } else {
     SetCol(255, 150, 150);
     if (Mousein(x - 200, y - 40, 400, 80)) {
@@ -194,13 +197,15 @@ void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
     const int x = (Display.JScrw - sidewide) / 2 - 100;
     const int y = Display.JScrh / 2 + 200 + 50 * mode - slide;
     Text(x, y, labels[mode]);
-    if (Mousein(x, y, 200, 40) && platform::In().MouseDown(1) && t.mudown == 0) {
+    if (Mousein(x, y, 200, 40) && platform::In().MouseDown(1) && !PanelHasMouse() &&
+        t.mudown == 0) {
       App.GameMode = mode;
       PlaySFX(kSfxChime, 1, 1, 0);
       t.mudown = 1;
     }
   }
-  if (t.outty != 0 || App.intextedit != 0) return;
+  // The arrows also step the panel's resolution list.
+  if (t.outty != 0 || App.intextedit != 0 || PanelInSight()) return;
   if (PlayKey(kSlotUp, 1) || PlayKey(kSlotUp, 2)) {
     t.outty = 1;
     App.GameMode -= 1;

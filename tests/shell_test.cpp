@@ -17,7 +17,6 @@
 
 namespace {
 
-using testing_support::HeadlessTest;
 using testing_support::ReadText;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -34,19 +33,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-class WholeRun : public HeadlessTest {
- protected:
-  // Runs the program until it ends; returns the exit code.
-  int Run() {
-    try {
-      RunGame();
-    } catch (const platform::ExitRequest& exit) {
-      return exit.code;
-    }
-    return -1;
-  }
-  bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
-};
+class WholeRun : public testing_support::WholeRunTest {};
 
 TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   MakeGameTree(true);

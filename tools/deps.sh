@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev
           libvorbis-dev libogg-dev libgl-dev libgl1-mesa-dri)
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core)
+  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core libx11-dev)
 fi
 # The fuzz targets (tools/fuzz.sh, run by the tests too): clang with its libFuzzer runtime.
 if [[ "${1:-}" == "test" || "${1:-}" == "fuzz" ]]; then

@@ -32,8 +32,9 @@ head -c 10000 "$game_dir/Files/Common/open.ogg" > "$common/open.ogg"
 head -c 200000 /dev/urandom > "$common/SVBasicManual.ttf"
 cp "$huge_png" "$common/icons.png"
 
-source "$(dirname "$0")/session.sh"
-start_session "$work"
+source "$(dirname "$0")/lib.sh"
+start_xvfb 1280x1024x24
+start_game
 
 keep_shot() {  # how many screenshots the run has saved by now, artefact name
   for _ in $(seq 300); do

@@ -17,9 +17,9 @@ cp -r "$game_dir"/. "$work"/
 rm -f "$work/Files/Debug.txt" "$work/Files/"*.png "$work/Files/117/nuscores.dat"
 printf '[Graphics]\r\nGFX Engine = %s\r\n' "$engine" > "$work/Files/Setup.ini"
 
-source "$(dirname "$0")/session.sh"
-start_session "$work"
-press() { hold "$1" 0.2; }
+source "$(dirname "$0")/lib.sh"
+start_xvfb 1280x1024x24
+start_game
 wait_for "Finished Loading" 120
 sleep 4  # the 2.5 s hold, then the title screen slides in
 

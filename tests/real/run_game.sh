@@ -10,6 +10,7 @@ engine=${2:-OpenGL}
 artefacts=${3:-}
 work=$(mktemp -d /tmp/vornic-real-XXXXXX)
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
 
 cp -r "$game_dir"/. "$work"/
 rm -f "$work/Files/Debug.txt" "$work/Files/"*.png
@@ -20,9 +21,8 @@ case $engine in
   DX7) driver_line="Using DirectX 7 Driver" ;;
 esac
 
-source "$(dirname "$0")/session.sh"
-start_session "$work"
-press() { hold "$1" 0.2; }
+start_xvfb 1280x1024x24
+start_game
 
 wait_for "Finished Loading" 120
 sleep 4  # the 2.5 s hold, then the title screen slides in

@@ -7,6 +7,7 @@
 
 #include "functions/assets.h"
 #include "main/reset.h"
+#include "main/shell.h"
 #include "platform/files.h"
 #include "state/debug_log.h"
 
@@ -49,6 +50,15 @@ void HeadlessTest::OpenDisplayWithFonts() {
     Assets.Font[n] = g.LoadFont(dir + "SVBasicManual.ttf", 16 + n, true);
   for (int n = 0; n < 30; ++n)
     Assets.Fontb[n] = g.LoadFont(dir + "Blue Highway.ttf", 12 + n % 10 * 4, true);
+}
+
+int WholeRunTest::Run() {
+  try {
+    RunGame();
+  } catch (const platform::ExitRequest& exit) {
+    return exit.code;
+  }
+  return -1;
 }
 
 std::string ReadText(const std::string& path) {

@@ -25,6 +25,14 @@ class HeadlessTest : public ::testing::Test {
   platform::headless::Headless hl;
 };
 
+// For runs of the whole program.
+class WholeRunTest : public HeadlessTest {
+ protected:
+  // Runs the program until it ends; returns the exit code.
+  int Run();
+  bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
+};
+
 // The whole text of a file, or "" when it is missing.
 std::string ReadText(const std::string& path);
 

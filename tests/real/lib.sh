@@ -1,0 +1,77 @@
+# Helpers shared by the tests of the real game under Xvfb. Source it after setting `work`
+# (a copy of the runnable tree); it starts nothing itself.
+
+# Starts Xvfb with a screen of $1 (for example 1280x1024x24) and exports DISPLAY.
+start_xvfb() {
+  display=:$((90 + RANDOM % 400))
+  Xvfb "$display" -screen 0 "$1" -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Starts the game in $work in the background; its pid is game_pid.
+start_game() {
+  log=$work/Files/Debug.txt
+  (cd "$work" && SDL_AUDIODRIVER=dummy exec ./vornic) &
+  game_pid=$!
+}
+
+wait_for() {  # text, seconds
+  for _ in $(seq $(($2 * 10))); do
+    grep -q "$1" "$log" 2>/dev/null && return 0
+    kill -0 "$game_pid" 2>/dev/null || { echo "game ended early"; return 1; }
+    sleep 0.1
+  done
+  echo "timed out waiting for: $1"
+  return 1
+}
+
+wait_for_count() {  # text, count, seconds: until the log holds the text that many times
+  for _ in $(seq $(($3 * 10))); do
+    (( $(grep -c -- "$1" "$log" 2>/dev/null || true) >= $2 )) && return 0
+    kill -0 "$game_pid" 2>/dev/null || { echo "game ended early"; return 1; }
+    sleep 0.1
+  done
+  echo "timed out waiting for $2 of: $1"
+  return 1
+}
+
+game_window() {
+  xdotool search --onlyvisible --name "Vornic" | head -n 1
+}
+
+# XTEST key events go to the focused window; with no window manager, focus it ourselves.
+focus_game() {
+  local win
+  win=$(game_window)
+  [[ -n "$win" ]] && xdotool windowfocus "$win" 2>/dev/null || true
+}
+
+hold() {  # key, seconds held
+  focus_game
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+}
+
+press() {  # a key, held long enough for several frames
+  hold "$1" 0.2
+}
+
+# Waits until the game has ended (at most 10 s) and checks that it exited with 0.
+expect_clean_exit() {
+  local status=0
+  for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    echo "game did not exit"
+    kill "$game_pid"
+    return 1
+  fi
+  wait "$game_pid" || status=$?
+  echo "exit code $status"
+  [[ $status -eq 0 ]]
+}
