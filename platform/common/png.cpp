@@ -125,6 +125,20 @@ bool EncodeInto(png_structp png, png_infop info, const Pixmap& pixels, int compr
   return true;
 }
 
+// libpng takes a chunk's claimed length (up to 2 GB) before it finds the file too short,
+// so every chunk must fit in what the file holds; one that does not means the file was cut.
+bool ChunksFitInFile(const uint8_t* data, size_t size) {
+  size_t pos = 8;  // past the signature
+  while (size - pos >= 12) {  // length, type, CRC
+    const uint32_t length = uint32_t{data[pos]} << 24 | uint32_t{data[pos + 1]} << 16 |
+                            uint32_t{data[pos + 2]} << 8 | data[pos + 3];
+    if (length > size - pos - 12) return false;
+    if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
+    pos += 12 + size_t{length};
+  }
+  return true;  // a file ending early is libpng's to report
+}
+
 }  // namespace
 
 Pixmap DecodePng(const uint8_t* data, size_t size, std::string* why) {
@@ -134,6 +148,8 @@ Pixmap DecodePng(const uint8_t* data, size_t size, std::string* why) {
     error.reason = "empty file";
   } else if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     error.reason = "not a PNG file";
+  } else if (!ChunksFitInFile(data, size)) {
+    error.reason = "file ends early";
   } else if (png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError,
                                                       OnWarning)) {
     png_infop info = png_create_info_struct(png);
