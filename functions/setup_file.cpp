@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "functions/http_client.h"
 #include "functions/text.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -34,10 +35,17 @@ bool ReadSetup() {
   auto lines = platform::ReadLines("Setup.ini");
   if (!lines) return false;
   int* Options = Settings.Options;
+  std::string section;
   for (const std::string& line : *lines) {
     const std::string k = IniLeft(line);
     const std::string value = IniRight(line);
-    if (k == "AUDIODRIVER") {
+    const std::string trimmed = Trim(line);
+    if (!trimmed.empty() && trimmed[0] == '[') section = Upper(trimmed.substr(0, trimmed.find(']') + 1));
+    if (section == "[ONLINE]" && k == "SERVER" && line.find('=') != std::string::npos) {
+      App.ScoreServer = value;
+      if (!OnlineConfigured())
+        Debug("\tOnline scores stay off: the server must be HOST or HOST:PORT");
+    } else if (k == "AUDIODRIVER") {
       driver_chosen = true;
       for (size_t i = 0; i < App.AuxDrivers.size(); ++i)
         if (App.AuxDrivers[i] == value) Options[kOptAudioDriver] = static_cast<int>(i);
@@ -76,6 +84,12 @@ bool ReadSetup() {
     }
   }
   return driver_chosen;
+}
+
+bool OnlineConfigured() {
+  std::string host;
+  int port = 0;
+  return ParseServerAddress(App.ScoreServer, host, port);
 }
 
 void ChooseAudioDriver() {
@@ -121,6 +135,11 @@ std::vector<std::string> SetupLines() {
   for (int k = 0; k <= 99; ++k)
     if (Settings.KeyV[k] > 0)
       out.push_back("Key=" + std::to_string(k) + "," + std::to_string(Settings.KeyV[k]));
+  if (!App.ScoreServer.empty()) {
+    out.push_back("");
+    out.push_back("[Online]");
+    out.push_back("Server = " + App.ScoreServer);
+  }
   return out;
 }
 

@@ -12,9 +12,11 @@
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/score_tables.h"
+#include "functions/server_calls.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/play.h"
+#include "main/online_panel.h"
 #include "main/shell.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -118,7 +120,9 @@ void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
   } else if (t.sidetab == 1) {
     SetAim(0, 1, 0.2f);
     Text(centre, 50, "Online", 1, 0);
+    OnlineTab(sideleft, sidewide);
   }
+  OnlineHousekeeping(sideleft, sidewide, t.sidetab);
   SetCol(255, 255, 255);
   UseFont(1, 7);
   if (t.sidetab == 2) {
@@ -236,6 +240,7 @@ void FrontEnd() {
     CLS3d(1);
     ResetDraw();
     AddGradient();
+    CleanAccount();
 
     if (t.menuin < 32) ++t.menuin;
     const int slide = 800 - 25 * t.menuin;

@@ -2,11 +2,13 @@
 #include "main/reset.h"
 
 #include "game/reset.h"
+#include "main/online_panel.h"
 #include "main/shell.h"
 #include "wordlist/wordbank.h"
 
 void ResetAllState() {
   ResetGameState();
   ResetWordBank();
+  OnlinePanel = OnlinePanelState{};
   InstallHooks();
 }

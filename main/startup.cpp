@@ -100,7 +100,7 @@ void RunGame() {
   const int64_t hold_until = MMillisecs() + 2500;
   ChangeRes();
 
-  App.CanOnline = 0;
+  App.CanOnline = OnlineConfigured() ? 1 : 0;
   App.MouseInput = 0;
   App.AvailablePlayers = 4;
   App.GameBadges = 16;

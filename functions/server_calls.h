@@ -1,0 +1,21 @@
+// The three requests to the score server (log in, upload a score, fetch a table) and the
+// cleaning of the account fields that goes with them. The server is App.ScoreServer.
+#pragma once
+#include <string>
+
+// What the login and upload senders answer, without any request, for an account name or
+// password shorter than 4 characters.
+inline constexpr char kWrongPassword[] = "WRONG PASSWORD";
+
+// Replaces each of * " ' - + & ? { } [ ] ~ # \ / : ; in RegName and RegPass by "_".
+void CleanAccount();
+
+// The body of a reply: the text between its first empty line and the next one (a third
+// empty line starts collecting again).
+std::string ReplyBody(const std::string& reply);
+
+// Each cleans the account, makes its request and returns the reply's body: empty when the
+// server can't be reached, "WRONG PASSWORD" from the first two for a too-short account.
+std::string ServerSend2(const std::string& ftxt);  // log in
+std::string ServerSend(const std::string& ftxt);   // upload a score
+std::string ServerGet(int mode);                   // fetch table `mode`

@@ -1,0 +1,26 @@
+// The title screen's Online tab: the login form, the message of the day, the refresh of the
+// server's score table and the upload of the local best.
+#pragma once
+#include <string>
+
+// Written only by main/online_panel.cpp (reset by main/reset.cpp).
+struct OnlinePanelState {
+  int loggedin = 0;    // 1 after a successful login, for the rest of the run
+  int wrongpass = 0;   // the last login attempt failed: the error line shows
+  int GetThis = 0;     // refresh: 0 idle, 1 requested, 2 fetch, 3 wait for the button to go up
+  int diduppybob = 0;  // uploads made during the current refresh
+  int wt = 0;          // the focus of the previous frame, for the focus click
+  std::string error;
+  std::string subdot;    // the caret after a field's text
+  std::string passshow;  // the password as stars
+};
+
+extern OnlinePanelState OnlinePanel;
+
+// The content of the Online tab, once per frame while it is shown (under its heading).
+void OnlineTab(int sideleft, int sidewide);
+
+// What runs every frame whatever the tab, after the tab content: the online table while
+// logged in (drawn when `sidetab` is the Online tab), and a requested refresh dropping the
+// stale records of the table about to be fetched.
+void OnlineHousekeeping(int sideleft, int sidewide, int sidetab);

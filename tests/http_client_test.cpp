@@ -1,0 +1,249 @@
+// The score client against scripted servers on the loopback address: the bytes of each
+// request, the reply's lines and body, the account cleaning, and servers that never answer,
+// flood, close at once, trickle or refuse: every call comes back within its limit.
+#include "functions/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "functions/server_calls.h"
+#include "platform/network.h"
+#include "state/app.h"
+#include "support/fixture.h"
+#include "support/script_server.h"
+
+namespace {
+
+using testing_support::ScriptServer;
+
+class ScoreClient : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    App.RegName = "Tess";
+    App.RegPass = "secret";
+  }
+  void TearDown() override {
+    EXPECT_EQ(platform::TcpOpenCount(), 0);  // nothing is ever left open
+    HeadlessTest::TearDown();
+  }
+};
+
+// A port nothing listens on: a server bound and closed again.
+int RefusedPort() {
+  int port = 0;
+  { port = ScriptServer().port(); }
+  return port;
+}
+
+std::string Header(const std::string& host) {
+  return " HTTP/1.0\nHost: " + host + "\nUser-Agent: TrellThttp/1.0\n";
+}
+
+TEST_F(ScoreClient, EachOperationSendsExactlyItsRequest) {
+  ScriptServer server;
+  App.ScoreServer = server.address();
+  const std::string h = Header(server.address());
+  ServerSend2("0A1B");
+  ServerSend("C2D3");
+  ServerGet(1);
+  ServerGet(-1001);
+  const std::vector<std::string> expected = {
+      "GET //quorbit/login.php?week=117&input=0A1B" + h + "\n\r\n",
+      "GET //quorbit/scores.php?Week=117&Input=C2D3" + h + "\n\r\n",
+      "GET //quorbit/tables/117/1.txt" + h + "\n\r\n",
+      "GET //quorbit/tables/117/-1001.txt" + h + "\n\r\n",
+  };
+  EXPECT_EQ(server.Requests(), expected);
+}
+
+TEST_F(ScoreClient, PostSendsTheEncodedFormAfterItsHeaders) {
+  ScriptServer server;
+  server.Answer("/form", "HTTP/1.0 200 OK\r\n\r\ndone");
+  Thttp http;
+  ASSERT_EQ(http.Open(server.address(), 1), 1);
+  EXPECT_EQ(http.Post("form", {"a b", "c"}, {"x&y", "1"}), "HTTP/1.0 200 OK\n\ndone");
+  EXPECT_EQ(http.sock, 0);  // autoClose
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0],
+            "POST /form" + Header(server.address()) +
+                "Content-Length: 15\nContent-Type: application/x-www-form-urlencoded\n\n"
+                "a%20b=x%26y&c=1\r\n");
+}
+
+TEST_F(ScoreClient, GetJoinsTheReplyLinesWithLineFeeds) {
+  struct Case {
+    std::string raw, joined;
+  } cases[] = {
+      {"", ""},
+      {"\n", ""},
+      {"a\r\nb\r\n", "a\nb"},
+      {"a\nb", "a\nb"},         // a last line without its line end
+      {"a\r\n\r\nb", "a\n\nb"},
+      {std::string("a\0b\n", 4), "a\nb"},  // a zero byte ends a line
+      {"a\rb\n\r", "ab\n"},     // carriage returns dropped, even alone on a line
+  };
+  for (const Case& c : cases) {
+    ScriptServer server;
+    server.Answer("GET", c.raw);
+    Thttp http;
+    ASSERT_EQ(http.Open(server.address(), 0), 1);
+    EXPECT_EQ(http.Get("x"), c.joined) << testing::PrintToString(c.raw);
+    EXPECT_EQ(http.Close(), 0);
+  }
+}
+
+TEST_F(ScoreClient, TheBodyLiesBetweenTheFirstTwoEmptyLines) {
+  struct Case {
+    std::string raw, body;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\r\nServer: x\r\n\r\nWelcome!\r\n", "Welcome!"},
+      {"HTTP/1.0 200 OK\r\n\r\nline 1\r\nline 2\r\n\r\ncut off\r\n", "line 1\nline 2"},
+      {"H\n\nA\n\nB\n\nC", "AC"},  // a third empty line starts collecting again
+      {"HTTP/1.0 200 OK\r\nX: y\r\n", ""},  // no empty line: no body
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    ScriptServer server;
+    server.Answer("tables", c.raw);
+    App.ScoreServer = server.address();
+    EXPECT_EQ(ServerGet(0), c.body) << testing::PrintToString(c.raw);
+  }
+}
+
+TEST_F(ScoreClient, AccountFieldsAreCleanedEvenWhenNothingConnects) {
+  App.ScoreServer = "127.0.0.1:" + std::to_string(RefusedPort());
+  for (auto call : {+[] { ServerSend2("00"); }, +[] { ServerSend("00"); }, +[] { ServerGet(0); }}) {
+    App.RegName = "a-b+c";
+    App.RegPass = "p:w;d*\"'&?{}[]~#\\/";
+    call();
+    EXPECT_EQ(App.RegName, "a_b_c");
+    EXPECT_EQ(App.RegPass, "p_w_d" + std::string(13, '_'));
+  }
+}
+
+TEST_F(ScoreClient, AShortAccountIsRefusedWithoutAnyConnection) {
+  ScriptServer server;
+  App.ScoreServer = server.address();
+  struct Case {
+    std::string name, pass;
+  } cases[] = {{"Tes", "secret"}, {"Tess", "abc"}, {"", ""}};
+  for (const Case& c : cases) {
+    App.RegName = c.name;
+    App.RegPass = c.pass;
+    EXPECT_EQ(ServerSend2("00"), "WRONG PASSWORD");
+    EXPECT_EQ(ServerSend("00"), "WRONG PASSWORD");
+  }
+  ServerGet(0);  // the table needs no account
+  EXPECT_EQ(server.Accepted(), 1);
+  EXPECT_EQ(server.Count("tables"), 1);
+}
+
+TEST_F(ScoreClient, UrlEncodingAndDecoding) {
+  EXPECT_EQ(Thttp::UrlEncode("a b&c"), "a%20b%26c");
+  EXPECT_EQ(Thttp::UrlEncode("Az09+-._~\xff"), "Az09+-._%7E%FF");
+  EXPECT_EQ(Thttp::UrlDecode("a%20b%26c"), "a b&c");
+  struct Case {
+    std::string in, out;
+  } kept[] = {
+      {"50%", "50%"},  {"%2", "%2"},   {"%2g", "%2g"}, {"%2f", "%2f"},  // lower case stays
+      {"%%41", "%A"},  {"+", "+"},     {"%4", "%4"},   {"%FF", "\xff"},
+  };
+  for (const Case& c : kept) EXPECT_EQ(Thttp::UrlDecode(c.in), c.out) << c.in;
+}
+
+TEST_F(ScoreClient, ServerAddresses) {
+  struct Case {
+    std::string text;
+    bool ok;
+    std::string host;
+    int port;
+  } cases[] = {
+      {"scores.example.org", true, "scores.example.org", 80},
+      {"127.0.0.1:8080", true, "127.0.0.1", 8080},
+      {"[::1]:81", true, "::1", 81},
+      {"[::1]", true, "::1", 80},
+      {"host:65535", true, "host", 65535},
+      {"", false, "", 0},
+      {"host:", false, "", 0},
+      {"host:0", false, "", 0},
+      {"host:65536", false, "", 0},
+      {"host:80x", false, "", 0},
+      {"ho st", false, "", 0},
+      {"host/path", false, "", 0},
+      {"user@host", false, "", 0},
+      {"host\r\nX: y", false, "", 0},
+      {"[::1", false, "", 0},
+      {std::string(254, 'a'), false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    int port = 0;
+    EXPECT_EQ(ParseServerAddress(c.text, host, port), c.ok) << c.text;
+    EXPECT_EQ(host, c.host) << c.text;
+    EXPECT_EQ(port, c.port) << c.text;
+  }
+}
+
+TEST_F(ScoreClient, AFailedOpenLeavesNothingOpen) {
+  Thttp http;
+  EXPECT_EQ(http.Open("127.0.0.1:" + std::to_string(RefusedPort()), 0), 0);
+  EXPECT_EQ(http.Open("not a host", 0), 0);
+  // A name that no resolver knows: looked up on the helper thread, given up within the limit.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(http.Open("no-such-host.invalid", 0), 0);
+  EXPECT_LE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(platform::kConnectLimitMs + 1000));
+  EXPECT_EQ(http.sock, 0);
+  EXPECT_EQ(http.Get("x"), "");
+}
+
+// Hostile and broken servers: the call returns within the request limit (with room for a
+// loaded machine), with an empty or cut reply.
+TEST_F(ScoreClient, HostileServersCostAtMostTheRequestLimit) {
+  using Mode = ScriptServer::Mode;
+  const std::string table = "1|A|0|0|0|0|0|0\n1|2\n";
+  struct Case {
+    const char* what;
+    Mode mode;
+    std::string reply;
+    size_t min_size, max_size;  // of the joined reply
+  } cases[] = {
+      {"never answers", Mode::kSilent, "", 0, 0},
+      {"sends 10 MB", Mode::kFlood, "", platform::kMaxReplyBytes - 100, platform::kMaxReplyBytes},
+      {"closes at once", Mode::kCloseAtOnce, "", 0, 0},
+      {"1-byte pieces", Mode::kTrickle, ScriptServer::Ok(table), 61, 61},
+  };
+  for (const Case& c : cases) {
+    ScriptServer server(c.mode);
+    server.Answer("GET", c.reply);
+    const auto start = std::chrono::steady_clock::now();
+    Thttp http;
+    std::string reply;
+    if (http.Open(server.address(), 1) == 1) reply = http.Get("x");
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    EXPECT_LE(ms, platform::kRequestLimitMs + 1000) << c.what;
+    EXPECT_GE(reply.size(), c.min_size) << c.what;
+    EXPECT_LE(reply.size(), c.max_size) << c.what;
+  }
+  // The trickled reply arrives whole.
+  ScriptServer trickle(Mode::kTrickle);
+  trickle.Answer("tables", ScriptServer::Ok(table));
+  App.ScoreServer = trickle.address();
+  EXPECT_EQ(ServerGet(0), table.substr(0, table.size() - 1));
+}
+
+TEST_F(ScoreClient, ARefusedPortOrAnUnknownServerGivesAnEmptyReplyAtOnce) {
+  for (const std::string& server : {"127.0.0.1:" + std::to_string(RefusedPort()), std::string()}) {
+    App.ScoreServer = server;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ServerSend2("00"), "");
+    EXPECT_EQ(ServerGet(0), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  }
+}
+
+}  // namespace
