@@ -1,0 +1,314 @@
+// The Online tab, frame by frame against a scripted score server: typing into the form, the
+// error line, logging in with a message of the day, the fetched table and the uploads, a
+// missing table, one refresh per held click, and hostile table replies.
+#include "main/online_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "functions/assets.h"
+#include "functions/draw.h"
+#include "functions/frame.h"
+#include "functions/online_messages.h"
+#include "functions/score_keys.h"
+#include "functions/scores.h"
+#include "functions/server_calls.h"
+#include "functions/text.h"
+#include "platform/keys.h"
+#include "state/app.h"
+#include "support/fixture.h"
+#include "support/script_server.h"
+
+namespace {
+
+using testing_support::ScriptServer;
+
+// The side panel on the 1280 x 960 virtual screen.
+constexpr int kLeft = 940, kWide = 335;
+// Points strictly inside the form's fields and buttons.
+constexpr int kNameX = 1000, kNameY = 850, kPassY = 910;
+constexpr int kLoginX = 1050, kLoginY = 940;
+constexpr int kRefreshX = 1100, kRefreshY = 140;
+
+// A table reply of `pairs` records scoring first, first + step, ...
+std::string Table(int pairs, int64_t first, int64_t step = 100) {
+  std::string body;
+  for (int n = 0; n < pairs; ++n) {
+    body += std::to_string(first + n * step) + "|Rival " + std::to_string(n) +
+            "|3|64612319400|0|0|0|0\n";
+    body += "5";
+    for (int k = 2; k <= 30; ++k) body += "|" + std::to_string(k);
+    body += "\n";
+  }
+  return body;
+}
+
+class OnlineTabTest : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    Draw.DrawMax[1] = 50000;
+    Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
+    Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    App.CanOnline = 1;
+    App.ScoreServer = server.address();
+    Point(0, 0);
+  }
+
+  // One frame of the title screen as far as the Online tab is concerned.
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      CleanAccount();
+      OnlineTab(kLeft, kWide);
+      OnlineHousekeeping(kLeft, kWide, 1);
+      platform::Gfx().Flip(0);
+    }
+  }
+  void Point(int x, int y) {
+    Frame.mx = x;
+    Frame.my = y;
+  }
+  void Click(int x, int y) {
+    Point(x, y);
+    hl.input->SetMouseButton(1, true);
+    Step();
+    hl.input->SetMouseButton(1, false);
+    Step();
+  }
+  void LogInAs(const std::string& name, const std::string& pass) {
+    App.RegName = name;
+    App.RegPass = pass;
+    Click(kLoginX, kLoginY);
+  }
+  // Between the cases of one test: no records, the panel logged out.
+  void FreshCase() {
+    Scoreboard = ScoreState{};
+    OnlinePanel = OnlinePanelState{};
+    App.GameMode = 0;
+  }
+  void SetLocalBest(int64_t score) {
+    auto r = std::make_shared<Scores>();
+    r->Score = score;
+    r->Name = "Tess";
+    r->Timestamp = 64612319400;
+    r->Best[30] = 1;
+    Scoreboard.Highscores.push_back(r);
+    Scoreboard.ThisIsHigh = r;
+  }
+  bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
+  // The colour `text` was drawn in in the last frame; -1 values when it wasn't drawn.
+  std::vector<int> ColourOf(const std::string& text) {
+    for (const auto& c : hl.graphics->LastFrame())
+      if (c.kind == platform::headless::DrawCall::kText && c.text == text)
+        return {c.state.r, c.state.g, c.state.b};
+    return {-1, -1, -1};
+  }
+
+  ScriptServer server;
+};
+
+TEST_F(OnlineTabTest, TypedCharactersGoIntoTheFocusedFieldAndAColonBecomesAnUnderscore) {
+  Click(kNameX, kNameY);
+  EXPECT_EQ(App.intextedit, 1);
+  hl.input->Type("ab:c");
+  Step(5);
+  EXPECT_EQ(App.RegName, "ab_c");
+  hl.input->SetKey(vk::Tab, true);
+  Step();
+  hl.input->SetKey(vk::Tab, false);
+  EXPECT_EQ(App.intextedit, 2);
+  hl.input->Type("pw;1");
+  Step(5);
+  EXPECT_EQ(App.RegPass, "pw_1");
+  EXPECT_TRUE(Shows("****") || Shows("****_"));
+  EXPECT_FALSE(Shows("pw_1"));
+  hl.input->SetKey(vk::Return, true);
+  Step();
+  EXPECT_EQ(App.intextedit, 0);
+  EXPECT_EQ(server.Accepted(), 0);
+}
+
+TEST_F(OnlineTabTest, AFailedLoginShowsWhatWasWrongInRed) {
+  server.Answer("login.php", ScriptServer::Ok("Nope"));
+  struct Case {
+    std::string name, pass, error;
+    int requests;  // a too-short account is refused without one
+  } cases[] = {
+      {"Tess", "abc", "PASSWORD TOO SHORT", 0},
+      {"Tes", "abc", "USERNAME TOO SHORT", 0},
+      {"Tes", "secret", "USERNAME TOO SHORT", 0},
+      {"Tess", "secret", "WRONG PASSWORD", 1},
+  };
+  for (const Case& c : cases) {
+    const int before = server.Count("login.php");
+    LogInAs(c.name, c.pass);
+    EXPECT_EQ(OnlinePanel.loggedin, 0);
+    EXPECT_TRUE(Shows(c.error)) << c.name << " " << c.pass;
+    EXPECT_EQ(ColourOf(c.error), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(server.Count("login.php") - before, c.requests) << c.name << " " << c.pass;
+  }
+  // The line follows the fields as they change.
+  App.RegPass = "ab";
+  Step();
+  EXPECT_TRUE(Shows("PASSWORD TOO SHORT"));
+}
+
+TEST_F(OnlineTabTest, WelcomeLogsInShowsTheMessageOfTheDayAndFetchesTheTable) {
+  server.Answer("login.php", ScriptServer::Ok("Welcome!|First line\nSecond line|"));
+  server.Answer("tables/117/0.txt", ScriptServer::Ok(Table(2, 500)));
+  LogInAs("Tess", "secret");
+  EXPECT_EQ(OnlinePanel.loggedin, 1);
+  Step(3);
+  EXPECT_TRUE(Shows("Refresh Scores"));
+  EXPECT_TRUE(Shows("First line"));
+  EXPECT_TRUE(Shows("Second line"));
+  EXPECT_FALSE(Shows("Login"));
+  EXPECT_EQ(App.motds, 2);
+  EXPECT_EQ(server.Count("tables/117/0.txt"), 1);
+  ASSERT_EQ(Scoreboard.AltScores.size(), 2u);
+  EXPECT_TRUE(Shows("Rival 0"));  // drawn by the online table
+  // The login message is the name and the account block, under the game key.
+  const std::string first = server.Requests()[0];
+  const std::string input = SplitText(SplitText(first, "input=", 2), " ", 1);
+  EXPECT_EQ(Unscramble(input), "Tess|" + Scramble("Tess|secret", RegKey));
+}
+
+TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
+  struct Case {
+    const char* what;
+    int pairs;
+    int64_t first;  // the table's lowest score
+    int64_t local;  // the local best, 0: none
+    int uploads;
+  } cases[] = {
+      {"30 pairs all above the local best", 30, 1000, 900, 0},
+      {"30 pairs, the local best beats one", 30, 1000, 1000, 1},
+      {"30 pairs, the local best beats all", 30, 1000, 99999, 1},
+      {"29 pairs all above: room in the table", 29, 1000, 900, 1},
+      {"29 pairs, the local best beats several", 29, 1000, 2000, 1},
+      {"29 pairs and no local best", 29, 1000, 0, 0},
+      {"an empty table", 0, 0, 900, 1},
+  };
+  for (const Case& c : cases) {
+    FreshCase();
+    ScriptServer s;
+    s.Answer("tables/117/1.txt", ScriptServer::Ok(Table(c.pairs, c.first)));
+    s.Answer("scores.php", ScriptServer::Ok("Thanks"));
+    App.ScoreServer = s.address();
+    App.GameMode = 1;
+    App.RegName = "Tess";
+    App.RegPass = "secret";
+    if (c.local > 0) SetLocalBest(c.local);
+    OnlinePanel.loggedin = 1;
+    OnlinePanel.GetThis = 1;
+    Step(3);
+    EXPECT_EQ(OnlinePanel.GetThis, 0) << c.what;
+    EXPECT_EQ(static_cast<int>(Scoreboard.AltScores.size()), c.pairs) << c.what;
+    for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_EQ(r->GameMode, -1) << c.what;
+    EXPECT_EQ(s.Count("scores.php"), c.uploads) << c.what;
+    if (c.uploads == 1) {
+      const std::string req = s.Requests().back();
+      const std::string input = SplitText(SplitText(req, "Input=", 2), " ", 1);
+      const Scores& best = *Scoreboard.ThisIsHigh;
+      EXPECT_EQ(Unscramble(input), "Tess|" + AccountBlock() + "|" + RecordFields(best) + "|" +
+                                       BestMarker + "|" + BestValues(best))
+          << c.what;
+    }
+  }
+}
+
+TEST_F(OnlineTabTest, AMissingTableInAnyLetterCaseUploadsTheLocalBestOnce) {
+  for (const char* page : {"<html><head><title>404</title></head></html>",
+                                  "<HTML><HEAD></HEAD>1|x|0|0|0|0|0|0</HTML>"}) {
+    FreshCase();
+    ScriptServer s;
+    s.Answer("tables", ScriptServer::Ok(page));
+    App.ScoreServer = s.address();
+    App.RegName = "Tess";
+    App.RegPass = "secret";
+    SetLocalBest(50);
+    OnlinePanel.loggedin = 1;
+    OnlinePanel.GetThis = 1;
+    Step(3);
+    EXPECT_TRUE(Scoreboard.AltScores.empty());
+    EXPECT_EQ(s.Count("scores.php"), 1);
+  }
+}
+
+TEST_F(OnlineTabTest, AHeldClickRefreshesOnce) {
+  server.Answer("tables", ScriptServer::Ok(Table(3, 100)));
+  App.RegName = "Tess";
+  App.RegPass = "secret";
+  OnlinePanel.loggedin = 1;
+  Point(kRefreshX, kRefreshY);
+  hl.input->SetMouseButton(1, true);
+  Step(20);
+  EXPECT_EQ(server.Count("tables"), 1);
+  EXPECT_EQ(Scoreboard.AltScores.size(), 3u);
+  hl.input->SetMouseButton(1, false);
+  Step(2);
+  hl.input->SetMouseButton(1, true);
+  Step(20);
+  EXPECT_EQ(server.Count("tables"), 2);
+  EXPECT_EQ(Scoreboard.AltScores.size(), 3u);  // the refreshed table replaced the old one
+}
+
+TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 7919 % 256);
+  std::string many_lines;
+  for (int i = 0; i < 10000; ++i) many_lines += std::to_string(i) + "|a|b\n";
+  const std::string huge = "99999999999999999999999999|Big|99999999999999|-99999999999999999999|"
+                           "-5|-2147483648|99999999999|2147483648\n-99999999999|2147483647\n";
+  struct Case {
+    const char* what;
+    std::string body;
+    size_t records;
+  } cases[] = {
+      {"empty", "", 0},
+      {"binary", binary, 30},
+      {"no blank line", "x", 0},
+      {"10,000 lines", many_lines, 30},
+      {"no |", "just text\nmore\n", 0},
+      {"not numbers", "a|b|c|d|e|f|g|h\nx|y\n", 1},
+      {"64-bit overflow", huge, 1},
+      {"more than 30 pairs", Table(40, 10), 30},
+      {"| and control characters in names", "1|a\x01\x1b[2J|b|0\n\x7f|\n", 1},
+  };
+  for (const Case& c : cases) {
+    // The reader alone.
+    const auto table = ReadScoreTable(c.body);
+    EXPECT_LE(table.size(), c.records) << c.what;
+    for (const Scores& r : table) EXPECT_LT(r.GameMode, 0) << c.what;
+    // And through the panel: a raw reply without a blank line has no body at all.
+    FreshCase();
+    ScriptServer s;
+    s.Answer("tables", std::string(c.what) == "no blank line" ? c.body
+                                                               : ScriptServer::Ok(c.body));
+    App.ScoreServer = s.address();
+    SetLocalBest(10);
+    OnlinePanel.loggedin = 1;
+    OnlinePanel.GetThis = 1;
+    Step(3);
+    EXPECT_LE(Scoreboard.AltScores.size(), c.records) << c.what;
+    for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_LT(r->GameMode, 0) << c.what;
+    Scoreboard.Loaded = true;
+    ASSERT_TRUE(SaveScores()) << c.what;
+    const auto saved = DecodeScoreFile(testing_support::ReadText(scratch + "nuscores.dat"));
+    ASSERT_EQ(saved.records.size(), 1u) << c.what;  // the local record alone
+    EXPECT_EQ(saved.records[0].second->Score, 10) << c.what;
+  }
+  // The overflowing fields saturate; the mode stays negative.
+  const auto big = ReadScoreTable(huge);
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_EQ(big[0].Score, INT64_MAX);
+  EXPECT_EQ(big[0].Timestamp, INT64_MIN);
+  EXPECT_EQ(big[0].GameMode, -2147483647);
+  EXPECT_EQ(big[0].Level, 5);
+  EXPECT_EQ(big[0].Best[1], 2147483646);
+}
+
+}  // namespace

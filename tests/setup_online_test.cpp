@@ -1,0 +1,73 @@
+// The [Online] section of "Setup.ini": it names the score server and switches the Online
+// tab on; a file without it reads and writes as before, one with it keeps it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "functions/setup_file.h"
+#include "state/app.h"
+#include "state/settings.h"
+#include "support/fixture.h"
+
+namespace {
+
+using testing_support::ReadText;
+
+class SetupOnline : public testing_support::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    SetDefaultSettings();
+    App.AuxDrivers = {"dummy"};
+  }
+  void WriteSetup(const std::string& text) {
+    std::ofstream(scratch + "Setup.ini", std::ios::binary) << text;
+  }
+};
+
+TEST_F(SetupOnline, TheServerLineCountsOnlyInsideItsSection) {
+  struct Case {
+    std::string file, server;
+    bool usable;
+  } cases[] = {
+      {"[Online]\r\nServer = scores.example.org\r\n", "scores.example.org", true},
+      {"[online] ; scores\nserver=127.0.0.1:8080\n", "127.0.0.1:8080", true},
+      {"Server = a.example\n[Online]\n", "", false},                // before the section
+      {"[Online]\n[Audio]\nServer = a.example\n", "", false},       // in another section
+      {"[Online]\nServer\n", "", false},                            // no value
+      {"[Online]\nServer = a.example:99999\n", "a.example:99999", false},  // kept, not used
+      {"[Online]\nServer = a b\n", "a b", false},
+  };
+  for (const Case& c : cases) {
+    App.ScoreServer.clear();
+    WriteSetup(c.file);
+    ReadSetup();
+    EXPECT_EQ(App.ScoreServer, c.server) << c.file;
+    EXPECT_EQ(OnlineConfigured(), c.usable) << c.file;
+  }
+}
+
+TEST_F(SetupOnline, TheSectionIsWrittenBackAfterTheControls) {
+  WriteSetup("[Online]\r\nServer = scores.example.org:81\r\n");
+  ReadSetup();
+  SaveIni();
+  const std::string text = ReadText(scratch + "Setup.ini");
+  const std::string tail = "Key=13,86\r\n\r\n[Online]\r\nServer = scores.example.org:81\r\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  // Read again, written again: the same file.
+  App.ScoreServer.clear();
+  ReadSetup();
+  SaveIni();
+  EXPECT_EQ(ReadText(scratch + "Setup.ini"), text);
+}
+
+TEST_F(SetupOnline, AFileWithoutTheSectionIsWrittenWithoutIt) {
+  WriteSetup("[Audio]\r\nMaster = 80\r\n");
+  ReadSetup();
+  SaveIni();
+  EXPECT_EQ(ReadText(scratch + "Setup.ini").find("Online"), std::string::npos);
+  EXPECT_FALSE(OnlineConfigured());
+}
+
+}  // namespace
