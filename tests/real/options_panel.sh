@@ -22,37 +22,6 @@ printf '[Audio]\r\nMaster = 80\r\n' > "$work/Files/Setup.ini"
 start_xvfb 1280x720x24
 start_game
 
-window_size() {  # prints "WIDTH HEIGHT" of the game window
-  local WIDTH HEIGHT X Y SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$(game_window)")"
-  echo "$WIDTH $HEIGHT"
-}
-
-# Window pixels of a point given in the game's virtual resolution, which follows the
-# window's aspect (1280 x 960 for 4:3, 1600 x 900 for 16:9, 1440 x 900 for 16:10).
-to_window() {  # vx vy
-  local w h vw=1280 vh=960
-  read -r w h < <(window_size)
-  if (( w * 9 / 16 == h )); then vw=1600; vh=900; fi
-  if (( w * 10 / 16 == h )); then vw=1440; vh=900; fi
-  echo "$(( $1 * w / vw )) $(( $2 * h / vh ))"
-}
-
-pointer_to() {  # vx vy
-  local x y
-  read -r x y < <(to_window "$1" "$2")
-  xdotool mousemove --window "$(game_window)" "$x" "$y"
-  sleep 0.1
-}
-
-click() {  # vx vy: a left click, held for several frames
-  pointer_to "$1" "$2"
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.2
-}
-
 wait_for "Finished Loading" 120
 sleep 4  # the 2.5 s hold, then the title screen slides in
 focus_game

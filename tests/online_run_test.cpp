@@ -1,0 +1,160 @@
+// Whole runs with the Online tab switched on by the setup file: log in through the form,
+// see the fetched table drawn, quit, and find only local records in the score file; and a
+// server that never answers, which costs a few seconds and no more frames than that.
+//
+// The session takes the server's address as a parameter. The scripted server runs always;
+// with VORNIC_SCORE_SERVER=HOST[:PORT] (and VORNIC_SCORE_ACCOUNT=NAME:PASSWORD) set, the same
+// session also runs against that server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+
+#include "functions/scores.h"
+#include "main/online_panel.h"
+#include "platform/keys.h"
+#include "state/app.h"
+#include "support/fixture.h"
+#include "support/script_server.h"
+
+namespace {
+
+using testing_support::ReadText;
+using testing_support::ScriptServer;
+
+// The title screen in the 800 x 600 window: virtual 1280 x 960, the side panel 415 wide.
+constexpr float kNameX = 900, kNameY = 855, kPassY = 915, kLoginX = 960, kLoginY = 945;
+
+class OnlineRun : public testing_support::WholeRunTest {
+ protected:
+  struct Outcome {
+    bool logged_in = false;
+    bool saw_error = false;
+    std::vector<std::string> drawn_names;  // fetched records whose names were drawn
+    int frames_after_login = 0;
+  };
+
+  // Start-up with the [Online] section naming `address`, the Online tab, the account typed
+  // into the form, Login, a few seconds on the tab, Escape.
+  Outcome Session(const std::string& address, const std::string& name, const std::string& pass) {
+    MakeGameTree(true);
+    std::ofstream(scratch + "Files/Setup.ini")
+        << "[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = " << address << "\r\n";
+    auto& in = *hl.input;
+    enum Phase { kWaitTitle, kTyping, kLogin, kOnTab, kDone } phase = kWaitTitle;
+    int mark = 0;
+    Outcome out;
+    hl.graphics->on_flip = [&](int f) {
+      switch (phase) {
+        case kWaitTitle:
+          if (Shows("Hit [Tab] for settings") && Shows("2.Online")) {
+            in.TapAt(f + 1, vk::Digit2, 3);
+            in.MouseMoveAt(f + 40, kNameX, kNameY);
+            in.MouseButtonAt(f + 41, 1, true);
+            in.MouseButtonAt(f + 43, 1, false);
+            in.TypeAt(f + 45, name);
+            in.TapAt(f + 80, vk::Tab, 1);
+            in.TypeAt(f + 85, pass);
+            in.TapAt(f + 120, vk::Return, 1);
+            mark = f + 125;
+            phase = kTyping;
+          }
+          break;
+        case kTyping:
+          if (f == mark) {
+            EXPECT_EQ(App.RegName, name);
+            EXPECT_EQ(App.RegPass, pass);
+            in.MouseMoveAt(f + 1, kLoginX, kLoginY);
+            in.MouseButtonAt(f + 2, 1, true);
+            in.MouseButtonAt(f + 3, 1, false);
+            in.MouseMoveAt(f + 5, 100, 500);  // off the panel
+            mark = f + 4;
+            phase = kLogin;
+          }
+          break;
+        case kLogin:
+          if (f == mark) {
+            out.logged_in = OnlinePanel.loggedin == 1;
+            mark = f + 60;
+            phase = kOnTab;
+          }
+          break;
+        case kOnTab:
+          ++out.frames_after_login;
+          if (Shows("WRONG PASSWORD")) out.saw_error = true;
+          if (f == mark) {
+            for (const ScoreRef& r : Scoreboard.AltScores)
+              if (Shows(r->Name.substr(0, 24))) out.drawn_names.push_back(r->Name);
+            in.KeyDownAt(f + 1, vk::Escape);
+            in.AtFrame(f + 3, [](auto& i) { i.SetKey(vk::Escape, false); });
+            phase = kDone;
+          }
+          break;
+        case kDone:
+          if (Shows("Thanks for Playing")) in.SetKey(vk::Space, true);
+          break;
+      }
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(phase, kDone);
+    return out;
+  }
+
+  // No fetched record reaches the score file; the setup file keeps the server.
+  void ExpectOnlyLocalRecordsSaved(const std::string& address) {
+    const auto saved = DecodeScoreFile(ReadText(scratch + "Files/117/nuscores.dat"));
+    for (const auto& [line, r] : saved.records) EXPECT_GE(r->GameMode, 0) << line;
+    EXPECT_NE(ReadText(scratch + "Files/Setup.ini").find("[Online]\r\nServer = " + address),
+              std::string::npos);
+  }
+};
+
+std::string TablePair(const std::string& name, int64_t score) {
+  std::string best = "0";
+  for (int k = 2; k <= 30; ++k) best += k == 30 ? "|1" : "|0";
+  return std::to_string(score) + "|" + name + "|0|64612319400|0|0|0|0\n" + best + "\n";
+}
+
+TEST_F(OnlineRun, LogInAndSeeTheFetchedTable) {
+  ScriptServer server;
+  server.Answer("login.php", ScriptServer::Ok("Welcome!|Hello from the server\nGood luck|"));
+  server.Answer("tables/117/0.txt",
+                ScriptServer::Ok(TablePair("Remote Ace", 9000) + TablePair("Far Player", 4000)));
+  server.Answer("scores.php", ScriptServer::Ok("OK"));
+  const Outcome out = Session(server.address(), "Tess", "secret");
+  EXPECT_TRUE(out.logged_in);
+  EXPECT_EQ(out.drawn_names, (std::vector<std::string>{"Remote Ace", "Far Player"}));
+  EXPECT_EQ(App.motds, 2);
+  EXPECT_EQ(server.Count("login.php"), 1);
+  EXPECT_EQ(server.Count("tables/117/0.txt"), 1);
+  EXPECT_EQ(server.Count("scores.php"), 0);  // no local record to upload
+  ExpectOnlyLocalRecordsSaved(server.address());
+}
+
+TEST_F(OnlineRun, AServerThatNeverAnswersCostsAFewSecondsAndTheFramesGoOn) {
+  ScriptServer server(ScriptServer::Mode::kSilent);
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome out = Session(server.address(), "Tess", "secret");
+  EXPECT_FALSE(out.logged_in);
+  EXPECT_TRUE(out.saw_error);
+  EXPECT_GE(out.frames_after_login, 60);
+  EXPECT_EQ(server.Accepted(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+// The same session against a real score server, when one is named.
+TEST_F(OnlineRun, AgainstTheServerNamedInTheEnvironment) {
+  const char* address = std::getenv("VORNIC_SCORE_SERVER");
+  const char* account = std::getenv("VORNIC_SCORE_ACCOUNT");
+  if (!address || !account) GTEST_SKIP() << "VORNIC_SCORE_SERVER and VORNIC_SCORE_ACCOUNT unset";
+  const std::string a = account;
+  const size_t colon = a.find(':');
+  ASSERT_NE(colon, std::string::npos) << "VORNIC_SCORE_ACCOUNT is NAME:PASSWORD";
+  const Outcome out = Session(address, a.substr(0, colon), a.substr(colon + 1));
+  EXPECT_TRUE(out.logged_in);
+  EXPECT_EQ(out.drawn_names.size(), std::min<size_t>(Scoreboard.AltScores.size(), 25));
+  ExpectOnlyLocalRecordsSaved(address);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The Online tab in the real game under Xvfb, against a scripted score server on the
+# loopback address named by the [Online] section of Setup.ini.
+#   online.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN SCORE_SERVER
+# Key 2 opens the tab; the name and password are typed into the form (Tab between them),
+# Login is clicked; the server sees the login and the table request, and the game closes
+# cleanly with Setup.ini still naming the server. Pictures of the filled-in form and of the
+# tab after the login are kept in the artefact folder.
+set -euo pipefail
+game_dir=$1
+artefacts=$2
+grab_screen=$3
+score_server=$4
+work=$(mktemp -d /tmp/vornic-online-XXXXXX)
+trap 'kill "$game_pid" 2>/dev/null || true; kill "$server_pid" 2>/dev/null || true;
+      kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
+
+cp -r "$game_dir"/. "$work"/
+rm -f "$work/Files/Debug.txt" "$work/Files/"*.png "$work/Files/117/nuscores.dat"
+
+"$score_server" "$work/port" "$work/requests" &
+server_pid=$!
+for _ in $(seq 50); do [[ -s "$work/port" ]] && break; sleep 0.1; done
+address=127.0.0.1:$(cat "$work/port")
+printf '[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = %s\r\n' "$address" > "$work/Files/Setup.ini"
+
+start_xvfb 1024x768x24
+start_game
+wait_for "Finished Loading" 120
+sleep 4  # the 2.5 s hold, then the title screen slides in
+focus_game
+pointer_to 300 500  # away from the panel
+press 2
+sleep 0.5
+
+# The 800 x 600 window: virtual 1280 x 960, the side panel 415 wide from x = 860.
+click 900 855        # the user name field
+xdotool type --delay 60 "Tess"
+press Tab
+xdotool type --delay 60 "secret"
+press Return
+mkdir -p "$artefacts"
+"$grab_screen" "$artefacts/online-login-form.png"
+click 960 945        # Login
+pointer_to 300 500
+sleep 2
+
+grep -q "GET //quorbit/login.php?week=117&input=" "$work/requests"
+grep -q "GET //quorbit/tables/117/0.txt HTTP/1.0" "$work/requests"
+"$grab_screen" "$artefacts/online-tab.png"
+
+focus_game
+press Escape
+wait_for "Play again, soon!!" 30
+sleep 3
+press space
+expect_clean_exit
+tr -d '\r' < "$work/Files/Setup.ini" | grep -qx "Server = $address"
+echo "requests seen:"; cat "$work/requests"
+echo "online tab passed"

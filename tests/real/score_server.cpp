@@ -1,0 +1,46 @@
+// A scripted score server for the real game's online test: it welcomes any account, serves
+// a small Easy table and thanks for uploads, on a free loopback port.
+//   score_server PORT_FILE REQUEST_LOG
+// Writes its port to PORT_FILE, keeps the first line of every request in REQUEST_LOG and
+// runs until it is sent SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+
+#include "support/script_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop = 0;
+
+std::string Pair(const std::string& name, long long score) {
+  std::string best = "0";
+  for (int k = 2; k <= 30; ++k) best += k == 30 ? "|1" : "|0";
+  return std::to_string(score) + "|" + name + "|5|64612319400|0|0|0|0\n" + best + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: score_server PORT_FILE REQUEST_LOG\n");
+    return 2;
+  }
+  std::signal(SIGTERM, [](int) { stop = 1; });
+  testing_support::ScriptServer server;
+  using testing_support::ScriptServer;
+  server.Answer("login.php", ScriptServer::Ok("Welcome!|Scripted server says hello\nSecond line|"));
+  server.Answer("tables/117/0.txt", ScriptServer::Ok(Pair("Remote Ace", 9000) +
+                                                     Pair("Far Player", 4000) +
+                                                     Pair("Third Online", 1500)));
+  server.Answer("scores.php", ScriptServer::Ok("OK"));
+  std::ofstream(argv[1]) << server.port() << "\n";
+  while (!stop) {
+    std::ofstream log(argv[2]);
+    for (const std::string& r : server.Requests()) log << r.substr(0, r.find('\n')) << "\n";
+    log.close();
+    struct timespec pause{0, 100000000};
+    nanosleep(&pause, nullptr);
+  }
+  return 0;
+}

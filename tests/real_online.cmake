@@ -1,0 +1,13 @@
+# The Online tab in the real game under Xvfb against a scripted score server: log in
+# through the form, see the fetched table, keep a screenshot in build/test-artefacts/.
+add_executable(score_server ${CMAKE_CURRENT_SOURCE_DIR}/real/score_server.cpp
+                            ${CMAKE_CURRENT_SOURCE_DIR}/support/script_server.cpp)
+target_include_directories(score_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+find_package(Threads REQUIRED)
+target_link_libraries(score_server PRIVATE Threads::Threads)
+
+add_test(NAME RealOnline.login_and_table
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/online.sh ${VORNIC_GAME_DIR}
+                 ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>
+                 $<TARGET_FILE:score_server>)
+set_tests_properties(RealOnline.login_and_table PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
