@@ -19,26 +19,6 @@ bool Ipv6Char(char c) {
          c == '.';
 }
 
-// The joined lines of a reply: a line ends at a line feed or a zero byte, carriage returns
-// are dropped, each line is followed by a line feed and the last one is taken off again.
-std::string JoinReplyLines(const std::string& raw) {
-  std::string out;
-  out.reserve(raw.size());
-  bool pending = false;  // bytes of an unfinished line have been read
-  for (char c : raw) {
-    if (c == '\n' || c == '\0') {
-      out += '\n';
-      pending = false;
-    } else {
-      pending = true;
-      if (c != '\r') out += c;
-    }
-  }
-  if (pending) out += '\n';
-  if (!out.empty()) out.pop_back();
-  return out;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -90,6 +70,24 @@ bool ParseServerAddress(const std::string& text, std::string& host, int& port) {
   return true;
 }
 
+std::string ReplyLines(const std::string& raw) {
+  std::string out;
+  out.reserve(raw.size());
+  bool pending = false;  // bytes of an unfinished line have been read
+  for (char c : raw) {
+    if (c == '\n' || c == '\0') {
+      out += '\n';
+      pending = false;
+    } else {
+      pending = true;
+      if (c != '\r') out += c;
+    }
+  }
+  if (pending) out += '\n';
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
 int Thttp::Open(const std::string& host, int autoClose) {
   Close();
   std::string name;
@@ -107,7 +105,7 @@ std::string Thttp::Exchange(const std::string& request) {
   std::string raw;
   if (platform::TcpWrite(sock, request + "\r\n")) raw = platform::TcpReadAll(sock);
   if (autoClose != 0) Close();
-  return JoinReplyLines(raw);
+  return ReplyLines(raw);
 }
 
 std::string Thttp::Get(const std::string& get) {

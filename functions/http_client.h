@@ -9,6 +9,11 @@
 // False, leaving `host` and `port` alone, for anything else.
 bool ParseServerAddress(const std::string& text, std::string& host, int& port);
 
+// The reply as Get returns it: a line ends at a line feed or a zero byte, carriage returns
+// are dropped, the lines are joined with a line feed after each and the last one is taken
+// off again (an empty reply gives an empty text).
+std::string ReplyLines(const std::string& raw);
+
 class Thttp {
  public:
   int sock = 0;  // the connection (a platform handle, 0 for none); it is also the stream

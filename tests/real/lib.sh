@@ -76,6 +76,17 @@ expect_clean_exit() {
   [[ $status -eq 0 ]]
 }
 
+# Leaves through the title screen (Escape) and the closing screen (any key after its
+# pause), and checks the clean exit.
+leave_game() {
+  focus_game
+  press Escape
+  wait_for "Play again, soon!!" 30
+  sleep 3
+  press space
+  expect_clean_exit
+}
+
 # The pointer, in the game's virtual resolution.
 window_size() {  # prints "WIDTH HEIGHT" of the game window
   local WIDTH HEIGHT X Y SCREEN WINDOW

@@ -50,12 +50,7 @@ grep -q "GET //quorbit/login.php?week=117&input=" "$work/requests"
 grep -q "GET //quorbit/tables/117/0.txt HTTP/1.0" "$work/requests"
 "$grab_screen" "$artefacts/online-tab.png"
 
-focus_game
-press Escape
-wait_for "Play again, soon!!" 30
-sleep 3
-press space
-expect_clean_exit
+leave_game
 tr -d '\r' < "$work/Files/Setup.ini" | grep -qx "Server = $address"
 echo "requests seen:"; cat "$work/requests"
 echo "online tab passed"

@@ -68,10 +68,5 @@ case $case_name in
 esac
 
 # Leave through the title screen and the closing screen.
-focus_game
-press Escape
-wait_for "Play again, soon!!" 30
-sleep 3
-press space
-expect_clean_exit
+leave_game
 echo "options panel case $case_name passed"
