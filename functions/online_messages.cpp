@@ -87,9 +87,13 @@ Scores ReadRecord(const std::string& line, const std::string& best) {
 
 }  // namespace
 
-std::string AccountBlock() { return Scramble(App.RegName + "|" + App.RegPass, RegKey); }
+std::string AccountBlock() {
+  return Scramble(App.RegName + "|" + App.RegPass, RegKey);
+}
 
-std::string LoginMessage() { return Scramble(App.RegName + "|" + AccountBlock()); }
+std::string LoginMessage() {
+  return Scramble(App.RegName + "|" + AccountBlock());
+}
 
 std::string UploadMessage(const Scores& r) {
   const std::string record = RecordFields(r) + "|" + BestMarker + "|" + BestValues(r);
@@ -112,7 +116,9 @@ LoginReply ReadLoginReply(const std::string& body) {
   return out;
 }
 
-bool TableMissing(const std::string& body) { return Upper(body).find("<HEAD>") != std::string::npos; }
+bool TableMissing(const std::string& body) {
+  return Upper(body).find("<HEAD>") != std::string::npos;
+}
 
 std::vector<Scores> ReadScoreTable(const std::string& body) {
   std::vector<Scores> out;

@@ -35,13 +35,14 @@ bool ReadSetup() {
   auto lines = platform::ReadLines("Setup.ini");
   if (!lines) return false;
   int* Options = Settings.Options;
-  std::string section;
+  std::string heading;  // the last "[...]" line
   for (const std::string& line : *lines) {
     const std::string k = IniLeft(line);
     const std::string value = IniRight(line);
     const std::string trimmed = Trim(line);
-    if (!trimmed.empty() && trimmed[0] == '[') section = Upper(trimmed.substr(0, trimmed.find(']') + 1));
-    if (section == "[ONLINE]" && k == "SERVER" && line.find('=') != std::string::npos) {
+    if (!trimmed.empty() && trimmed[0] == '[')
+      heading = Upper(trimmed.substr(0, trimmed.find(']') + 1));
+    if (heading == "[ONLINE]" && k == "SERVER" && line.find('=') != std::string::npos) {
       App.ScoreServer = value;
       if (!OnlineConfigured())
         Debug("\tOnline scores stay off: the server must be HOST or HOST:PORT");

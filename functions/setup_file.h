@@ -4,10 +4,10 @@
 #include <vector>
 
 // Reads "Setup.ini" from the current folder. Returns true when an AUDIODRIVER line was read.
-// A "Server" line counts only inside the [Online] section; the other keys count anywhere.
+// A "Server" line counts only under the [Online] heading; the other keys count anywhere.
 bool ReadSetup();
 
-// The [Online] section's "Server = HOST[:PORT]" named a score server the game can use;
+// "Server = HOST[:PORT]" under [Online] named a score server the game can use;
 // only then does the title screen offer the Online tab.
 bool OnlineConfigured();
 

@@ -29,11 +29,17 @@ constexpr size_t kMinAccountLength = 4;
 constexpr int kFieldWidth = 200, kFieldHeight = 30;
 enum Focus { kNoField = 0, kNameField = 1, kPassField = 2 };
 
-bool HeldLeft() { return platform::In().MouseDown(1) && !PanelHasMouse(); }
+bool HeldLeft() {
+  return platform::In().MouseDown(1) && !PanelHasMouse();
+}
 
-int TableKey() { return App.GameMode + 100 * App.GameLevel + 1000 * App.GameFlags; }
+int TableKey() {
+  return App.GameMode + 100 * App.GameLevel + 1000 * App.GameFlags;
+}
 
-void Upload(const Scores& r) { Trace("-->" + ServerSend(UploadMessage(r))); }
+void Upload(const Scores& r) {
+  Trace("-->" + ServerSend(UploadMessage(r)));
+}
 
 void LogIn() {
   auto& p = OnlinePanel;
@@ -139,8 +145,7 @@ void LoginForm(int sideleft) {
     p.wt = App.intextedit;
     PlaySFX(kSfxClick, 1, 1, 0);
   }
-  TextField(sideleft, Display.JScrh - 150, "Username", kNameField, App.RegName, App.RegName,
-            false);
+  TextField(sideleft, Display.JScrh - 150, "Username", kNameField, App.RegName, App.RegName, false);
   p.passshow = std::string(App.RegPass.size(), '*');
   TextField(sideleft, Display.JScrh - 90, "Password", kPassField, App.RegPass, p.passshow, true);
 

@@ -187,6 +187,8 @@ void TcpClose(int connection) {
   Net.open.erase(it);
 }
 
-int TcpOpenCount() { return static_cast<int>(Net.open.size()); }
+int TcpOpenCount() {
+  return static_cast<int>(Net.open.size());
+}
 
 }  // namespace platform

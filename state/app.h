@@ -36,7 +36,7 @@ struct AppState {
   int DebugMode = 1;         // the debug overlay is shown
   int intextedit = 0;        // a text field of the online panel has the keyboard
   int CanOnline = 0;         // the title screen offers the Online tab
-  // The score server, "HOST[:PORT]", from the [Online] section of Setup.ini; empty when the
+  // The score server, "HOST[:PORT]", under [Online] in Setup.ini; empty when the
   // file has none. A valid one switches CanOnline on at start-up.
   std::string ScoreServer;
   int MouseInput = 0;        // 0: keyboard or joystick start, 1: mouse start

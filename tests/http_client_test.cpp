@@ -79,10 +79,10 @@ TEST_F(ScoreClient, GetJoinsTheReplyLinesWithLineFeeds) {
       {"", ""},
       {"\n", ""},
       {"a\r\nb\r\n", "a\nb"},
-      {"a\nb", "a\nb"},         // a last line without its line end
+      {"a\nb", "a\nb"},  // a last line without its line end
       {"a\r\n\r\nb", "a\n\nb"},
       {std::string("a\0b\n", 4), "a\nb"},  // a zero byte ends a line
-      {"a\rb\n\r", "ab\n"},     // carriage returns dropped, even alone on a line
+      {"a\rb\n\r", "ab\n"},                // carriage returns dropped, even alone on a line
   };
   for (const Case& c : cases) {
     ScriptServer server;
@@ -100,7 +100,7 @@ TEST_F(ScoreClient, TheBodyLiesBetweenTheFirstTwoEmptyLines) {
   } cases[] = {
       {"HTTP/1.0 200 OK\r\nServer: x\r\n\r\nWelcome!\r\n", "Welcome!"},
       {"HTTP/1.0 200 OK\r\n\r\nline 1\r\nline 2\r\n\r\ncut off\r\n", "line 1\nline 2"},
-      {"H\n\nA\n\nB\n\nC", "AC"},  // a third empty line starts collecting again
+      {"H\n\nA\n\nB\n\nC", "AC"},           // a third empty line starts collecting again
       {"HTTP/1.0 200 OK\r\nX: y\r\n", ""},  // no empty line: no body
       {"", ""},
   };
@@ -147,8 +147,8 @@ TEST_F(ScoreClient, UrlEncodingAndDecoding) {
   struct Case {
     std::string in, out;
   } kept[] = {
-      {"50%", "50%"},  {"%2", "%2"},   {"%2g", "%2g"}, {"%2f", "%2f"},  // lower case stays
-      {"%%41", "%A"},  {"+", "+"},     {"%4", "%4"},   {"%FF", "\xff"},
+      {"50%", "50%"}, {"%2", "%2"}, {"%2g", "%2g"}, {"%2f", "%2f"},  // lower case stays
+      {"%%41", "%A"}, {"+", "+"},   {"%4", "%4"},   {"%FF", "\xff"},
   };
   for (const Case& c : kept) EXPECT_EQ(Thttp::UrlDecode(c.in), c.out) << c.in;
 }

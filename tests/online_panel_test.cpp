@@ -222,7 +222,7 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
 
 TEST_F(OnlineTabTest, AMissingTableInAnyLetterCaseUploadsTheLocalBestOnce) {
   for (const char* page : {"<html><head><title>404</title></head></html>",
-                                  "<HTML><HEAD></HEAD>1|x|0|0|0|0|0|0</HTML>"}) {
+                           "<HTML><HEAD></HEAD>1|x|0|0|0|0|0|0</HTML>"}) {
     FreshCase();
     ScriptServer s;
     s.Answer("tables", ScriptServer::Ok(page));
@@ -261,8 +261,9 @@ TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>(i * 7919 % 256);
   std::string many_lines;
   for (int i = 0; i < 10000; ++i) many_lines += std::to_string(i) + "|a|b\n";
-  const std::string huge = "99999999999999999999999999|Big|99999999999999|-99999999999999999999|"
-                           "-5|-2147483648|99999999999|2147483648\n-99999999999|2147483647\n";
+  const std::string huge =
+      "99999999999999999999999999|Big|99999999999999|-99999999999999999999|"
+      "-5|-2147483648|99999999999|2147483648\n-99999999999|2147483647\n";
   struct Case {
     const char* what;
     std::string body;
@@ -286,8 +287,7 @@ TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
     // And through the panel: a raw reply without a blank line has no body at all.
     FreshCase();
     ScriptServer s;
-    s.Answer("tables", std::string(c.what) == "no blank line" ? c.body
-                                                               : ScriptServer::Ok(c.body));
+    s.Answer("tables", std::string(c.what) == "no blank line" ? c.body : ScriptServer::Ok(c.body));
     App.ScoreServer = s.address();
     SetLocalBest(10);
     OnlinePanel.loggedin = 1;

@@ -35,7 +35,7 @@ class OnlineRun : public testing_support::WholeRunTest {
     int frames_after_login = 0;
   };
 
-  // Start-up with the [Online] section naming `address`, the Online tab, the account typed
+  // Start-up with [Online] naming `address`, the Online tab, the account typed
   // into the form, Login, a few seconds on the tab, Escape.
   Outcome Session(const std::string& address, const std::string& name, const std::string& pass) {
     MakeGameTree(true);

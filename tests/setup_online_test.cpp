@@ -1,4 +1,4 @@
-// The [Online] section of "Setup.ini": it names the score server and switches the Online
+// [Online] in "Setup.ini": its Server line names the score server and switches the Online
 // tab on; a file without it reads and writes as before, one with it keeps it.
 #include <gtest/gtest.h>
 
@@ -25,16 +25,16 @@ class SetupOnline : public testing_support::HeadlessTest {
   }
 };
 
-TEST_F(SetupOnline, TheServerLineCountsOnlyInsideItsSection) {
+TEST_F(SetupOnline, TheServerLineCountsOnlyUnderItsHeading) {
   struct Case {
     std::string file, server;
     bool usable;
   } cases[] = {
       {"[Online]\r\nServer = scores.example.org\r\n", "scores.example.org", true},
       {"[online] ; scores\nserver=127.0.0.1:8080\n", "127.0.0.1:8080", true},
-      {"Server = a.example\n[Online]\n", "", false},                // before the section
-      {"[Online]\n[Audio]\nServer = a.example\n", "", false},       // in another section
-      {"[Online]\nServer\n", "", false},                            // no value
+      {"Server = a.example\n[Online]\n", "", false},                       // before the heading
+      {"[Online]\n[Audio]\nServer = a.example\n", "", false},              // under another heading
+      {"[Online]\nServer\n", "", false},                                   // no value
       {"[Online]\nServer = a.example:99999\n", "a.example:99999", false},  // kept, not used
       {"[Online]\nServer = a b\n", "a b", false},
   };
@@ -47,7 +47,7 @@ TEST_F(SetupOnline, TheServerLineCountsOnlyInsideItsSection) {
   }
 }
 
-TEST_F(SetupOnline, TheSectionIsWrittenBackAfterTheControls) {
+TEST_F(SetupOnline, OnlineIsWrittenBackAfterTheControls) {
   WriteSetup("[Online]\r\nServer = scores.example.org:81\r\n");
   ReadSetup();
   SaveIni();
@@ -62,7 +62,7 @@ TEST_F(SetupOnline, TheSectionIsWrittenBackAfterTheControls) {
   EXPECT_EQ(ReadText(scratch + "Setup.ini"), text);
 }
 
-TEST_F(SetupOnline, AFileWithoutTheSectionIsWrittenWithoutIt) {
+TEST_F(SetupOnline, AFileWithoutOnlineIsWrittenWithoutIt) {
   WriteSetup("[Audio]\r\nMaster = 80\r\n");
   ReadSetup();
   SaveIni();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Online tab in the real game under Xvfb, against a scripted score server on the
-# loopback address named by the [Online] section of Setup.ini.
+# loopback address named under [Online] in Setup.ini.
 #   online.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN SCORE_SERVER
 # Key 2 opens the tab; the name and password are typed into the form (Tab between them),
 # Login is clicked; the server sees the login and the table request, and the game closes

@@ -30,16 +30,18 @@ int main(int argc, char** argv) {
   testing_support::ScriptServer server;
   using testing_support::ScriptServer;
   server.Answer("login.php", ScriptServer::Ok("Welcome!|Scripted server says hello\nSecond line|"));
-  server.Answer("tables/117/0.txt", ScriptServer::Ok(Pair("Remote Ace", 9000) +
-                                                     Pair("Far Player", 4000) +
-                                                     Pair("Third Online", 1500)));
+  server.Answer("tables/117/0.txt",
+                ScriptServer::Ok(Pair("Remote Ace", 9000) + Pair("Far Player", 4000) +
+                                 Pair("Third Online", 1500)));
   server.Answer("scores.php", ScriptServer::Ok("OK"));
   std::ofstream(argv[1]) << server.port() << "\n";
   while (!stop) {
     std::ofstream log(argv[2]);
     for (const std::string& r : server.Requests()) log << r.substr(0, r.find('\n')) << "\n";
     log.close();
-    struct timespec pause{0, 100000000};
+    struct timespec pause {
+      0, 100000000
+    };
     nanosleep(&pause, nullptr);
   }
   return 0;

@@ -4,9 +4,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
-
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -93,7 +92,8 @@ void ScriptServer::Handle(int fd) {
       ReadRequest(fd);
       const std::string chunk(64 * 1024, 'x');
       Send(fd, "HTTP/1.0 200 OK\r\n\r\n", 0);
-      for (size_t sent = 0; sent < kFloodBytes && !Stopping(); sent += chunk.size()) Send(fd, chunk, 0);
+      for (size_t sent = 0; sent < kFloodBytes && !Stopping(); sent += chunk.size())
+        Send(fd, chunk, 0);
       return;
     }
     case Mode::kReply:
