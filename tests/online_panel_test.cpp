@@ -131,6 +131,46 @@ TEST_F(OnlineTabTest, TypedCharactersGoIntoTheFocusedFieldAndAColonBecomesAnUnde
   EXPECT_EQ(server.Accepted(), 0);
 }
 
+TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
+  App.RegName = "Tess";
+  App.RegPass = "pw12";
+  // Unfocused, the name's caret and the password's blink in opposite phases.
+  struct Blink {
+    int64_t ms;
+    int focus;
+    const char *name, *pass;
+  } blinks[] = {
+      {750 * 100 + 100, 0, "Tess", "****_"},  {750 * 100 + 400, 0, "Tess_", "****"},
+      {500 * 100 + 100, 1, "Tess", "****"},   {500 * 100 + 300, 1, "Tess_", "****_"},
+      {500 * 100 + 100, 2, "Tess_", "****_"}, {500 * 100 + 300, 2, "Tess", "****"},
+  };
+  for (const Blink& b : blinks) {
+    hl.system->now_ms = b.ms;
+    App.intextedit = b.focus;
+    Step();
+    EXPECT_TRUE(Shows(b.name)) << b.ms << " focus " << b.focus;
+    EXPECT_TRUE(Shows(b.pass)) << b.ms << " focus " << b.focus;
+  }
+  // Down and Up move between the fields, Enter leaves them; a click outside drops the focus.
+  struct Key {
+    int from, code, to;
+  } keys[] = {{1, vk::Down, 2}, {2, vk::Up, 1},     {1, vk::Up, 1},
+              {2, vk::Down, 2}, {1, vk::Return, 0}, {0, vk::Tab, 0}};
+  for (const Key& k : keys) {
+    App.intextedit = k.from;
+    hl.input->SetKey(k.code, true);
+    Step();
+    hl.input->SetKey(k.code, false);
+    Step();
+    EXPECT_EQ(App.intextedit, k.to) << k.from << " key " << k.code;
+  }
+  App.intextedit = 1;
+  Click(kNameX, kPassY);
+  EXPECT_EQ(App.intextedit, 2);
+  Click(300, 300);
+  EXPECT_EQ(App.intextedit, 0);
+}
+
 TEST_F(OnlineTabTest, AFailedLoginShowsWhatWasWrongInRed) {
   server.Answer("login.php", ScriptServer::Ok("Nope"));
   struct Case {
