@@ -15,6 +15,7 @@
 #include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/play.h"
+#include "game/songs.h"
 #include "main/shell.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -237,6 +238,8 @@ void FrontEnd() {
     ResetDraw();
     AddGradient();
 
+    // The title slides in at start-up and after each game, and its song starts with it.
+    if (t.menuin == 0) PlayTitleSong();
     if (t.menuin < 32) ++t.menuin;
     const int slide = 800 - 25 * t.menuin;
     const int sidewide = Display.MyScrw < 900 ? 415 : 335;
