@@ -12,10 +12,12 @@
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
+#include "music/music_state.h"
 #include "state/reset.h"
 
 void ResetFrameworkState() {
   ResetSharedState();
+  ResetMusicState();
   Display = DisplayState{};
   Assets = AssetState{};
   Sound = SoundState{};

@@ -6,6 +6,7 @@
 
 #include "functions/assets.h"
 #include "functions/comments.h"
+#include "music/music_state.h"
 #include "platform/platform.h"
 #include "state/settings.h"
 
@@ -91,7 +92,7 @@ void ApplyVolumes() {
 
 void StopMusicVoice(int voice) {
   if (voice < kMusicVoiceFirst || voice > kMusicVoiceLast) return;
-  int& chan = Sound.Channel[voice];
+  int& chan = Music.Channel[voice];
   auto& snd = platform::Snd();
   if (chan != 0 && snd.ChannelPlaying(chan)) {
     snd.StopChannel(chan);

@@ -10,8 +10,8 @@ enum SoundEffect : int {
 };
 constexpr int kSfxLast = 200;
 
-// The channel table: entries 0 to 19 the music voices, 20 to 255 the effect pool, 256 the
-// jingle.
+// The channel table: entries 0 to 19 the music voices (kept by the music engine, below
+// this layer, as Music.Channel), 20 to 255 the effect pool, 256 the jingle.
 constexpr int kMusicVoiceFirst = 0, kMusicVoiceLast = 19;
 constexpr int kPoolFirst = 20, kPoolLast = 255;
 constexpr int kJingleChannel = 256;

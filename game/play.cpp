@@ -11,6 +11,7 @@
 #include "game/level.h"
 #include "game/play_draw.h"
 #include "game/play_record.h"
+#include "game/songs.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
@@ -42,6 +43,7 @@ void StartGame() {
   Play.pause = kStartPause;
   GetLevel(Play.Level);
   ClearBadges();
+  PlayGameSong();
   for (int k = 1; k <= 30; ++k) App.MyBest[k] = 0;
 }
 

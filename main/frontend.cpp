@@ -16,6 +16,7 @@
 #include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/play.h"
+#include "game/songs.h"
 #include "main/online_panel.h"
 #include "main/shell.h"
 #include "platform/keys.h"
@@ -242,6 +243,8 @@ void FrontEnd() {
     AddGradient();
     CleanAccount();
 
+    // The title slides in at start-up and after each game, and its song starts with it.
+    if (t.menuin == 0) PlayTitleSong();
     if (t.menuin < 32) ++t.menuin;
     const int slide = 800 - 25 * t.menuin;
     const int sidewide = Display.MyScrw < 900 ? 415 : 335;

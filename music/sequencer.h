@@ -1,7 +1,13 @@
-// The procedural music engine: instruments and the per-frame sequencer tick.
+// The sequencer: plays the current pattern in time on the five voices. The frame hook calls
+// QRVM_Play once per frame.
 #pragma once
 
-// Loads the instrument samples of the game folder's "music/" folder.
-void QRVM_Load();
-// One sequencer tick; returns at once while no song plays.
+#include "music/song_reader.h"
+
+// Plays the step that is due, if any: at most one step per call, so after a stall the song
+// catches up one step per frame. Returns at once while no song plays.
 void QRVM_Play();
+// Stops playback and every music voice, and empties their channel entries.
+void QRVM_Stop();
+// The stereo offset of the side voices for the notes started from now on.
+void QRVM_Pan(float fnf);

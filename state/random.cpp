@@ -31,3 +31,14 @@ int Rand(int fmin, int fmax) {
   if (range > 0) return static_cast<int>(fmin + static_cast<int64_t>(r * static_cast<double>(range + 1)));
   return static_cast<int>(fmax + static_cast<int64_t>(r * static_cast<double>(1 - range)));
 }
+
+void SkipRnd(int64_t draws) {
+  if (draws <= 0) return;
+  // Each draw is two steps: multiply by 48271^(2 draws) mod 2^31 - 1, by squaring.
+  int64_t factor = 1, base = kMultiplier * kMultiplier % kModulus;
+  for (int64_t n = draws; n > 0; n >>= 1) {
+    if (n & 1) factor = factor * base % kModulus;
+    base = base * base % kModulus;
+  }
+  Rng.s = Rng.s * factor % kModulus;
+}

@@ -17,3 +17,6 @@ void SeedRnd(int64_t v);
 double Rnd();
 // An integer from fmin to fmax, both included (either order works); two steps of the generator.
 int Rand(int fmin, int fmax);
+// Moves the generator on exactly as `draws` calls of Rand or Rnd would, in a few dozen
+// multiplications however many there are (the music discards thousands at a time).
+void SkipRnd(int64_t draws);

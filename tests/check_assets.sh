@@ -10,7 +10,7 @@ work=$(mktemp -d /tmp/vornic-assets-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 cp -r "$committed"/. "$work"/
-find "$work" \( -name '*.png' -o -name '*.wav' -o -name '*.ogg' \) -delete
+find "$work" \( -name '*.png' -o -name '*.wav' -o -name '*.ogg' -o -path '*/music/*.ini' \) -delete
 "$assetgen" "$work" >/dev/null
 
 status=0

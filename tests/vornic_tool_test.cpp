@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "functions/score_keys.h"
 #include "functions/scores.h"
+#include "music/music_state.h"
+#include "music/patterns.h"
+#include "music/song_reader.h"
 #include "platform/files.h"
 #include "support/fixture.h"
 
@@ -64,6 +68,86 @@ TEST_F(VornicToolTest, WordsStreamsWithinTheLookupsLimits) {
     EXPECT_EQ(run.status, 2) << refused;
     EXPECT_EQ(run.out, "") << refused;
   }
+}
+
+// The shipped song files, beside their instruments.
+const std::string kSongs = std::string(VORNIC_SOURCE_DIR) + "/assets/Files/117/music/";
+
+TEST_F(VornicToolTest, SongPrintsThePatternsTheEngineBuilds) {
+  const ToolRun run = RunTool("song '" + kSongs + "quarry.ini' 5 3");
+  ASSERT_EQ(run.status, 0);
+  // The same song built here, printed as the tool prints it.
+  CountInstruments(kSongs);
+  ASSERT_EQ(ReadSongFile(kSongs + "quarry.ini"), "");
+  StartSong(5, 250);
+  std::string want;
+  char line[128];
+  for (int p = 1; p <= 3; ++p) {
+    if (p > 1) QRVM_NextPattern();
+    want += "pattern " + std::to_string(p) + " chord " + Music.QRVM_Chord + " use";
+    for (int k = 1; k <= 3; ++k) want += " " + std::to_string(Music.QRVM_PatternUse[k]);
+    want += " mute";
+    for (int v = 0; v < 5; ++v) want += " " + std::to_string(Music.QRVM_Mute[v]);
+    want += "\n";
+    for (int r = 0; r < 64; ++r) {
+      const float* step[5];
+      for (int v = 0; v < 5; ++v) step[v] = &Music.QRVM_Pattern[v][r];
+      std::snprintf(line, sizeof line, "%d %d %d %.4f %.4f %.4f\n", r, static_cast<int>(*step[0]),
+                    static_cast<int>(*step[1]), *step[2], *step[3], *step[4]);
+      want += line;
+    }
+  }
+  EXPECT_EQ(run.out, want);
+  EXPECT_EQ(RunTool("song '" + kSongs + "quarry.ini' 5 3").out, run.out);
+}
+
+TEST_F(VornicToolTest, SongAndRenderRefuseBadArgumentsAndUnplayableFiles) {
+  ASSERT_TRUE(platform::SaveFileAtomically(scratch + "headers.ini", "[DRUMS]\n[CHORDS]\n"));
+  const std::string good = "'" + kSongs + "title.ini'";
+  const struct {
+    std::string args;
+    int status;
+  } cases[] = {
+      {"song", 2},
+      {"song " + good + " 1", 2},
+      {"song " + good + " -1 3", 2},
+      {"song " + good + " 1 0", 2},
+      {"song " + good + " x 3", 2},
+      {"song " + good + " 1 3 more", 2},
+      {"song '" + scratch + "headers.ini' 1 3", 1},
+      {"song '" + scratch + "missing.ini' 1 3", 1},
+      {"render " + good + " 1 0 '" + scratch + "o.wav'", 2},
+      {"render " + good + " 1 3601 '" + scratch + "o.wav'", 2},
+      {"render " + good + " -2 1 '" + scratch + "o.wav'", 2},
+      {"render '" + scratch + "headers.ini' 1 1 '" + scratch + "o.wav'", 1},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+  }
+  EXPECT_EQ(platform::FileType(scratch + "o.wav"), 0);
+}
+
+TEST_F(VornicToolTest, RenderWritesTheSameSoundEveryTime) {
+  const std::string args = "render '" + kSongs + "stroll.ini' 9 3 '" + scratch;
+  ASSERT_EQ(RunTool(args + "a.wav'").status, 0);
+  ASSERT_EQ(RunTool(args + "b.wav'").status, 0);
+  const auto a = platform::ReadBytes(scratch + "a.wav");
+  const auto b = platform::ReadBytes(scratch + "b.wav");
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(*a == *b);
+  ASSERT_EQ(a->size(), 44u + 3u * 44100 * 4);  // 3 seconds of 16-bit stereo
+  EXPECT_EQ(std::string(a->begin(), a->begin() + 4), "RIFF");
+  auto u16 = [&](size_t at) { return (*a)[at] | (*a)[at + 1] << 8; };
+  EXPECT_EQ(u16(22), 2);                                // stereo
+  EXPECT_EQ(u16(24) | u16(26) << 16, 44100);            // frames per second
+  EXPECT_EQ(u16(34), 16);                               // bits
+  // The first quarter second is the pause before the first step; then music sounds.
+  int loud = 0;
+  for (size_t at = 44 + 44100 * 4 / 2; at + 1 < a->size(); at += 2)
+    loud += std::abs(static_cast<int16_t>(u16(at))) > 1000;
+  EXPECT_GT(loud, 1000);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ int FuzzUnscramble(const uint8_t* data, size_t size);
 int FuzzText(const uint8_t* data, size_t size);
 int FuzzWords(const uint8_t* data, size_t size);
 int FuzzOnline(const uint8_t* data, size_t size);
+int FuzzSong(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // the executable is fuzz_<name>; its regressions live in regressions/<name>/
@@ -38,6 +39,7 @@ inline constexpr Target kTargets[] = {
     {"text", FuzzText},
     {"words", FuzzWords},
     {"online", FuzzOnline},
+    {"song", FuzzSong},
 };
 
 // Stops the run with a message naming the broken property.

@@ -1,6 +1,7 @@
 // Forwards the audio interface's sound and channel calls to the mixer.
 #include "platform/common/mixer_audio.h"
 
+#include <algorithm>
 #include <new>
 
 namespace platform {
@@ -74,7 +75,18 @@ void SilentPlayback::CatchUp(Mixer& mixer) {
     return;
   }
   int64_t due = (now - origin_ms_) * rate_ / 1000;
-  mixer.Skip(due - frames_done_);
+  if (record_) {
+    // In slices, so that a long stretch of time never needs a frame count beyond an int.
+    constexpr int64_t kSlice = 1 << 16;
+    for (int64_t done = frames_done_; done < due; done += kSlice) {
+      const int n = static_cast<int>(std::min(kSlice, due - done));
+      const size_t at = record_->size();
+      record_->resize(at + 2 * static_cast<size_t>(n));
+      mixer.Mix(record_->data() + at, n);
+    }
+  } else {
+    mixer.Skip(due - frames_done_);
+  }
   frames_done_ = due;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/common/mixer.h"
@@ -45,6 +46,9 @@ class SilentPlayback {
   // Counts from now on: what passed before is not played.
   void Restart(const Mixer& mixer);
   void CatchUp(Mixer& mixer);
+  // While `out` is set, the time that passes is mixed and appended to it (stereo frames,
+  // left and right) instead of skipped; nullptr goes back to skipping.
+  void RecordTo(std::vector<float>* out) { record_ = out; }
 
  private:
   std::function<int64_t()> clock_;
@@ -52,6 +56,7 @@ class SilentPlayback {
   int64_t origin_ms_ = 0;
   int rate_ = 0;
   int64_t frames_done_ = 0;
+  std::vector<float>* record_ = nullptr;
 };
 
 }  // namespace platform

@@ -50,6 +50,11 @@ std::optional<ChannelInfo> HeadlessAudio::ChannelState(int channel) {
   return mixer().Inspect(channel);
 }
 
+void HeadlessAudio::RecordOutput(std::vector<float>* out) {
+  CatchUp();
+  playback_.RecordTo(out);
+}
+
 std::string HeadlessAudio::SoundPath(int sound) const {
   auto it = sound_paths_.find(sound);
   return it == sound_paths_.end() ? std::string() : it->second;

@@ -43,6 +43,9 @@ class HeadlessAudio : public MixerAudio {
   // The driver last set successfully; "" while none.
   const std::string& driver() const { return driver_; }
   int openal_enable_calls() const { return openal_enable_calls_; }
+  // From now on the mixer's output is appended to `out` (stereo frames at 44.1 kHz) as the
+  // clock moves on, as a device would play it; nullptr stops recording.
+  void RecordOutput(std::vector<float>* out);
 
  protected:
   void CatchUp() override { playback_.CatchUp(mixer()); }

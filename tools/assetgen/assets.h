@@ -30,5 +30,9 @@ void MakeIcons(const std::string& commonDir, const FontFace& bold);
 void MakeCommonLogos(const std::string& commonDir, const GameFonts& fonts);
 void MakeSoundEffects(const std::string& gameDir);
 void MakeJingle(const std::string& commonDir);
+// The music engine's instrument samples and song description files, in the game folder's
+// "music/" folder (which must exist).
+void MakeInstruments(const std::string& musicDir);
+void MakeSongs(const std::string& musicDir);
 
 }  // namespace assetgen

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "assets.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "sounds") {
       MakeSoundEffects(game);
       MakeJingle(common);
+      std::filesystem::create_directories(game + "/music");
+      MakeInstruments(game + "/music");
+      MakeSongs(game + "/music");
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());

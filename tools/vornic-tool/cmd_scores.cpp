@@ -11,20 +11,6 @@
 namespace tool {
 namespace {
 
-// A name may hold any byte the scrambler carried, and a forged file any byte at all: every
-// byte outside printable ASCII, and the backslash itself, is written as \xNN, so a line can
-// neither drive the terminal nor break into lines that pass for "account" or "dropped".
-void PrintLine(const std::string& line) {
-  for (char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7E || byte == '\\')
-      std::printf("\\x%02X", byte);
-    else
-      std::fputc(byte, stdout);
-  }
-  std::fputc('\n', stdout);
-}
-
 int RunScores(const std::vector<std::string>& args) {
   if (args.size() != 1) {
     std::fprintf(stderr, "usage: vornic-tool scores FILE\n");

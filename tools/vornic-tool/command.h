@@ -21,6 +21,14 @@ struct CommandInfo {
 
 const std::vector<CommandInfo>& Commands();
 
+// Prints `line` and a line feed. Text from a file may hold any byte: every byte outside
+// printable ASCII, and the backslash itself, is written as \xNN, so a line can neither drive
+// the terminal nor break into lines that pass for others.
+void PrintLine(const std::string& line);
+
+// The folder of a file's path with a closing "/", or "" for a bare file name.
+std::string FolderOf(const std::string& path);
+
 // Parses a whole decimal integer (optional sign); false for anything else.
 bool ParseInt(const std::string& text, int& out);
 

@@ -23,6 +23,22 @@ const std::vector<CommandInfo>& Commands() {
   return Table();
 }
 
+void PrintLine(const std::string& line) {
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E || byte == '\\')
+      std::printf("\\x%02X", byte);
+    else
+      std::fputc(byte, stdout);
+  }
+  std::fputc('\n', stdout);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 bool ParseInt(const std::string& text, int& out) {
   if (text.empty()) return false;
   errno = 0;

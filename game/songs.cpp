@@ -1,0 +1,32 @@
+// The game's songs: track names (song files in the game folder's music/) and tempos, given
+// as the length of two steps in milliseconds.
+#include "game/songs.h"
+
+#include "music/song_reader.h"
+#include "state/app.h"
+
+namespace {
+constexpr int kClockSeed = -1;
+constexpr int kDefaultTempo = 250;
+struct Track {
+  const char* name;
+  int tempo;
+};
+constexpr Track kTitle = {"title", 300};
+// By difficulty: Easy, Medium, Hard.
+constexpr Track kGame[3] = {{"stroll", 240}, {"quarry", 240}, {"quarry", 220}};
+}  // namespace
+
+int TrackTempo(const std::string& track) {
+  if (track == kTitle.name) return kTitle.tempo;
+  for (const Track& t : kGame)
+    if (track == t.name) return t.tempo;
+  return kDefaultTempo;
+}
+
+void PlayTitleSong() { QRVM_NewSong(kTitle.name, kClockSeed, kTitle.tempo); }
+
+void PlayGameSong() {
+  const Track& track = kGame[App.GameMode >= 0 && App.GameMode <= 2 ? App.GameMode : 0];
+  QRVM_NewSong(track.name, kClockSeed, track.tempo);
+}

@@ -1,0 +1,6 @@
+// The music engine's one state struct.
+#include "music/music_state.h"
+
+MusicState Music;
+
+void ResetMusicState() { Music = MusicState{}; }
