@@ -20,6 +20,7 @@ int FuzzScores(const uint8_t* data, size_t size);
 int FuzzUnscramble(const uint8_t* data, size_t size);
 int FuzzText(const uint8_t* data, size_t size);
 int FuzzWords(const uint8_t* data, size_t size);
+int FuzzServer(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // the executable is fuzz_<name>; its regressions live in regressions/<name>/
@@ -36,6 +37,7 @@ inline constexpr Target kTargets[] = {
     {"unscramble", FuzzUnscramble},
     {"text", FuzzText},
     {"words", FuzzWords},
+    {"server", FuzzServer},
 };
 
 // Stops the run with a message naming the broken property.
