@@ -3,6 +3,8 @@
 // clients that connect once per request as the game does. Prints requests per second and the
 // 50th and 99th percentile latency. The server runs as its own process (build/vornic-scored)
 // with the rate limit off, on a database in a fresh temporary folder.
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -91,11 +93,14 @@ int main() {
     }
     const int port = server->port();
     if (GameGet(port, LoginGet(kWeek, kName, kPassword)).status != 200) return 1;
-    for (int i = 0; i < 30; ++i) GameGet(port, UploadGet(kWeek, kName, kPassword, Record(-i - 1)));
+    // A full table to fetch; the uploads below keep replacing its lower records.
+    int upload_number = 0;
+    for (; upload_number < 30; ++upload_number) {
+      GameGet(port, UploadGet(kWeek, kName, kPassword, Record(upload_number)));
+    }
 
     std::printf("vornic-scored on 127.0.0.1, %u hardware threads\n",
                 std::thread::hardware_concurrency());
-    int upload_number = 0;
     for (int clients : {1, 16, 64}) {
       const int fetches = 4000, uploads = 2000, logins = 2000;
       Print("table fetch", clients, fetches,

@@ -27,6 +27,7 @@ constexpr int kIoTimeoutMs = 5000;                      // for each read or writ
 constexpr auto kLingerTime = std::chrono::milliseconds(250);
 constexpr size_t kLingerBytes = 64 * 1024;
 constexpr size_t kQueuedConnections = 256;
+constexpr int kListenQueue = 1024;
 
 // What the game recognises as "no table for that key": any reply holding <HEAD>.
 constexpr char kNotFoundPage[] =
@@ -270,8 +271,16 @@ class ScoreServer::Http : public httplib::Server {
 
  // The port given, or any free one for port 0; -1 when it can't be had.
   int BindTo() {
-    if (config_.port == 0) return bind_to_any_port(config_.listen);
-    return bind_to_port(config_.listen, config_.port) ? config_.port : -1;
+    int port = config_.port;
+    if (port == 0) {
+      port = bind_to_any_port(config_.listen);
+    } else if (!bind_to_port(config_.listen, port)) {
+      port = -1;
+    }
+    // The library listens with a queue of 5 connections; a burst of players beyond that would
+    // wait a second for the system to retry. Listening again only lengthens the queue.
+    if (port >= 0) ::listen(svr_sock_, kListenQueue);
+    return port;
   }
 
  private:
@@ -371,7 +380,9 @@ ScoreServer::~ScoreServer() = default;
 
 int ScoreServer::Bind() { return http_->BindTo(); }
 
-void ScoreServer::Run() { http_->listen_after_bind(); }
+bool ScoreServer::Run() { return http_->listen_after_bind(); }
+
+bool ScoreServer::Running() const { return http_->is_running(); }
 
 void ScoreServer::Stop() { http_->stop(); }
 

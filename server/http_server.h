@@ -30,8 +30,10 @@ class ScoreServer {
   ~ScoreServer();
   // Binds the listening socket; the port it got, or -1.
   int Bind();
-  // Serves until Stop.
-  void Run();
+  // Serves until Stop; false when it could not start.
+  bool Run();
+  // True from the moment Run serves until it stops. A Stop before that has no effect.
+  bool Running() const;
   void Stop();
 
  private:

@@ -1,9 +1,13 @@
 // vornic-scored: the score server of the game's online panel.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "functions/scores.h"
@@ -48,8 +52,8 @@ int main(int argc, char** argv) {
     options->server.motd = *motd;
   }
 
-  // Signals are taken by one waiting thread; every other thread, the store's writer
-  // included, starts with them blocked. A write to a closed connection is an error, not a stop.
+  // Signals are taken by the main thread, waiting for them; every other thread, the store's
+  // writer included, starts with them blocked. A write to a closed connection is an error, not a stop.
   sigset_t stops;
   sigemptyset(&stops);
   sigaddset(&stops, SIGINT);
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  // The database and its journal hold the password hashes: readable by their owner only.
+  umask(077);
   std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, &error);
   if (!store) return Fail(error);
   // The game key of the catalogue number served, made as the game makes it.
@@ -69,13 +75,21 @@ int main(int argc, char** argv) {
     return Fail("can't listen on " + options->server.listen + " port " +
                 std::to_string(options->server.port));
   }
+  // Ready once it serves: a stop asked for before that would be lost.
+  std::atomic<bool> finished = false;
+  std::thread serving([&] {
+    server.Run();
+    finished = true;
+  });
+  while (!server.Running() && !finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (finished) {
+    serving.join();
+    return Fail("can't serve on " + options->server.listen + " port " + std::to_string(port));
+  }
   std::cout << "listening on " << options->server.listen << ":" << port << std::endl;
-
-  std::thread([&server, stops] {
-    int signal = 0;
-    sigwait(&stops, &signal);
-    server.Stop();
-  }).detach();
-  server.Run();
+  int signal = 0;
+  sigwait(&stops, &signal);
+  server.Stop();
+  serving.join();
   return 0;
 }
