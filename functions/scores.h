@@ -75,6 +75,10 @@ std::string RecordFields(const Scores& r);
 std::string BestValues(const Scores& r, const std::string& separator = "|");
 // A record line before scrambling: the fields, the best-list marker, the Best values.
 std::string RecordText(const Scores& r);
+// Reads a record line back: the text before the best-list marker gives the eight fields, the
+// text after it the Best values. Nothing when the field text holds no "|"; a missing or
+// non-numeric field reads as 0, the 32-bit fields as absolute values, the name trimmed.
+ScoreRef ParseRecord(const std::string& text);
 
 // What a score file holds, line by line (line numbers count from 1).
 struct DecodedScores {

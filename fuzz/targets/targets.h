@@ -22,6 +22,7 @@ int FuzzText(const uint8_t* data, size_t size);
 int FuzzWords(const uint8_t* data, size_t size);
 int FuzzOnline(const uint8_t* data, size_t size);
 int FuzzSong(const uint8_t* data, size_t size);
+int FuzzServer(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // the executable is fuzz_<name>; its regressions live in regressions/<name>/
@@ -40,6 +41,7 @@ inline constexpr Target kTargets[] = {
     {"words", FuzzWords},
     {"online", FuzzOnline},
     {"song", FuzzSong},
+    {"server", FuzzServer},
 };
 
 // Stops the run with a message naming the broken property.

@@ -1,0 +1,95 @@
+// vornic-scored: the score server of the game's online panel.
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "functions/scores.h"
+#include "server/accounts.h"
+#include "server/http_server.h"
+#include "server/options.h"
+#include "server/protocol.h"
+#include "server/store.h"
+#include "state/app.h"
+
+namespace {
+
+constexpr std::streamsize kMaxMotdBytes = 64 * 1024;
+
+int Fail(const std::string& message) {
+  std::cerr << "vornic-scored: " << message << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  std::optional<scored::Options> options =
+      scored::ReadOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!options) return Fail(error + "\n" + scored::kUsage);
+  if (options->help) {
+    std::cout << scored::kUsage;
+    return 0;
+  }
+  if (!options->motd_file.empty()) {
+    std::ifstream in(options->motd_file, std::ios::binary);
+    std::string bytes(kMaxMotdBytes + 1, '\0');
+    in.read(bytes.data(), kMaxMotdBytes + 1);
+    if (!in && !in.eof()) return Fail(options->motd_file + ": can't be read");
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (bytes.size() > static_cast<size_t>(kMaxMotdBytes)) {
+      return Fail(options->motd_file + ": larger than 64 KiB");
+    }
+    auto motd = scored::ReadMotd(bytes, &error);
+    if (!motd) return Fail(options->motd_file + ": " + error);
+    options->server.motd = *motd;
+  }
+
+  // Signals are taken by the main thread, waiting for them; every other thread, the store's
+  // writer included, starts with them blocked. A write to a closed connection is an error, not a stop.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  // The database and its journal hold the password hashes: readable by their owner only.
+  umask(077);
+  std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, &error);
+  if (!store) return Fail(error);
+  // The game key of the catalogue number served, made as the game makes it.
+  App.GameWeek = options->server.week;
+  GetUniqueKey();
+  scored::Accounts accounts(*store);
+  scored::ScoreServer server(*store, accounts, options->server);
+  int port = server.Bind();
+  if (port < 0) {
+    return Fail("can't listen on " + options->server.listen + " port " +
+                std::to_string(options->server.port));
+  }
+  // Ready once it serves: a stop asked for before that would be lost.
+  std::atomic<bool> finished = false;
+  std::thread serving([&] {
+    server.Run();
+    finished = true;
+  });
+  while (!server.Running() && !finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (finished) {
+    serving.join();
+    return Fail("can't serve on " + options->server.listen + " port " + std::to_string(port));
+  }
+  std::cout << "listening on " << options->server.listen << ":" << port << std::endl;
+  int signal = 0;
+  sigwait(&stops, &signal);
+  server.Stop();
+  serving.join();
+  return 0;
+}

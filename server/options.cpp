@@ -1,0 +1,59 @@
+// The score server's command line.
+#include "server/options.h"
+
+#include "server/protocol.h"
+
+namespace scored {
+
+std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  bool have_port = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      return o;
+    }
+    if (i + 1 >= args.size()) {
+      *error = a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument " + a;
+      return std::nullopt;
+    }
+    const std::string& v = args[++i];
+    int64_t n = 0;
+    auto number = [&](int64_t lo, int64_t hi) {
+      if (ReadDecimal(v, lo, hi, &n)) return true;
+      *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+      return false;
+    };
+    if (a == "--db") {
+      o.db = v;
+    } else if (a == "--motd") {
+      o.motd_file = v;
+    } else if (a == "--listen") {
+      o.server.listen = v;
+    } else if (a == "--port") {
+      if (!number(0, 65535)) return std::nullopt;
+      o.server.port = static_cast<int>(n);
+      have_port = true;
+    } else if (a == "--week") {
+      if (!number(0, 999999)) return std::nullopt;
+      o.server.week = static_cast<int>(n);
+    } else if (a == "--rate") {
+      if (!number(0, 1000000)) return std::nullopt;
+      o.server.rate = static_cast<double>(n);
+    } else if (a == "--threads") {
+      if (!number(1, 256)) return std::nullopt;
+      o.server.threads = static_cast<int>(n);
+    } else {
+      *error = "unknown argument " + a;
+      return std::nullopt;
+    }
+  }
+  if (o.db.empty() || !have_port) {
+    *error = "--db and --port are needed";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace scored

@@ -1,0 +1,36 @@
+// The score server's command line.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/http_server.h"
+
+namespace scored {
+
+struct Options {
+  std::string db;
+  std::string motd_file;  // empty: no message of the day
+  ServerConfig server;
+  bool help = false;
+};
+
+inline constexpr char kUsage[] =
+    "Usage: vornic-scored --db FILE --port N [--listen ADDRESS] [--motd FILE] [--week W]\n"
+    "                     [--rate N] [--threads N]\n"
+    "The score server of the game's online panel.\n"
+    "  --db FILE         the SQLite database of accounts and scores (created if missing)\n"
+    "  --port N          the TCP port; 0 picks a free one (printed at start)\n"
+    "  --listen ADDRESS  the address to listen on (default 127.0.0.1, this machine only)\n"
+    "  --motd FILE       the message of the day, at most 19 lines\n"
+    "  --week W          the game's catalogue number to serve (default 117)\n"
+    "  --rate N          requests per second per client address, bursts of 2N (default 20;\n"
+    "                    0 turns the limit off)\n"
+    "  --threads N       worker threads (default 16)\n"
+    "  --help            this text\n";
+
+// Reads the arguments (without the program name); nothing, with the reason in `error`, when
+// they are wrong.
+std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::string* error);
+
+}  // namespace scored

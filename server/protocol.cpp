@@ -1,0 +1,175 @@
+// The score server's reading of the game's messages and the texts it answers with.
+#include "server/protocol.h"
+
+#include "functions/score_keys.h"
+
+namespace scored {
+
+namespace {
+
+// The game replaces these by "_" in the account name and password before every request, so
+// a name holding one can only come from something other than the game.
+constexpr std::string_view kAccountFieldCharacters = "*\"'-+&?{}[]~#\\/:;";
+
+constexpr int kRecordFields = 8;
+constexpr int kBestFields = 30;
+constexpr int64_t kInt32Max = 2147483647;
+constexpr int64_t kInt64Max = INT64_MAX;
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (true) {
+    size_t p = text.find(separator, start);
+    parts.push_back(text.substr(start, p == std::string_view::npos ? p : p - start));
+    if (p == std::string_view::npos) return parts;
+    start = p + 1;
+  }
+}
+
+// Unscrambles with the game key (an empty key) or `key`; nothing when a check fails.
+std::optional<std::string> Open(std::string_view hex, const std::string& key) {
+  if (!IsScrambledHex(hex)) return std::nullopt;
+  std::string plain = Unscramble(std::string(hex), key);
+  if (plain == "XXX") return std::nullopt;
+  return plain;
+}
+
+// "name|block[|rest]": the outer name, the account inside the block (whose name must be the
+// outer one) and what follows the block.
+std::optional<Account> OpenAccount(std::string_view hex, std::string* rest) {
+  std::optional<std::string> outer = Open(hex, "");
+  if (!outer) return std::nullopt;
+  std::string_view text = *outer;
+  size_t bar = text.find('|');
+  if (bar == std::string_view::npos) return std::nullopt;
+  std::string_view name = text.substr(0, bar);
+  std::string_view block = text.substr(bar + 1);
+  size_t end = block.find('|');
+  if (rest) {
+    if (end == std::string_view::npos) return std::nullopt;
+    *rest = std::string(block.substr(end + 1));
+    block = block.substr(0, end);
+  } else if (end != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::optional<std::string> inner = Open(block, RegKey);
+  if (!inner) return std::nullopt;
+  size_t inner_bar = inner->find('|');
+  if (inner_bar == std::string::npos || inner->substr(0, inner_bar) != name) return std::nullopt;
+  return Account{std::string(name), inner->substr(inner_bar + 1)};
+}
+
+}  // namespace
+
+bool IsScrambledHex(std::string_view text) {
+  if (text.empty() || text.size() % 2 != 0) return false;
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+bool ReadDecimal(std::string_view text, int64_t lo, int64_t hi, int64_t* out) {
+  bool negative = !text.empty() && text[0] == '-';
+  std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 19) return false;
+  if (digits[0] == '0' && (digits.size() > 1 || negative)) return false;
+  uint64_t v = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');  // 19 digits fit in 64 unsigned bits
+  }
+  if (v > static_cast<uint64_t>(kInt64Max)) return false;
+  int64_t value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  if (value < lo || value > hi) return false;
+  *out = value;
+  return true;
+}
+
+bool NameAllowed(std::string_view name) {
+  if (name.size() < kMinNameLength || name.size() > kMaxNameLength) return false;
+  if (name.front() == ' ' || name.back() == ' ') return false;
+  for (char c : name) {
+    if (c < ' ' || c > '~' || c == '|') return false;
+    if (kAccountFieldCharacters.find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool PasswordAllowed(std::string_view password) { return password.size() >= kMinPasswordLength; }
+
+std::optional<Account> ReadLogin(std::string_view hex) { return OpenAccount(hex, nullptr); }
+
+std::optional<Upload> ReadUpload(std::string_view hex) {
+  std::string text;
+  std::optional<Account> account = OpenAccount(hex, &text);
+  if (!account) return std::nullopt;
+  std::optional<Scores> record = ReadRecordText(text, account->name);
+  if (!record) return std::nullopt;
+  return Upload{std::move(*account), std::move(*record)};
+}
+
+std::optional<Scores> ReadRecordText(std::string_view text, std::string_view name) {
+  std::vector<std::string_view> parts = Split(text, '|');
+  if (parts.size() != kRecordFields + 1 + kBestFields) return std::nullopt;
+  if (parts[kRecordFields] != BestMarker || parts[1] != name || !NameAllowed(name)) {
+    return std::nullopt;
+  }
+  // Score, (name), Badges, Timestamp, Level, GameMode, GameFlags, Quit.
+  const int64_t highest[kRecordFields] = {kInt64Max, 0,         kInt32Max, kInt64Max,
+                                          kMaxLevel, 2,         kMaxFlags, 1};
+  int64_t v = 0;
+  for (int i = 0; i < kRecordFields; ++i) {
+    if (i != 1 && !ReadDecimal(parts[i], 0, highest[i], &v)) return std::nullopt;
+  }
+  for (int k = 1; k <= kBestFields; ++k) {
+    if (!ReadDecimal(parts[kRecordFields + k], 0, kInt32Max, &v)) return std::nullopt;
+  }
+  // The game's own reader makes the record; the text must be exactly what it writes back.
+  const std::string marker = std::string("|") + BestMarker + "|";
+  std::string line(text);
+  line.replace(line.find(marker), marker.size(), BestMarker);
+  ScoreRef r = ParseRecord(line);
+  if (!r || RecordFields(*r) + marker + BestValues(*r) != text) return std::nullopt;
+  return *r;
+}
+
+int64_t TableKey(const Scores& r) {
+  return r.GameMode + 100 * static_cast<int64_t>(r.Level) + 1000 * static_cast<int64_t>(r.GameFlags);
+}
+
+std::string TableLines(const Scores& r) { return RecordFields(r) + "\n" + BestValues(r); }
+
+std::string LoginReply(bool new_account, const std::vector<std::string>& motd) {
+  std::string out = std::string(new_account ? kWelcome : kPasswordCorrect) + "|";
+  for (size_t i = 0; i < motd.size(); ++i) {
+    if (i > 0) out += "\n";
+    out += motd[i];
+  }
+  return out + "|";
+}
+
+std::optional<std::vector<std::string>> ReadMotd(std::string_view bytes, std::string* error) {
+  std::vector<std::string> lines;
+  for (std::string_view line : Split(bytes, '\n')) {
+    std::string text;
+    for (char c : line) {
+      if (c == '\r') continue;
+      if (c == '|' || static_cast<unsigned char>(c) < ' ' || c == 127) {
+        *error = "line " + std::to_string(lines.size() + 1) + " holds \"|\" or a control character";
+        return std::nullopt;
+      }
+      text += c;
+    }
+    lines.push_back(text.empty() ? " " : text);
+  }
+  while (!lines.empty() && lines.back() == " ") lines.pop_back();
+  if (lines.size() > kMaxMotdLines) {
+    *error = "more than " + std::to_string(kMaxMotdLines) + " lines";
+    return std::nullopt;
+  }
+  return lines;
+}
+
+}  // namespace scored

@@ -1,0 +1,83 @@
+// What the score server reads from the game and writes back: the scrambled login and upload
+// messages, the record text inside an upload, the score tables and the login answer. Pure
+// text work with no I/O, so every check here is unit-tested and fuzzed.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "functions/scores.h"
+
+namespace scored {
+
+inline constexpr int kMinNameLength = 4;
+inline constexpr int kMaxNameLength = 20;
+inline constexpr int kMinPasswordLength = 4;
+inline constexpr int kTableSize = 30;      // a table keeps its best 30 records
+inline constexpr int kMaxMotdLines = 19;   // the game shows at most 19 lines
+inline constexpr int kMaxLevel = 9;        // above 9, 100 x level runs into 1000 x flags
+inline constexpr int kMaxFlags = 2147482;  // so that the table key stays a 32-bit number
+
+// The answers the game recognises.
+inline constexpr char kWelcome[] = "Welcome!";
+inline constexpr char kPasswordCorrect[] = "Password Correct";
+inline constexpr char kWrongPassword[] = "WRONG PASSWORD";
+
+struct Account {
+  std::string name;
+  std::string password;
+};
+
+// An upload: the account it claims and the record, checked field by field.
+struct Upload {
+  Account account;
+  Scores record;
+};
+
+// Non-empty, even length, digits 0-9 and A-F only (what Scramble writes).
+bool IsScrambledHex(std::string_view text);
+
+// A decimal number as the game writes it: an optional "-", no leading zeros, no "-0"; true
+// with `out` set when it lies within [lo, hi].
+bool ReadDecimal(std::string_view text, int64_t lo, int64_t hi, int64_t* out);
+
+// 4 to 20 characters from the printable ASCII range, none of the account-field characters the
+// game replaces by "_", no "|", no space at either end.
+bool NameAllowed(std::string_view name);
+// At least 4 characters.
+bool PasswordAllowed(std::string_view password);
+
+// The login message: scrambled with the game key around "name|" + the account block, which
+// is scrambled with the credential key around "name|password". Nothing when the hex is bad,
+// a check fails or the two names differ.
+std::optional<Account> ReadLogin(std::string_view hex);
+
+// The upload message: as the login message with "|" + the record text after the block.
+// Nothing when the message is malformed or the record fails a check: eight fields, the
+// best-list marker, thirty Best values, each number in its range (difficulty 0 to 2, level
+// 0 to 9), the name equal to the account's and the text exactly as the game writes it.
+std::optional<Upload> ReadUpload(std::string_view hex);
+
+// The record text of an upload ("fields|marker|best") checked as above; `name` is the account.
+std::optional<Scores> ReadRecordText(std::string_view text, std::string_view name);
+
+// The table a record belongs to: difficulty + 100 x level + 1000 x flags.
+int64_t TableKey(const Scores& r);
+
+// Two lines per record, the eight fields then the thirty Best values, joined by line feeds
+// with no blank line and no line feed at the end.
+std::string TableLines(const Scores& r);
+
+// "Welcome!|" or "Password Correct|", then the message of the day's lines joined by line
+// feeds, then "|".
+std::string LoginReply(bool new_account, const std::vector<std::string>& motd);
+
+// The message of the day from a file's bytes: at most 19 lines, carriage returns dropped,
+// trailing empty lines dropped, an empty line inside kept as one space (the game would stop
+// at an empty line). An error message instead when a line holds "|" or a control character
+// or there are more than 19 lines.
+std::optional<std::vector<std::string>> ReadMotd(std::string_view bytes, std::string* error);
+
+}  // namespace scored

@@ -1,0 +1,41 @@
+// Talking to the score server as the game does: the same request bytes (lines ended by bare
+// line feeds, a target starting with two slashes), the same messages, and the same reading
+// of the reply body.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "functions/scores.h"
+
+namespace scored::testkit {
+
+struct Reply {
+  int status = 0;    // of the status line; 0 when there was no reply
+  std::string raw;   // everything the server sent
+  std::string body;  // the body as the game extracts it
+};
+
+// Sends `bytes` to 127.0.0.1:`port` and reads until the server closes (10 s at most).
+std::string Exchange(int port, const std::string& bytes);
+
+// "GET /" + `get` + " HTTP/1.0" and the game's two header lines: `get` is the text the game
+// passes to its HTTP client, such as LoginGet(...), so the target starts with two slashes.
+Reply GameGet(int port, const std::string& get);
+
+// The body as the game takes it from a reply: carriage returns dropped, then the text
+// between the first empty line and the next one.
+std::string GameBody(const std::string& raw);
+
+// The record text of an upload: the fields, "|", the best-list marker, "|", the Best values.
+std::string UploadRecordText(const Scores& r);
+// The texts the game passes to its HTTP client for a login, an upload and a table.
+std::string LoginGet(int week, const std::string& name, const std::string& password);
+std::string UploadGet(int week, const std::string& name, const std::string& password,
+                      const Scores& r);
+std::string TableGet(int week, int64_t key);
+// Message 2 and 3 themselves (the scrambled hex), for building bad requests from good ones.
+std::string LoginInput(const std::string& name, const std::string& password);
+std::string UploadInput(const std::string& name, const std::string& password,
+                        const std::string& record_text);
+
+}  // namespace scored::testkit

@@ -1,0 +1,36 @@
+// Runs the real vornic-scored in a child process on a free loopback port, for the tests, the
+// benchmark and the end-to-end run with the game.
+#pragma once
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace scored::testkit {
+
+class ServerProcess {
+ public:
+  // Starts the server on `db` with --port 0 and `extra` arguments, and waits (10 s at most)
+  // for its "listening on ADDRESS:PORT" line. Nothing, with the reason in `error`, when it
+  // does not come up.
+  static std::unique_ptr<ServerProcess> Start(const std::string& db,
+                                              const std::vector<std::string>& extra,
+                                              std::string* error);
+  // Stops the server (SIGTERM) if it still runs.
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  // Sends `signal` and waits for the process to end; its wait status.
+  int Kill(int signal);
+
+ private:
+  ServerProcess() = default;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace scored::testkit

@@ -1,0 +1,240 @@
+// The real vornic-scored on a loopback port, spoken to byte for byte as the game speaks: the
+// three endpoints for new, returning and wrong accounts, the best-30 table read back by the
+// game's record reader, a table of bad requests that change nothing, the rate limit and a
+// restart on the same database.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "functions/score_keys.h"
+#include "functions/text.h"
+#include "server/testkit/game_client.h"
+#include "server/testkit/server_process.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace scored::testkit;
+
+constexpr int kWeek = 117;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+Scores Record(const std::string& name, int64_t score, int mode = 0) {
+  Scores r;
+  r.Score = score;
+  r.Name = name;
+  r.Timestamp = 64612319400 + score;
+  r.GameMode = mode;
+  r.Best[30] = 1;
+  return r;
+}
+
+// What the game makes of a table reply: the records of the pairs that count.
+std::vector<Scores> GameTable(const std::string& body) {
+  std::vector<Scores> out;
+  if (Upper(body).find("<HEAD>") != std::string::npos) return out;
+  for (int n = 1; n <= 30; ++n) {
+    std::string fields = SplitText(body, "\n", 2 * n - 1);
+    if (fields.find('|') == std::string::npos) continue;
+    out.push_back(*ParseRecord(fields + BestMarker + SplitText(body, "\n", 2 * n)));
+  }
+  return out;
+}
+
+class ServerEndpoints : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(dir_.File("motd.txt")) << "Welcome to the tables\r\nSecond line\r\n";
+    Start();
+  }
+  void Start(std::vector<std::string> extra = {"--rate", "0"}) {
+    extra.insert(extra.end(), {"--motd", dir_.File("motd.txt")});
+    std::string error;
+    server_ = ServerProcess::Start(dir_.File("scores.db"), extra, &error);
+    ASSERT_TRUE(server_) << error;
+  }
+  Reply Get(const std::string& get) { return GameGet(server_->port(), get); }
+  Reply Login(const std::string& name, const std::string& password) {
+    return Get(LoginGet(kWeek, name, password));
+  }
+  Reply Upload(const std::string& name, const std::string& password, const Scores& r) {
+    return Get(UploadGet(kWeek, name, password, r));
+  }
+
+  server_test::TempDir dir_;
+  std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(ServerEndpoints, LoginRegistersThenRecognisesTheAccount) {
+  Reply first = Login("Anna_B", "pass word");
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.body, "Welcome!|Welcome to the tables\nSecond line|");
+  Reply again = Login("Anna_B", "pass word");
+  EXPECT_EQ(again.body, "Password Correct|Welcome to the tables\nSecond line|");
+  EXPECT_EQ(SplitText(SplitText(again.body, "|", 2), "\n", 2), "Second line");
+  for (const auto& [name, password] : std::vector<std::pair<std::string, std::string>>{
+           {"Anna_B", "pass wort"}, {"Ann", "pass word"}, {"Bobby", "abc"}, {"Bob-by", "abcd"},
+           {"123456789012345678901", "abcd"}}) {
+    Reply wrong = Login(name, password);
+    EXPECT_EQ(wrong.status, 403) << name;
+    EXPECT_EQ(wrong.body, "WRONG PASSWORD") << name;
+  }
+  // One slash, as a hand-made request would have it.
+  std::string reply = Exchange(server_->port(),
+                               "GET " + LoginGet(kWeek, "Anna_B", "pass word") + " HTTP/1.0\r\n\r\n");
+  EXPECT_EQ(GameBody(reply).rfind("Password Correct|", 0), 0u);
+}
+
+TEST_F(ServerEndpoints, UploadsMakeTheTableTheGameReads) {
+  Reply none = Get(TableGet(kWeek, 2));
+  EXPECT_EQ(none.status, 404);
+  EXPECT_NE(none.body.find("<HEAD>"), std::string::npos);
+
+  ASSERT_EQ(Login("Anna_B", "pass word").status, 200);
+  ASSERT_EQ(Login("Cleo_C", "secret").status, 200);
+  for (int i = 1; i <= 32; ++i) {
+    const std::string name = i % 2 ? "Anna_B" : "Cleo_C";
+    Reply r = Upload(name, i % 2 ? "pass word" : "secret", Record(name, 100 * i, 2));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "Score Saved");
+  }
+  Reply low = Upload("Anna_B", "pass word", Record("Anna_B", 150, 2));
+  EXPECT_EQ(low.body, "Score Saved (not in the top 30)");
+
+  Reply table = Get(TableGet(kWeek, 2));
+  EXPECT_EQ(table.status, 200);
+  std::vector<Scores> records = GameTable(table.body);
+  ASSERT_EQ(records.size(), 30u);
+  EXPECT_EQ(records.front().Score, 3200);
+  EXPECT_EQ(records.front().Name, "Cleo_C");
+  EXPECT_EQ(records.back().Score, 300);
+  EXPECT_EQ(records.back().Best[30], 1);
+  EXPECT_EQ(records.back().GameMode, 2);
+  EXPECT_EQ(GameTable(Get(TableGet(kWeek, 0)).body).size(), 0u);
+}
+
+TEST_F(ServerEndpoints, UploadNeedsTheAccountsPassword) {
+  ASSERT_EQ(Login("Anna_B", "pass word").status, 200);
+  Reply wrong = Upload("Anna_B", "guess", Record("Anna_B", 10));
+  EXPECT_EQ(wrong.status, 403);
+  EXPECT_EQ(wrong.body, "WRONG PASSWORD");
+  Reply unknown = Upload("Nobody", "pass word", Record("Nobody", 10));
+  EXPECT_EQ(unknown.status, 403);
+  EXPECT_EQ(Get(TableGet(kWeek, 0)).status, 404);
+  EXPECT_EQ(Login("Nobody", "anything").body.rfind("Welcome!", 0), 0u);  // upload registered no one
+}
+
+TEST_F(ServerEndpoints, NamesWithSqlHtmlAndShellCharactersComeBackLiterally) {
+  const std::string name = "<b>$(id)%_=`x` ok";
+  ASSERT_EQ(Login(name, "pass word").status, 200);
+  ASSERT_EQ(Upload(name, "pass word", Record(name, 10)).status, 200);
+  std::vector<Scores> records = GameTable(Get(TableGet(kWeek, 0)).body);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].Name, name);
+}
+
+TEST_F(ServerEndpoints, BadRequestsGetOneLineAndChangeNothing) {
+  ASSERT_EQ(Login("Anna_B", "pass word").status, 200);
+  ASSERT_EQ(Upload("Anna_B", "pass word", Record("Anna_B", 10)).status, 200);
+  const std::string table_before = Get(TableGet(kWeek, 0)).raw;
+
+  const std::string good = UploadRecordText(Record("Anna_B", 99));
+  const std::string hex = UploadInput("Anna_B", "pass word", good);
+  std::string flipped = hex;
+  flipped[20] = flipped[20] == '0' ? '1' : '0';
+  const std::string seven_fields = good.substr(good.find('|') + 1);
+  const std::string scores = "/quorbit/scores.php?Week=117&Input=";
+  const struct {
+    const char* what;
+    std::string get;
+  } cases[] = {
+      {"odd hex", scores + hex.substr(1)},
+      {"lower-case hex", scores + Lower(hex)},
+      {"not hex", scores + hex.substr(2) + "ZZ"},
+      {"changed digit", scores + flipped},
+      {"outer key wrong", scores + Scramble("Anna_B|" + Scramble("Anna_B|pass word", RegKey) +
+                                            "|" + good, RegKey)},
+      {"block key wrong", scores + Scramble("Anna_B|" + Scramble("Anna_B|pass word") + "|" + good)},
+      {"short fields", scores + UploadInput("Anna_B", "pass word", seven_fields)},
+      {"difficulty 3", UploadGet(kWeek, "Anna_B", "pass word", Record("Anna_B", 99, 3))},
+      {"another name in the record", scores + UploadInput("Anna_B", "pass word",
+                                                          UploadRecordText(Record("Cleo_C", 99)))},
+      {"another week", "/quorbit/scores.php?Week=118&Input=" + hex},
+      {"no week", "/quorbit/scores.php?Input=" + hex},
+      {"two weeks", "/quorbit/scores.php?Week=117&Week=118&Input=" + hex},
+      {"login parameter names", "/quorbit/scores.php?week=117&input=" + hex},
+      {"login of another week", "/quorbit/login.php?week=118&input=" + LoginInput("Anna_B", "pass word")},
+      {"login with an upload", "/quorbit/login.php?week=117&input=" + hex},
+      {"forbidden character", LoginGet(kWeek, "Anna-B", "pass word")},
+      {"1 MB input", "/quorbit/login.php?week=117&input=" + std::string(1 << 20, 'A')},
+      {"table of another week", TableGet(118, 0)},
+      {"table key with leading zero", "/quorbit/tables/117/00.txt"},
+      {"table key too large", "/quorbit/tables/117/99999999999.txt"},
+      {"unknown path", "/quorbit/admin.php"},
+      {"path outside", "/../../etc/passwd"},
+  };
+  for (const auto& c : cases) {
+    Reply r = Get(c.get);
+    if (r.status == 0) {
+      // Only the oversized request may be cut off instead of answered.
+      EXPECT_GT(c.get.size(), 8192u) << c.what;
+    } else {
+      EXPECT_GE(r.status, 400) << c.what;
+      EXPECT_LT(r.status, 500) << c.what;
+      EXPECT_FALSE(r.body.empty()) << c.what;
+      EXPECT_EQ(r.body.find('\n'), std::string::npos) << c.what;
+    }
+  }
+  EXPECT_EQ(Get(TableGet(kWeek, 0)).raw, table_before);
+  EXPECT_EQ(Get(TableGet(kWeek, 1000)).status, 404);
+  EXPECT_EQ(Login("Anna-B", "anything").status, 403);
+  // Raw bytes that are no request at all, and one that never ends its head.
+  for (const std::string& raw : {std::string("\n\n"), std::string("HELLO\n\n"),
+                                 std::string("GET ") + std::string(9000, '/') + " HTTP/1.0\n\n",
+                                 std::string("POST /quorbit/login.php HTTP/1.0\nContent-Length: "
+                                             "100000\n\n") + std::string(100000, 'x')}) {
+    std::string reply = Exchange(server_->port(), raw);
+    if (!reply.empty()) {
+      EXPECT_EQ(reply.rfind("HTTP/1.1 4", 0), 0u) << reply;
+    }
+  }
+  EXPECT_EQ(Login("Anna_B", "pass word").status, 200);  // still serving
+}
+
+TEST_F(ServerEndpoints, TooManyRequestsFromOneAddress) {
+  server_.reset();
+  Start({"--rate", "2"});
+  int limited = 0;
+  for (int i = 0; i < 10; ++i) {
+    Reply r = Get(TableGet(kWeek, 0));
+    if (r.status == 429) {
+      ++limited;
+      EXPECT_EQ(r.body, "too many requests");
+    }
+  }
+  EXPECT_GE(limited, 5);
+}
+
+TEST_F(ServerEndpoints, RestartKeepsAccountsAndTables) {
+  ASSERT_EQ(Login("Anna_B", "pass word").status, 200);
+  ASSERT_EQ(Upload("Anna_B", "pass word", Record("Anna_B", 4321)).status, 200);
+  server_.reset();
+  Start();
+  EXPECT_EQ(Login("Anna_B", "pass word").body.rfind("Password Correct", 0), 0u);
+  EXPECT_EQ(Login("Anna_B", "other").status, 403);
+  ASSERT_EQ(GameTable(Get(TableGet(kWeek, 0)).body).size(), 1u);
+}
+
+TEST_F(ServerEndpoints, StartUpRefusesABadMessageOfTheDay) {
+  server_.reset();
+  std::ofstream(dir_.File("motd.txt")) << std::string(20, '\n') << "line 21\n";
+  std::string error;
+  EXPECT_FALSE(ServerProcess::Start(dir_.File("scores.db"), {"--motd", dir_.File("motd.txt")}, &error));
+  EXPECT_FALSE(ServerProcess::Start(dir_.File("scores.db"), {"--motd", dir_.File("none.txt")}, &error));
+}
+
+}  // namespace

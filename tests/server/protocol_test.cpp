@@ -1,0 +1,175 @@
+// The score server's reading of the game's messages: the scrambled account, the record text
+// field by field, and the texts it answers with as the game reads them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "functions/score_keys.h"
+#include "functions/text.h"
+#include "server/protocol.h"
+#include "server/testkit/game_client.h"
+
+namespace {
+
+using scored::testkit::LoginInput;
+using scored::testkit::UploadInput;
+using scored::testkit::UploadRecordText;
+
+Scores Record(const std::string& name, int64_t score) {
+  Scores r;
+  r.Score = score;
+  r.Name = name;
+  r.Badges = 5;
+  r.Timestamp = 64612319400;
+  r.GameMode = 1;
+  r.Best[1] = 7;
+  r.Best[30] = 1;
+  return r;
+}
+
+TEST(ServerProtocol, LoginMessageGivesTheAccount) {
+  auto account = scored::ReadLogin(LoginInput("Ann_1", "secret pass"));
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->name, "Ann_1");
+  EXPECT_EQ(account->password, "secret pass");
+}
+
+TEST(ServerProtocol, MalformedLoginMessagesAreRefused) {
+  const std::string good = LoginInput("Ann_1", "pass");
+  std::string flipped = good;
+  flipped[10] = flipped[10] == 'A' ? 'B' : 'A';
+  std::string lower = good;
+  for (char& c : lower) c = static_cast<char>(std::tolower(c));
+  const std::string block_game_key = Scramble("Ann_1|pass");
+  const struct {
+    const char* what;
+    std::string hex;
+  } cases[] = {
+      {"empty", ""},
+      {"odd length", good.substr(1)},
+      {"lower-case hex", lower},
+      {"not hex", good.substr(0, good.size() - 2) + "G0"},
+      {"one digit changed", flipped},
+      {"outer text under the credential key", Scramble("Ann_1|" + Scramble("Ann_1|pass", RegKey), RegKey)},
+      {"account block under the game key", Scramble("Ann_1|" + block_game_key)},
+      {"names differ", Scramble("Bob_1|" + Scramble("Ann_1|pass", RegKey))},
+      {"no account block", Scramble("Ann_1")},
+      {"something after the block", Scramble("Ann_1|" + Scramble("Ann_1|pass", RegKey) + "|x")},
+      {"too short to hold the checks", "00112233"},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(scored::ReadLogin(c.hex)) << c.what;
+}
+
+TEST(ServerProtocol, UploadGivesTheRecordAsTheGameWroteIt) {
+  Scores r = Record("Ann_1", 1200);
+  auto upload = scored::ReadUpload(UploadInput("Ann_1", "pass", UploadRecordText(r)));
+  ASSERT_TRUE(upload);
+  EXPECT_EQ(upload->account.password, "pass");
+  EXPECT_EQ(RecordText(upload->record), RecordText(r));
+  EXPECT_EQ(scored::TableKey(upload->record), 1);
+}
+
+TEST(ServerProtocol, RecordTextIsCheckedFieldByField) {
+  const std::string marker = std::string("|") + BestMarker + "|";
+  const std::string zeros29 = "0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0";
+  auto with_best = [&](const std::string& fields, const std::string& best) {
+    return fields + marker + best;
+  };
+  auto text = [&](const std::string& fields) { return with_best(fields, "0|" + zeros29); };
+  EXPECT_TRUE(scored::ReadRecordText(text("12|Ann_1|0|5|0|2|0|1"), "Ann_1"));
+  const struct {
+    const char* what;
+    std::string text;
+  } bad[] = {
+      {"seven fields", text("12|Ann_1|0|5|0|2|0")},
+      {"nine fields", text("12|Ann_1|0|5|0|2|0|0|0")},
+      {"29 Best values", with_best("12|Ann_1|0|5|0|2|0|0", zeros29)},
+      {"31 Best values", with_best("12|Ann_1|0|5|0|2|0|0", "0|0|" + zeros29)},
+      {"no marker", "12|Ann_1|0|5|0|2|0|0|0|" + zeros29},
+      {"marker without its bars", "12|Ann_1|0|5|0|2|0|0" + std::string(BestMarker) + "0|" + zeros29},
+      {"difficulty 3", text("12|Ann_1|0|5|0|3|0|0")},
+      {"negative difficulty", text("12|Ann_1|0|5|0|-1|0|0")},
+      {"negative score", text("-12|Ann_1|0|5|0|0|0|0")},
+      {"leading zero", text("012|Ann_1|0|5|0|0|0|0")},
+      {"minus zero", text("-0|Ann_1|0|5|0|0|0|0")},
+      {"space in a number", text(" 12|Ann_1|0|5|0|0|0|0")},
+      {"empty number", text("|Ann_1|0|5|0|0|0|0")},
+      {"score past 64 bits", text("9223372036854775808|Ann_1|0|5|0|0|0|0")},
+      {"badges past 32 bits", text("12|Ann_1|2147483648|5|0|0|0|0")},
+      {"level 10", text("12|Ann_1|0|5|10|0|0|0")},
+      {"flags too large for a table key", text("12|Ann_1|0|5|0|0|2147483|0")},
+      {"quit 2", text("12|Ann_1|0|5|0|0|0|2")},
+      {"Best value not a number", with_best("12|Ann_1|0|5|0|0|0|0", "x|" + zeros29)},
+      {"another name", text("12|Bob_1|0|5|0|0|0|0")},
+      {"name with a control character", text("12|Ann\x01_1|0|5|0|0|0|0")},
+  };
+  for (const auto& c : bad) EXPECT_FALSE(scored::ReadRecordText(c.text, "Ann_1")) << c.what;
+  EXPECT_FALSE(scored::ReadRecordText(text("12|Ann\x01_1|0|5|0|0|0|0"), "Ann\x01_1"));
+}
+
+TEST(ServerProtocol, DecimalsAreReadAsTheGameWritesThem) {
+  int64_t v = 0;
+  EXPECT_TRUE(scored::ReadDecimal("0", 0, 10, &v));
+  EXPECT_TRUE(scored::ReadDecimal("-7", -10, 10, &v));
+  EXPECT_EQ(v, -7);
+  EXPECT_TRUE(scored::ReadDecimal("9223372036854775807", 0, INT64_MAX, &v));
+  for (const char* bad : {"", "-", "+1", "01", "-0", "1e3", "11", "99999999999999999999"}) {
+    EXPECT_FALSE(scored::ReadDecimal(bad, -10, 10, &v)) << bad;
+  }
+}
+
+TEST(ServerProtocol, AccountNames) {
+  for (const char* good : {"Anna", "Ann_1", "<b>$(id)%_=`x` ok", "12345678901234567890"}) {
+    EXPECT_TRUE(scored::NameAllowed(good)) << good;
+  }
+  for (const char* bad : {"Ann", "123456789012345678901", "a-bcd", "O'Neil", "x|yz", " Anna",
+                          "Anna ", "An\tna", "Ann\xe9", "semi;colon", "slash/es"}) {
+    EXPECT_FALSE(scored::NameAllowed(bad)) << bad;
+  }
+  EXPECT_FALSE(scored::PasswordAllowed("abc"));
+  EXPECT_TRUE(scored::PasswordAllowed("abcd"));
+}
+
+// A table pair read back by the game's own record reader.
+TEST(ServerProtocol, TableLinesReadBackByTheGame) {
+  Scores r = Record("<b>$(id)%_", 99);
+  r.GameFlags = 3;
+  r.Level = 2;
+  const std::string lines = scored::TableLines(r);
+  const size_t feed = lines.find('\n');
+  ASSERT_NE(feed, std::string::npos);
+  EXPECT_EQ(lines.find('\n', feed + 1), std::string::npos);
+  ScoreRef back = ParseRecord(lines.substr(0, feed) + BestMarker + lines.substr(feed + 1));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(RecordText(*back), RecordText(r));
+  EXPECT_EQ(scored::TableKey(r), 1 + 200 + 3000);
+}
+
+TEST(ServerProtocol, LoginReplyAsTheGameReadsIt) {
+  const std::string reply = scored::LoginReply(true, {"Hello", " ", "Third line"});
+  EXPECT_EQ(reply.rfind("Welcome!", 0), 0u);
+  EXPECT_EQ(reply.find("\n\n"), std::string::npos);
+  const std::string motd = SplitText(reply, "|", 2);
+  EXPECT_EQ(SplitText(motd, "\n", 1), "Hello");
+  EXPECT_EQ(Trim(SplitText(motd, "\n", 2)), "");
+  EXPECT_EQ(SplitText(motd, "\n", 3), "Third line");
+  EXPECT_EQ(SplitText(motd, "\n", 4), "-+-");
+  EXPECT_EQ(scored::LoginReply(false, {}), "Password Correct||");
+}
+
+TEST(ServerProtocol, MessageOfTheDayFile) {
+  std::string error;
+  auto motd = scored::ReadMotd("One\r\n\r\nThree\r\n\r\n\r\n", &error);
+  ASSERT_TRUE(motd);
+  EXPECT_EQ(*motd, (std::vector<std::string>{"One", " ", "Three"}));
+  EXPECT_TRUE(scored::ReadMotd("", &error)->empty());
+  std::string nineteen, twenty;
+  for (int i = 0; i < 19; ++i) nineteen += "line\n";
+  twenty = nineteen + "one more";
+  EXPECT_EQ(scored::ReadMotd(nineteen, &error)->size(), 19u);
+  EXPECT_FALSE(scored::ReadMotd(twenty, &error));
+  EXPECT_FALSE(scored::ReadMotd("a|b", &error));
+  EXPECT_FALSE(scored::ReadMotd("a\tb", &error));
+}
+
+}  // namespace
