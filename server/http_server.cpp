@@ -269,7 +269,7 @@ class ScoreServer::Http : public httplib::Server {
         [this](const httplib::Request& req, httplib::Response& res) { Table(req, res); });
   }
 
- // The port given, or any free one for port 0; -1 when it can't be had.
+  // The port given, or any free one for port 0; -1 when it can't be had.
   int BindTo() {
     int port = config_.port;
     if (port == 0) {
