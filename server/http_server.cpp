@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <thread>
+#include <unordered_map>
 
 #include "server/protocol.h"
 
@@ -28,6 +29,9 @@ constexpr auto kLingerTime = std::chrono::milliseconds(250);
 constexpr size_t kLingerBytes = 64 * 1024;
 constexpr size_t kQueuedConnections = 256;
 constexpr int kListenQueue = 1024;
+// Connections one address may have open at once while the rate limit is on: a client that
+// opens many and sends nothing can then hold only these threads, not the whole pool.
+constexpr int kConnectionsPerAddress = 8;
 
 // What the game recognises as "no table for that key": any reply holding <HEAD>.
 constexpr char kNotFoundPage[] =
@@ -269,7 +273,7 @@ class ScoreServer::Http : public httplib::Server {
         [this](const httplib::Request& req, httplib::Response& res) { Table(req, res); });
   }
 
- // The port given, or any free one for port 0; -1 when it can't be had.
+  // The port given, or any free one for port 0; -1 when it can't be had.
   int BindTo() {
     int port = config_.port;
     if (port == 0) {
@@ -349,13 +353,32 @@ class ScoreServer::Http : public httplib::Server {
     Answer(res, 200, *text);
   }
 
+  // Counts the connection of `ip` in; false when that address has too many open.
+  bool Open(const std::string& ip) {
+    if (config_.rate <= 0) return true;
+    std::lock_guard<std::mutex> lock(connections_mutex_);
+    int& open = connections_[ip];
+    if (open >= kConnectionsPerAddress) return false;
+    ++open;
+    return true;
+  }
+  void Closed(const std::string& ip) {
+    if (config_.rate <= 0) return;
+    std::lock_guard<std::mutex> lock(connections_mutex_);
+    if (--connections_[ip] == 0) connections_.erase(ip);
+  }
+
   bool process_and_close_socket(socket_t sock) override {
+    std::string ip;
+    int port = 0;
+    Address(sock, true, ip, port);
+    if (!Open(ip)) {
+      close(sock);
+      return true;
+    }
     std::string head = ReadHead(sock);
     if (!head.empty()) {
       ClientStream stream(sock, MendLineEnds(head));
-      std::string ip;
-      int port = 0;
-      stream.get_remote_ip_and_port(ip, port);
       bool closed = false;
       process_request(stream, true, closed, [&](httplib::Request& req) {
         req.remote_addr = ip;
@@ -363,6 +386,7 @@ class ScoreServer::Http : public httplib::Server {
       });
     }
     LingeringClose(sock);
+    Closed(ip);
     return true;
   }
 
@@ -371,6 +395,8 @@ class ScoreServer::Http : public httplib::Server {
   ServerConfig config_;
   RateLimiter limiter_;
   RateLimiter hash_limiter_;
+  std::mutex connections_mutex_;  // guards connections_
+  std::unordered_map<std::string, int> connections_;  // open connections by address
 };
 
 ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& config)

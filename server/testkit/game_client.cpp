@@ -11,9 +11,15 @@
 
 namespace scored::testkit {
 
-std::string Exchange(int port, const std::string& bytes) {
+std::string Exchange(int port, const std::string& bytes, const char* source) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return "";
+  if (source) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+  }
   timeval timeout{10, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);

@@ -15,8 +15,9 @@ struct Reply {
   std::string body;  // the body as the game extracts it
 };
 
-// Sends `bytes` to 127.0.0.1:`port` and reads until the server closes (10 s at most).
-std::string Exchange(int port, const std::string& bytes);
+// Sends `bytes` to 127.0.0.1:`port` and reads until the server closes (10 s at most). The
+// connection comes from `source`, another loopback address such as "127.0.0.2", when given.
+std::string Exchange(int port, const std::string& bytes, const char* source = nullptr);
 
 // "GET /" + `get` + " HTTP/1.0" and the game's two header lines: `get` is the text the game
 // passes to its HTTP client, such as LoginGet(...), so the target starts with two slashes.

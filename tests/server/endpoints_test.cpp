@@ -4,7 +4,14 @@
 // restart on the same database.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
@@ -217,6 +224,37 @@ TEST_F(ServerEndpoints, TooManyRequestsFromOneAddress) {
     }
   }
   EXPECT_GE(limited, 5);
+}
+
+// Connections that send nothing hold a thread each until their time runs out: one address
+// gets only a few of them, and other players are still served.
+TEST_F(ServerEndpoints, IdleConnectionsOfOneAddressDoNotHoldTheServer) {
+  server_.reset();
+  Start({"--rate", "1000", "--threads", "12"});
+  std::vector<int> idle;
+  for (int i = 0; i < 12; ++i) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server_->port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    idle.push_back(fd);
+  }
+  // Within a second (the held ones wait five for their request), the ones over the limit close.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  int refused = 0;
+  for (int fd : idle) {
+    char c;
+    if (recv(fd, &c, 1, MSG_DONTWAIT) == 0) ++refused;
+  }
+  EXPECT_EQ(refused, 4);
+  const auto start = std::chrono::steady_clock::now();
+  std::string reply = Exchange(server_->port(), "GET /" + TableGet(kWeek, 0) + " HTTP/1.0\n\n",
+                               "127.0.0.2");
+  EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  for (int fd : idle) close(fd);
 }
 
 TEST_F(ServerEndpoints, RestartKeepsAccountsAndTables) {
