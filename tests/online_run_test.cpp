@@ -2,8 +2,8 @@
 // see the fetched table drawn, quit, and find only local records in the score file; and a
 // server that never answers, which costs a few seconds and no more frames than that.
 //
-// The session takes the server's address as a parameter. The scripted server runs always;
-// with VORNIC_SCORE_SERVER=HOST[:PORT] (and VORNIC_SCORE_ACCOUNT=NAME:PASSWORD) set, the same
+// The session takes the server's address as a parameter. The scripted server and our own
+// score server (vornic-scored on a free port) run always; with VORNIC_SCORE_SERVER=HOST[:PORT] (and VORNIC_SCORE_ACCOUNT=NAME:PASSWORD) set, the same
 // session also runs against that server.
 #include <gtest/gtest.h>
 
@@ -11,9 +11,14 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "functions/online_messages.h"
+#include "functions/score_keys.h"
 #include "functions/scores.h"
 #include "main/online_panel.h"
+#include "platform/files.h"
 #include "platform/keys.h"
+#include "server/testkit/game_client.h"
+#include "server/testkit/server_process.h"
 #include "state/app.h"
 #include "support/fixture.h"
 #include "support/script_server.h"
@@ -37,10 +42,12 @@ class OnlineRun : public testing_support::WholeRunTest {
 
   // Start-up with [Online] naming `address`, the Online tab, the account typed
   // into the form, Login, a few seconds on the tab, Escape.
-  Outcome Session(const std::string& address, const std::string& name, const std::string& pass) {
+  Outcome Session(const std::string& address, const std::string& name, const std::string& pass,
+                  const std::vector<Scores>& local_records = {}) {
     MakeGameTree(true);
     std::ofstream(scratch + "Files/Setup.ini")
         << "[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = " << address << "\r\n";
+    if (!local_records.empty()) WriteScoreFile(local_records);
     auto& in = *hl.input;
     enum Phase { kWaitTitle, kTyping, kLogin, kOnTab, kDone } phase = kWaitTitle;
     int mark = 0;
@@ -101,6 +108,14 @@ class OnlineRun : public testing_support::WholeRunTest {
     return out;
   }
 
+  // The score file as a game left it: the account line, then the records.
+  void WriteScoreFile(const std::vector<Scores>& records) {
+    GetUniqueKey();
+    std::vector<std::string> lines = {Scramble(App.RegName + "|" + App.RegPass, RegKey)};
+    for (const Scores& r : records) lines.push_back(Scramble(RecordText(r)));
+    std::ofstream(scratch + "Files/117/nuscores.dat", std::ios::binary) << platform::JoinCrLf(lines);
+  }
+
   // No fetched record reaches the score file; the setup file keeps the server.
   void ExpectOnlyLocalRecordsSaved(const std::string& address) {
     const auto saved = DecodeScoreFile(ReadText(scratch + "Files/117/nuscores.dat"));
@@ -143,7 +158,44 @@ TEST_F(OnlineRun, AServerThatNeverAnswersCostsAFewSecondsAndTheFramesGoOn) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
-// The same session against a real score server, when one is named.
+Scores Record(const std::string& name, int64_t score) {
+  Scores r;
+  r.Name = name;
+  r.Score = score;
+  r.Timestamp = 64612319400;
+  r.Best[1] = 3;
+  r.Best[30] = 1;
+  return r;
+}
+
+// The whole way with our own score server: a rival's score is on it, the player logs in
+// (registering), the table comes back with the rival drawn, the player's best local score is
+// uploaded because the table has room, and the server's table, read by the game's own
+// parser, then holds both, best first.
+TEST_F(OnlineRun, WithTheRealScoreServer) {
+  std::string error;
+  auto server = scored::testkit::ServerProcess::Start(scratch + "scores.db", {"--rate", "0"}, &error);
+  ASSERT_TRUE(server) << error;
+  using namespace scored::testkit;
+  ASSERT_EQ(GameGet(server->port(), LoginGet(117, "Rival", "rivalpass")).body.substr(0, 8), "Welcome!");
+  ASSERT_EQ(GameGet(server->port(), UploadGet(117, "Rival", "rivalpass", Record("Rival", 5000))).status,
+            200);
+
+  const std::string address = "127.0.0.1:" + std::to_string(server->port());
+  const Outcome out = Session(address, "Tess", "secret", {Record("Tess", 7000)});
+  EXPECT_TRUE(out.logged_in);
+  EXPECT_FALSE(out.saw_error);
+  EXPECT_EQ(out.drawn_names, std::vector<std::string>{"Rival"});
+  ExpectOnlyLocalRecordsSaved(address);
+
+  const std::vector<Scores> table = ReadScoreTable(GameGet(server->port(), TableGet(117, 0)).body);
+  ASSERT_EQ(table.size(), 2u);
+  EXPECT_EQ(table[0].Name, "Tess");
+  EXPECT_EQ(table[0].Score, 7000);
+  EXPECT_EQ(table[1].Name, "Rival");
+}
+
+// The same session against a score server named in the environment.
 TEST_F(OnlineRun, AgainstTheServerNamedInTheEnvironment) {
   const char* address = std::getenv("VORNIC_SCORE_SERVER");
   const char* account = std::getenv("VORNIC_SCORE_ACCOUNT");

@@ -12,3 +12,6 @@ add_executable(server_process_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/crash_test.cpp)
 target_link_libraries(server_process_tests PRIVATE vornic_server_testkit GTest::gtest GTest::gtest_main)
 gtest_discover_tests(server_process_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS server)
+
+# The game's whole run against the real server (tests/online_run_test.cpp).
+target_link_libraries(vornic_tests PRIVATE vornic_server_testkit)
