@@ -1,14 +1,17 @@
 // What a frame costs on the real back-end (800 x 600 window), for each engine, in one run:
-// the bare loop (clear and show at the game's pace, nothing drawn), the title screen, and a
-// game in play on level 1. For each the same number of seconds is measured:
+// the bare loop (clear and show at the game's pace, nothing drawn), the same loop filling the
+// window once (by a flat quad, and by a picture of the window's size: the floor of any
+// scene that shows a full-screen picture), the title screen, and a game in play on level 1.
+// For each the same number of seconds is measured:
 //   - the share of one core of the whole process, of the main thread and of the software
 //     rasteriser's threads (Mesa's llvmpipe threads, found by name in /proc/self/task);
 //   - the intervals between shown frames: median, 99th percentile, maximum, minimum;
 //   - draw calls and quads per frame, and the pixels filled per frame (the quads' areas
 //     inside the window) against the window's size.
-// Each engine runs in its own child process from a fresh copy of the runnable tree.
+// Each engine runs in its own child process from a fresh copy of the runnable tree. The
+// scenes run at 60 frames a second even where the engine test chose slow-system mode.
 //
-//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/frame_bench [seconds] [engine...]
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/frame_bench [seconds (4)] [engine...]
 #include <dirent.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -213,8 +216,8 @@ class BenchGraphics : public platform::sdl::SdlGraphics {
     else if (phase_ == Phase::Title) SetPhase(Phase::Starting);
     else if (phase_ == Phase::Play) {
       Print(engine_, figures_);
-      std::printf("  slow-system mode %s after the engine test (main sprites %d)\n",
-                  Settings.Options[kOptSlowSystem] == 1 ? "ON" : "off", Draw.DrawMax[1]);
+      std::printf("  engine test: main sprites %d, %s (scenes measured at 60 frames a second)\n",
+                  Draw.DrawMax[1], slow_verdict_ ? "judged slow" : "not slow");
       std::_Exit(0);
     }
   }
@@ -234,7 +237,14 @@ class BenchGraphics : public platform::sdl::SdlGraphics {
         if (now - phase_start_ >= 0.5) Begin("floor pic", now);
         break;
       case Phase::Loading:
-        if (Draw.DrawMax[1] != 500 && Draw.DrawMax[1] != 50000) SetPhase(Phase::Title);
+        if (Draw.DrawMax[1] != 500 && Draw.DrawMax[1] != 50000) {
+          // The scenes are compared at the full 60 frames a second, whatever the engine
+          // test judged on this (shared, busy) machine; its verdict is reported.
+          slow_verdict_ = Settings.Options[kOptSlowSystem] == 1;
+          Settings.Options[kOptSlowSystem] = 0;
+          App.UseFPS = 60;
+          SetPhase(Phase::Title);
+        }
         break;
       case Phase::Title:
         if (now - phase_start_ >= 5.5) Begin("title", now);
@@ -258,6 +268,7 @@ class BenchGraphics : public platform::sdl::SdlGraphics {
   double wall0_ = 0, cpu0_ = 0, main0_ = 0, raster0_ = 0, last_flip_ = 0;
   int64_t calls0_ = 0;
   double frame_quads_ = 0, frame_pixels_ = 0;
+  bool slow_verdict_ = false;
   std::vector<Figures> figures_;
 };
 
@@ -304,7 +315,7 @@ void BareLoop(BenchGraphics& g) {
     g.Submit();
     do {
       SDL_Delay(1);
-    } while (1000 * (Wall() - last) < 1000.0 / 60 - 2);
+    } while (1000 * (Wall() - last) < 15.0);
     g.Flip(0);
     last = Wall();
   }
@@ -343,7 +354,7 @@ int RunEngine(int engine, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 8;
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 4;
   std::vector<int> engines;
   for (int i = 2; i < argc; ++i) engines.push_back(std::atoi(argv[i]));
   if (engines.empty()) engines = {0, 1, 2};
