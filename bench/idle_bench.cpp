@@ -15,10 +15,9 @@
 #include "main/shell.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/sdl/audio.h"
 #include "platform/sdl/graphics.h"
 #include "platform/sdl/input.h"
-#include "platform/sdl/system.h"
+#include "platform/sdl/sdl.h"
 
 namespace {
 
@@ -133,15 +132,7 @@ int main(int argc, char** argv) {
   }
   // Loading, the engine test and the 2.5 s hold take a few seconds; then the title idles.
   auto graphics = std::make_unique<TimedGraphics>(15.0, seconds);
-  auto system = std::make_unique<platform::sdl::SdlSystem>();
   auto input = std::make_unique<platform::sdl::SdlInput>(*graphics);
-  system->SetEventSink(input.get());
-  graphics->SetEventSink(input.get());
-  platform::Backend backend;
-  backend.system = std::move(system);
-  backend.graphics = std::move(graphics);
-  backend.input = std::move(input);
-  backend.audio = std::make_unique<platform::sdl::SdlAudio>();
-  platform::Install(std::move(backend));
+  platform::Install(platform::sdl::AssembleBackend(std::move(graphics), std::move(input)));
   RunGame();
 }

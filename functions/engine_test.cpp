@@ -3,6 +3,8 @@
 // budgets from the highest count that still held the target.
 #include "functions/engine_test.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "functions/assets.h"
@@ -48,6 +50,11 @@ void DrawMeasuringSprites(int count, int fz) {
 
 }  // namespace
 
+int MedianRate(int (&rates)[kFramesPerCount]) {
+  std::sort(std::begin(rates), std::end(rates));
+  return (rates[kFramesPerCount / 2 - 1] + rates[kFramesPerCount / 2]) / 2;
+}
+
 bool JudgeEngineCount(int ff, int rate, int fa, int& ft) {
   if (ff <= 500) return false;
   if (rate >= fa - 2) ft = ff;
@@ -90,22 +97,29 @@ void AimFor(int fa, int fz) {
   Debug("Starting Engine Test");
   Debug("Aiming for " + std::to_string(fa) + "," + std::to_string(fz));
 
-  // The intro: 30 frames in which the logos slide into place.
+  // The intro: 30 frames in which the logos slide into place. The measuring sprites are
+  // drawn from the start, so that their first use (building the shader, uploading the
+  // texture) falls here and not into a timed frame.
   for (int ff = 500; ff <= 15000; ff += 500) {
     float slide = static_cast<float>(ff) / 500.0f / 15.0f - 1.0f;
     if (slide > 1) slide = 1;
     DrawBackdrop(slide);
+    DrawMeasuringSprites(kWarmUpSprites, fz);
     fps(60, 0, 0);
   }
 
-  // Eight frames per count; the hook's smoothed rate carries over from count to count.
+  // Eight frames per count, judged on the median of their rates: one stalled frame (the
+  // machine busy for a moment) cannot decide the verdict, a machine that is too slow for
+  // the count is slow in most of them.
   for (int ff = 500; ff <= 20000; ff += 500) {
-    for (int fe = 1; fe <= 8; ++fe) {
+    int rates[kFramesPerCount];
+    for (int fe = 0; fe < kFramesPerCount; ++fe) {
       DrawBackdrop(1);
       DrawMeasuringSprites(ff + 1, fz);
       fps(250, 0, 0);
+      rates[fe] = 1000 / std::max(Frame.Frametook, 1);
     }
-    if (JudgeEngineCount(ff, Frame.FramesPerSec, fa, ft)) break;
+    if (JudgeEngineCount(ff, MedianRate(rates), fa, ft)) break;
   }
 
   Debug("Test Complete");

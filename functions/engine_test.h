@@ -6,6 +6,13 @@
 // the frame hook. Sets DrawMax[1..3], App.UseFPS and, on a slow machine, slow-system mode.
 void AimFor(int fa, int fz);
 
+// Frames timed per sprite count, and invisible sprites drawn in each frame of the intro.
+constexpr int kFramesPerCount = 8;
+constexpr int kWarmUpSprites = 500;
+
+// The median of one count's frame rates (sorts them): the figure a count is judged on.
+int MedianRate(int (&rates)[kFramesPerCount]);
+
 // The verdict on one sprite count `ff` after its frames ran at `rate` frames per second:
 // records ff in `ft` when the rate held the pass mark fa - 2, and returns true when the
 // measurement stops here. The first count (500) only warms up.

@@ -23,6 +23,8 @@ FrameState Frame;
 
 namespace {
 
+constexpr int64_t kMinFrameUs = 15000;
+
 void DrawDebugOverlay() {
   auto& g = platform::Gfx();
   g.SetImageFont(Assets.Font[1]);
@@ -84,12 +86,17 @@ int fps(int, int, int fp) {
   Frame.mx = static_cast<int>(in.VirtualMouseX());
   Frame.my = static_cast<int>(in.VirtualMouseY());
 
-  // Pace by sleeping, never by spinning: at least 15 ms since the previous frame. The frame
+  // Pace by sleeping, never by spinning: at least 15 ms since the previous frame, also to
+  // the microsecond (whole milliseconds alone let a frame come up to 1 ms early). The frame
   // drawn so far is handed to the renderer first, so it is drawn while we sleep.
   g.Submit();
+  auto& sys = platform::Sys();
+  // (LastShownUs counts only while it is the reading LastFrame came from.)
+  const bool precise = Frame.LastShownUs / 1000 == Frame.LastFrame;
   do {
-    platform::Sys().Delay(1);
-  } while (static_cast<double>(MMillisecs()) < Frame.LastFrame - 2 + 1000.0 / 60);
+    sys.Delay(1);
+  } while (static_cast<double>(MMillisecs()) < Frame.LastFrame - 2 + 1000.0 / 60 ||
+           (precise && sys.Microsecs() < Frame.LastShownUs + kMinFrameUs));
 
   QRVM_Play();
 
@@ -101,7 +108,8 @@ int fps(int, int, int fp) {
   if (Frame.Frametook < 1) Frame.Frametook = 1;
   Frame.frameavg = (1000 / Frame.Frametook + 2 * Frame.frameavg) / 3;
   Frame.FramesPerSec = Frame.frameavg;
-  Frame.LastFrame = MMillisecs();
+  Frame.LastShownUs = sys.Microsecs();
+  Frame.LastFrame = Frame.LastShownUs / 1000;  // MMillisecs(), of the same reading
 
   Frame.SkipDraw = 1 - Frame.SkipDraw;
 

@@ -6,6 +6,7 @@
 // Written by functions/frame.cpp; LastFrame also by main/startup.cpp.
 struct FrameState {
   int64_t LastFrame = 0;  // clock right after the previous frame was shown
+  int64_t LastShownUs = -1;  // the same moment to the microsecond
   int Frametook = 0;
   int frameavg = 0;
   int FramesPerSec = 0;

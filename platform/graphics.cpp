@@ -26,7 +26,10 @@ bool Graphics::GraphicsModeExists(int width, int height, int depth, int hertz) {
   return false;
 }
 
-void Graphics::EndGraphics() { ReleaseAll(); }
+void Graphics::EndGraphics() {
+  ReleaseAll();
+  ++generation_;
+}
 
 void Graphics::SetVirtualResolution(float width, float height) {
   if (width > 0 && height > 0) {
@@ -245,6 +248,12 @@ void Graphics::GrabImage(int image, int x, int y) {
   FlushQueued();
   Pixmap grabbed = GrabPixmap(x, y, img.width, img.height);
   img.PutFrame(0, grabbed, 0, 0, img.KeysBlack(grabbed));
+}
+
+void Graphics::WriteImage(int image, const Pixmap& pixels) {
+  if (!FindImage(image)) return;
+  Image& img = *images_[image - 1];
+  img.PutFrame(0, pixels, 0, 0, img.KeysBlack(pixels));
 }
 
 int Graphics::LoadFont(const std::string& path, int size, bool smooth) {

@@ -160,6 +160,10 @@ class Graphics {
   int ImageFrames(int image) const;
   // Copies the back buffer, from window pixel x, y, into frame 0 of `image`.
   void GrabImage(int image, int x, int y);
+  // Replaces frame 0 of `image` with `pixels` (cut or padded to the frame's size).
+  void WriteImage(int image, const Pixmap& pixels);
+  // Counts the displays closed so far: a handle kept from an earlier count is stale.
+  int DisplayGeneration() const { return generation_; }
   // The back buffer (window pixels, top row first).
   virtual Pixmap GrabPixmap(int x, int y, int width, int height) = 0;
 
@@ -190,6 +194,7 @@ class Graphics {
 
   DrawState state_;
   float virtual_w_ = 1280, virtual_h_ = 960;
+  int generation_ = 0;
   Failure failure_;  // see LastFailure(); engines fill it when a display does not open
 
  private:

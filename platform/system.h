@@ -11,6 +11,8 @@ class System {
 
   // Milliseconds since an arbitrary origin.
   virtual int64_t Millisecs() = 0;
+  // Microseconds from the same origin (a clock without them counts whole milliseconds).
+  virtual int64_t Microsecs() { return Millisecs() * 1000; }
   // Sleeps for `ms` milliseconds (the headless clock simply advances).
   virtual void Delay(int ms) = 0;
   // Today's date as "%d %b %Y" and the time as "%H:%M:%S" (local time), both of one reading

@@ -172,3 +172,30 @@ TEST_F(EngineRunTest, SlowSystemFlagAimsFor30) {
 }
 
 }  // namespace
+
+TEST(MedianRate, OneOrThreeStalledFramesDoNotMoveIt) {
+  struct Case {
+    int rates[kFramesPerCount];
+    int median;
+  } cases[] = {
+      {{62, 62, 62, 62, 62, 62, 62, 62}, 62},
+      {{62, 5, 62, 62, 62, 62, 62, 62}, 62},     // one long stall
+      {{62, 5, 9, 62, 62, 62, 3, 62}, 62},       // three
+      {{21, 21, 21, 21, 21, 21, 62, 62}, 21},    // a machine too slow for the count
+      {{58, 57, 58, 57, 58, 57, 58, 57}, 57},
+  };
+  for (auto& c : cases) EXPECT_EQ(MedianRate(c.rates), c.median);
+}
+
+// A stall of 200 ms in one timed frame (the machine busy for a moment) no longer ends the
+// test or switches on slow-system mode.
+TEST_F(EngineRunTest, OneStalledFrameDoesNotDecide) {
+  auto* sys = hl.system;
+  hl.graphics->on_flip = [sys](int flips) {
+    if (flips == 30 + 8 * 6) sys->now_ms += 200;  // the last timed frame of count 3000
+  };
+  AimFor(60, 2);
+  EXPECT_EQ(Draw.DrawMax[1], 8000);
+  EXPECT_EQ(Settings.Options[7], 0);
+  EXPECT_EQ(App.UseFPS, 60);
+}

@@ -163,8 +163,10 @@ void BatchRenderer::Flush() {
   glVertexPointer(2, GL_FLOAT, stride, &vertices_[0].x);
   glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].u);
   glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices_[0].r);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT,
-                 indices_.data());
+  // With the range given, the driver need not read every index to find it.
+  glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(vertices_.size() - 1),
+                      static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT,
+                      indices_.data());
   ++draw_calls_;
   vertices_.clear();
 }

@@ -20,9 +20,13 @@ Backend CreateBackend() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "No display: %s\n", SDL_GetError());
   }
-  auto system = std::make_unique<SdlSystem>();
   auto graphics = std::make_unique<SdlGraphics>();
   auto input = std::make_unique<SdlInput>(*graphics);
+  return AssembleBackend(std::move(graphics), std::move(input));
+}
+
+Backend AssembleBackend(std::unique_ptr<SdlGraphics> graphics, std::unique_ptr<SdlInput> input) {
+  auto system = std::make_unique<SdlSystem>();
   system->SetEventSink(input.get());
   graphics->SetEventSink(input.get());
   Backend backend;

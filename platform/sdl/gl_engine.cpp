@@ -34,6 +34,7 @@ class GlEngine : public Renderer {
     return batch_->Read(x, y, width, height);
   }
   void Release(Texture& texture) override { batch_->Release(texture); }
+  int64_t DrawCalls() const override { return batch_->DrawCalls(); }
 
   void Start() { batch_ = std::make_unique<gl::BatchRenderer>(); }
 

@@ -191,6 +191,8 @@ void SdlGraphics::Submit() {
   if (renderer_) renderer_->Submit();
 }
 
+int64_t SdlGraphics::DrawCalls() const { return renderer_ ? renderer_->DrawCalls() : 0; }
+
 void SdlGraphics::FlushQueued() {
   if (renderer_) renderer_->Flush();
 }

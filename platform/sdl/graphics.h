@@ -38,6 +38,8 @@ class SdlGraphics : public Graphics {
   Pixmap GrabPixmap(int x, int y, int width, int height) override;
   int DisplayWidth() const override { return window_w_; }
   int DisplayHeight() const override { return window_h_; }
+  // Draw calls the engine has made since the display opened (for benchmarks).
+  int64_t DrawCalls() const;
 
  protected:
   void SubmitQuad(const Quad& quad) override;

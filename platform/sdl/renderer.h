@@ -30,6 +30,8 @@ class Renderer {
   virtual Pixmap Read(int x, int y, int width, int height) = 0;
   // Forgets the engine's copy of the texture.
   virtual void Release(Texture& texture) = 0;
+  // Draw calls handed to the rasteriser so far (for benchmarks).
+  virtual int64_t DrawCalls() const = 0;
 };
 
 // Nothing when the engine cannot start on `window`.

@@ -55,6 +55,8 @@ class SdlEngine : public Renderer {
   void Draw(const Quad& quad) override;
   void Flush() override {}
   void Submit() override { SDL_RenderFlush(renderer_); }
+  // SDL gathers the geometry calls itself; each counts as one here.
+  int64_t DrawCalls() const override { return draw_calls_; }
 
   void Present(int sync) override {
     int vsync = sync == 0 ? 0 : 1;
@@ -100,6 +102,7 @@ class SdlEngine : public Renderer {
   Texture white_;
   float scale_x_ = 1, scale_y_ = 1;
   int vsync_ = -1;
+  int64_t draw_calls_ = 0;
   std::vector<uint8_t> scratch_;
 };
 
@@ -165,6 +168,7 @@ void SdlEngine::Draw(const Quad& quad) {
   }
   static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex, verts, 4, kIndices, 6);
+  ++draw_calls_;
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ int64_t SdlSystem::Millisecs() {
       .count();
 }
 
+int64_t SdlSystem::Microsecs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               start_)
+      .count();
+}
+
 void SdlSystem::Delay(int ms) {
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
   if (input_) input_->PollSystem();
@@ -65,11 +71,16 @@ void SdlSystem::Trace(const std::string& line) {
   std::fflush(stderr);
 }
 
+// The frame hook asks every second frame. Handing free pages back walks the whole heap
+// and reading /proc costs system calls, so the real work is done once in kTrimEvery calls
+// (about two seconds at 60 frames); the calls between repeat the last figure.
 int SdlSystem::CollectMemory() {
+  if (collect_calls_++ % kTrimEvery != 0) return last_freed_kb_;
   long before = ResidentPages();
   malloc_trim(0);
   long freed = before - ResidentPages();
-  return freed > 0 ? static_cast<int>(freed * (sysconf(_SC_PAGESIZE) / 1024)) : 0;
+  last_freed_kb_ = freed > 0 ? static_cast<int>(freed * (sysconf(_SC_PAGESIZE) / 1024)) : 0;
+  return last_freed_kb_;
 }
 
 int64_t SdlSystem::MemoryInUse() {

@@ -19,11 +19,13 @@ class SdlSystem : public System {
   void SetEventSink(Input* input) { input_ = input; }
 
   int64_t Millisecs() override;
+  int64_t Microsecs() override;
   void Delay(int ms) override;
   DateTime CurrentDateTime() override;
   int64_t UnixTime() override;
   void Trace(const std::string& line) override;
-  // Hands freed heap pages back to the system; the result is the kilobytes returned.
+  // Hands freed heap pages back to the system (once in kTrimEvery calls); the result is
+  // the kilobytes the last of these returned.
   int CollectMemory() override;
   // Bytes of heap in use.
   int64_t MemoryInUse() override;
@@ -32,6 +34,9 @@ class SdlSystem : public System {
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   Input* input_ = nullptr;
+  static constexpr int kTrimEvery = 60;
+  int64_t collect_calls_ = 0;
+  int last_freed_kb_ = 0;
 };
 
 }  // namespace platform::sdl
