@@ -174,4 +174,5 @@ void QRVM_NewSong(const std::string& Track, int seed, int tempo) {
     return;
   }
   StartSong(seed, tempo);
+  Debug("Song started : " + path + " (seed " + std::to_string(Music.QRVM_SongSeed) + ")");
 }
