@@ -7,12 +7,10 @@
 set -euo pipefail
 game_dir=$1
 artefacts=${2:-}
-work=$(mktemp -d /tmp/vornic-real-XXXXXX)
-trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 source "$(dirname "$0")/lib.sh"
-
-cp -r "$game_dir"/. "$work"/
-rm -f "$work/Files/Debug.txt" "$work/Files/"*.png
+work=$(mktemp -d /tmp/vornic-music-XXXXXX)
+trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+copy_game "$game_dir"
 
 start_xvfb 1280x1024x24
 start_game
