@@ -11,12 +11,12 @@ constexpr int kPatternSteps = 64;
 // Voice slots that get mute decisions, and the music's share of the channel table.
 constexpr int kMusicSlots = 20;
 
-// Sections of a song description file, in the order of their numbers.
-enum SongSection : int { kDrums = 0, kChords = 1, kBass = 2, kMelody = 3, kAccompany = 4 };
-constexpr int kSections = 5;
-constexpr int kMaxPhrases = 998;  // per section; later phrase lines are ignored
+// Blocks of a song description file, in the order of their numbers.
+enum SongBlock : int { kDrums = 0, kChords = 1, kBass = 2, kMelody = 3, kAccompany = 4 };
+constexpr int kBlocks = 5;
+constexpr int kMaxPhrases = 998;  // per block; later phrase lines are ignored
 
-// Stretch modes of a section.
+// Stretch modes of a block.
 enum StretchMode : int { kStretchDefault = -1, kStretchFalse = 0, kStretchRandom = 1, kStretchRandomPlus = 2, kStretchDouble = -2 };
 
 // Entries of QRVM_inst: drum set 1 at 1 to 8, drum set 2 at 11 to 18, bass, lead and
@@ -27,9 +27,9 @@ constexpr int kInstrumentsPerKind = 8;
 struct MusicState {
   int QRVM_inst[50] = {};
   int QRVM_PatternHave[5] = {};       // 1 bass, 2 lead, 3 accompaniment: highest number found
-  std::string QRVM_Set[5000];         // section s keeps phrase n at s x 1000 + n
-  int QRVM_Many[kSections] = {};
-  int QRVM_Stretch[kSections] = {-1, -1, -1, -1, -1};
+  std::string QRVM_Set[5000];         // block s keeps phrase n at s x 1000 + n
+  int QRVM_Many[kBlocks] = {};
+  int QRVM_Stretch[kBlocks] = {-1, -1, -1, -1, -1};
   int QRVM_SongSeed = 0;
   int QRVM_Tempo = 0;                 // milliseconds per step
   int64_t QRVM_BeatAt = 0;            // the next step is due once the clock is past this

@@ -16,14 +16,14 @@ int32_t PositionSeed(int offset) {
   return static_cast<int32_t>(v);
 }
 
-std::string Pick(int section, int skip, bool stretch) {
+std::string Pick(int block, int skip, bool stretch) {
   SeedRnd(PositionSeed(skip));
   SkipRnd(static_cast<int64_t>(Music.QRVM_SongAt) * 4 + skip);
-  // Rand(1, 0) of an empty section gives 0 or 1, both empty entries.
-  const std::string& phrase = Music.QRVM_Set[section * 1000 + Rand(1, Music.QRVM_Many[section])];
+  // Rand(1, 0) of an empty block gives 0 or 1, both empty entries.
+  const std::string& phrase = Music.QRVM_Set[block * 1000 + Rand(1, Music.QRVM_Many[block])];
   if (!stretch) return phrase;
   const int fs = Rand(0, 2);
-  return Stretched(phrase, StretchTimes(Music.QRVM_Stretch[section], fs));
+  return Stretched(phrase, StretchTimes(Music.QRVM_Stretch[block], fs));
 }
 
 // The character at `pos` of a phrase that repeats; a space for an empty phrase, which has

@@ -8,7 +8,7 @@
 void QRVM_NextPattern();
 
 // The phrase pickers; `skip` varies the random stream. All but QRVM_Chords return the phrase
-// stretched by its section's stretch mode.
+// stretched by its block's stretch mode.
 std::string QRVM_Chords(int skip);
 std::string QRVM_DrumLoop(int skip);
 std::string QRVM_BassRhythm(int skip);
@@ -20,7 +20,7 @@ std::string QRVM_AccompanyTune(int skip);
 float QRVM_NoteVal(const std::string& note);
 float NoteValue(char note);
 
-// How many times (0, 1 or 2) a phrase of a section in stretch `mode` is stretched for draw fs.
+// How many times (0, 1 or 2) a phrase of a block in stretch `mode` is stretched for draw fs.
 int StretchTimes(int mode, int fs);
 // Each character followed by one space, `times` over.
 std::string Stretched(const std::string& phrase, int times);

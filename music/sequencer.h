@@ -2,6 +2,7 @@
 // QRVM_Play once per frame.
 #pragma once
 
+// QRVM_Load and QRVM_NewSong too, for the framework, which includes only this header.
 #include "music/song_reader.h"
 
 // Plays the step that is due, if any: at most one step per call, so after a stall the song

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kSectionWords[kSections] = {"DRUMS", "CHORDS", "BASS", "MELODY", "ACCOMPANY"};
+constexpr const char* kBlockWords[kBlocks] = {"DRUMS", "CHORDS", "BASS", "MELODY", "ACCOMPANY"};
 
 // The melodic kinds: file name, first QRVM_inst entry, QRVM_PatternHave slot.
 struct MelodicKind {
@@ -95,45 +95,45 @@ void QRVM_Load() {
 }
 
 void ReadSongLines(const std::vector<std::string>& lines) {
-  for (int s = 0; s < kSections; ++s) {
+  for (int s = 0; s < kBlocks; ++s) {
     Music.QRVM_Many[s] = 0;
     Music.QRVM_Stretch[s] = kStretchDefault;
   }
-  int section = -1;
+  int block = -1;
   for (const std::string& raw : lines) {
     const std::string line = Trim(raw);
     if (line.empty()) continue;
     if (line[0] == '[') {
       const std::string header = Without(Upper(line), ']');
-      for (int s = 0; s < kSections; ++s)
-        if (header == std::string("[") + kSectionWords[s]) section = s;
+      for (int s = 0; s < kBlocks; ++s)
+        if (header == std::string("[") + kBlockWords[s]) block = s;
     }
-    if (section >= 0 && Upper(line.substr(0, 7)) == "STRETCH") {
+    if (block >= 0 && Upper(line.substr(0, 7)) == "STRETCH") {
       const std::string upper = Upper(line);
       const struct { const char* word; int mode; } endings[] = {
           {"FALSE", kStretchFalse}, {"RANDOM", kStretchRandom}, {"RANDOM+", kStretchRandomPlus}, {"DOUBLE", kStretchDouble}};
       for (const auto& ending : endings)
-        if (EndsWith(upper, ending.word)) Music.QRVM_Stretch[section] = ending.mode;
+        if (EndsWith(upper, ending.word)) Music.QRVM_Stretch[block] = ending.mode;
     }
-    if (section >= 0 && line[0] == '"' && Music.QRVM_Many[section] < kMaxPhrases) {
-      ++Music.QRVM_Many[section];
-      Music.QRVM_Set[section * 1000 + Music.QRVM_Many[section]] = Without(line, '"');
+    if (block >= 0 && line[0] == '"' && Music.QRVM_Many[block] < kMaxPhrases) {
+      ++Music.QRVM_Many[block];
+      Music.QRVM_Set[block * 1000 + Music.QRVM_Many[block]] = Without(line, '"');
     }
   }
   // Entries past the counts are never picked; emptying them frees an earlier song's text.
-  for (int s = 0; s < kSections; ++s)
+  for (int s = 0; s < kBlocks; ++s)
     for (int n = Music.QRVM_Many[s] + 1; n <= kMaxPhrases; ++n) Music.QRVM_Set[s * 1000 + n].clear();
 }
 
 std::string SongProblem() {
-  for (int s = 0; s < kSections; ++s) {
+  for (int s = 0; s < kBlocks; ++s) {
     bool any = false;
     for (int n = 1; n <= Music.QRVM_Many[s]; ++n) {
       const bool empty = Music.QRVM_Set[s * 1000 + n].empty();
-      if (empty && s != kChords) return std::string("an empty phrase (number ") + std::to_string(n) + ") in [" + kSectionWords[s] + "]";
+      if (empty && s != kChords) return std::string("an empty phrase (number ") + std::to_string(n) + ") in [" + kBlockWords[s] + "]";
       any = any || !empty;
     }
-    if (!any) return std::string("no phrase in [") + kSectionWords[s] + "]";
+    if (!any) return std::string("no phrase in [") + kBlockWords[s] + "]";
   }
   return "";
 }
@@ -174,4 +174,5 @@ void QRVM_NewSong(const std::string& Track, int seed, int tempo) {
     return;
   }
   StartSong(seed, tempo);
+  Debug("Song started : " + path + " (seed " + std::to_string(Music.QRVM_SongSeed) + ")");
 }

@@ -20,8 +20,8 @@ void LoadInstruments(const std::string& folder);
 void CountInstruments(const std::string& folder);
 // Resets the phrase counts and stretch modes, then takes in the lines of a song description.
 void ReadSongLines(const std::vector<std::string>& lines);
-// Why the song read last cannot be played, or "" when it can: every section needs a phrase
-// that is not empty, and the sections read by position (all but CHORDS) no empty phrase.
+// Why the song read last cannot be played, or "" when it can: every block needs a phrase
+// that is not empty, and the blocks read by position (all but CHORDS) no empty phrase.
 std::string SongProblem();
 // Reads a song description file by path: "" when it can be played, else why not.
 std::string ReadSongFile(const std::string& path);

@@ -24,7 +24,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A playable song whose sections hold the given phrase lines (quotes added) and stretch lines.
+// A playable song whose blocks hold the given phrase lines (quotes added) and stretch lines.
 inline std::string Song(const std::string& drums, const std::string& chords, const std::string& bass,
                         const std::string& melody, const std::string& accompany,
                         const std::string& stretch = "STRETCH FALSE") {

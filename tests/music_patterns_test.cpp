@@ -2,6 +2,8 @@
 // rules and the exact order in which the generator is drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 
 #include "music_fixture.h"
@@ -175,6 +177,41 @@ TEST_F(MusicPatternsTest, ShortAndEmptyProgressionsAreReplacedEveryPattern) {
   // A seed whose first progression is empty: 1 in 2 picks (0 or 1 of a single empty phrase).
   Start(Song("1", "q", "q", "q", "q") + "[CHORDS]\n\"\"\n", 1);
   for (int p = 0; p < 20; ++p) QRVM_NextPattern();
+}
+
+// The shipped songs are written in a key: every note any seed plays, transposed by its
+// chord, falls on the scale (C major for title and stroll, C minor for quarry).
+TEST_F(MusicPatternsTest, ShippedSongsStayInTheirKeys) {
+  const std::string dir = std::string(VORNIC_SOURCE_DIR) + "/assets/Files/117/music/";
+  const struct {
+    const char* track;
+    std::set<int> scale;  // pitch classes above C
+  } cases[] = {{"title", {0, 2, 4, 5, 7, 9, 11}}, {"stroll", {0, 2, 4, 5, 7, 9, 11}}, {"quarry", {0, 2, 3, 5, 7, 8, 10}}};
+  for (const auto& c : cases) {
+    CountInstruments(dir);
+    ASSERT_EQ(ReadSongFile(dir + c.track + ".ini"), "") << c.track;
+    int notes = 0;
+    for (int seed = 1; seed <= 10; ++seed) {
+      StartSong(seed, 250);
+      for (int p = 0; p < 40; ++p, QRVM_NextPattern()) {
+        for (int r = 0; r < kPatternSteps; ++r) {
+          const size_t letter = static_cast<size_t>((Music.QRVM_PatternAt - 1) * 4 + r / 16);
+          const float chord = letter < Music.QRVM_Chord.size() ? NoteValue(Music.QRVM_Chord[letter]) : 0;
+          for (int v : {kVoiceBass, kVoiceMelody, kVoiceAccompany}) {
+            const float rate = Music.QRVM_Pattern[v][r] * chord;
+            if (rate == 0) continue;
+            const double semitones = 12 * std::log2(rate);
+            EXPECT_NEAR(semitones, std::round(semitones), 0.05) << c.track;  // in tune
+            const int pitch_class = ((static_cast<int>(std::lround(semitones)) % 12) + 12) % 12;
+            EXPECT_TRUE(c.scale.count(pitch_class)) << c.track << " seed " << seed << " pattern " << p << " voice " << v
+                                                    << " chord " << Music.QRVM_Chord << " class " << pitch_class;
+            ++notes;
+          }
+        }
+      }
+    }
+    EXPECT_GT(notes, 1000) << c.track;
+  }
 }
 
 }  // namespace

@@ -14,10 +14,10 @@ using music_fixture::Song;
 
 class MusicReaderTest : public music_fixture::MusicTest {};
 
-TEST_F(MusicReaderTest, HeadersSelectSectionsCaseInsensitively) {
+TEST_F(MusicReaderTest, HeadersSelectBlocksCaseInsensitively) {
   const struct {
     const char* header;
-    int section;  // where the phrase after it lands; -1 nowhere
+    int block;  // where the phrase after it lands; -1 nowhere
   } cases[] = {
       {"[DRUMS]", kDrums},     {"[drums]", kDrums},   {"[Drums]]", kDrums},   {"   [DRUMS]  ", kDrums},
       {"[chords]", kChords},   {"[BASS]", kBass},     {"[Melody]", kMelody},  {"[ACCOMPANY]", kAccompany},
@@ -25,14 +25,14 @@ TEST_F(MusicReaderTest, HeadersSelectSectionsCaseInsensitively) {
   };
   for (const auto& c : cases) {
     ReadSongLines(Lines(std::string(c.header) + "\n\"x\"\n"));
-    for (int s = 0; s < kSections; ++s) EXPECT_EQ(Music.QRVM_Many[s], s == c.section ? 1 : 0) << c.header << " " << s;
-    // After a valid header, an unknown one leaves that section current.
+    for (int s = 0; s < kBlocks; ++s) EXPECT_EQ(Music.QRVM_Many[s], s == c.block ? 1 : 0) << c.header << " " << s;
+    // After a valid header, an unknown one leaves that block current.
     ReadSongLines(Lines(std::string("[BASS]\n") + c.header + "\n\"y\"\n"));
-    EXPECT_EQ(Music.QRVM_Many[c.section == -1 ? kBass : c.section], 1) << c.header;
+    EXPECT_EQ(Music.QRVM_Many[c.block == -1 ? kBass : c.block], 1) << c.header;
   }
 }
 
-TEST_F(MusicReaderTest, StretchLinesSetTheModeOfTheCurrentSection) {
+TEST_F(MusicReaderTest, StretchLinesSetTheModeOfTheCurrentBlock) {
   const struct {
     const char* line;
     int mode;
@@ -48,7 +48,7 @@ TEST_F(MusicReaderTest, StretchLinesSetTheModeOfTheCurrentSection) {
   }
   // Before any header a stretch line changes nothing.
   ReadSongLines(Lines("STRETCH FALSE\n[DRUMS]\n"));
-  for (int s = 0; s < kSections; ++s) EXPECT_EQ(Music.QRVM_Stretch[s], kStretchDefault);
+  for (int s = 0; s < kBlocks; ++s) EXPECT_EQ(Music.QRVM_Stretch[s], kStretchDefault);
 }
 
 TEST_F(MusicReaderTest, PhrasesKeepTheirInnerSpaces) {
@@ -72,10 +72,10 @@ TEST_F(MusicReaderTest, PhrasesKeepTheirInnerSpaces) {
   }
   // Lines that are not phrases: before a header, a comment, a blank line.
   ReadSongLines(Lines("\"early\"\n[DRUMS]\n; \"comment\"\n\n  \n"));
-  for (int s = 0; s < kSections; ++s) EXPECT_EQ(Music.QRVM_Many[s], 0);
+  for (int s = 0; s < kBlocks; ++s) EXPECT_EQ(Music.QRVM_Many[s], 0);
 }
 
-TEST_F(MusicReaderTest, ASectionKeepsAtMost998Phrases) {
+TEST_F(MusicReaderTest, ABlockKeepsAtMost998Phrases) {
   std::string text = "[CHORDS]\n";
   for (int n = 1; n <= 1200; ++n) text += "\"" + std::to_string(n) + "\"\n";
   text += "[BASS]\n\"b\"\n";
@@ -181,7 +181,7 @@ TEST_F(MusicReaderTest, SongsThatCannotBePlayedAreRefusedAndSaySo) {
       {"headers only", "[DRUMS]\n[CHORDS]\n[BASS]\n[MELODY]\n[ACCOMPANY]\n", "no phrase in [DRUMS]"},
       {"empty file", "", "no phrase in [DRUMS]"},
       {"binary", std::string("\x00\xff\x01[\x7f\"\x80\n\x00", 10), "no phrase in [DRUMS]"},
-      {"stretch lines without a section", "STRETCH FALSE\nstretch double\n", "no phrase in [DRUMS]"},
+      {"stretch lines without a block", "STRETCH FALSE\nstretch double\n", "no phrase in [DRUMS]"},
   };
   for (const auto& c : cases) {
     OpenDebugLog();
@@ -203,7 +203,7 @@ TEST_F(MusicReaderTest, SongsThatCannotBePlayedAreRefusedAndSaySo) {
   ASSERT_EQ(Music.QRVM_Playing, 1);
   QRVM_NewSong("nothing", 1, 250);
   EXPECT_EQ(Music.QRVM_Playing, 0);
-  for (int s = 0; s < kSections; ++s) EXPECT_EQ(Music.QRVM_Many[s], 0);
+  for (int s = 0; s < kBlocks; ++s) EXPECT_EQ(Music.QRVM_Many[s], 0);
 }
 
 TEST_F(MusicReaderTest, HugeLinesAndThousandsOfPhrasesStayPlayable) {

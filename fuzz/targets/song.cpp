@@ -33,7 +33,7 @@ int FuzzSong(const uint8_t* data, size_t size) {
   ResetMusicState();
   for (int k = 1; k <= 3; ++k) Music.QRVM_PatternHave[k] = k;
   ReadSongLines(SplitLines(data, size));
-  for (int s = 0; s < kSections; ++s)
+  for (int s = 0; s < kBlocks; ++s)
     if (Music.QRVM_Many[s] < 0 || Music.QRVM_Many[s] > kMaxPhrases) Fail("song: phrase count outside 0 to 998");
   if (!SongProblem().empty()) return 0;
   // A back-end of its own for each input, so nothing is left behind for the next.

@@ -1,6 +1,12 @@
 # Helpers shared by the tests of the real game under Xvfb. Source it after setting `work`
 # (a copy of the runnable tree); it starts nothing itself.
 
+# Fills $work with a copy of the runnable tree $1, without an old log or screenshots.
+copy_game() {
+  cp -r "$1"/. "$work"/
+  rm -f "$work/Files/Debug.txt" "$work/Files/"*.png
+}
+
 # Starts Xvfb with a screen of $1 (for example 1280x1024x24) and exports DISPLAY.
 start_xvfb() {
   display=:$((90 + RANDOM % 400))

@@ -18,8 +18,9 @@ constexpr float kBassHz = 65.406f;        // C2
 constexpr float kAccompanyHz = 261.626f;  // C4
 constexpr float kLeadHz = 523.251f;       // C5
 
-// Peak levels: the five voices sum at full music volume, so each stays well below 1.
-constexpr float kDrumPeak = 0.5f, kBassPeak = 0.45f, kMelodicPeak = 0.35f;
+// Peak levels: the five voices sum, so that even at full master and music volume the songs
+// reach the mixer's limiter only at rare peaks (about 0.9 at the loudest moments).
+constexpr float kDrumPeak = 0.33f, kBassPeak = 0.3f, kMelodicPeak = 0.23f;
 
 using Voice = std::function<float(float t, float noise)>;
 
