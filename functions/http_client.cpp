@@ -70,24 +70,6 @@ bool ParseServerAddress(const std::string& text, std::string& host, int& port) {
   return true;
 }
 
-std::string ReplyLines(const std::string& raw) {
-  std::string out;
-  out.reserve(raw.size());
-  bool pending = false;  // bytes of an unfinished line have been read
-  for (char c : raw) {
-    if (c == '\n' || c == '\0') {
-      out += '\n';
-      pending = false;
-    } else {
-      pending = true;
-      if (c != '\r') out += c;
-    }
-  }
-  if (pending) out += '\n';
-  if (!out.empty()) out.pop_back();
-  return out;
-}
-
 int Thttp::Open(const std::string& host, int autoClose) {
   Close();
   std::string name;

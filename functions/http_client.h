@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "functions/http_reply.h"
+
 // "HOST" or "HOST:PORT" (port 80 when left out): a host name of letters, digits, dots and
 // hyphens, or a numeric address (an IPv6 one in brackets), and a port from 1 to 65535.
 // False, leaving `host` and `port` alone, for anything else.
 bool ParseServerAddress(const std::string& text, std::string& host, int& port);
-
-// The reply as Get returns it: a line ends at a line feed or a zero byte, carriage returns
-// are dropped, the lines are joined with a line feed after each and the last one is taken
-// off again (an empty reply gives an empty text).
-std::string ReplyLines(const std::string& raw);
 
 class Thttp {
  public:

@@ -37,30 +37,9 @@ std::vector<std::string> FirstLines(const std::string& text, size_t count) {
   return out;
 }
 
-// Leading blanks, an optional sign and decimal digits; 0 when there are none. Saturates
-// rather than overflows.
-int64_t ReadInt64(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  uint64_t value = 0;
-  const uint64_t limit = negative ? static_cast<uint64_t>(INT64_MAX) + 1 : INT64_MAX;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    const unsigned digit = static_cast<unsigned>(s[i] - '0');
-    if (value > (limit - digit) / 10) {
-      value = limit;
-      break;
-    }
-    value = value * 10 + digit;
-  }
-  if (!negative) return static_cast<int64_t>(value);
-  return value == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(value);
-}
-
 // |field| as an int, at most INT_MAX - 1 (so that -(value + 1) still fits).
 int AbsInt(const std::string& field) {
-  const int64_t v = ReadInt64(field);
+  const int64_t v = ToInt64(field);
   if (v >= INT_MAX || v <= -static_cast<int64_t>(INT_MAX)) return INT_MAX - 1;
   return static_cast<int>(v < 0 ? -v : v);
 }
@@ -72,10 +51,10 @@ std::string Field(const std::vector<std::string>& fields, size_t n) {
 Scores ReadRecord(const std::string& line, const std::string& best) {
   const auto f = Split(line, '|');
   Scores r;
-  r.Score = ReadInt64(Field(f, 1));
+  r.Score = ToInt64(Field(f, 1));
   r.Name = Trim(Field(f, 2));
   r.Badges = AbsInt(Field(f, 3));
-  r.Timestamp = ReadInt64(Field(f, 4));
+  r.Timestamp = ToInt64(Field(f, 4));
   r.Level = AbsInt(Field(f, 5));
   r.GameMode = -(AbsInt(Field(f, 6)) + 1);
   r.GameFlags = AbsInt(Field(f, 7));

@@ -13,29 +13,11 @@ namespace {
 
 constexpr int kBestSlots = 30;
 
-// Leading decimal digits with an optional sign; 0 when there are none. Saturates rather
-// than overflowing on absurdly long digit runs.
-int64_t ToInt64(const std::string& s) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  int64_t v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    int digit = s[i] - '0';
-    if (v > (INT64_MAX - digit) / 10) {
-      v = INT64_MAX;
-      break;
-    }
-    v = v * 10 + digit;
-  }
-  return negative ? -v : v;
-}
-
 // The 32-bit fields keep the absolute value of the number read.
 int AbsInt(const std::string& s) {
-  int64_t v = ToInt64(s);
-  if (v < 0) v = -v;
-  return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+  const int64_t v = ToInt64(s);
+  if (v > INT_MAX || v < -static_cast<int64_t>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(v < 0 ? -v : v);
 }
 
 }  // namespace

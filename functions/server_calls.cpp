@@ -39,20 +39,6 @@ void CleanAccount() {
   Clean(App.RegPass);
 }
 
-std::string ReplyBody(const std::string& reply) {
-  std::string body;
-  bool collecting = false;
-  const size_t length = reply.size();
-  for (size_t p = 0; p < length; ++p) {
-    if (p + 1 < length && reply[p] == '\n' && reply[p + 1] == '\n') {
-      collecting = !collecting;
-      p += 2;
-    }
-    if (collecting && p < length) body += reply[p];
-  }
-  return body;
-}
-
 std::string ServerSend2(const std::string& ftxt) {
   CleanAccount();
   if (AccountTooShort()) return kWrongPassword;

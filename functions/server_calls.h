@@ -3,16 +3,14 @@
 #pragma once
 #include <string>
 
+#include "functions/http_reply.h"
+
 // What the login and upload senders answer, without any request, for an account name or
 // password shorter than 4 characters.
 inline constexpr char kWrongPassword[] = "WRONG PASSWORD";
 
 // Replaces each of * " ' - + & ? { } [ ] ~ # \ / : ; in RegName and RegPass by "_".
 void CleanAccount();
-
-// The body of a reply: the text between its first empty line and the next one (a third
-// empty line starts collecting again).
-std::string ReplyBody(const std::string& reply);
 
 // Each cleans the account, makes its request and returns the reply's body: empty when the
 // server can't be reached, "WRONG PASSWORD" from the first two for a too-short account.

@@ -42,22 +42,28 @@ std::string Upper(const std::string& s) {
   return out;
 }
 
-int ToInt(const std::string& s) {
+int64_t ToInt64(const std::string& s) {
   size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  // Saturate instead of overflowing: a hand-edited huge number reads as the largest int.
-  int64_t value = 0;
+  uint64_t value = 0;
+  const uint64_t limit = negative ? static_cast<uint64_t>(INT64_MAX) + 1 : INT64_MAX;
   for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    value = value * 10 + (s[i] - '0');
-    if (value > INT32_MAX) {
-      value = static_cast<int64_t>(INT32_MAX) + 1;
-      if (!negative) return INT32_MAX;
+    const unsigned digit = static_cast<unsigned>(s[i] - '0');
+    if (value > (limit - digit) / 10) {
+      value = limit;
+      break;
     }
+    value = value * 10 + digit;
   }
-  if (negative) return value > INT32_MAX ? INT32_MIN : static_cast<int>(-value);
-  return static_cast<int>(value);
+  if (!negative) return static_cast<int64_t>(value);
+  return value == static_cast<uint64_t>(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(value);
+}
+
+int ToInt(const std::string& s) {
+  const int64_t v = ToInt64(s);
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int>(v);
 }
 
 std::string SplitText(const std::string& text, const std::string& Split, int e, int alsospace) {

@@ -1,5 +1,6 @@
 // Small string routines. Text is 8-bit (Latin-1); positions are 1-based where noted.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Field `e` (1-based) of `in` cut at `Split`; "-+-" past the last field, except that field 2
@@ -23,5 +24,7 @@ std::string QuRVrunch(const std::string& txt);
 // The platform string operations these are built on.
 std::string Trim(const std::string& s);
 std::string Upper(const std::string& s);
-// Leading decimal digits (with an optional sign) as an integer; 0 when there are none.
+// Leading blanks, an optional sign and decimal digits as an integer; 0 when there are none.
+// Saturates rather than overflows: a hand-edited or hostile huge number reads as the limit.
+int64_t ToInt64(const std::string& s);
 int ToInt(const std::string& s);

@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "functions/http_reply.h"
 #include "functions/score_keys.h"
 
 namespace scored::testkit {
@@ -43,24 +44,7 @@ std::string Exchange(int port, const std::string& bytes, const char* source) {
   return reply;
 }
 
-std::string GameBody(const std::string& raw) {
-  std::string text;
-  for (char c : raw) {
-    if (c != '\r') text += c;
-  }
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  std::string body;
-  bool collecting = false;
-  const size_t length = text.size();
-  for (size_t p = 0; p < length; ++p) {
-    if (p + 1 < length && text[p] == '\n' && text[p + 1] == '\n') {
-      collecting = !collecting;
-      p += 2;
-    }
-    if (collecting && p < length) body += text[p];
-  }
-  return body;
-}
+std::string GameBody(const std::string& raw) { return ReplyBody(ReplyLines(raw)); }
 
 Reply GameGet(int port, const std::string& get) {
   Reply r;

@@ -23,8 +23,7 @@ std::string Exchange(int port, const std::string& bytes, const char* source = nu
 // passes to its HTTP client, such as LoginGet(...), so the target starts with two slashes.
 Reply GameGet(int port, const std::string& get);
 
-// The body as the game takes it from a reply: carriage returns dropped, then the text
-// between the first empty line and the next one.
+// The body as the game takes it from a reply (ReplyLines, then ReplyBody).
 std::string GameBody(const std::string& raw);
 
 // The record text of an upload: the fields, "|", the best-list marker, "|", the Best values.

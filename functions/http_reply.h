@@ -1,0 +1,14 @@
+// Reading a score server's reply: the lines as the HTTP client hands them on, and the body
+// the game takes from them. Free of the platform, so the score server's test kit reads
+// replies exactly as the game does.
+#pragma once
+#include <string>
+
+// The reply as Get returns it: a line ends at a line feed or a zero byte, carriage returns
+// are dropped, the lines are joined with a line feed after each and the last one is taken
+// off again (an empty reply gives an empty text).
+std::string ReplyLines(const std::string& raw);
+
+// The body of a reply: the text between its first empty line and the next one (a third
+// empty line starts collecting again).
+std::string ReplyBody(const std::string& reply);
