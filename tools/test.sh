@@ -8,7 +8,7 @@ bash tools/deps.sh test
 jobs=$(nproc)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVORNIC_SANITIZE=ON
-cmake --build build-asan -j"$jobs" --target vornic_tests
+cmake --build build-asan -j"$jobs" --target vornic_tests server_unit_tests
 (cd build-asan && ctest -j"$jobs" -L unit --output-on-failure)
 
 # Every fuzz target briefly, so a parser that broke since the last long run shows here.
