@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -285,8 +286,8 @@ class BenchInput : public platform::sdl::SdlInput {
   BenchGraphics& g_;
 };
 
-// Clear and show at the frame hook's pace (at least 15 ms from frame to frame, sleeping in
-// 1 ms steps), until the graphics has measured it: first with nothing drawn, then with
+// Clear and show at the frame hook's pace (at least 15 ms from frame to frame, less the least
+// time one of the last 16 flips took, sleeping in 1 ms steps), until the graphics has measured it: first with nothing drawn, then with
 // every pixel of the window filled once, by one flat quad and by one picture of the
 // window's size drawn pixel for pixel (what the title's backdrop costs at the least).
 void BareLoop(BenchGraphics& g) {
@@ -299,6 +300,8 @@ void BareLoop(BenchGraphics& g) {
   for (size_t i = 0; i < px.rgba.size(); ++i) px.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i / 4 % 251);
   const int picture = g.CreateImageFromPixmap(px, 0);
   double last = Wall();
+  std::array<double, 16> flips{};
+  size_t shown = 0;
   while (g.phase() == Phase::Bare || g.phase() == Phase::FloorFlat ||
          g.phase() == Phase::FloorPicture) {
     g.Cls();
@@ -315,9 +318,11 @@ void BareLoop(BenchGraphics& g) {
     g.Submit();
     do {
       SDL_Delay(1);
-    } while (1000 * (Wall() - last) < 15.0);
+    } while (1000 * (Wall() - last) < 15.0 - *std::min_element(flips.begin(), flips.end()));
+    const double handed_over = Wall();
     g.Flip(0);
     last = Wall();
+    flips[shown++ % flips.size()] = std::min(1000 * (last - handed_over), 15.0);
   }
 }
 

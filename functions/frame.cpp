@@ -1,6 +1,7 @@
 // The frame hook, called last in every frame of every loop.
 #include "functions/frame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "functions/assets.h"
@@ -86,22 +87,27 @@ int fps(int, int, int fp) {
   Frame.mx = static_cast<int>(in.VirtualMouseX());
   Frame.my = static_cast<int>(in.VirtualMouseY());
 
-  // Pace by sleeping, never by spinning: at least 15 ms since the previous frame, also to
-  // the microsecond (whole milliseconds alone let a frame come up to 1 ms early). The frame
-  // drawn so far is handed to the renderer first, so it is drawn while we sleep.
+  // Pace by sleeping, never by spinning: at least 15 ms from frame to frame, to the
+  // microsecond (whole milliseconds alone let a frame come up to 1 ms early). Showing a
+  // frame takes time of its own (a few milliseconds on some engines), so the wait ends that
+  // much early: by the least time the recent flips took, which the next one will take too.
+  // The frame drawn so far is handed to the renderer first, so it is drawn while we sleep.
   g.Submit();
   auto& sys = platform::Sys();
-  // (LastShownUs counts only while it is the reading LastFrame came from.)
+  // (The microsecond readings count only while LastFrame is of the same flip.)
   const bool precise = Frame.LastShownUs / 1000 == Frame.LastFrame;
+  const auto recent = Frame.FlipUs.begin() + std::min<int64_t>(Frame.Flips, Frame.FlipUs.size());
+  const int64_t flip_us = Frame.Flips == 0 ? 0 : *std::min_element(Frame.FlipUs.begin(), recent);
   do {
     sys.Delay(1);
-  } while (static_cast<double>(MMillisecs()) < Frame.LastFrame - 2 + 1000.0 / 60 ||
-           (precise && sys.Microsecs() < Frame.LastShownUs + kMinFrameUs));
+  } while (precise ? sys.Microsecs() < Frame.LastShownUs + kMinFrameUs - flip_us
+                   : static_cast<double>(MMillisecs()) < Frame.LastFrame - 2 + 1000.0 / 60);
 
   QRVM_Play();
 
   DrawComments();
 
+  const int64_t handed_over = sys.Microsecs();
   if (!SkippedFrame()) g.Flip(0);
 
   Frame.Frametook = static_cast<int>(MMillisecs() - Frame.LastFrame);
@@ -110,6 +116,10 @@ int fps(int, int, int fp) {
   Frame.FramesPerSec = Frame.frameavg;
   Frame.LastShownUs = sys.Microsecs();
   Frame.LastFrame = Frame.LastShownUs / 1000;  // MMillisecs(), of the same reading
+  if (!SkippedFrame()) {
+    Frame.FlipUs[Frame.Flips++ % Frame.FlipUs.size()] =
+        std::clamp<int64_t>(Frame.LastShownUs - handed_over, 0, kMinFrameUs);
+  }
 
   Frame.SkipDraw = 1 - Frame.SkipDraw;
 

@@ -1,12 +1,15 @@
 // The frame hook: the last call of every frame. It draws the overlays, handles the keys
 // that work everywhere, paces to 60 frames per second and shows the frame.
 #pragma once
+#include <array>
 #include <cstdint>
 
 // Written by functions/frame.cpp; LastFrame also by main/startup.cpp.
 struct FrameState {
   int64_t LastFrame = 0;  // clock right after the previous frame was shown
   int64_t LastShownUs = -1;  // the same moment to the microsecond
+  std::array<int64_t, 16> FlipUs{};  // how long the recent flips took, in microseconds
+  int64_t Flips = 0;                  // flips so far (FlipUs is filled round)
   int Frametook = 0;
   int frameavg = 0;
   int FramesPerSec = 0;

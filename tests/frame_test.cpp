@@ -24,6 +24,7 @@ class FrameHook : public HeadlessTest {
     HeadlessTest::SetUp();
     SetDefaultSettings();
     platform::Gfx().OpenDisplay(800, 600, 0, 60);
+    Frame = FrameState{};
     Frame.LastFrame = hl.system->now_ms;
   }
   std::vector<DrawCall> RectsOfLastFrame() {
@@ -44,11 +45,38 @@ TEST_F(FrameHook, PacesByAtLeastFifteenMillisecondsAndSmoothsTheRate) {
   }
   EXPECT_EQ(rates, (std::vector<int>{22, 36, 46, 52, 56, 59, 61, 62, 63, 64, 64, 64}));
 
-  // Frames of 16 ms settle at 60 from a fresh start.
+  // Frames of 16 ms (a scene that takes 15) settle at 60 from a fresh start.
   Frame.frameavg = 0;
-  hl.graphics->on_flip = [&](int) { hl.system->now_ms += 1; };
-  for (int i = 0; i < 30; ++i) fps(60, 1, 1);
+  for (int i = 0; i < 30; ++i) {
+    hl.system->now_ms += 15;
+    fps(60, 1, 1);
+  }
   EXPECT_EQ(Frame.FramesPerSec, 60);
+}
+
+// Showing a frame takes time of its own on some engines; the wait leaves room for as much
+// as the recent flips took at least, so frames still come every 15 ms.
+TEST_F(FrameHook, LeavesRoomForTheTimeShowingAFrameTakes) {
+  auto flips_take = [&](int ms) { hl.graphics->on_flip = [this, ms](int) { hl.system->now_ms += ms; }; };
+  auto next_frame = [&] {
+    const int64_t before = Frame.LastShownUs;
+    fps(60, 1, 1);
+    return (Frame.LastShownUs - before) / 1000;
+  };
+  flips_take(4);
+  fps(60, 1, 1);  // the first flip measured
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(next_frame(), 15) << "frame " << i;
+
+  // A quicker flip shortens its own frame by the difference; the next ones are 15 again.
+  flips_take(1);
+  EXPECT_EQ(next_frame(), 15 - 3);
+  EXPECT_EQ(next_frame(), 15);
+  // A slower one lengthens frames until the quick flips have left the last sixteen.
+  flips_take(6);
+  std::vector<int64_t> frames;
+  for (int i = 0; i < 18; ++i) frames.push_back(next_frame());
+  EXPECT_EQ(frames.front(), 15 + 5);
+  EXPECT_EQ(frames.back(), 15);
 }
 
 TEST_F(FrameHook, CommentsStackUpwardAndVanishAfterThreeSeconds) {

@@ -1,6 +1,7 @@
 // Engines 1 and 2: SDL's own 2D renderer, accelerated or in software. Each quad is handed
 // to SDL_RenderGeometry as it comes, so these engines share no drawing code with engine 0
 // and a fall-back really lands on something different.
+#include <cstring>
 #include <vector>
 
 #include "platform/sdl/renderer.h"
@@ -36,6 +37,11 @@ class SdlEngine : public Renderer {
   explicit SdlEngine(SDL_Renderer* renderer) : renderer_(renderer) {
     white_.pixels.width = white_.pixels.height = 1;
     white_.pixels.rgba = {255, 255, 255, 255};
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+        std::strncmp(info.name, "opengl", 6) == 0) {
+      gl_flush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    }
   }
   ~SdlEngine() override {
     Release(white_);
@@ -54,7 +60,12 @@ class SdlEngine : public Renderer {
 
   void Draw(const Quad& quad) override;
   void Flush() override {}
-  void Submit() override { SDL_RenderFlush(renderer_); }
+  // On OpenGL, the flush also starts the rasteriser on the frame, so a software one draws
+  // it while the frame hook sleeps rather than when it is shown.
+  void Submit() override {
+    SDL_RenderFlush(renderer_);
+    if (gl_flush_) gl_flush_();
+  }
   // SDL gathers the geometry calls itself; each counts as one here.
   int64_t DrawCalls() const override { return draw_calls_; }
 
@@ -96,6 +107,7 @@ class SdlEngine : public Renderer {
   void FillMasked(const Texture& texture, SDL_Texture* target);
 
   SDL_Renderer* renderer_;
+  void (*gl_flush_)() = nullptr;  // glFlush of the renderer's context, when it is OpenGL
   // Flat-coloured quads are drawn with this white texel, its corners spread over the
   // texel: SDL's software renderer blends untextured geometry, and geometry whose texture
   // coordinates all coincide, in the wrong mode.
