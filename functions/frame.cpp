@@ -96,8 +96,11 @@ int fps(int, int, int fp) {
   auto& sys = platform::Sys();
   // (The microsecond readings count only while LastFrame is of the same flip.)
   const bool precise = Frame.LastShownUs / 1000 == Frame.LastFrame;
+  // (A frame that is not shown gets no room: the game's logic keeps its 60 steps a second.)
   const auto recent = Frame.FlipUs.begin() + std::min<int64_t>(Frame.Flips, Frame.FlipUs.size());
-  const int64_t flip_us = Frame.Flips == 0 ? 0 : *std::min_element(Frame.FlipUs.begin(), recent);
+  const int64_t flip_us = Frame.Flips == 0 || SkippedFrame()
+                              ? 0
+                              : *std::min_element(Frame.FlipUs.begin(), recent);
   do {
     sys.Delay(1);
   } while (precise ? sys.Microsecs() < Frame.LastShownUs + kMinFrameUs - flip_us

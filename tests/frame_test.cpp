@@ -77,6 +77,10 @@ TEST_F(FrameHook, LeavesRoomForTheTimeShowingAFrameTakes) {
   for (int i = 0; i < 18; ++i) frames.push_back(next_frame());
   EXPECT_EQ(frames.front(), 15 + 5);
   EXPECT_EQ(frames.back(), 15);
+
+  // In slow-system mode the frame that is not shown gets no room: two frames still take 30.
+  Settings.Options[kOptSlowSystem] = 1;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(next_frame() + next_frame(), 30) << "pair " << i;
 }
 
 TEST_F(FrameHook, CommentsStackUpwardAndVanishAfterThreeSeconds) {
