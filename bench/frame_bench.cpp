@@ -130,20 +130,28 @@ double Percentile(std::vector<double> v, double p) {
 void Print(int engine, const std::vector<Figures>& all) {
   std::printf("engine %d, %dx%d window (%d pixels)\n", engine, kWindowW, kWindowH,
               kWindowW * kWindowH);
-  std::printf("  %-10s %7s %7s %7s %7s | %6s %6s %6s %6s | %6s %7s %9s %6s\n", "scene",
+  std::printf("  %-10s %7s %7s %7s %7s | %6s %6s %6s %6s | %6s %7s %9s %6s | %s\n", "scene",
               "process", "main", "raster", "x bare", "median", "p99", "max", "min", "calls",
-              "quads", "pixels", "x win");
+              "quads", "pixels", "x win", "pacing");
   const double bare = all.empty() ? 0 : all[0].process / all[0].wall;
+  const double bare_p99 = all.empty() ? 0 : Percentile(all[0].intervals, 0.99);
   for (const Figures& f : all) {
     const double frames = std::max<size_t>(f.intervals.size(), 1);
     const double share = f.process / f.wall;
-    std::printf("  %-10s %6.1f%% %6.1f%% %6.1f%% %6.2fx | %6.2f %6.2f %6.2f %6.2f | %6.1f %7.1f %9.0f %6.2f\n",
+    // The pace asked for: a median of at most 16 ms, nothing under 15, and a 99th
+    // percentile within 1 ms of the bare loop's.
+    std::string pacing;
+    if (Percentile(f.intervals, 0.5) > 16) pacing += " median";
+    if (Percentile(f.intervals, 0.0) < 15) pacing += " min";
+    if (Percentile(f.intervals, 0.99) > bare_p99 + 1) pacing += " p99";
+    pacing = pacing.empty() ? "met" : "missed:" + pacing;
+    std::printf("  %-10s %6.1f%% %6.1f%% %6.1f%% %6.2fx | %6.2f %6.2f %6.2f %6.2f | %6.1f %7.1f %9.0f %6.2f | %s\n",
                 f.scene.c_str(), 100 * share, 100 * f.main_thread / f.wall,
                 100 * f.rasteriser / f.wall, bare > 0 ? share / bare : 0,
                 Percentile(f.intervals, 0.5), Percentile(f.intervals, 0.99),
                 Percentile(f.intervals, 1.0), Percentile(f.intervals, 0.0),
                 f.draw_calls / frames, f.quads / frames, f.pixels / frames,
-                f.pixels / frames / (kWindowW * kWindowH));
+                f.pixels / frames / (kWindowW * kWindowH), pacing.c_str());
   }
   std::fflush(stdout);
 }
