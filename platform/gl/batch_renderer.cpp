@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gl/shader_programs.h"
+
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
@@ -25,7 +27,9 @@ void SetFilter(bool filtered) {
 
 }  // namespace
 
-BatchRenderer::BatchRenderer() {
+BatchRenderer::BatchRenderer(ProcLookup lookup, Pipeline wanted) {
+  if (wanted == Pipeline::kShaders) shaders_ = ShaderPrograms::Create(lookup);
+  if (!shaders_) ShaderPrograms::Reset(lookup);
   vertices_.reserve(kMaxQuads * 4);
   indices_.resize(kMaxQuads * 6);
   for (GLuint q = 0; q < kMaxQuads; ++q) {
@@ -41,9 +45,11 @@ BatchRenderer::BatchRenderer() {
   glAlphaFunc(GL_GEQUAL, 0.5f);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
+  if (!shaders_) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+  }
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 
@@ -54,7 +60,12 @@ BatchRenderer::BatchRenderer() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 }
 
-BatchRenderer::~BatchRenderer() { glDeleteTextures(1, &white_); }
+BatchRenderer::~BatchRenderer() {
+  glDeleteTextures(1, &white_);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+}
 
 void BatchRenderer::SetView(float virtual_w, float virtual_h, int window_w, int window_h) {
   Flush();
@@ -64,6 +75,7 @@ void BatchRenderer::SetView(float virtual_w, float virtual_h, int window_w, int 
   glLoadIdentity();
   glOrtho(0, virtual_w, virtual_h, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
+  if (shaders_) shaders_->SetView(virtual_w, virtual_h);
 }
 
 void BatchRenderer::Clear() {
@@ -150,7 +162,14 @@ void BatchRenderer::Flush() {
   // Flat colour needs no texture lookup, and alpha blending of opaque quads is plain
   // drawing: on a software rasteriser both save most of the cost of filling a pixel.
   const bool flat = run_texture_ == white_;
-  if (flat) {
+  if (shaders_) {
+    if (flat) {
+      shaders_->UseFlat();
+    } else {
+      shaders_->UseTextured();
+      glBindTexture(GL_TEXTURE_2D, run_texture_);
+    }
+  } else if (flat) {
     glDisable(GL_TEXTURE_2D);
   } else {
     glEnable(GL_TEXTURE_2D);
@@ -159,16 +178,26 @@ void BatchRenderer::Flush() {
   BlendMode mode = run_blend_;
   if (flat && mode == BlendMode::Alpha && run_opaque_) mode = BlendMode::Solid;
   ApplyBlend(mode);
-  const GLsizei stride = sizeof(GpuVertex);
-  glVertexPointer(2, GL_FLOAT, stride, &vertices_[0].x);
-  glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].u);
-  glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices_[0].r);
+  SetArrays();
   // With the range given, the driver need not read every index to find it.
   glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(vertices_.size() - 1),
                       static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT,
                       indices_.data());
   ++draw_calls_;
   vertices_.clear();
+}
+
+void BatchRenderer::SetArrays() {
+  const GLsizei stride = sizeof(GpuVertex);
+  if (shaders_) {
+    shaders_->AttributePointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, &vertices_[0].x);
+    shaders_->AttributePointer(kTexcoord, 2, GL_FLOAT, GL_FALSE, stride, &vertices_[0].u);
+    shaders_->AttributePointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &vertices_[0].r);
+  } else {
+    glVertexPointer(2, GL_FLOAT, stride, &vertices_[0].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices_[0].r);
+  }
 }
 
 Pixmap BatchRenderer::Read(int x, int y, int width, int height) {
