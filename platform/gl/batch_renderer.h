@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gl/tile_order.h"
 #include "platform/graphics.h"
 
 namespace platform::gl {
@@ -53,8 +54,10 @@ class BatchRenderer {
   void SetArrays();
 
   std::unique_ptr<ShaderPrograms> shaders_;  // null: the fixed-function pipeline draws
-  std::vector<GpuVertex> vertices_;
-  std::vector<GLuint> indices_;  // two triangles per quad, built once
+  std::vector<GpuVertex> vertices_;  // the run's quads in drawing order
+  TileOrder order_;                  // and the order to hand them to OpenGL
+  std::vector<GpuVertex> ordered_;   // the run's quads in that order
+  std::vector<GLuint> indices_;      // two triangles per quad, built once
   GLuint run_texture_ = 0;
   BlendMode run_blend_ = BlendMode::Alpha;
   bool run_opaque_ = true;  // every quad of the run has alpha 255

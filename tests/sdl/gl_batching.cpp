@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(BothPipelines, GlBatching,
 // and unfiltered textures sampled between texels, tints with every channel value in use,
 // overlapping runs in every blend mode, flat quads, and colours whose packed channels are
 // multiples of 256.
-platform::Pixmap DrawScene(Pipeline pipeline) {
+// One by one, every quad is drawn on its own, in drawing order.
+platform::Pixmap DrawScene(Pipeline pipeline, bool one_by_one = false) {
   BatchRenderer batch(SDL_GL_GetProcAddress, pipeline);
   EXPECT_EQ(batch.Drawing(), pipeline);
   batch.SetView(200, 150, 400, 300);
@@ -148,9 +149,12 @@ platform::Pixmap DrawScene(Pipeline pipeline) {
                                            static_cast<uint8_t>(next(256)),
                                            static_cast<uint8_t>(next(256)),
                                            static_cast<uint8_t>(next(256))};
-    q.blend = blends[(i / 40) % 5];
-    q.texture = i % 11 == 0 ? nullptr : (i % 2 ? &soft : &sharp);
+    // Runs of 30 to 60 quads, so that a run has quads to put in tile order.
+    q.blend = blends[(i / 60) % 5];
+    Texture* textures[] = {&soft, &sharp, nullptr};
+    q.texture = textures[(i / 30) % 3];
     batch.Draw(q);
+    if (one_by_one) batch.Flush();
   }
   platform::Pixmap out = batch.Read(0, 0, 400, 300);
   batch.Release(soft);
@@ -180,6 +184,17 @@ TEST(GlPipelines, ShadersDrawWhatTheFixedFunctionPipelineDraws) {
   EXPECT_GT(lit, static_cast<int>(fixed.rgba.size() / 4)) << "the scene drew something";
   EXPECT_LE(off_by_one, static_cast<int>(fixed.rgba.size() / 1000));
   EXPECT_LE(off_more, static_cast<int>(fixed.rgba.size() / 20000));
+}
+
+TEST(GlPipelines, RunsDrawnTileByTileLookAsDrawnInOrder) {
+  if (!sdl_test::HaveDisplay()) GTEST_SKIP() << "no display to open";
+  auto& g = sdl_test::SharedGraphics();
+  g.SetGraphicsDriver(platform::kEngineOpenGL);
+  ASSERT_TRUE(g.OpenDisplay(400, 300, 0, 60)) << SDL_GetError();
+  const platform::Pixmap in_order = DrawScene(Pipeline::kShaders, true);
+  const platform::Pixmap batched = DrawScene(Pipeline::kShaders);
+  g.EndGraphics();
+  EXPECT_TRUE(in_order.rgba == batched.rgba);
 }
 
 }  // namespace
