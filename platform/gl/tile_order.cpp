@@ -72,6 +72,10 @@ void TileOrder::Drain(int tile) {
       continue;
     }
     const Quad& q = quads_[quad];
+    if (q.c0 == q.c1 && q.r0 == q.r1) {  // filed under this tile alone
+      Emit(quad);
+      continue;
+    }
     int blocked = -1;
     for (int r = q.r0; r <= q.r1 && blocked < 0; ++r) {
       for (int c = q.c0; c <= q.c1 && blocked < 0; ++c) {
