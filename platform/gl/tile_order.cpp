@@ -24,11 +24,16 @@ void TileOrder::Add(const float (&x)[4], const float (&y)[4]) {
     first = static_cast<int>(std::clamp(low * scale - 1, 0.0f, limit - 1)) / kTile;
     last = static_cast<int>(std::clamp(high * scale + 1, 0.0f, limit - 1)) / kTile;
   };
-  const auto [x0, x1] = std::minmax({x[0], x[1], x[2], x[3]});
-  const auto [y0, y1] = std::minmax({y[0], y[1], y[2], y[3]});
-  // Where a NaN corner leaves the place unknown, or no view is set, the quad waits for all.
+  // Without branches: which corner lies furthest out changes with every turn.
+  const float x0 = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+  const float x1 = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+  const float y0 = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+  const float y1 = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+  // Where a NaN corner (or corners at both infinities) leaves the place unknown, or no view
+  // is set, the quad waits for all.
   Quad q{0, 0, 0, 0, false};
-  bool known = !tiles_.empty() && !std::isnan(x0 + x1 + y0 + y1);
+  bool known = !tiles_.empty() &&
+               !std::isnan(x[0] + x[1] + x[2] + x[3] + y[0] + y[1] + y[2] + y[3]);
   if (known) {
     tile_range(x0, x1, scale_x_, columns_, q.c0, q.c1);
     tile_range(y0, y1, scale_y_, rows_, q.r0, q.r1);
