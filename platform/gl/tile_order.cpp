@@ -48,19 +48,24 @@ void TileOrder::Add(const float (&x)[4], const float (&y)[4]) {
     return;
   }
   quads_.push_back(q);
+  // Most quads lie in one tile; marked so, they go out without a look at quads_.
+  const uint32_t entry = q.c0 == q.c1 && q.r0 == q.r1 ? quad | kAlone : quad;
   for (int r = q.r0; r <= q.r1; ++r) {
     for (int c = q.c0; c <= q.c1; ++c) {
       Queue& tile = tiles_[r * columns_ + c];
       if (tile.quads.empty()) waiting_.push_back(r * columns_ + c);
-      tile.quads.push_back(quad);
+      tile.quads.push_back(entry);
     }
   }
 }
 
 uint32_t TileOrder::Head(int tile) {
   Queue& t = tiles_[tile];
-  while (t.next < t.quads.size() && quads_[t.quads[t.next]].sent) ++t.next;
-  return t.next < t.quads.size() ? t.quads[t.next] : kNone;
+  for (; t.next < t.quads.size(); ++t.next) {
+    const uint32_t entry = t.quads[t.next];
+    if ((entry & kAlone) || !quads_[entry].sent) return entry;
+  }
+  return kNone;
 }
 
 void TileOrder::Drain(int tile) {
@@ -76,11 +81,12 @@ void TileOrder::Drain(int tile) {
       stack.pop_back();
       continue;
     }
-    const Quad& q = quads_[quad];
-    if (q.c0 == q.c1 && q.r0 == q.r1) {  // filed under this tile alone
-      Emit(quad);
+    if (quad & kAlone) {  // filed under this tile alone: nothing else to wait for
+      order_.push_back(quad & ~kAlone);
+      ++tiles_[frame.tile].next;
       continue;
     }
+    const Quad& q = quads_[quad];
     int blocked = -1;
     for (int r = q.r0; r <= q.r1 && blocked < 0; ++r) {
       for (int c = q.c0; c <= q.c1 && blocked < 0; ++c) {

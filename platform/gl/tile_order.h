@@ -33,15 +33,17 @@ class TileOrder {
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
+  // Marks a queue entry whose quad is filed under that tile alone (quad numbers stay below).
+  static constexpr uint32_t kAlone = 1u << 31;
   // A quad over more tiles than this is not filed: it goes out after all before it.
   static constexpr int kMaxTilesFiled = 16;
 
   struct Quad {
     int c0, c1, r0, r1;  // the tiles it is filed under, columns and rows
-    bool sent;
+    bool sent;  // kept up for quads filed under several tiles
   };
   struct Queue {
-    std::vector<uint32_t> quads;  // filed here, in drawing order
+    std::vector<uint32_t> quads;  // filed here, in drawing order (quad numbers, kAlone)
     size_t next = 0;              // the first not yet looked at
   };
 
