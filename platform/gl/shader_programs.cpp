@@ -6,14 +6,15 @@
 namespace platform::gl {
 namespace {
 
-// Both programs share the vertex shader's inputs; `view` maps virtual units onto -1..1 as
-// the fixed-function projection does (x * sx - 1, y * sy + 1).
-const char* const kTexturedVertex = R"(#version 120
+// The programs' bodies; a dialect line (below) goes first. Both share the vertex shader's
+// inputs; `view` maps virtual units onto -1..1 as the fixed-function projection does
+// (x * sx - 1, y * sy + 1).
+const char* const kTexturedVertex = R"(
 uniform vec4 view;
-attribute vec2 position;
-attribute vec2 texcoord;
-attribute vec4 color;
-varying vec4 uv_tint;
+ATTRIBUTE vec2 position;
+ATTRIBUTE vec2 texcoord;
+ATTRIBUTE vec4 color;
+VARYING vec4 uv_tint;
 void main() {
   gl_Position = vec4(position * view.xy + view.zw, 0.0, 1.0);
   vec4 c = floor(color * 255.0 + 0.5);
@@ -24,9 +25,9 @@ void main() {
 // The packed channels are the same at every corner of a quad, so interpolation hands them
 // back whole; the half before the division keeps a value a rounding error below a multiple
 // of 256 from losing its high channel.
-const char* const kTexturedFragment = R"(#version 120
+const char* const kTexturedFragment = R"(
 uniform sampler2D image;
-varying vec4 uv_tint;
+VARYING vec4 uv_tint;
 void main() {
   vec2 high = floor((uv_tint.zw + 0.5) * (1.0 / 256.0));
   vec2 low = uv_tint.zw - high * 256.0;
@@ -35,21 +36,35 @@ void main() {
 }
 )";
 
-const char* const kFlatVertex = R"(#version 120
+const char* const kFlatVertex = R"(
 uniform vec4 view;
-attribute vec2 position;
-attribute vec4 color;
-varying vec4 tint;
+ATTRIBUTE vec2 position;
+ATTRIBUTE vec4 color;
+VARYING vec4 tint;
 void main() {
   gl_Position = vec4(position * view.xy + view.zw, 0.0, 1.0);
   tint = color;
 }
 )";
 
-const char* const kFlatFragment = R"(#version 120
-varying vec4 tint;
+const char* const kFlatFragment = R"(
+VARYING vec4 tint;
 void main() { gl_FragColor = tint; }
 )";
+
+// The dialects to try, best first. GLSL 1.30 interpolates without the division by w
+// (noperspective), which a flat projection never needs: a little less work per pixel. GLSL
+// 1.20 is what every OpenGL 2.0 context compiles.
+struct Dialect {
+  const char* vertex;
+  const char* fragment;
+};
+constexpr Dialect kDialects[] = {
+    {"#version 130\n#define ATTRIBUTE in\n#define VARYING noperspective out\n",
+     "#version 130\n#define VARYING noperspective in\n"},
+    {"#version 120\n#define ATTRIBUTE attribute\n#define VARYING varying\n",
+     "#version 120\n#define VARYING varying\n"},
+};
 
 constexpr Attribute kAttributes[] = {kPosition, kTexcoord, kColor};
 
@@ -117,9 +132,10 @@ struct ShaderPrograms::Api {
     }
   }
 
-  GLuint Compile(GLenum kind, const char* source) const {
+  GLuint Compile(GLenum kind, const char* dialect, const char* body) const {
     GLuint shader = CreateShader(kind);
-    ShaderSource(shader, 1, &source, nullptr);
+    const char* source[2] = {dialect, body};
+    ShaderSource(shader, 2, source, nullptr);
     CompileShader(shader);
     GLint ok = GL_FALSE;
     GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -129,9 +145,9 @@ struct ShaderPrograms::Api {
   }
 
   // 0 when the sources do not compile or link.
-  GLuint Link(const char* vertex_source, const char* fragment_source) const {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, vertex_source);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragment_source);
+  GLuint Link(const Dialect& dialect, const char* vertex_body, const char* fragment_body) const {
+    GLuint vertex = Compile(GL_VERTEX_SHADER, dialect.vertex, vertex_body);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, dialect.fragment, fragment_body);
     GLuint program = 0;
     if (vertex && fragment) {
       program = CreateProgram();
@@ -175,8 +191,14 @@ ShaderPrograms::~ShaderPrograms() {
 }
 
 bool ShaderPrograms::Build() {
-  textured_ = api_->Link(kTexturedVertex, kTexturedFragment);
-  flat_ = api_->Link(kFlatVertex, kFlatFragment);
+  for (const Dialect& dialect : kDialects) {
+    textured_ = api_->Link(dialect, kTexturedVertex, kTexturedFragment);
+    flat_ = api_->Link(dialect, kFlatVertex, kFlatFragment);
+    if (textured_ && flat_) break;
+    if (textured_) api_->DeleteProgram(textured_);
+    if (flat_) api_->DeleteProgram(flat_);
+    textured_ = flat_ = 0;
+  }
   if (!textured_ || !flat_) return false;
   textured_view_ = api_->GetUniformLocation(textured_, "view");
   flat_view_ = api_->GetUniformLocation(flat_, "view");
