@@ -13,3 +13,12 @@ else()
   add_test(NAME sdl_engines COMMAND sdl_engines_test)
 endif()
 set_tests_properties(sdl_engines PROPERTIES TIMEOUT 300)
+
+# Engine 0's renderer again on an OpenGL 2.1 context, where its shaders take GLSL 1.20.
+if(XVFB_RUN)
+  add_test(NAME sdl_engines_gl21
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:sdl_engines_test>
+                   --gtest_filter=*Gl*)
+  set_tests_properties(sdl_engines_gl21 PROPERTIES TIMEOUT 300
+                       ENVIRONMENT "MESA_GL_VERSION_OVERRIDE=2.1;MESA_GLSL_VERSION_OVERRIDE=120")
+endif()

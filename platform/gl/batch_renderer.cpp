@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gl/shader_programs.h"
+
 #ifndef GL_CLAMP_TO_EDGE
 #define GL_CLAMP_TO_EDGE 0x812F
 #endif
@@ -25,8 +27,11 @@ void SetFilter(bool filtered) {
 
 }  // namespace
 
-BatchRenderer::BatchRenderer() {
+BatchRenderer::BatchRenderer(ProcLookup lookup, Pipeline wanted) {
+  if (wanted == Pipeline::kShaders) shaders_ = ShaderPrograms::Create(lookup);
+  if (!shaders_) ShaderPrograms::Reset(lookup);
   vertices_.reserve(kMaxQuads * 4);
+  ordered_.reserve(kMaxQuads * 4);
   indices_.resize(kMaxQuads * 6);
   for (GLuint q = 0; q < kMaxQuads; ++q) {
     const GLuint corner[6] = {0, 1, 2, 0, 2, 3};
@@ -41,9 +46,11 @@ BatchRenderer::BatchRenderer() {
   glAlphaFunc(GL_GEQUAL, 0.5f);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glEnableClientState(GL_COLOR_ARRAY);
+  if (!shaders_) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+  }
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 
@@ -54,7 +61,12 @@ BatchRenderer::BatchRenderer() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
 }
 
-BatchRenderer::~BatchRenderer() { glDeleteTextures(1, &white_); }
+BatchRenderer::~BatchRenderer() {
+  glDeleteTextures(1, &white_);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+}
 
 void BatchRenderer::SetView(float virtual_w, float virtual_h, int window_w, int window_h) {
   Flush();
@@ -64,10 +76,13 @@ void BatchRenderer::SetView(float virtual_w, float virtual_h, int window_w, int 
   glLoadIdentity();
   glOrtho(0, virtual_w, virtual_h, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
+  if (shaders_) shaders_->SetView(virtual_w, virtual_h);
+  order_.SetView(virtual_w, virtual_h, window_w, window_h);
 }
 
 void BatchRenderer::Clear() {
   vertices_.clear();
+  order_.Clear();
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -113,9 +128,14 @@ void BatchRenderer::Draw(const Quad& quad) {
   run_blend_ = quad.blend;
   const Color& c = quad.color;
   run_opaque_ = run_opaque_ && c.a == 255;
-  for (const Vertex& v : quad.v) {
+  float xs[4], ys[4];
+  for (int i = 0; i < 4; ++i) {
+    const Vertex& v = quad.v[i];
     vertices_.push_back(GpuVertex{v.x, v.y, v.u * iu, v.v * iv, c.r, c.g, c.b, c.a});
+    xs[i] = v.x;
+    ys[i] = v.y;
   }
+  order_.Add(xs, ys);
 }
 
 void BatchRenderer::ApplyBlend(BlendMode mode) {
@@ -150,7 +170,14 @@ void BatchRenderer::Flush() {
   // Flat colour needs no texture lookup, and alpha blending of opaque quads is plain
   // drawing: on a software rasteriser both save most of the cost of filling a pixel.
   const bool flat = run_texture_ == white_;
-  if (flat) {
+  if (shaders_) {
+    if (flat) {
+      shaders_->UseFlat();
+    } else {
+      shaders_->UseTextured();
+      glBindTexture(GL_TEXTURE_2D, run_texture_);
+    }
+  } else if (flat) {
     glDisable(GL_TEXTURE_2D);
   } else {
     glEnable(GL_TEXTURE_2D);
@@ -159,16 +186,36 @@ void BatchRenderer::Flush() {
   BlendMode mode = run_blend_;
   if (flat && mode == BlendMode::Alpha && run_opaque_) mode = BlendMode::Solid;
   ApplyBlend(mode);
-  const GLsizei stride = sizeof(GpuVertex);
-  glVertexPointer(2, GL_FLOAT, stride, &vertices_[0].x);
-  glTexCoordPointer(2, GL_FLOAT, stride, &vertices_[0].u);
-  glColorPointer(4, GL_UNSIGNED_BYTE, stride, &vertices_[0].r);
+  // The quads go to OpenGL tile by tile, their vertices one after the next in that order.
+  const std::vector<uint32_t>& order = order_.Finish();
+  ordered_.resize(vertices_.size());
+  GpuVertex* out = ordered_.data();
+  for (uint32_t quad : order) {
+    std::memcpy(out, &vertices_[quad * 4], 4 * sizeof(GpuVertex));
+    out += 4;
+  }
+  SetArrays();
   // With the range given, the driver need not read every index to find it.
-  glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(vertices_.size() - 1),
-                      static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT,
+  glDrawRangeElements(GL_TRIANGLES, 0, static_cast<GLuint>(ordered_.size() - 1),
+                      static_cast<GLsizei>(ordered_.size() / 4 * 6), GL_UNSIGNED_INT,
                       indices_.data());
   ++draw_calls_;
   vertices_.clear();
+  order_.Clear();
+}
+
+void BatchRenderer::SetArrays() {
+  const GLsizei stride = sizeof(GpuVertex);
+  const GpuVertex& first = ordered_[0];
+  if (shaders_) {
+    shaders_->AttributePointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, &first.x);
+    shaders_->AttributePointer(kTexcoord, 2, GL_FLOAT, GL_FALSE, stride, &first.u);
+    shaders_->AttributePointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, &first.r);
+  } else {
+    glVertexPointer(2, GL_FLOAT, stride, &first.x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &first.u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &first.r);
+  }
 }
 
 Pixmap BatchRenderer::Read(int x, int y, int width, int height) {

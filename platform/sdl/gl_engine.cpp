@@ -36,7 +36,7 @@ class GlEngine : public Renderer {
   void Release(Texture& texture) override { batch_->Release(texture); }
   int64_t DrawCalls() const override { return batch_->DrawCalls(); }
 
-  void Start() { batch_ = std::make_unique<gl::BatchRenderer>(); }
+  void Start() { batch_ = std::make_unique<gl::BatchRenderer>(SDL_GL_GetProcAddress); }
 
  private:
   SDL_Window* window_;
