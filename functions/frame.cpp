@@ -88,22 +88,29 @@ int fps(int, int, int fp) {
   Frame.my = static_cast<int>(in.VirtualMouseY());
 
   // Pace by sleeping, never by spinning: at least 15 ms from frame to frame, to the
-  // microsecond (whole milliseconds alone let a frame come up to 1 ms early). Showing a
-  // frame takes time of its own (a few milliseconds on some engines), so the wait ends that
-  // much early: by the least time the recent flips took, which the next one will take too.
-  // The frame drawn so far is handed to the renderer first, so it is drawn while we sleep.
+  // microsecond (whole milliseconds alone let a frame come up to 1 ms early), in steps of a
+  // millisecond and then the part of one that is left. Showing a frame takes time of its
+  // own (a few milliseconds on some engines), so the wait ends that much early: by the least
+  // time the recent flips took, which the next one will take too. The frame drawn so far is
+  // handed to the renderer first, so it is drawn while we sleep.
   g.Submit();
   auto& sys = platform::Sys();
   // (The microsecond readings count only while LastFrame is of the same flip.)
   const bool precise = Frame.LastShownUs / 1000 == Frame.LastFrame;
   // (A frame that is not shown gets no room: the game's logic keeps its 60 steps a second.)
   const auto recent = Frame.FlipUs.begin() + std::min<int64_t>(Frame.Flips, Frame.FlipUs.size());
-  const int64_t flip_us = Frame.Flips == 0 || SkippedFrame()
-                              ? 0
-                              : *std::min_element(Frame.FlipUs.begin(), recent);
+  const int64_t room = Frame.Flips == 0 || SkippedFrame()
+                           ? 0
+                           : *std::min_element(Frame.FlipUs.begin(), recent);
+  const int64_t until = Frame.LastShownUs + kMinFrameUs - room;
   do {
-    sys.Delay(1);
-  } while (precise ? sys.Microsecs() < Frame.LastShownUs + kMinFrameUs - flip_us
+    const int64_t left = until - sys.Microsecs();
+    if (precise && left > 0 && left < 1000) {
+      sys.DelayUs(left);
+    } else {
+      sys.Delay(1);
+    }
+  } while (precise ? sys.Microsecs() < until
                    : static_cast<double>(MMillisecs()) < Frame.LastFrame - 2 + 1000.0 / 60);
 
   QRVM_Play();

@@ -15,6 +15,9 @@ class System {
   virtual int64_t Microsecs() { return Millisecs() * 1000; }
   // Sleeps for `ms` milliseconds (the headless clock simply advances).
   virtual void Delay(int ms) = 0;
+  // Sleeps for `us` microseconds (less than a millisecond, to end a wait on time); a clock
+  // without them sleeps a whole millisecond.
+  virtual void DelayUs(int64_t us) { Delay(us > 0 ? 1 : 0); }
   // Today's date as "%d %b %Y" and the time as "%H:%M:%S" (local time), both of one reading
   // of the clock, so that together they never straddle midnight.
   struct DateTime {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 namespace platform::sdl {
 namespace {
@@ -48,6 +49,11 @@ int64_t SdlSystem::Microsecs() {
 
 void SdlSystem::Delay(int ms) {
   if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  if (input_) input_->PollSystem();
+}
+
+void SdlSystem::DelayUs(int64_t us) {
+  if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
   if (input_) input_->PollSystem();
 }
 

@@ -21,6 +21,7 @@ class SdlSystem : public System {
   int64_t Millisecs() override;
   int64_t Microsecs() override;
   void Delay(int ms) override;
+  void DelayUs(int64_t us) override;
   DateTime CurrentDateTime() override;
   int64_t UnixTime() override;
   void Trace(const std::string& line) override;
