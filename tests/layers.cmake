@@ -22,3 +22,8 @@ foreach(probe ${layer_probes})
   # Serial: each probe runs a build in this tree.
   set_tests_properties(Layers.${name} PROPERTIES WILL_FAIL ${must_fail} RUN_SERIAL TRUE LABELS layers)
 endforeach()
+
+add_test(NAME Layers.NoIncludeClimbsOutOfItsFolder
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/layers/climbing_includes.cmake)
+set_tests_properties(Layers.NoIncludeClimbsOutOfItsFolder PROPERTIES LABELS layers)

@@ -14,7 +14,7 @@ cmake --build build-asan -j"$jobs" --target vornic_tests server_unit_tests
 # Every fuzz target briefly, so a parser that broke since the last long run shows here.
 bash tools/fuzz.sh 10
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build -j"$jobs"
 cd build
 ctest -j"$jobs" --output-on-failure
