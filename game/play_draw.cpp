@@ -20,6 +20,7 @@ constexpr int kStatusY = 30;     // status line from the top and the score from 
 constexpr int kEdgeGap = 4;      // at least this between a status plate and the window's edge
 constexpr int kPlatePad = 6;     // a plate reaches this far beyond its text
 constexpr int kHintDrop = 110;   // the exit hints below the centre: under the figure
+constexpr int kTallyEdge = 50;   // the tally box from the window's edges, at least
 
 // A text line rebuilt every frame in place.
 class Line {
@@ -143,11 +144,15 @@ void DrawExitHint(bool can_end) {
   }
 }
 
-// An almost opaque box, so the lines read over the tiles at every size.
+// An almost opaque box, so the lines read over the tiles at every size; it leaves the
+// status plates above and below it in sight.
 void DrawTally() {
   const int w = Display.JScrw, h = Display.JScrh;
+  UseFont(1, 5);
+  const int edge = std::max(kTallyEdge, 2 * StatusInset());
   SetCol(16, 16, 48, 0.88f);
-  platform::Gfx().DrawRect(50, 50, static_cast<float>(w - 100), static_cast<float>(h - 100));
+  platform::Gfx().DrawRect(kTallyEdge, static_cast<float>(edge), static_cast<float>(w - 2 * kTallyEdge),
+                           static_cast<float>(h - 2 * edge));
   SetCol(225, 225, 255, 1.0f);
   const int t = Play.endoflevel;
   if (t > 30) Centred(w / 2, Frac(h, 0.2f), line.Clear() << "Tiles Remaining " << Play.LeftOver);

@@ -300,14 +300,23 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   g.Flip(0);
   Play = PlayState{};
   Play.endoflevel = 230;  // every line of the tally shows
+  DrawStatusLine();
+  const auto status = TextBoxes(g.Current());
+  const size_t tally_from = g.Current().size();
   DrawTally();
-  const auto calls = g.Current();
+  const std::vector<DrawCall> calls(g.Current().begin() + static_cast<long>(tally_from),
+                                    g.Current().end());
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.front().kind, DrawCall::kRect);
-  EXPECT_GE(calls.front().state.alpha, 0.85f);
+  const DrawCall& box = calls.front();
+  EXPECT_EQ(box.kind, DrawCall::kRect);
+  EXPECT_GE(box.state.alpha, 0.85f);
+  for (const Box& b : status) {
+    ExpectApart({b, {"tally box", box.x, box.y, box.x + box.w, box.y + box.h}},
+                at + " tally over the status line");
+  }
   const auto boxes = TextBoxes(calls);
   ASSERT_EQ(boxes.size(), 5u);
-  ExpectInside(boxes, 50, 50, W - 50, H - 50, at + " tally");
+  ExpectInside(boxes, box.x, box.y, box.x + box.w, box.y + box.h, at + " tally");
   ExpectApart(boxes, at + " tally");
 }
 

@@ -60,7 +60,7 @@ for _ in 1 2 3 4; do press Up; sleep 0.3; done
 sleep 0.5
 shot game-exit
 press z
-sleep 4  # the tally's last line comes after 220 frames
+sleep 3.8  # all five lines show from frame 221 to 259 of the tally
 shot tally
 sleep 1
 # Level 2: walking on in one direction ends in a hole; the name entry takes a name.
@@ -76,7 +76,7 @@ leave_game
 (cd "$work/Files/117" && "$make_scores")
 start_game
 wait_for "Finished Loading" 120
-sleep 4
+sleep 7  # the hold, and the jingle of this second start
 pointer_to 10 10
 shot title-hiscore-full
 leave_game
