@@ -1,12 +1,20 @@
 // The comment stack: yellow for its first second, then black, gone after three seconds.
 #include "functions/comments.h"
 
+#include <algorithm>
+
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "platform/platform.h"
 
 CommentState Comments;
+
+namespace {
+constexpr int kBottomGap = 2;  // between the newest comment and the window's bottom
+constexpr int kMinPitch = 14;  // the stack's step with a font smaller than that
+constexpr int kSideGap = 8;    // the backing is this much wider than its text
+}  // namespace
 
 void AddComment(const std::string& ftxt, int fc) {
   ment com;
@@ -18,9 +26,12 @@ void AddComment(const std::string& ftxt, int fc) {
 
 void DrawComments() {
   auto& g = platform::Gfx();
-  int fy = Display.JScrh - 16;
   SetSize(1, 1);
   g.SetImageFont(Assets.Font[3]);
+  // The font is loaded at a size scaled to the window, so the stack steps by its measured
+  // line height and the newest comment's bottom stays inside the window.
+  const int pitch = std::max(kMinPitch, g.TextHeight(""));
+  int fy = Display.JScrh - kBottomGap - pitch;
   for (auto it = Comments.comments.begin(); it != Comments.comments.end();) {
     ment& com = *it;
     ++com.tick;
@@ -29,14 +40,14 @@ void DrawComments() {
       SetCol(255, 255, 0, 0.7f);
     else
       SetCol(0, 0, 0, 0.7f);
-    g.DrawRect(0, static_cast<float>(fy), static_cast<float>(g.TextWidth(com.txt)),
-               static_cast<float>(g.TextHeight(com.txt)));
+    g.DrawRect(0, static_cast<float>(fy), static_cast<float>(g.TextWidth(com.txt) + kSideGap),
+               static_cast<float>(pitch));
     if (fresh)
       SetCol(0, 0, 0, 1);
     else
       SetCol(255, 255, 255, 1);
-    Text(0, fy, com.txt, 0, 0);
-    fy -= 14;
+    Text(kSideGap / 2, fy, com.txt, 0, 0);
+    fy -= pitch;
     it = com.tick == 180 ? Comments.comments.erase(it) : std::next(it);
   }
 }

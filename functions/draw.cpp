@@ -1,6 +1,8 @@
 // Drawing helpers: a thin layer over the platform's drawing state with per-frame budgets.
 #include "functions/draw.h"
 
+#include <algorithm>
+
 #include "functions/frame.h"
 #include "platform/platform.h"
 #include "state/settings.h"
@@ -21,6 +23,29 @@ void Text(int fx, int fy, const std::string& ftxt, int fcx, int fcy) {
   if (fcy == 1) fy -= g.TextHeight(ftxt) / 2;
   if (fcy == 2) fy -= g.TextHeight(ftxt);
   g.DrawText(ftxt, static_cast<float>(fx), static_cast<float>(fy));
+}
+
+int ScaledWidth(const std::string& ftxt, float scale) {
+  return static_cast<int>(static_cast<float>(Gfx().TextWidth(ftxt)) * scale);
+}
+
+int ScaledHeight(const std::string& ftxt, float scale) {
+  return static_cast<int>(static_cast<float>(Gfx().TextHeight(ftxt)) * scale);
+}
+
+void ScaledText(int fx, int fy, const std::string& ftxt, float scale, int fcx, int fcy) {
+  if (fcx == 1) fx -= ScaledWidth(ftxt, scale) / 2;
+  if (fcx == 2) fx -= ScaledWidth(ftxt, scale);
+  if (fcy == 1) fy -= ScaledHeight(ftxt, scale) / 2;
+  if (fcy == 2) fy -= ScaledHeight(ftxt, scale);
+  SetSize(scale);
+  Gfx().DrawText(ftxt, static_cast<float>(fx), static_cast<float>(fy));
+}
+
+float FitWidth(const std::string& ftxt, int wide, float most) {
+  const int w = Gfx().TextWidth(ftxt);
+  if (w <= 0) return most;
+  return std::min(most, static_cast<float>(wide) / static_cast<float>(w));
 }
 
 void SetSize(float fxf, std::optional<float> fyf) {

@@ -16,6 +16,14 @@ extern DrawBudgets Draw;
 
 // Draws `ftxt` in the current font; fcx / fcy: 0 left/top, 1 centre, 2 right/bottom.
 void Text(int fx, int fy, const std::string& ftxt, int fcx = 0, int fcy = 0);
+// Text at `scale` of the current font, aligned as Text by its scaled size; leaves the draw
+// scale at `scale`. Fonts are loaded at sizes scaled to the window, so a layout measures.
+void ScaledText(int fx, int fy, const std::string& ftxt, float scale, int fcx = 0, int fcy = 0);
+// Scaled width and line height of `ftxt` in the current font, truncated.
+int ScaledWidth(const std::string& ftxt, float scale);
+int ScaledHeight(const std::string& ftxt, float scale);
+// The scale, at most `most`, at which `ftxt` in the current font is at most `wide` wide.
+float FitWidth(const std::string& ftxt, int wide, float most = 1);
 // Scale; a left-out y scale equals the x scale.
 void SetSize(float fxf, std::optional<float> fyf = std::nullopt);
 void SetRot(float frf);

@@ -25,6 +25,8 @@ namespace {
 constexpr int kHidden = -300;
 constexpr int kSlideStep = 32;
 constexpr int kPanelHeight = 300;
+constexpr int kPanelGrey = 50;       // the panel's body, over the darkened screen
+constexpr float kPanelCover = 0.92f; // how much of the screen below the body hides
 
 // Icon strip frames.
 constexpr int kKeyCap = 3, kJoyDirection = 8, kJoyButton = 9, kJoyAxis = 10;
@@ -43,22 +45,10 @@ float PanelTextScale() {
   return size > 16 ? 16.0f / static_cast<float>(size) : 1.0f;
 }
 
-int TextW(const std::string& text, float scale) {
-  return static_cast<int>(static_cast<float>(platform::Gfx().TextWidth(text)) * scale);
-}
-
-int TextH(const std::string& text, float scale) {
-  return static_cast<int>(static_cast<float>(platform::Gfx().TextHeight(text)) * scale);
-}
-
-// Text at `scale` (the panel's by default), centred as Text does (cx, cy = 1) by its
-// scaled size.
+// Text at `scale`, the panel's by default.
 void PanelText(int x, int y, const std::string& text, int cx = 0, int cy = 0,
                float scale = OptionsPanel.textscale) {
-  if (cx == 1) x -= TextW(text, scale) / 2;
-  if (cy == 1) y -= TextH(text, scale) / 2;
-  SetSize(scale);
-  Text(x, y, text);
+  ScaledText(x, y, text, scale, cx, cy);
 }
 
 // The first and second line of a label ("first|second").
@@ -84,7 +74,7 @@ void FlipJoysticks(int x, int& y) {
     else
       SetCol(80, 255, 80, alpha);
     const std::string& name = Sticks.Stick[n];
-    if (Mousein(x, y, TextW(name, OptionsPanel.textscale), 14) && OptionsPanel.mh1 > 0) {
+    if (Mousein(x, y, ScaledWidth(name, OptionsPanel.textscale), 14) && OptionsPanel.mh1 > 0) {
       OptionsPanel.mh1 = 0;
       Sticks.StickOn[n] = 1 - Sticks.StickOn[n];
     }
@@ -100,8 +90,10 @@ void Background() {
   Blend(2);
   SetCol(40, 40, 40, 0.8f);
   g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight));
+  // Nearly opaque: the screen below (the title's bright texts, say) must not show through
+  // the panel's labels.
   Blend(1);
-  SetCol(80, 80, 80, 0.4f);
+  SetCol(kPanelGrey, kPanelGrey, kPanelGrey, kPanelCover);
   g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight - 2));
   SetCol(180, 255, 180, 1);
   g.DrawRect(0, static_cast<float>(optin + kPanelHeight - 2), w, 2);
@@ -140,8 +132,8 @@ void QualityHint() {
 void ApplyButton() {
   auto& g = platform::Gfx();
   const int optin = OptionsPanel.optin;
-  const int w = TextW("Apply", OptionsPanel.textscale) + 4;
-  const int h = TextH("Apply", OptionsPanel.textscale) + 4;
+  const int w = ScaledWidth("Apply", OptionsPanel.textscale) + 4;
+  const int h = ScaledHeight("Apply", OptionsPanel.textscale) + 4;
   if (Mousein(18, optin + 258, w, h)) {
     SetCol(0, 120, 0, 0.5f);
     g.DrawRect(18, static_cast<float>(optin + 258), static_cast<float>(w), static_cast<float>(h));
@@ -333,7 +325,7 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   SetSize(2);
   // Values a button cannot show (a hand-edited setup file) get its first icon.
   const int frame = fs + (v >= 0 && v < 6 ? v : 0);
-  const int width = TextW(first, OptionsPanel.textscale) + 38;
+  const int width = ScaledWidth(first, OptionsPanel.textscale) + 38;
   if (Mousein(fx, fy + optin, width, 32) == 0) {
     drawimg(Assets.CommonIcons, fx, fy + optin, frame, 1);
     return 0;
@@ -380,7 +372,7 @@ void ControlButton(int fv, int fa, int fb) {
     int r, g, b;
     platform::Gfx().GetColor(r, g, b);
     SetCol(255, 255, 255);
-    const float fit = 40.0f / static_cast<float>(std::max(1, TextW(text, 1)));
+    const float fit = 40.0f / static_cast<float>(std::max(1, ScaledWidth(text, 1)));
     PanelText(tx, ty, text, 1, 1, std::min(OptionsPanel.textscale, fit));
     SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
   };

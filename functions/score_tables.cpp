@@ -2,13 +2,13 @@
 // the badge bit operations.
 #include "functions/score_tables.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <algorithm>
 #include <iterator>
 
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
+#include "functions/frame.h"
 #include "functions/hooks.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
@@ -27,9 +27,36 @@ constexpr int kKeptPoints = 50;  // matching records beyond the 50 newest are pr
 constexpr int kTimeLineHeight = 150;
 constexpr int kPopupFrames = 120;
 
+constexpr int kRowPitch = 17;     // the rows' pitch where the font is small enough
+constexpr int kInfoHeight = 140;  // the information box
+constexpr int kRightGap = 8;      // between the scores and the panel's right edge
+constexpr int kRowGap = 4;        // between the rows and the time line
+
 struct Panel {
   int X, B, fwide, fmode;
+  int top = 0;        // the first row's top
+  int pitch = 0;      // from row to row
+  float scale = 1;    // of the rows' text
 };
+
+// Rows at the font's line height, from the time line up; where they would pass the roof
+// they share the room up to it, at a smaller text scale.
+void LayOutRows(Panel& p) {
+  const int line = std::max(1, platform::Gfx().TextHeight("0"));
+  const int bottom = p.B - kTimeLineHeight - kRowGap;
+  const int own_top = bottom - kTableRows * kRowPitch;
+  const int roof = ScoreTables.roof > 0 ? std::min(ScoreTables.roof, own_top) : own_top;
+  p.pitch = std::max(kRowPitch, std::min(line, (bottom - roof) / kTableRows));
+  p.scale = std::min(1.0f, static_cast<float>(p.pitch) / static_cast<float>(line));
+  p.top = bottom - kTableRows * p.pitch;
+}
+
+// The name cut to what fits in `wide` at the row's scale.
+std::string FittedName(const std::string& name, int wide, float scale) {
+  std::string shown = name.substr(0, 24);
+  while (!shown.empty() && ScaledWidth(shown, scale) > wide) shown.pop_back();
+  return shown;
+}
 
 bool Matches(const Scores& r, int fmode, int flevel, int fflags) {
   return r.GameMode == fmode && r.Level == flevel && r.GameFlags == fflags;
@@ -133,22 +160,33 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   } else {
     SetCol(255, 255, 255, 0.6f);
   }
-  gfx.DrawRect(X - 4, B - 719, p.fwide, 140);
+  // Above the rows where there is room; else over the time line, or over the top rows
+  // while the pointer is on the time line.
+  int top = p.top - kInfoHeight;
+  if (ScoreTables.roof > 0 && top < ScoreTables.roof) {
+    const bool on_line = Frame.my >= B - kTimeLineHeight;
+    top = on_line ? p.top : B - kInfoHeight;
+  }
+  gfx.DrawRect(X - 4, top, p.fwide, kInfoHeight);
+  const int wide = p.fwide - 12;
   gfx.SetImageFont(Assets.Font[1]);
   SetCol(80, 80, 0, 1);
-  Text(X + 2, B - 715, r.Name);
+  ScaledText(X + 2, top + 4, r.Name, FitWidth(r.Name, wide));
   SetCol(0, 0, 80);
-  Text(X + p.fwide - 6, B - 694, std::to_string(r.Score), 2, 0);
+  const std::string score = std::to_string(r.Score);
+  ScaledText(X + p.fwide - 6 - kRightGap, top + 25, score, FitWidth(score, wide), 2, 0);
   gfx.SetImageFont(Assets.Font[4]);
   SetCol(0, 80, 0);
-  if (r.Best[30] == 1) Text(X + 2, B - 669, "Complete!", 0, 1);
+  SetSize(1);
+  if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", 0, 1);
   gfx.SetImageFont(Assets.Font[3]);
   SetCol(0, 0, 0);
-  Text(X + 2, B - 583, StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp), 0, 2);
+  const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);
+  ScaledText(X + 2, top + kInfoHeight - 4, when, FitWidth(when, wide), 0, 2);
   SetSize(0.28f);
   SetCol(255, 255, 255, 1);
   for (int m = 1; m <= App.GameBadges && m <= 32; ++m) {
-    if (GetFlag(r.Badges, m) == 1) drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, B - 629, m - 1, 1);
+    if (GetFlag(r.Badges, m) == 1) drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, top + 90, m - 1, 1);
   }
   SetSize(1);
 }
@@ -157,13 +195,15 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
               int fdodraw) {
   auto& gfx = platform::Gfx();
   const bool draw = fdodraw != 0;
-  const Panel p{fleft + 7, Display.JScrh - 10, fwide, fmode};
+  Panel p{fleft + 7, Display.JScrh - 10, fwide, fmode};
   const int64_t top = BuildTable(list, fmode, flevel, fflags);
+  gfx.SetImageFont(Assets.Font[3]);
+  LayOutRows(p);
   ScoreRef drawscore;
   if (draw) {
     ResetDraw();
     SetCol(0, 0, 0, 0.6f);
-    gfx.DrawRect(p.X, p.B - 575, fwide + 2, 575);
+    gfx.DrawRect(p.X, p.top + kRowGap, fwide + 2, p.B - p.top - kRowGap);
     SetCol(0, 0, 80);
     gfx.DrawLine(p.X, p.B - kTimeLineHeight, Display.JScrw - 8, p.B - kTimeLineHeight);
     DrawTimeLine(list, p, fmode, flevel, fflags, top, drawscore);
@@ -180,20 +220,23 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
       first = false;
     }
     if (!draw) continue;
-    const int row_top = p.B - 579 + (k - 1) * 17;
+    const int row_top = p.top + (k - 1) * p.pitch;
     if (k == App.HoldMe - 1000 && !drawscore) drawscore = r;
     SetCol(255, 255, 255, 1);
-    if (Mousein(p.X + 2, row_top, fwide, 18)) {
+    if (Mousein(p.X + 2, row_top, fwide, p.pitch + 1)) {
       drawscore = r;
       if (HeldLeft()) App.HoldMe = k + 1000;
     }
-    Text(p.X + 2, row_top, r->Name.substr(0, 24));
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%012" PRId64, r->Score);
-    Text(p.X + fwide - 6, row_top, digits, 2, 0);
+    // The score as it is, right-aligned inside the panel; the name gets what is left.
+    const std::string score = std::to_string(r->Score);
+    const int right = p.X + fwide - 6 - kRightGap;
+    ScaledText(right, row_top, score, p.scale, 2, 0);
+    const int room = right - ScaledWidth(score, p.scale) - ScaledWidth("  ", p.scale) - (p.X + 2);
+    ScaledText(p.X + 2, row_top, FittedName(r->Name, room, p.scale), p.scale);
+    SetSize(1);
     if (drawscore == r) {
       SetCol(255, 255, 255, 0.3f);
-      gfx.DrawRect(p.X + 2, row_top, fwide, 17);
+      gfx.DrawRect(p.X + 2, row_top, fwide - 14, p.pitch);
     }
   }
   if (draw && drawscore) DrawInfoBox(*drawscore, p);
@@ -209,6 +252,8 @@ int Graph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw) 
 int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw) {
   return GraphList(Scoreboard.AltScores, fleft, fwide, fmode, flevel, fflags, fdodraw);
 }
+
+void SetTableRoof(int y) { ScoreTables.roof = y; }
 
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb) {
   AddScore(fp);

@@ -15,6 +15,7 @@ struct ore {
 struct ScoreTableState {
   std::list<ore> scoreget;  // live pop-ups
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
+  int roof = 0;             // the highest the ranked rows may reach; 0: their own place
 };
 
 extern ScoreTableState ScoreTables;
@@ -29,6 +30,12 @@ extern ScoreTableState ScoreTables;
 int Graph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw);
 // The same for the online table `AltScores`.
 int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw);
+
+// The highest virtual y the ranked rows of later Graph calls may reach (below the caller's
+// heading). Rows need more room than their own place when the window is small, since the
+// font is then loaded larger; they take it up to the roof, and are drawn smaller only when
+// even that is not enough.
+void SetTableRoof(int y);
 
 // Adds `fp` to the running score (Play.score) and starts a pop-up showing it at (fx, fy).
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb);

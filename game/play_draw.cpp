@@ -2,6 +2,7 @@
 // capacity, so a frame draws its texts without allocating.
 #include "game/play_draw.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -16,7 +17,10 @@
 namespace {
 constexpr int kFigureLift = 22;  // the figure stands this far above its cell's top
 constexpr int kStatusY = 30;     // status line from the top and the score from the bottom
-constexpr int kHintGap = 20;     // the red lines sit this far above and below the centre
+constexpr int kEdgeGap = 4;      // at least this between a status plate and the window's edge
+constexpr int kPlatePad = 6;     // a plate reaches this far beyond its text
+constexpr int kHintDrop = 110;   // the exit hints below the centre: under the figure
+constexpr int kTallyEdge = 50;   // the tally box from the window's edges, at least
 
 // A text line rebuilt every frame in place.
 class Line {
@@ -53,6 +57,28 @@ int Frac(int size, float f) { return static_cast<int>(static_cast<float>(size) *
 
 void Centred(int x, int y, const std::string& text) { Text(x, y, text, 1, 1); }
 void Centred(int x, int y, const Line& text) { Text(x, y, text.str(), 1, 1); }
+
+// Text centred on x, y, on a dark plate so it reads over any tile; the text keeps the
+// colour set before.
+void OnPlate(int x, int y, const std::string& text) {
+  auto& g = platform::Gfx();
+  int r = 0, gr = 0, b = 0;
+  g.GetColor(r, gr, b);
+  const int w = g.TextWidth(text), h = g.TextHeight(text);
+  SetCol(0, 0, 0, 0.7f);
+  g.DrawRect(static_cast<float>(x - w / 2 - kPlatePad), static_cast<float>(y - h / 2 - kPlatePad),
+             static_cast<float>(w + 2 * kPlatePad), static_cast<float>(h + 2 * kPlatePad));
+  SetCol(static_cast<float>(r), static_cast<float>(gr), static_cast<float>(b), 1);
+  Centred(x, y, text);
+}
+void OnPlate(int x, int y, const Line& text) { OnPlate(x, y, text.str()); }
+
+// How far a status line's middle keeps from the window's edge: its own place, or further in
+// where the window's font is too tall for that.
+int StatusInset() {
+  const int h = platform::Gfx().TextHeight(kGameOver);
+  return std::max(kStatusY, kEdgeGap + kPlatePad + h / 2);
+}
 
 // One layer of the card: the text at every offset from -reach to reach on both axes.
 void GameOverLayer(int reach, int r, int g, int b) {
@@ -94,32 +120,40 @@ void DrawPlayer() {
 
 void DrawStatusLine() {
   UseFont(1, 5);
+  const int inset = StatusInset();
   SetCol(180, 255, 180);
-  Centred(Frac(Display.JScrw, 0.25f), kStatusY,
+  OnPlate(Frac(Display.JScrw, 0.25f), inset,
           line.Clear() << "Remaining " << Play.LeftOver << "/" << Field.Total);
   SetCol(255, 180, 180);
-  Centred(Frac(Display.JScrw, 0.75f), kStatusY,
+  OnPlate(Frac(Display.JScrw, 0.75f), inset,
           line.Clear() << "Killed " << Play.Killed << " (Lives " << Play.Lives << ")");
-  Centred(Display.JScrw / 2, Display.JScrh - kStatusY, line.Clear() << "Score " << Play.score);
+  OnPlate(Display.JScrw / 2, Display.JScrh - inset, line.Clear() << "Score " << Play.score);
 }
 
+// Below the figure, which stands at the centre, rather than over it.
 void DrawExitHint(bool can_end) {
-  const int cx = Display.JScrw / 2, cy = Display.JScrh / 2;
+  const int cx = Display.JScrw / 2 + kCellSize / 2, cy = Display.JScrh / 2 + kHintDrop;
   if (can_end) {
     SetCol(255, 255, 255);
-    Centred(cx, cy, kZToEnd);
+    OnPlate(cx, cy, kZToEnd);
   } else {
-    SetCol(255, 0, 0);
-    Centred(cx, cy - kHintGap, kNeedLess);
-    Centred(cx, cy + kHintGap, kToComplete);
+    SetCol(255, 90, 90);
+    const int h = platform::Gfx().TextHeight(kNeedLess) + 2 * kPlatePad;
+    OnPlate(cx, cy, kNeedLess);
+    OnPlate(cx, cy + h, kToComplete);
   }
 }
 
+// An almost opaque box, so the lines read over the tiles at every size; it leaves the
+// status plates above and below it in sight.
 void DrawTally() {
   const int w = Display.JScrw, h = Display.JScrh;
-  SetCol(50, 50, 180, 0.5f);
-  platform::Gfx().DrawRect(50, 50, static_cast<float>(w - 100), static_cast<float>(h - 100));
-  SetCol(180, 180, 255, 1.0f);
+  UseFont(1, 5);
+  const int edge = std::max(kTallyEdge, 2 * StatusInset());
+  SetCol(16, 16, 48, 0.88f);
+  platform::Gfx().DrawRect(kTallyEdge, static_cast<float>(edge), static_cast<float>(w - 2 * kTallyEdge),
+                           static_cast<float>(h - 2 * edge));
+  SetCol(225, 225, 255, 1.0f);
   const int t = Play.endoflevel;
   if (t > 30) Centred(w / 2, Frac(h, 0.2f), line.Clear() << "Tiles Remaining " << Play.LeftOver);
   if (t > 60) Centred(w / 2, Frac(h, 0.3f), line.Clear() << "- (" << Play.LeftOver << "*50)");

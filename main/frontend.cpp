@@ -2,6 +2,7 @@
 // difficulty choice and logo. A start control plays a game; Escape closes the program.
 #include "main/frontend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
+#include "functions/scores.h"
 #include "functions/score_tables.h"
 #include "functions/server_calls.h"
 #include "functions/sound.h"
@@ -220,42 +222,115 @@ void ChooseTab(TitleState& t, int sideleft, int sidewide) {
     choose(2);
 }
 
-void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
-  const int centre = sideleft + sidewide / 2;
+// The panel's texts keep this far from its edges.
+constexpr int kPanelPad = 10;
+constexpr int kHeadingTop = 50;
+
+const char* ModeName(int mode) {
+  static const char* const names[] = {"Easy", "Medium", "Hard"};
+  return mode >= 0 && mode <= 2 ? names[mode] : "";
+}
+
+// The tab's heading; returns its bottom.
+int Heading(int centre, const char* text) {
   SetCol(255, 255, 255);
   UseFont(1, 7);
+  Text(centre, kHeadingTop, text, 1, 0);
+  return kHeadingTop + platform::Gfx().TextHeight(text);
+}
+
+// Where the Hiscore tab's table may begin: below the heading and the line naming the table.
+int HiscoreRoof() {
+  auto& g = platform::Gfx();
+  UseFont(1, 7);
+  const int heading = g.TextHeight("Hiscores");
+  UseFont(1, 2);
+  return kHeadingTop + heading + g.TextHeight("Easy") + kPanelPad;
+}
+
+void DrawHiscoreTab(int sideleft, int sidewide) {
+  const int centre = sideleft + sidewide / 2;
+  const int wide = sidewide - 2 * kPanelPad;
+  const int below = Heading(centre, "Hiscores");
+  UseFont(1, 2);
+  SetCol(255, 220, 160);
+  const std::string which = std::string(ModeName(App.GameMode)) + " table";
+  ScaledText(centre, below, which, FitWidth(which, wide), 1, 0);
+  if (Scoreboard.HighTable[1]) return;
+  // An empty table says so, in the middle of the room its rows would take.
+  SetCol(255, 255, 255);
+  const std::string none = std::string("No scores yet on ") + ModeName(App.GameMode);
+  const int middle = (HiscoreRoof() + Display.JScrh - 160) / 2;
+  UseFont(1, 2);
+  ScaledText(centre, middle, none, FitWidth(none, wide), 1, 1);
+  const std::string play = "Finish a game to enter the table";
+  ScaledText(centre, middle + platform::Gfx().TextHeight(none), play, FitWidth(play, wide), 1, 1);
+  SetSize(1);
+}
+
+// The About lines fill the panel below the heading; where the window's font is too large
+// for that, they are drawn smaller (empty lines take half a line), and each line no wider
+// than the panel.
+void DrawCredits(int sideleft, int sidewide, int top) {
+  auto& g = platform::Gfx();
+  UseFont(1, 2);
+  const int line = g.TextHeight("A");
+  float units = 0;
+  for (int n = 1; n <= App.credits; ++n) units += App.Credit[n].empty() ? 0.5f : 1.0f;
+  const int room = Display.JScrh - 5 - kPanelPad - top;
+  const float scale = std::min(1.0f, static_cast<float>(room) / (units * static_cast<float>(line)));
+  const int centre = sideleft + sidewide / 2;
+  float y = static_cast<float>(top);
+  for (int n = 1; n <= App.credits; ++n) {
+    const std::string& text = App.Credit[n];
+    if (text.empty()) {
+      y += static_cast<float>(line) * scale / 2;
+      continue;
+    }
+    ScaledText(centre, static_cast<int>(y), text,
+               FitWidth(text, sidewide - 2 * kPanelPad, scale), 1, 0);
+    y += static_cast<float>(line) * scale;
+  }
+  SetSize(1);
+}
+
+void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
+  const int centre = sideleft + sidewide / 2;
   if (t.sidetab == 0) {
     SetAim(1, 0, 0.2f);
-    Text(centre, 50, "Hiscores", 1, 0);
+    DrawHiscoreTab(sideleft, sidewide);
   } else if (t.sidetab == 1) {
     SetAim(0, 1, 0.2f);
-    Text(centre, 50, "Online", 1, 0);
+    Heading(centre, "Online");
     OnlineTab(sideleft, sidewide);
   }
   OnlineHousekeeping(sideleft, sidewide, t.sidetab);
-  SetCol(255, 255, 255);
-  UseFont(1, 7);
   if (t.sidetab == 2) {
-    Text(centre, 50, "About", 1, 0);
-    UseFont(1, 2);
+    const int below = Heading(centre, "About");
     SetAim(0, 0.2f, 1);
-    for (int n = 1; n <= App.credits; ++n) Text(centre, 115 + 20 * (n - 1), App.Credit[n], 1, 0);
+    SetCol(255, 255, 255);
+    DrawCredits(sideleft, sidewide, std::max(115, below));
   }
 }
 
+// Each line below the one before, by the measured height of the window's font.
 void DrawHints() {
   ResetDraw();
+  auto& g = platform::Gfx();
   const bool small = Display.MyScrw < 900;
   SetCol(255, 255, 255);
   UseFont(2, small ? 4 : 3);
   // The hint blinks while the requested width is still the default.
   if (Settings.Options[kOptWidth] == 800 && MMillisecs() % 800 < 400) SetCol(255, 255, 0);
-  Text(4, 4, "Hit [Tab] for settings");
+  const std::string hint = "Hit [Tab] for settings";
+  Text(4, 4, hint);
+  int y = std::max(35, 4 + g.TextHeight(hint));
   SetCol(180, 255, 180);
   UseFont(2, small ? 3 : 2);
-  Text(4, 35, "Redefine Controls");
-  Text(4, 55, "Audio Options");
-  Text(4, 75, "and Hi-Def gaming!");
+  for (const char* text : {"Redefine Controls", "Audio Options", "and Hi-Def gaming!"}) {
+    Text(4, y, text);
+    y += std::max(20, g.TextHeight(text));
+  }
 }
 
 void StartGame(TitleState& t, bool move_pointer) {
@@ -304,13 +379,13 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
 }
 
 void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
-  static const char* const labels[] = {"Easy", "Medium", "Hard"};
-  UseFont(2, 6);
+  // A step smaller in small windows, whose fonts are loaded larger: the rows are 50 apart.
+  UseFont(2, Display.MyScrw < 900 ? 5 : 6);
   for (int mode = 0; mode < 3; ++mode) {
     SetCol(255, 255, 255, App.GameMode == mode ? 1.0f : 0.5f);
     const int x = (Display.JScrw - sidewide) / 2 - 100;
     const int y = Display.JScrh / 2 + 200 + 50 * mode - slide;
-    Text(x, y, labels[mode]);
+    Text(x, y, ModeName(mode));
     if (Mousein(x, y, 200, 40) && platform::In().MouseDown(1) && !PanelHasMouse() &&
         t.mudown == 0) {
       App.GameMode = mode;
@@ -372,6 +447,7 @@ void FrontEnd() {
     ChooseTab(t, sideleft, sidewide);
 
     SetCol(255, 255, 255);
+    SetTableRoof(HiscoreRoof());
     Graph(sideleft, sidewide, App.GameMode, App.GameLevel, App.GameFlags, t.sidetab == 0);
 
     DrawTabContent(t, sideleft, sidewide);

@@ -302,7 +302,10 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
   // Level 1 on the 1280 x 960 screen: start (5, 9), so the scroll is (320, -96). Images are
   // drawn about their centres, 32 units in from the top-left corner.
   std::vector<DrawCall> images, texts;
-  for (const DrawCall& c : first) (c.kind == DrawCall::kImage ? images : texts).push_back(c);
+  for (const DrawCall& c : first) {
+    if (c.kind == DrawCall::kImage) images.push_back(c);
+    if (c.kind == DrawCall::kText) texts.push_back(c);
+  }
   ASSERT_EQ(images.size(), 14u + 1u);
   for (size_t i = 0; i + 1 < images.size(); ++i) {
     const int x = (static_cast<int>(images[i].x) - 32 - 320) / 64;

@@ -193,16 +193,18 @@ TEST_F(ScoreTablesTest, TheTimeLineDrawsTheNewestGamesThatFit) {
   EXPECT_EQ(Count(calls, DrawCall::kImage, Assets.CommonIconsF), 19);
 }
 
-TEST_F(ScoreTablesTest, RowsShowNameAndTwelveDigitScore) {
+TEST_F(ScoreTablesTest, RowsShowNameAndScoreInsideThePanel) {
   Scoreboard.Highscores.push_back(Record(1234, "A name longer than twenty-four letters"));
   auto calls = DrawPanel();
   const DrawCall* name = FindText(calls, "A name longer than twent");
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(name->x, X + 2);
   EXPECT_EQ(name->y, B - 579);
-  const DrawCall* score = FindText(calls, "000000001234");
+  // As it is, not padded to twelve digits, and clear of the window's right edge.
+  EXPECT_EQ(FindText(calls, "000000001234"), nullptr);
+  const DrawCall* score = FindText(calls, "1234");
   ASSERT_NE(score, nullptr);
-  EXPECT_EQ(score->x + score->w, X + kWide - 6);  // right-aligned
+  EXPECT_EQ(score->x + score->w, X + kWide - 14);  // right-aligned
 }
 
 TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
@@ -211,7 +213,13 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   auto second = *std::next(Scoreboard.Highscores.begin());
   second->Badges = 0b101;
 
-  EXPECT_EQ(FindText(DrawPanel(), "200"), nullptr);  // nothing hovered: no box
+  // The box's score is the text at its place (the rows show the scores too).
+  auto boxed = [&](const std::vector<DrawCall>& calls, const std::string& score) {
+    for (const auto& c : calls)
+      if (c.kind == DrawCall::kText && c.text == score && c.y == B - 694) return true;
+    return false;
+  };
+  EXPECT_FALSE(boxed(DrawPanel(), "200"));  // nothing hovered: no box
 
   // The second point's column is (1229, 800) to (1248, 950).
   MouseAt(1238, 850);
@@ -223,7 +231,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
     if (c.kind == DrawCall::kText && c.text == "r2" && c.y == B - 715) title = &c;
   }
   ASSERT_NE(title, nullptr);
-  EXPECT_NE(FindText(calls, "200"), nullptr);
+  EXPECT_TRUE(boxed(calls, "200"));
   EXPECT_NE(FindText(calls, "14-03-2010, 18:30:00"), nullptr);
   EXPECT_EQ(FindText(calls, "Complete!"), nullptr);
   std::vector<DrawCall> badges;
@@ -239,14 +247,14 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   hl.input->SetMouseButton(1, false);
   MouseAt(0, 0);
   calls = DrawPanel();
-  EXPECT_NE(FindText(calls, "200"), nullptr);
+  EXPECT_TRUE(boxed(calls, "200"));
 
   // Hovering a row while a point is held shows the hovered record (row 1 holds r3).
   MouseAt(1000, B - 579 + 5);
   calls = DrawPanel();
-  EXPECT_NE(FindText(calls, "300"), nullptr);
+  EXPECT_TRUE(boxed(calls, "300"));
   EXPECT_NE(FindText(calls, "Complete!"), nullptr);
-  EXPECT_EQ(FindText(calls, "200"), nullptr);
+  EXPECT_FALSE(boxed(calls, "200"));
 
   // A click on row 3 holds it.
   MouseAt(1000, B - 579 + 2 * 17 + 5);
@@ -255,7 +263,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   EXPECT_EQ(App.HoldMe, 1003);
   hl.input->SetMouseButton(1, false);
   MouseAt(0, 0);
-  EXPECT_NE(FindText(DrawPanel(), "100"), nullptr);
+  EXPECT_TRUE(boxed(DrawPanel(), "100"));
 }
 
 TEST_F(ScoreTablesTest, TheOnlineBoxIsGreen) {

@@ -1,0 +1,29 @@
+// Writes "nuscores.dat" in the current folder with a full Easy table (30 games, long names,
+// scores up to nine digits) through the game's own score writer, so a test of the real game
+// can show the widest table a player can have.
+//   make_scores
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "functions/scores.h"
+#include "main/reset.h"
+
+int main() {
+  ResetAllState();
+  GetUniqueKey();
+  Scoreboard.Loaded = true;
+  for (int n = 1; n <= 30; ++n) {
+    auto r = std::make_shared<Scores>();
+    r->Name = n % 3 == 0 ? "Wwwwwwwwwwwwwwwwwwwwwwww" : "Player " + std::to_string(n);
+    r->Score = n == 1 ? 999999999 : 1000 * n * n;
+    r->Timestamp = 1000000 + n * 86400;
+    r->Best[30] = n % 2;
+    Scoreboard.Highscores.push_back(r);
+  }
+  if (!SaveScores()) {
+    std::fprintf(stderr, "make_scores: could not write nuscores.dat\n");
+    return 1;
+  }
+  return 0;
+}
