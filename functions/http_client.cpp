@@ -72,10 +72,14 @@ bool ParseServerAddress(const std::string& text, std::string& host, int& port) {
 
 int Thttp::Open(const std::string& host, int autoClose) {
   Close();
+  failure = {};
   std::string name;
   int port = 0;
-  if (!ParseServerAddress(host, name, port)) return 0;
-  sock = platform::TcpOpen(name, port);
+  if (!ParseServerAddress(host, name, port)) {
+    failure.reason = "not a server address";
+    return 0;
+  }
+  sock = platform::TcpOpen(name, port, &failure);
   if (sock == 0) return 0;
   this->host = host;
   this->autoClose = autoClose;
@@ -83,9 +87,15 @@ int Thttp::Open(const std::string& host, int autoClose) {
 }
 
 std::string Thttp::Exchange(const std::string& request) {
-  if (sock == 0) return "";
+  failure = {};
+  if (sock == 0) {
+    failure.reason = "not connected";
+    return "";
+  }
   std::string raw;
-  if (platform::TcpWrite(sock, request + "\r\n")) raw = platform::TcpReadAll(sock);
+  if (platform::TcpWrite(sock, request + "\r\n", &failure))
+    raw = platform::TcpReadAll(sock, &failure);
+  if (raw.empty() && failure.reason.empty()) failure.reason = "closed without a reply";
   if (autoClose != 0) Close();
   return ReplyLines(raw);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "functions/http_reply.h"
+#include "platform/failure.h"
 
 // "HOST" or "HOST:PORT" (port 80 when left out): a host name of letters, digits, dots and
 // hyphens, or a numeric address (an IPv6 one in brackets), and a port from 1 to 65535.
@@ -17,6 +18,9 @@ class Thttp {
   std::string host;
   std::string agent = "TrellThttp/1.0";
   int autoClose = 0;
+  // Why the latest Open or request fell short (see platform/network.h); an empty reason
+  // when it did not. A request that was answered with nothing at all falls short too.
+  platform::Failure failure;
 
   Thttp() = default;
   ~Thttp() { Close(); }

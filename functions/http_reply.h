@@ -9,6 +9,10 @@
 // off again (an empty reply gives an empty text).
 std::string ReplyLines(const std::string& raw);
 
+// The status of a reply as ReplyLines gives it: the three digits after "HTTP/1.x " on its
+// first line; 0 when that line is not such a status line.
+int ReplyStatus(const std::string& reply);
+
 // The body of a reply: the text between its first empty line and the next one (a third
 // empty line starts collecting again).
 std::string ReplyBody(const std::string& reply);

@@ -46,6 +46,9 @@ int GetPlayerName() {
   auto& gfx = platform::Gfx();
   in.FlushKeys();
   WaitForRelease();
+  // A logged-in player who never changed the default name is offered the account's, the
+  // name the online table shows their scores under; a name they typed stays.
+  if (App.MyName == kDefaultName && !App.OnlineName.empty()) App.MyName = App.OnlineName;
   bool done = false;
   while (!done) {
     CLS3d(1);

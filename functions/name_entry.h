@@ -15,5 +15,6 @@ bool CanType(const std::string& text, int code);
 std::string Inputter(const std::string& ftxt);
 
 // Lets the player edit MyName until Enter, Escape or the left mouse button (none of them
-// cancels). Returns 0.
+// cancels). A logged-in player's MyName that is still the default starts as the account's
+// name. Returns 0.
 int GetPlayerName();

@@ -5,8 +5,11 @@
 
 #include "functions/http_client.h"
 #include "state/app.h"
+#include "state/debug_log.h"
 
 namespace {
+
+ServerCallState LastCall;
 
 constexpr size_t kMinAccountLength = 4;
 
@@ -22,17 +25,36 @@ bool AccountTooShort() {
   return App.RegName.size() < kMinAccountLength || App.RegPass.size() < kMinAccountLength;
 }
 
-std::string Request(const std::string& get) {
+// `what` names the request in the log; the request itself carries the account, so it is
+// never logged.
+std::string Request(const std::string& get, const std::string& what) {
+  auto& call = LastCall;
+  call = ServerCallState{};
   Thttp http;
   std::string reply;
   if (http.Open(App.ScoreServer, 0) == 1) {
+    call.reached = true;
     reply = http.Get(get);
     http.Close();
+  }
+  call.failure = http.failure.reason;
+  if (call.failure.empty()) call.status = ReplyStatus(reply);
+  if (!call.failure.empty()) {
+    Debug("Score server " + App.ScoreServer + " (" + what +
+          "): " + (call.reached ? "" : "not reached, ") + call.failure);
   }
   return ReplyBody(reply);
 }
 
 }  // namespace
+
+const ServerCallState& LastServerCall() {
+  return LastCall;
+}
+
+bool ServerAcknowledged() {
+  return LastCall.failure.empty() && LastCall.status >= 200 && LastCall.status < 300;
+}
 
 void CleanAccount() {
   Clean(App.RegName);
@@ -41,18 +63,23 @@ void CleanAccount() {
 
 std::string ServerSend2(const std::string& ftxt) {
   CleanAccount();
+  LastCall = ServerCallState{};
   if (AccountTooShort()) return kWrongPassword;
-  return Request("/quorbit/login.php?week=" + std::to_string(App.GameWeek) + "&input=" + ftxt);
+  return Request("/quorbit/login.php?week=" + std::to_string(App.GameWeek) + "&input=" + ftxt,
+                 "login");
 }
 
 std::string ServerSend(const std::string& ftxt) {
   CleanAccount();
+  LastCall = ServerCallState{};
   if (AccountTooShort()) return kWrongPassword;
-  return Request("/quorbit/scores.php?Week=" + std::to_string(App.GameWeek) + "&Input=" + ftxt);
+  return Request("/quorbit/scores.php?Week=" + std::to_string(App.GameWeek) + "&Input=" + ftxt,
+                 "upload");
 }
 
 std::string ServerGet(int mode) {
   CleanAccount();
-  return Request("/quorbit/tables/" + std::to_string(App.GameWeek) + "/" + std::to_string(mode) +
-                 ".txt");
+  return Request(
+      "/quorbit/tables/" + std::to_string(App.GameWeek) + "/" + std::to_string(mode) + ".txt",
+      "table " + std::to_string(mode));
 }

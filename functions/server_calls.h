@@ -9,11 +9,25 @@
 // password shorter than 4 characters.
 inline constexpr char kWrongPassword[] = "WRONG PASSWORD";
 
+// What the latest of the three requests came to beyond its body; a request the senders
+// refuse themselves leaves it all empty.
+struct ServerCallState {
+  bool reached = false;  // connected to the server
+  int status = 0;        // the reply's HTTP status, 0 without a whole reply
+  std::string failure;   // why the server was not reached or its reply is cut; "" when whole
+};
+
+const ServerCallState& LastServerCall();
+
+// The server answered, acknowledging the request with a 2xx status.
+bool ServerAcknowledged();
+
 // Replaces each of * " ' - + & ? { } [ ] ~ # \ / : ; in RegName and RegPass by "_".
 void CleanAccount();
 
 // Each cleans the account, makes its request and returns the reply's body: empty when the
 // server can't be reached, "WRONG PASSWORD" from the first two for a too-short account.
+// A request that falls short says which server and why in the debug log.
 std::string ServerSend2(const std::string& ftxt);  // log in
 std::string ServerSend(const std::string& ftxt);   // upload a score
 std::string ServerGet(int mode);                   // fetch table `mode`

@@ -2,6 +2,7 @@
 // network layer bounds each one to a few seconds.
 #include "main/online_panel.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "functions/assets.h"
@@ -15,6 +16,7 @@
 #include "functions/scores.h"
 #include "functions/server_calls.h"
 #include "functions/sound.h"
+#include "functions/text.h"
 #include "functions/timedate.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -37,8 +39,45 @@ int TableKey() {
   return App.GameMode + 100 * App.GameLevel + 1000 * App.GameFlags;
 }
 
-void Upload(const Scores& r) {
-  Trace("-->" + ServerSend(UploadMessage(r)));
+// What the player reads when the latest request got no whole answer (the debug log has
+// the server and the reason).
+std::string NoAnswer() {
+  return LastServerCall().reached ? "no answer from the server" : "server not reached";
+}
+
+// The first line of a server's reply, at most 120 characters, each outside printable ASCII
+// shown as "?": fit for one line of the panel or the log, whatever the server sent.
+std::string OneLine(const std::string& reply) {
+  std::string line;
+  for (char c : reply.substr(0, reply.find('\n')).substr(0, 120))
+    line += c >= ' ' && c <= '~' ? c : '?';
+  return line;
+}
+
+// `line` cut with ".." to fit `width` in the current font.
+std::string PanelLine(std::string line, int width) {
+  auto& gfx = platform::Gfx();
+  if (gfx.TextWidth(line) <= width) return line;
+  while (!line.empty() && gfx.TextWidth(line + "..") > width) line.pop_back();
+  return line + "..";
+}
+
+// Uploads `r`; true when the server acknowledged it. Otherwise the panel says why until the
+// next refresh: the server's own reply when it refused the record.
+bool Upload(const Scores& r) {
+  const std::string reply = ServerSend(UploadMessage(r));
+  Trace("-->" + reply);
+  if (ServerAcknowledged()) return true;
+  auto& p = OnlinePanel;
+  if (!LastServerCall().failure.empty()) {
+    p.notice = "Upload failed: " + NoAnswer();
+  } else {
+    const std::string why =
+        reply.empty() ? "HTTP " + std::to_string(LastServerCall().status) : OneLine(reply);
+    p.notice = "Upload refused: " + why;
+    Debug("Score server " + App.ScoreServer + " refused an upload: " + why);
+  }
+  return false;
 }
 
 void LogIn() {
@@ -46,9 +85,12 @@ void LogIn() {
   const std::string reply = ServerSend2(LoginMessage());
   p.wrongpass = 1;
   p.GetThis = 0;
+  p.unreached = LastServerCall().failure.empty() ? "" : Upper(NoAnswer());
   const LoginReply login = ReadLoginReply(reply);
   if (login.ok) {
+    p.unreached.clear();
     p.loggedin = 1;
+    App.OnlineName = App.RegName;
     p.wrongpass = 0;
     p.GetThis = 1;
     Trace("MOTD" + login.motd);
@@ -66,8 +108,12 @@ void LoggedInView(int sideleft, int sidewide) {
     if (HeldLeft() && OnlinePanel.GetThis == 0) OnlinePanel.GetThis = 1;
   }
   Text(sideleft + sidewide / 2, 120, "Refresh Scores", 1, 0);
-  SetCol(180, 180, 180);
   UseFont(1, 2);
+  if (!OnlinePanel.notice.empty()) {
+    SetCol(255, 110, 110);
+    Text(sideleft + 10, 150, PanelLine(OnlinePanel.notice, sidewide - 20));
+  }
+  SetCol(180, 180, 180);
   for (int n = 1; n <= App.motds; ++n)
     if (!App.MOTD[n].empty()) Text(sideleft + 10, 150 + 20 * n, App.MOTD[n]);
 }
@@ -136,7 +182,7 @@ void LoginForm(int sideleft) {
   HelpText(sideleft, y0);
   if (p.wrongpass == 1) {
     SetCol(255, 0, 0);
-    p.error = "WRONG PASSWORD";
+    p.error = p.unreached.empty() ? "WRONG PASSWORD" : p.unreached;
     if (App.RegPass.size() < kMinAccountLength) p.error = "PASSWORD TOO SHORT";
     if (App.RegName.size() < kMinAccountLength) p.error = "USERNAME TOO SHORT";
     Text(sideleft + 10, y0 + 300, p.error);
@@ -151,38 +197,52 @@ void LoginForm(int sideleft) {
 
   UseFont(1, 2);
   SetCol(255, 180, 0);
+  if (!platform::In().MouseDown(1)) p.loginheld = 0;
   if (Mousein(sideleft + 50, Display.JScrh - 30, kFieldWidth, kFieldHeight)) {
     SetCol(0, 255, 255);
-    if (HeldLeft()) LogIn();
+    if (HeldLeft() && p.loginheld == 0) {
+      p.loginheld = 1;
+      LogIn();
+    }
   }
   Text(sideleft + 70, Display.JScrh - 30, "Login");
   MoveFocus();
 }
 
-// Refresh state 2: fetch the table, keep its records, upload the local best when it
-// belongs there.
+// Whether the local best belongs in the fetched table: the table is missing, has room, or
+// holds a record that the local best scores at least as much as.
+bool BelongsOnline(const std::string& reply) {
+  const ScoreRef& best = Scoreboard.ThisIsHigh;
+  if (!best) return false;
+  if (TableMissing(reply)) return true;
+  const std::vector<Scores> table = ReadScoreTable(reply);
+  if (static_cast<int>(table.size()) < kTablePairs) return true;
+  return std::any_of(table.begin(), table.end(),
+                     [&](const Scores& r) { return best->Score >= r.Score; });
+}
+
+// Refresh state 2: fetch the table, upload the local best when it belongs there, and keep
+// the table's records. After an upload the server took, the table is fetched again, so
+// the one shown holds it.
 void FetchTable() {
   auto& p = OnlinePanel;
   auto& board = Scoreboard;
   PlaySFX(kSfxClick, 0.5f, 1, 0);
-  const std::string reply = ServerGet(TableKey());
-  if (TableMissing(reply)) {
+  p.notice.clear();
+  std::string reply = ServerGet(TableKey());
+  if (!LastServerCall().failure.empty()) {
+    p.notice =
+        "Refresh failed: " + NoAnswer();  // no upload either: it would only wait as long again
+  } else if (BelongsOnline(reply)) {
     p.diduppybob += 1;
-    if (board.ThisIsHigh) Upload(*board.ThisIsHigh);
-  } else {
-    const std::vector<Scores> table = ReadScoreTable(reply);
-    for (const Scores& r : table) {
+    if (Upload(*board.ThisIsHigh)) {
+      const std::string again = ServerGet(TableKey());
+      if (LastServerCall().failure.empty()) reply = again;
+    }
+  }
+  if (!TableMissing(reply)) {
+    for (const Scores& r : ReadScoreTable(reply))
       board.AltScores.push_back(std::make_shared<Scores>(r));
-      // The local best goes up when it is at least as high as a record of the table.
-      if (p.diduppybob == 0 && board.ThisIsHigh && board.ThisIsHigh->Score >= r.Score) {
-        p.diduppybob += 1;
-        Upload(*board.ThisIsHigh);
-      }
-    }
-    if (static_cast<int>(table.size()) < kTablePairs && p.diduppybob == 0 && board.ThisIsHigh) {
-      p.diduppybob += 1;
-      Upload(*board.ThisIsHigh);  // the table has room for it
-    }
     SortScores(board.Highscores);
     SortScores(board.AltScores);
   }

@@ -5,11 +5,14 @@
 
 // Written only by main/online_panel.cpp (reset by main/reset.cpp).
 struct OnlinePanelState {
-  int loggedin = 0;    // 1 after a successful login, for the rest of the run
-  int wrongpass = 0;   // the last login attempt failed: the error line shows
-  int GetThis = 0;     // refresh: 0 idle, 1 requested, 2 fetch, 3 wait for the button to go up
-  int diduppybob = 0;  // uploads made during the current refresh
-  int wt = 0;          // the focus of the previous frame, for the focus click
+  int loggedin = 0;       // 1 after a successful login, for the rest of the run
+  int wrongpass = 0;      // the last login attempt failed: the error line shows
+  int GetThis = 0;        // refresh: 0 idle, 1 requested, 2 fetch, 3 wait for the button to go up
+  int diduppybob = 0;     // uploads made during the current refresh
+  int wt = 0;             // the focus of the previous frame, for the focus click
+  int loginheld = 0;      // 1 from a login until the button goes up: one click, one login
+  std::string unreached;  // why the last login failed when the server did not answer it
+  std::string notice;     // a refused upload or a failed fetch, shown until the next refresh
   std::string error;
   std::string subdot;    // the caret after a field's text
   std::string passshow;  // the password as stars

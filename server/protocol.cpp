@@ -113,9 +113,7 @@ std::optional<Upload> ReadUpload(std::string_view hex) {
 std::optional<Scores> ReadRecordText(std::string_view text, std::string_view name) {
   std::vector<std::string_view> parts = Split(text, '|');
   if (parts.size() != kRecordFields + 1 + kBestFields) return std::nullopt;
-  if (parts[kRecordFields] != BestMarker || parts[1] != name || !NameAllowed(name)) {
-    return std::nullopt;
-  }
+  if (parts[kRecordFields] != BestMarker || !NameAllowed(name)) return std::nullopt;
   // Score, (name), Badges, Timestamp, Level, GameMode, GameFlags, Quit.
   const int64_t highest[kRecordFields] = {kInt64Max, 0,         kInt32Max, kInt64Max,
                                           kMaxLevel, 2,         kMaxFlags, 1};
@@ -132,6 +130,9 @@ std::optional<Scores> ReadRecordText(std::string_view text, std::string_view nam
   line.replace(line.find(marker), marker.size(), BestMarker);
   ScoreRef r = ParseRecord(line);
   if (!r || RecordFields(*r) + marker + BestValues(*r) != text) return std::nullopt;
+  // The account decides the name a score is ranked under: nobody posts under another
+  // player's name, and a player who typed no name (or another) still gets theirs.
+  r->Name = std::string(name);
   return *r;
 }
 

@@ -57,10 +57,12 @@ std::optional<Account> ReadLogin(std::string_view hex);
 // The upload message: as the login message with "|" + the record text after the block.
 // Nothing when the message is malformed or the record fails a check: eight fields, the
 // best-list marker, thirty Best values, each number in its range (difficulty 0 to 2, level
-// 0 to 9), the name equal to the account's and the text exactly as the game writes it.
+// 0 to 9) and the text exactly as the game writes it. The record comes back under the
+// account's name, whatever name it carried.
 std::optional<Upload> ReadUpload(std::string_view hex);
 
-// The record text of an upload ("fields|marker|best") checked as above; `name` is the account.
+// The record text of an upload ("fields|marker|best") checked as above; `name` is the
+// account's, which the record takes.
 std::optional<Scores> ReadRecordText(std::string_view text, std::string_view name);
 
 // The table a record belongs to: difficulty + 100 x level + 1000 x flags.

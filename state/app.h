@@ -9,7 +9,10 @@
 // text, the title tint, the difficulty); functions/name_entry.cpp and functions/scores.cpp
 // (the player and the account); functions/frame.cpp and functions/engine_test.cpp
 // (DebugMode, UseFPS); functions/score_tables.cpp and main/frontend.cpp (the score-table
-// scroll); game/play.cpp (MyBest). InGame and GameStart only through the routines below.
+// scroll); game/play.cpp (MyBest); main/online_panel.cpp (OnlineName). InGame and GameStart only through the routines below.
+// The player's name until they type another.
+inline constexpr char kDefaultName[] = "Player";
+
 struct AppState {
   // Identity. GameName is "#117 : Vornic Game", built at start-up.
   int GameWeek = 117;
@@ -18,9 +21,12 @@ struct AppState {
   std::string GameName;
 
   // The player and the online account (restored from the score file).
-  std::string MyName = "Player";
+  std::string MyName = kDefaultName;
   std::string RegName;
   std::string RegPass;
+  // The account name of this run's successful login; empty until then. Name entry offers it
+  // in place of the default name.
+  std::string OnlineName;
 
   // Background tint of the title screen and the tint it eases toward.
   float GradR = 1, GradG = 0, GradB = 0.2f;

@@ -10,6 +10,7 @@
 #include "functions/server_calls.h"
 #include "platform/network.h"
 #include "state/app.h"
+#include "state/debug_log.h"
 #include "support/fixture.h"
 #include "support/script_server.h"
 
@@ -244,6 +245,96 @@ TEST_F(ScoreClient, ARefusedPortOrAnUnknownServerGivesAnEmptyReplyAtOnce) {
     EXPECT_EQ(ServerGet(0), "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
   }
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::ReadText;
+
+// Every way a request can fall short keeps its own reason, for the panel (reached or not)
+// and for the debug log, which names the server and the request but never the account.
+TEST_F(ScoreClient, ARequestThatFallsShortSaysWhichServerAndWhy) {
+  using Mode = ScriptServer::Mode;
+  OpenDebugLog();
+  struct Case {
+    const char* what;
+    Mode mode;  // of a scripted server; unused when `address` is given
+    std::string address;
+    bool reached;
+    std::string reason;  // the start of it ("" for any)
+  } cases[] = {
+      {"nothing listens", Mode::kReply, "127.0.0.1:" + std::to_string(RefusedPort()), false,
+       "connection refused"},
+      {"no such host", Mode::kReply, "no-such-host.invalid:80", false, "lookup "},
+      {"never answers", Mode::kSilent, "", true, "no reply: timed out after 3 s"},
+      {"floods", Mode::kFlood, "", true, "reply cut at 64 KiB"},
+      {"answers nothing", Mode::kReply, "", true, "closed without a reply"},
+      {"closes unread", Mode::kCloseAtOnce, "", true, ""},  // a reset or a bare close
+  };
+  for (const Case& c : cases) {
+    ScriptServer server(c.mode);
+    App.ScoreServer = c.address.empty() ? server.address() : c.address;
+    ServerSend2("0A1B");
+    EXPECT_EQ(LastServerCall().reached, c.reached) << c.what;
+    EXPECT_FALSE(LastServerCall().failure.empty()) << c.what;
+    EXPECT_EQ(LastServerCall().failure.rfind(c.reason, 0), 0u)
+        << c.what << ": " << LastServerCall().failure;
+    EXPECT_EQ(LastServerCall().status, 0) << c.what;
+    EXPECT_FALSE(ServerAcknowledged()) << c.what;
+    const std::string line = "Score server " + App.ScoreServer +
+                             " (login): " + (c.reached ? "" : "not reached, ") +
+                             LastServerCall().failure;
+    EXPECT_NE(ReadText("Debug.txt").find(line), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(ReadText("Debug.txt").find("0A1B"), std::string::npos);  // the message stays out
+}
+
+TEST_F(ScoreClient, AWholeReplyKeepsItsStatusAndIsNotLogged) {
+  OpenDebugLog();
+  struct Case {
+    std::string raw;
+    int status;
+    bool acknowledged;
+  } cases[] = {
+      {ScriptServer::Ok("Score Saved"), 200, true},
+      {"HTTP/1.1 204 No Content\r\n\r\n", 204, true},
+      {"HTTP/1.1 400 Bad Request\r\n\r\nbad score", 400, false},
+      {"HTTP/1.0 403\r\n\r\nWRONG PASSWORD", 403, false},
+      {"Score Saved", 0, false},  // no status line
+  };
+  for (const Case& c : cases) {
+    ScriptServer server(ScriptServer::Mode::kTrickle);
+    server.Answer("scores.php", c.raw);
+    App.ScoreServer = server.address();
+    ServerSend("0A1B");
+    EXPECT_TRUE(LastServerCall().reached) << c.raw;
+    EXPECT_EQ(LastServerCall().failure, "") << c.raw;
+    EXPECT_EQ(LastServerCall().status, c.status) << c.raw;
+    EXPECT_EQ(ServerAcknowledged(), c.acknowledged) << c.raw;
+  }
+  EXPECT_EQ(ReadText("Debug.txt"), "");
+  // A too-short account is refused before any request: nothing reached, nothing failed.
+  App.RegName = "Tes";
+  ServerSend2("00");
+  EXPECT_FALSE(LastServerCall().reached);
+  EXPECT_EQ(LastServerCall().failure, "");
+}
+
+TEST_F(ScoreClient, StatusLines) {
+  struct Case {
+    std::string reply;
+    int status;
+  } cases[] = {
+      {"HTTP/1.0 200 OK\nX: y", 200}, {"HTTP/1.1 404", 404},
+      {"HTTP/1.1 429 Too", 429},      {"HTTP/1.0 200OK", 0},
+      {"HTTP/1.0 20 OK", 0},          {"HTTP/2.0 200 OK", 0},
+      {"HTTP/1.x 200 OK", 0},         {"http/1.0 200 OK", 0},
+      {"HTTP/1.0  200 OK", 0},        {"", 0},
+      {"HTTP/1.0 2a0 OK", 0},         {"Welcome!|", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplyStatus(c.reply), c.status) << c.reply;
 }
 
 }  // namespace

@@ -136,4 +136,28 @@ TEST_F(NameEntryTest, AnEmptyNameIsAccepted) {
   EXPECT_EQ(App.MyName, "");
 }
 
+// A logged-in player who left the default name is offered the account's; a typed name, or
+// no login, keeps what there is.
+TEST_F(NameEntryTest, TheAccountsNameIsOfferedInPlaceOfTheDefault) {
+  struct Case {
+    const char *name, *account, *want;
+  } cases[] = {
+      {"Player", "Alice", "Alice"},
+      {"Player", "", "Player"},   // not logged in
+      {"Bob", "Alice", "Bob"},    // a name the player typed
+      {"", "Alice", ""},          // emptied on purpose
+      {"player", "Alice", "player"},
+  };
+  for (const Case& c : cases) {
+    App.MyName = c.name;
+    App.OnlineName = c.account;
+    hl.input->TapAt(hl.graphics->flips + 3, 13);
+    GetPlayerName();
+    EXPECT_EQ(App.MyName, c.want) << c.name << " / " << c.account;
+    EXPECT_TRUE(hl.graphics->LastFrameHasText(std::string(c.want) + "_") ||
+                hl.graphics->LastFrameHasText(std::string(c.want) + " "))
+        << "shown while it is edited";
+  }
+}
+
 }  // namespace

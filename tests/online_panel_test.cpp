@@ -98,6 +98,16 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     Scoreboard.Highscores.push_back(r);
     Scoreboard.ThisIsHigh = r;
   }
+  // A refresh by a player logged in as Tess, with a local best of `local` points, against `s`.
+  void RefreshAgainst(const ScriptServer& s, int64_t local) {
+    App.ScoreServer = s.address();
+    App.RegName = "Tess";
+    App.RegPass = "secret";
+    SetLocalBest(local);
+    OnlinePanel.loggedin = 1;
+    OnlinePanel.GetThis = 1;
+    Step(3);
+  }
   bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
   // The colour `text` was drawn in in the last frame; -1 values when it wasn't drawn.
   std::vector<int> ColourOf(const std::string& text) {
@@ -249,8 +259,13 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
     EXPECT_EQ(static_cast<int>(Scoreboard.AltScores.size()), c.pairs) << c.what;
     for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_EQ(r->GameMode, -1) << c.what;
     EXPECT_EQ(s.Count("scores.php"), c.uploads) << c.what;
+    // The table is fetched again after the upload the server took, so it shows it; the
+    // second fetch replaces the first's records.
+    EXPECT_EQ(s.Count("tables/117/1.txt"), 1 + c.uploads) << c.what;
     if (c.uploads == 1) {
-      const std::string req = s.Requests().back();
+      std::string req;
+      for (const std::string& r : s.Requests())
+        if (r.find("scores.php") != std::string::npos) req = r;
       const std::string input = SplitText(SplitText(req, "Input=", 2), " ", 1);
       const Scores& best = *Scoreboard.ThisIsHigh;
       EXPECT_EQ(Unscramble(input), "Tess|" + AccountBlock() + "|" + RecordFields(best) + "|" +
@@ -266,13 +281,7 @@ TEST_F(OnlineTabTest, AMissingTableInAnyLetterCaseUploadsTheLocalBestOnce) {
     FreshCase();
     ScriptServer s;
     s.Answer("tables", ScriptServer::Ok(page));
-    App.ScoreServer = s.address();
-    App.RegName = "Tess";
-    App.RegPass = "secret";
-    SetLocalBest(50);
-    OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = 1;
-    Step(3);
+    RefreshAgainst(s, 50);
     EXPECT_TRUE(Scoreboard.AltScores.empty());
     EXPECT_EQ(s.Count("scores.php"), 1);
   }
@@ -349,6 +358,102 @@ TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
   EXPECT_EQ(big[0].GameMode, -2147483647);
   EXPECT_EQ(big[0].Level, 5);
   EXPECT_EQ(big[0].Best[1], 2147483646);
+}
+
+}  // namespace
+
+namespace {
+
+// A login, an upload and a fetch the server did not answer say so, not "WRONG PASSWORD".
+TEST_F(OnlineTabTest, AServerThatIsNotReachedIsNotAWrongPassword) {
+  int refused_port = 0;
+  { refused_port = ScriptServer().port(); }
+  ScriptServer closes(ScriptServer::Mode::kCloseAtOnce);
+  struct Case {
+    std::string server;
+    const char* error;
+  } cases[] = {
+      {"127.0.0.1:" + std::to_string(refused_port), "SERVER NOT REACHED"},
+      {closes.address(), "NO ANSWER FROM THE SERVER"},
+      {server.address(), "WRONG PASSWORD"},  // answered, with no welcome
+  };
+  server.Answer("login.php", ScriptServer::Ok("Nope"));
+  for (const Case& c : cases) {
+    FreshCase();
+    App.ScoreServer = c.server;
+    LogInAs("Tess", "secret");
+    EXPECT_EQ(OnlinePanel.loggedin, 0) << c.server;
+    EXPECT_TRUE(Shows(c.error)) << c.server;
+    EXPECT_EQ(ColourOf(c.error), (std::vector<int>{255, 0, 0})) << c.server;
+  }
+  // The refresh of a logged-in player: no table and no upload that would wait as long again.
+  FreshCase();
+  App.ScoreServer = "127.0.0.1:" + std::to_string(refused_port);
+  SetLocalBest(50);
+  OnlinePanel.loggedin = 1;
+  OnlinePanel.GetThis = 1;
+  Step(3);
+  EXPECT_TRUE(Shows("Refresh failed: server not reached"));
+}
+
+// One click, one login, however many frames the button is held, and even when each
+// attempt is refused.
+TEST_F(OnlineTabTest, AHeldLoginButtonLogsInOnce) {
+  server.Answer("login.php", ScriptServer::Ok("Nope"));
+  App.RegName = "Tess";
+  App.RegPass = "secret";
+  Point(kLoginX, kLoginY);
+  hl.input->SetMouseButton(1, true);
+  Step(12);
+  EXPECT_EQ(server.Count("login.php"), 1);
+  hl.input->SetMouseButton(1, false);
+  Step();
+  hl.input->SetMouseButton(1, true);
+  Step(12);
+  EXPECT_EQ(server.Count("login.php"), 2);
+}
+
+// A refused upload: the server's reply in one line (printable, cut to the panel) until the
+// next refresh, and no second fetch, since the table did not change.
+TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
+  MakeGameTree(true);
+  OpenDisplayWithFonts();
+  const std::string long_reply = "bad score: " + std::string(200, 'x') + "\x01\nsecond line";
+  struct Case {
+    std::string raw;
+    std::string shown;  // the start of the line
+  } cases[] = {
+      {"HTTP/1.1 400 Bad Request\r\n\r\nbad score", "Upload refused: bad score"},
+      {"HTTP/1.1 403 Forbidden\r\n\r\nWRONG PASSWORD", "Upload refused: WRONG PASSWORD"},
+      {"HTTP/1.1 500 Internal\r\n\r\n", "Upload refused: HTTP 500"},
+      {"HTTP/1.1 400 Bad Request\r\n\r\n" + long_reply, "Upload refused: bad score: xxx"},
+  };
+  for (const Case& c : cases) {
+    FreshCase();
+    ScriptServer s;
+    s.Answer("tables", ScriptServer::Ok(Table(2, 100)));
+    s.Answer("scores.php", c.raw);
+    RefreshAgainst(s, 500);
+    EXPECT_EQ(s.Count("scores.php"), 1) << c.raw;
+    EXPECT_EQ(s.Count("tables"), 1) << c.raw;
+    Step(30);
+    std::string line;
+    for (const std::string& t : hl.graphics->LastFrameTexts())
+      if (t.rfind("Upload refused", 0) == 0) line = t;
+    EXPECT_EQ(line.rfind(c.shown, 0), 0u) << c.raw;
+    EXPECT_EQ(line.find_first_of("\n\x01"), std::string::npos) << c.raw;
+    UseFont(1, 2);
+    EXPECT_LE(platform::Gfx().TextWidth(line), kWide - 20) << c.raw;
+  }
+  // The next refresh (nothing to upload now) takes the line away.
+  server.Answer("tables", ScriptServer::Ok(Table(2, 100)));
+  App.ScoreServer = server.address();
+  Scoreboard.ThisIsHigh = nullptr;
+  OnlinePanel.GetThis = 1;
+  Step(3);
+  EXPECT_EQ(server.Count("tables"), 1);
+  for (const std::string& t : hl.graphics->LastFrameTexts())
+    EXPECT_EQ(t.find("Upload"), std::string::npos) << t;
 }
 
 }  // namespace

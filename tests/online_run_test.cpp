@@ -7,6 +7,7 @@
 // session also runs against that server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +36,8 @@ class OnlineRun : public testing_support::WholeRunTest {
  protected:
   struct Outcome {
     bool logged_in = false;
-    bool saw_error = false;
+    bool saw_error = false;      // "WRONG PASSWORD"
+    bool saw_no_answer = false;  // the server was reached but did not answer
     std::vector<std::string> drawn_names;  // fetched records whose names were drawn
     int frames_after_login = 0;
   };
@@ -90,6 +92,7 @@ class OnlineRun : public testing_support::WholeRunTest {
         case kOnTab:
           ++out.frames_after_login;
           if (Shows("WRONG PASSWORD")) out.saw_error = true;
+          if (Shows("NO ANSWER FROM THE SERVER")) out.saw_no_answer = true;
           if (f == mark) {
             for (const ScoreRef& r : Scoreboard.AltScores)
               if (Shows(r->Name.substr(0, 24))) out.drawn_names.push_back(r->Name);
@@ -115,6 +118,8 @@ class OnlineRun : public testing_support::WholeRunTest {
     for (const Scores& r : records) lines.push_back(Scramble(RecordText(r)));
     std::ofstream(scratch + "Files/117/nuscores.dat", std::ios::binary) << platform::JoinCrLf(lines);
   }
+
+  void RealServerSession(const std::string& local_name);
 
   // No fetched record reaches the score file; the setup file keeps the server.
   void ExpectOnlyLocalRecordsSaved(const std::string& address) {
@@ -152,7 +157,11 @@ TEST_F(OnlineRun, AServerThatNeverAnswersCostsAFewSecondsAndTheFramesGoOn) {
   const auto start = std::chrono::steady_clock::now();
   const Outcome out = Session(server.address(), "Tess", "secret");
   EXPECT_FALSE(out.logged_in);
-  EXPECT_TRUE(out.saw_error);
+  EXPECT_FALSE(out.saw_error);  // a silent server is no wrong password
+  EXPECT_TRUE(out.saw_no_answer);
+  EXPECT_NE(ReadText(scratch + "Files/Debug.txt")
+                .find("Score server " + server.address() + " (login): no reply: timed out after 3 s"),
+            std::string::npos);
   EXPECT_GE(out.frames_after_login, 60);
   EXPECT_EQ(server.Accepted(), 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
@@ -169,10 +178,10 @@ Scores Record(const std::string& name, int64_t score) {
 }
 
 // The whole way with our own score server: a rival's score is on it, the player logs in
-// (registering), the table comes back with the rival drawn, the player's best local score is
-// uploaded because the table has room, and the server's table, read by the game's own
-// parser, then holds both, best first.
-TEST_F(OnlineRun, WithTheRealScoreServer) {
+// (registering), the player's best local score (typed as `local_name` after its game) is
+// uploaded because the table has room, the table shown holds both, and the server's table,
+// read by the game's own parser, holds both too, best first, the player's under the account.
+void OnlineRun::RealServerSession(const std::string& local_name) {
   std::string error;
   auto server = scored::testkit::ServerProcess::Start(scratch + "scores.db", {"--rate", "0"}, &error);
   ASSERT_TRUE(server) << error;
@@ -182,10 +191,13 @@ TEST_F(OnlineRun, WithTheRealScoreServer) {
             200);
 
   const std::string address = "127.0.0.1:" + std::to_string(server->port());
-  const Outcome out = Session(address, "Tess", "secret", {Record("Tess", 7000)});
+  const Outcome out = Session(address, "Tess", "secret", {Record(local_name, 7000)});
   EXPECT_TRUE(out.logged_in);
   EXPECT_FALSE(out.saw_error);
-  EXPECT_EQ(out.drawn_names, std::vector<std::string>{"Rival"});
+  // The first refresh, right after the login, already shows the upload it made.
+  std::vector<std::string> drawn = out.drawn_names;
+  std::sort(drawn.begin(), drawn.end());
+  EXPECT_EQ(drawn, (std::vector<std::string>{"Rival", "Tess"}));
   ExpectOnlyLocalRecordsSaved(address);
 
   const std::vector<Scores> table = ReadScoreTable(GameGet(server->port(), TableGet(117, 0)).body);
@@ -193,6 +205,15 @@ TEST_F(OnlineRun, WithTheRealScoreServer) {
   EXPECT_EQ(table[0].Name, "Tess");
   EXPECT_EQ(table[0].Score, 7000);
   EXPECT_EQ(table[1].Name, "Rival");
+}
+
+TEST_F(OnlineRun, WithTheRealScoreServer) {
+  RealServerSession("Tess");
+}
+
+// A record still named "Player" (or anything else) goes up under the account's name.
+TEST_F(OnlineRun, WithTheRealScoreServerTheAccountNamesTheScore) {
+  RealServerSession("Player");
 }
 
 // The same session against a score server named in the environment.

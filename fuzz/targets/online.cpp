@@ -1,6 +1,6 @@
-// Fuzz target for what the score server sends back: the raw reply through the line joining
-// and the body extraction, then the table and login readers; also the URL codec and the
-// server address of the setup file.
+// Fuzz target for what the score server sends back: the raw reply through the line joining,
+// the status line and the body extraction, then the table and login readers; also the URL
+// codec and the server address of the setup file.
 #include <string>
 
 #include "functions/http_client.h"
@@ -21,6 +21,8 @@ int FuzzOnline(const uint8_t* data, size_t size) {
     Fail("online: an accepted server address without a host or port");
   const std::string lines = ReplyLines(raw);
   if (lines.find('\r') != std::string::npos) Fail("online: a carriage return in the reply");
+  const int status = ReplyStatus(lines);
+  if (status < 0 || status > 999) Fail("online: a status of more than three digits");
   for (const std::string& body : {ReplyBody(lines), lines}) {
     const auto table = ReadScoreTable(body);
     if (table.size() > static_cast<size_t>(kTablePairs)) Fail("online: more than 30 records");

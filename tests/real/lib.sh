@@ -124,3 +124,33 @@ click() {  # vx vy: a left click, held for several frames
   xdotool mouseup 1
   sleep 0.2
 }
+
+# Starts the game, waits for the title screen and opens the Online tab (key 2), the
+# pointer away from the side panel.
+open_online_tab() {
+  start_game
+  wait_for "Finished Loading" 120
+  sleep 4  # the 2.5 s hold, then the title screen slides in
+  focus_game
+  pointer_to 300 500
+  press 2
+  sleep 0.5
+}
+
+# The virtual x of the title screen's side panel: 415 wide in a window narrower than 900,
+# else 335, with 5 to spare at the right.
+side_left() {
+  local w h vw=1280
+  read -r w h < <(window_size)
+  if (( w * 9 / 16 == h || w * 10 / 16 == h )); then vw=$(( w * 9 / 16 == h ? 1600 : 1440 )); fi
+  echo $(( vw - (w < 900 ? 420 : 340) ))
+}
+
+# Types a name and a password into the login form, Tab between them, Return after.
+fill_login() {  # name password
+  click $(( $(side_left) + 40 )) 855  # the user name field
+  xdotool type --delay 60 "$1"
+  press Tab
+  xdotool type --delay 60 "$2"
+  press Return
+}

@@ -26,20 +26,9 @@ address=127.0.0.1:$(cat "$work/port")
 printf '[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = %s\r\n' "$address" > "$work/Files/Setup.ini"
 
 start_xvfb 1024x768x24
-start_game
-wait_for "Finished Loading" 120
-sleep 4  # the 2.5 s hold, then the title screen slides in
-focus_game
-pointer_to 300 500  # away from the panel
-press 2
-sleep 0.5
-
+open_online_tab
 # The 800 x 600 window: virtual 1280 x 960, the side panel 415 wide from x = 860.
-click 900 855        # the user name field
-xdotool type --delay 60 "Tess"
-press Tab
-xdotool type --delay 60 "secret"
-press Return
+fill_login Tess secret
 mkdir -p "$artefacts"
 "$grab_screen" "$artefacts/online-login-form.png"
 click 960 945        # Login

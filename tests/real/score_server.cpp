@@ -1,6 +1,7 @@
-// A scripted score server for the real game's online test: it welcomes any account, serves
-// a small Easy table and thanks for uploads, on a free loopback port.
-//   score_server PORT_FILE REQUEST_LOG
+// A scripted score server for the real game's online tests: it welcomes any account, serves
+// a small Easy table and thanks for uploads (or refuses them with REFUSAL), on a free
+// loopback port.
+//   score_server PORT_FILE REQUEST_LOG [REFUSAL]
 // Writes its port to PORT_FILE, keeps the first line of every request in REQUEST_LOG and
 // runs until it is sent SIGTERM.
 #include <csignal>
@@ -22,8 +23,8 @@ std::string Pair(const std::string& name, long long score) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: score_server PORT_FILE REQUEST_LOG\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: score_server PORT_FILE REQUEST_LOG [REFUSAL]\n");
     return 2;
   }
   std::signal(SIGTERM, [](int) { stop = 1; });
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
   server.Answer("tables/117/0.txt",
                 ScriptServer::Ok(Pair("Remote Ace", 9000) + Pair("Far Player", 4000) +
                                  Pair("Third Online", 1500)));
-  server.Answer("scores.php", ScriptServer::Ok("OK"));
+  server.Answer("scores.php", argc == 4 ? "HTTP/1.0 400 Bad Request\r\n\r\n" + std::string(argv[3])
+                                        : ScriptServer::Ok("OK"));
   std::ofstream(argv[1]) << server.port() << "\n";
   while (!stop) {
     std::ofstream log(argv[2]);

@@ -135,6 +135,26 @@ TEST_F(ServerEndpoints, UploadNeedsTheAccountsPassword) {
   EXPECT_EQ(Login("Nobody", "anything").body.rfind("Welcome!", 0), 0u);  // upload registered no one
 }
 
+// The account, not the name typed after the game, decides whose score it is: a record
+// carrying another player's name (or the default one) is ranked under the uploader's, and
+// nobody can post under a name whose password they lack.
+TEST_F(ServerEndpoints, AnUploadIsRankedUnderTheUploadersAccount) {
+  ASSERT_EQ(Login("Anna_B", "pass word").status, 200);
+  ASSERT_EQ(Login("Cleo_C", "secret").status, 200);
+  EXPECT_EQ(Upload("Anna_B", "pass word", Record("Cleo_C", 900)).body, "Score Saved");
+  EXPECT_EQ(Upload("Anna_B", "pass word", Record("Player", 800)).body, "Score Saved");
+  EXPECT_EQ(Upload("Cleo_C", "secret", Record("Cleo_C", 700)).body, "Score Saved");
+  // The same game sent again under yet another name is still kept once.
+  EXPECT_EQ(Upload("Anna_B", "pass word", Record("Someone", 900)).body, "Score Saved");
+  const std::vector<Scores> records = GameTable(Get(TableGet(kWeek, 0)).body);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].Name, "Anna_B");
+  EXPECT_EQ(records[0].Score, 900);
+  EXPECT_EQ(records[1].Name, "Anna_B");
+  EXPECT_EQ(records[1].Score, 800);
+  EXPECT_EQ(records[2].Name, "Cleo_C");
+}
+
 TEST_F(ServerEndpoints, NamesWithSqlHtmlAndShellCharactersComeBackLiterally) {
   const std::string name = "<b>$(id)%_=`x` ok";
   ASSERT_EQ(Login(name, "pass word").status, 200);
@@ -168,8 +188,6 @@ TEST_F(ServerEndpoints, BadRequestsGetOneLineAndChangeNothing) {
       {"block key wrong", scores + Scramble("Anna_B|" + Scramble("Anna_B|pass word") + "|" + good)},
       {"short fields", scores + UploadInput("Anna_B", "pass word", seven_fields)},
       {"difficulty 3", UploadGet(kWeek, "Anna_B", "pass word", Record("Anna_B", 99, 3))},
-      {"another name in the record", scores + UploadInput("Anna_B", "pass word",
-                                                          UploadRecordText(Record("Cleo_C", 99)))},
       {"another week", "/quorbit/scores.php?Week=118&Input=" + hex},
       {"no week", "/quorbit/scores.php?Input=" + hex},
       {"two weeks", "/quorbit/scores.php?Week=117&Week=118&Input=" + hex},

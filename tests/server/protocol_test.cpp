@@ -100,11 +100,27 @@ TEST(ServerProtocol, RecordTextIsCheckedFieldByField) {
       {"flags too large for a table key", text("12|Ann_1|0|5|0|0|2147483|0")},
       {"quit 2", text("12|Ann_1|0|5|0|0|0|2")},
       {"Best value not a number", with_best("12|Ann_1|0|5|0|0|0|0", "x|" + zeros29)},
-      {"another name", text("12|Bob_1|0|5|0|0|0|0")},
-      {"name with a control character", text("12|Ann\x01_1|0|5|0|0|0|0")},
   };
   for (const auto& c : bad) EXPECT_FALSE(scored::ReadRecordText(c.text, "Ann_1")) << c.what;
   EXPECT_FALSE(scored::ReadRecordText(text("12|Ann\x01_1|0|5|0|0|0|0"), "Ann\x01_1"));
+}
+
+// Whatever name the record carries, it is ranked under the account's; the other fields are
+// kept as sent.
+TEST(ServerProtocol, TheAccountNamesTheRecord) {
+  const std::string best = std::string("|") + BestMarker + "|7|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1";
+  for (const char* carried : {"Ann_1", "Player", "Bob_1", "", "a-b:c", "Ann\x01_1"}) {
+    auto r = scored::ReadRecordText("1200|" + std::string(carried) + "|5|64612319400|0|1|0|0" + best, "Ann_1");
+    ASSERT_TRUE(r) << carried;
+    EXPECT_EQ(r->Name, "Ann_1") << carried;
+    EXPECT_EQ(r->Score, 1200) << carried;
+    EXPECT_EQ(r->Badges, 5) << carried;
+    EXPECT_EQ(r->Best[1], 7) << carried;
+  }
+  auto upload = scored::ReadUpload(UploadInput("Ann_1", "pass", UploadRecordText(Record("Player", 80))));
+  ASSERT_TRUE(upload);
+  EXPECT_EQ(upload->record.Name, "Ann_1");
+  EXPECT_EQ(upload->record.Score, 80);
 }
 
 TEST(ServerProtocol, DecimalsAreReadAsTheGameWritesThem) {

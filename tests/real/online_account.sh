@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The account names the online score, in the real game under Xvfb at one window size.
+#   online_account.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN SCORED SCRIPTED_SERVER WIDTH HEIGHT
+# First against our own server (SCORED): log in as "Alice", play a game and quit it, leave
+# the name entry as it comes ("Player" was never changed, so it offers "Alice"), refresh;
+# the server's table then holds that game under "Alice" and the panel shows it. Then against
+# a scripted server that refuses every upload: its reply shows on the panel. Pictures of
+# the name entry and of both panels are kept in the artefact folder.
+set -euo pipefail
+game_dir=$1
+artefacts=$2
+grab_screen=$3
+scored=$4
+scripted=$5
+width=$6
+height=$7
+work=$(mktemp -d /tmp/vornic-account-XXXXXX)
+game_pid=; server_pid=; xvfb_pid=
+trap 'for p in $game_pid $server_pid $xvfb_pid; do kill "$p" 2>/dev/null || true; done
+      rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib.sh"
+
+copy_game "$game_dir"
+rm -f "$work/Files/117/nuscores.dat"
+mkdir -p "$artefacts"
+size=${width}x${height}
+
+setup() {  # the score server's address
+  printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n\r\n[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = %s\r\n' \
+    "$width" "$height" "$1" > "$work/Files/Setup.ini"
+}
+
+# The body of a GET to the server on 127.0.0.1:$1, as the game asks for it.
+fetch() {  # port path
+  exec 3<>"/dev/tcp/127.0.0.1/$1"
+  printf 'GET /%s HTTP/1.0\n\n\r\n' "$2" >&3
+  tr -d '\r' <&3 | sed '1,/^$/d'
+  exec 3<&-
+}
+
+log_in() {
+  click $(( $(side_left) + 100 )) 945  # Login
+  pointer_to 300 500
+  sleep 2
+}
+
+# --- Our own server: the account decides the name ---
+"$scored" --db "$work/scores.db" --port 0 --rate 0 > "$work/scored.out" &
+server_pid=$!
+for _ in $(seq 50); do grep -q "listening on" "$work/scored.out" && break; sleep 0.1; done
+port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/scored.out")
+setup "127.0.0.1:$port"
+
+start_xvfb "$((width > 1024 ? width : 1024))x$((height > 768 ? height : 768))x24"
+open_online_tab
+fill_login Alice secret1
+log_in
+[[ -z $(fetch "$port" "/quorbit/tables/117/0.txt" | grep '|') ]]  # nothing uploaded yet
+
+press z  # a game: two steps up, then quit through the pause menu
+sleep 2
+hold Up 0.3
+sleep 0.5
+hold Escape 0.3
+sleep 1
+hold Down 0.3
+sleep 0.3
+hold z 0.3
+sleep 3  # "Game Over", then the name entry
+"$grab_screen" "$artefacts/online-name-entry-$size.png"
+press Return  # the name as offered
+sleep 3
+focus_game
+press 2
+sleep 0.5
+click $(( $(side_left) + 150 )) 140  # Refresh Scores
+pointer_to 300 500
+sleep 2
+"$grab_screen" "$artefacts/online-account-table-$size.png"
+leave_game
+game_pid=
+
+table=$(fetch "$port" "/quorbit/tables/117/0.txt")
+echo "server's table:"; echo "$table"
+[[ $(grep -c '|' <<<"$table") -eq 2 ]]  # one record: its fields and its Best values
+[[ $(head -n 1 <<<"$table" | cut -d'|' -f2) == Alice ]]
+kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
+
+# --- A server that refuses the upload: its reply shows on the panel ---
+"$scripted" "$work/port" "$work/requests" "bad score: try again later" &
+server_pid=$!
+for _ in $(seq 50); do [[ -s "$work/port" ]] && break; sleep 0.1; done
+setup "127.0.0.1:$(cat "$work/port")"
+open_online_tab
+log_in  # the account saved in the score file fills the form
+sleep 1
+"$grab_screen" "$artefacts/online-upload-refused-$size.png"
+grep -q "GET //quorbit/scores.php?Week=117&Input=" "$work/requests"
+grep -q "refused an upload: bad score: try again later" "$work/Files/Debug.txt"
+leave_game
+echo "online account test at $size passed"
