@@ -38,7 +38,7 @@ int TableKey() {
 }
 
 void Upload(const Scores& r) {
-  Trace("-->" + ServerSend(UploadMessage(r)));
+  Trace("Score upload, server's reply: " + ServerSend(UploadMessage(r)));
 }
 
 void LogIn() {
@@ -51,11 +51,11 @@ void LogIn() {
     p.loggedin = 1;
     p.wrongpass = 0;
     p.GetThis = 1;
-    Trace("MOTD" + login.motd);
+    Trace("Message of the day: " + login.motd);
     App.motds = 0;
     for (const std::string& line : login.lines) App.MOTD[++App.motds] = line;
   }
-  Trace(reply);
+  Trace("Login, server's reply: " + reply);
 }
 
 void LoggedInView(int sideleft, int sidewide) {
