@@ -57,6 +57,7 @@ void SelectAudioDriver() {
 
 void RunGame() {
   InstallHooks();
+  platform::SetDisplayLostSaver(SaveWithoutDisplay);
   RegisterWordBankResource();
   App.GameName = "#" + std::to_string(App.GameWeek) + " : " + App.GameName1 + " " + App.GameName2;
   platform::Gfx().SetAppTitle(App.GameName);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/sdl/audio.h"
+#include "platform/sdl/display_lost.h"
 #include "platform/sdl/graphics.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl.h"
@@ -19,6 +20,8 @@ Backend CreateBackend() {
   // Without video the game can still run its logic; opening a display will then fail.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "vornic: no display: %s\n", SDL_GetError());
+  } else {
+    WatchForLostDisplay();
   }
   auto graphics = std::make_unique<SdlGraphics>();
   auto input = std::make_unique<SdlInput>(*graphics);
