@@ -133,14 +133,13 @@ void AimFor(int fa, int fz) {
     if (JudgeEngineCount(ff, TimedRate(ff + 1, fz), fa, ft)) break;
   }
 
-  // Drawing 1000 sprites takes a millisecond or two: when even that count missed the rate,
-  // frames without any sprites are timed too. Missing it as well, the frames were slow for
-  // something else (the machine was busy, its sleeps overran), and nothing was measured.
-  const bool busy = ft == 0 && TimedRate(0, fz) < fa - 2;
   Debug("Test Complete");
-  if (busy) {
-    Debug("\tNo count measured: frames without sprites missed " + std::to_string(fa - 2) +
-          " fps as well (machine busy); lower limits kept, slow-system mode left as it was");
+  // Drawing the first count, 1000 sprites, takes a millisecond or two: when even that missed
+  // the rate, the frames were slow for something else (the machine busy with other work,
+  // the pacing wait's sleeps overrunning), and nothing was measured.
+  if (ft == 0) {
+    Debug("\tNo count measured: not even 1000 sprites held " + std::to_string(fa - 2) +
+          " fps (machine busy); lower limits kept, slow-system mode left as it was");
     Debug("");
     if (earlier_verdict) slow = 1;
     App.UseFPS = slow == 1 ? 30 : fa;

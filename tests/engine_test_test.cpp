@@ -158,23 +158,34 @@ TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
   EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
 }
 
-// A machine busy with other work: every frame runs long whatever is drawn (20 ms, more than
-// the pacing can make up for), so not even the first count holds the rate. That measures
-// the load, not the drawing: the budgets take their lower limits and slow-system mode is
-// not switched on.
-TEST_F(EngineRunTest, ABusyMachineMeasuresNothingAndSetsNoSlowSystemMode) {
-  auto* sys = hl.system;
-  hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
-  AimFor(60, 2);
-  EXPECT_EQ(Settings.Options[7], 0);
-  EXPECT_EQ(App.UseFPS, 60);
-  EXPECT_EQ(Draw.DrawMax[1], 1000);
-  EXPECT_EQ(Draw.DrawMax[2], 500);
-  EXPECT_EQ(Draw.DrawMax[3], 250);
-  EXPECT_EQ(App.DebugMode, 0);
+// Not even the first count, 1000 sprites (a millisecond or two of drawing), holds the rate:
+// a machine busy with other work, every frame long whatever is drawn (20 ms, more than the
+// pacing can make up for), or frames long from 1001 sprites on. Either way that measured
+// the moment, not the drawing: the budgets take their lower limits, slow-system mode is
+// not switched on and no "0 main sprites" is logged.
+TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
+  for (bool busy : {true, false}) {
+    Settings.Options[7] = 0;
+    Frame = FrameState{};
+    Frame.LastFrame = hl.system->now_ms;
+    auto* sys = hl.system;
+    if (busy) {
+      hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
+    } else {
+      SlowFrom(1001);
+    }
+    AimFor(60, 2);
+    EXPECT_EQ(Settings.Options[7], 0) << busy;
+    EXPECT_EQ(App.UseFPS, 60) << busy;
+    EXPECT_EQ(Draw.DrawMax[1], 1000) << busy;
+    EXPECT_EQ(Draw.DrawMax[2], 500) << busy;
+    EXPECT_EQ(Draw.DrawMax[3], 250) << busy;
+    EXPECT_EQ(App.DebugMode, 0) << busy;
+  }
   EXPECT_FALSE(Logged("\tMain sprites : 0"));
-  EXPECT_TRUE(Logged("\tNo count measured: frames without sprites missed 58 fps as well "
-                     "(machine busy); lower limits kept, slow-system mode left as it was"));
+  EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
+  EXPECT_TRUE(Logged("\tNo count measured: not even 1000 sprites held 58 fps (machine busy); "
+                     "lower limits kept, slow-system mode left as it was"));
 }
 
 // Slow-system mode at the start of a test, by who set it and what the machine does now.
