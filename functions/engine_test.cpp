@@ -48,6 +48,18 @@ void DrawMeasuringSprites(int count, int fz) {
   }
 }
 
+// The median rate of eight frames with `sprites` measuring sprites each.
+int TimedRate(int sprites, int fz) {
+  int rates[kFramesPerCount];
+  for (int fe = 0; fe < kFramesPerCount; ++fe) {
+    DrawBackdrop(1);
+    DrawMeasuringSprites(sprites, fz);
+    fps(250, 0, 0);
+    rates[fe] = 1000 / std::max(Frame.Frametook, 1);
+  }
+  return MedianRate(rates);
+}
+
 }  // namespace
 
 int MedianRate(int (&rates)[kFramesPerCount]) {
@@ -77,6 +89,7 @@ void EngineBudgets(int ft, int fa) {
   if (max[1] < 1000) {
     max[1] = 1000;
     App.UseFPS = 30;
+    if (Settings.Options[kOptSlowSystem] != 1) Settings.SlowSystemChosen = false;
     Settings.Options[kOptSlowSystem] = 1;
   }
   if (max[2] < 500) max[2] = 500;
@@ -88,7 +101,12 @@ void EngineBudgets(int ft, int fa) {
 
 void AimFor(int fa, int fz) {
   App.DebugMode = 0;
-  if (Settings.Options[kOptSlowSystem] == 1) fa = 30;
+  int& slow = Settings.Options[kOptSlowSystem];
+  // A verdict of an earlier test is no choice of the player's: the machine is measured
+  // again at full rate (a busy moment then must not lock the mode in for good).
+  const bool earlier_verdict = slow == 1 && !Settings.SlowSystemChosen;
+  if (earlier_verdict) slow = 0;
+  if (slow == 1) fa = 30;
   App.UseFPS = fa;
   Draw.DrawMax[1] = 500;
   Draw.DrawMax[2] = 500;
@@ -112,16 +130,25 @@ void AimFor(int fa, int fz) {
   // machine busy for a moment) cannot decide the verdict, a machine that is too slow for
   // the count is slow in most of them.
   for (int ff = 500; ff <= 20000; ff += 500) {
-    int rates[kFramesPerCount];
-    for (int fe = 0; fe < kFramesPerCount; ++fe) {
-      DrawBackdrop(1);
-      DrawMeasuringSprites(ff + 1, fz);
-      fps(250, 0, 0);
-      rates[fe] = 1000 / std::max(Frame.Frametook, 1);
-    }
-    if (JudgeEngineCount(ff, MedianRate(rates), fa, ft)) break;
+    if (JudgeEngineCount(ff, TimedRate(ff + 1, fz), fa, ft)) break;
   }
 
   Debug("Test Complete");
+  // Drawing the first count, 1000 sprites, takes a millisecond or two: when even that missed
+  // the rate, the frames were slow for something else (the machine busy with other work,
+  // the pacing wait's sleeps overrunning), and nothing was measured.
+  if (ft == 0) {
+    Debug("\tNo count measured: not even 1000 sprites held " + std::to_string(fa - 2) +
+          " fps (machine busy); lower limits kept, slow-system mode left as it was");
+    Debug("");
+    if (earlier_verdict) slow = 1;
+    App.UseFPS = slow == 1 ? 30 : fa;
+    Draw.DrawMax[1] = 1000;
+    Draw.DrawMax[2] = 500;
+    Draw.DrawMax[3] = 250;
+    App.DebugMode = 0;
+    return;
+  }
   EngineBudgets(ft, fa);
+  if (earlier_verdict && slow == 0) Debug("Slow-system mode off: this machine kept up now");
 }

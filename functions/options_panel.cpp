@@ -176,8 +176,10 @@ void GraphicsColumn() {
   PanelText(20, optin + 108,
             std::to_string(Opt()[kOptWidth]) + "x" + std::to_string(Opt()[kOptHeight]));
   QualityHint();
+  const int slow = Opt()[kOptSlowSystem];
   OptionButton(kOptSlowSystem, 20, 146, kChoiceIcon, "Draw all Frames|Decent System",
                "Frameskip|Slow System");
+  if (Opt()[kOptSlowSystem] != slow) Settings.SlowSystemChosen = true;
   // Our three engines by what they are; the setup file keeps OpenGL, DX9 and DX7.
   OptionButton(kOptEngine, 20, 184, kChoiceIcon, "OpenGL|Optimum", "Accelerated|Alternative",
                "Software|Backup");

@@ -136,7 +136,8 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
     }
     if (drawscore == r && HeldLeft()) App.HoldMe = n;
     if (prune) {
-      Trace("Deleted " + std::to_string(r->GameMode));
+      Trace("Score record pruned (not ranked, beyond the 50 newest), difficulty " +
+            std::to_string(r->GameMode));
       it = list.erase(it);
     } else {
       ++it;

@@ -72,6 +72,9 @@ bool ReadSetup() {
     } else if (k == "ESS") {
       Options[kOptSlowSystem] = 1;
       Debug("\tAssuming Emergency Slow System values.");
+    } else if (k == "ESS BY") {
+      // Without this line (files of earlier versions) the mode counts as the engine test's.
+      Settings.SlowSystemChosen = Upper(value) == "PLAYER";
     } else if (k == "KEY") {
       const int slot = Number(SplitText(value, ",", 1, 0));
       const int code = Number(SplitText(value, ",", 2, 0));
@@ -118,9 +121,11 @@ std::vector<std::string> SetupLines() {
   if (Options[kOptEngine] == platform::kEngineSoftware) out.push_back("GFX Engine = DX7");
   out.push_back("Width=" + std::to_string(Options[kOptWidth]));
   out.push_back("Height=" + std::to_string(Options[kOptHeight]));
-  if (Options[kOptSlowSystem] == 1)
+  if (Options[kOptSlowSystem] == 1) {
     out.push_back(
         "ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
+    out.push_back(Settings.SlowSystemChosen ? "ESS By = Player" : "ESS By = Engine Test");
+  }
   out.push_back("");
   out.push_back("[Audio]");
   out.push_back("Master = " + std::to_string(Options[kOptMasterVolume]));

@@ -41,6 +41,9 @@ void Effect(int n) { PlaySFX(n, 1, 1, 0); }
 void StartGame() {
   Play = PlayState{};
   Play.pause = kStartPause;
+  // Key hits counted on the title screen (its tab keys among them) belong to it: the game's
+  // own keys, such as 1 for the test comment, count only presses made in the game.
+  platform::In().FlushKeys();
   GetLevel(Play.Level);
   ClearBadges();
   PlayGameSong();

@@ -51,6 +51,13 @@ bool AnyPress() {
 
 }  // namespace
 
+void SaveWithoutDisplay() {
+  SaveIni();
+  SaveScores();
+  Debug("Display lost: settings and scores saved, the game ends");
+  CloseDebugLog();
+}
+
 void Finish() {
   platform::In().ShowMouse();
   // Saved before anything is shown, so killing the program on this screen loses nothing.

@@ -66,7 +66,7 @@ std::string PanelLine(std::string line, int width) {
 // next refresh: the server's own reply when it refused the record.
 bool Upload(const Scores& r) {
   const std::string reply = ServerSend(UploadMessage(r));
-  Trace("-->" + reply);
+  Trace("Score upload, server's reply: " + reply);
   if (ServerAcknowledged()) return true;
   auto& p = OnlinePanel;
   if (!LastServerCall().failure.empty()) {
@@ -93,11 +93,11 @@ void LogIn() {
     App.OnlineName = App.RegName;
     p.wrongpass = 0;
     p.GetThis = 1;
-    Trace("MOTD" + login.motd);
+    Trace("Message of the day: " + login.motd);
     App.motds = 0;
     for (const std::string& line : login.lines) App.MOTD[++App.motds] = line;
   }
-  Trace(reply);
+  Trace("Login, server's reply: " + reply);
 }
 
 void LoggedInView(int sideleft, int sidewide) {

@@ -41,15 +41,13 @@ void SelectAudioDriver() {
   // No driver at all (or an index the list no longer has): the game runs silent.
   if (index >= 0 && index < static_cast<int>(App.AuxDrivers.size())) {
     const std::string& name = App.AuxDrivers[static_cast<size_t>(index)];
-    Trace(name + "?");
+    Trace("Audio driver " + name + ": opening");
+    bool opened = false;
     if (audio.AudioDriverExists(name)) {
-      if (Upper(name.substr(0, 6)) != "OPENAL") {
-        audio.SetAudioDriver(name);
-      } else if (audio.EnableOpenALAudio()) {
-        audio.SetAudioDriver(name);
-      }
+      if (Upper(name.substr(0, 6)) != "OPENAL" || audio.EnableOpenALAudio())
+        opened = audio.SetAudioDriver(name);
     }
-    Trace("!");
+    Trace("Audio driver " + name + (opened ? ": open" : ": not open, the game stays silent"));
   }
   Debug("Set Audio Driver");
   Debug("");
@@ -59,6 +57,7 @@ void SelectAudioDriver() {
 
 void RunGame() {
   InstallHooks();
+  platform::SetDisplayLostSaver(SaveWithoutDisplay);
   RegisterWordBankResource();
   App.GameName = "#" + std::to_string(App.GameWeek) + " : " + App.GameName1 + " " + App.GameName2;
   platform::Gfx().SetAppTitle(App.GameName);
@@ -78,7 +77,7 @@ void RunGame() {
   WriteLogHeader();
 
   App.AuxDrivers = platform::Snd().AudioDrivers();
-  for (const auto& name : App.AuxDrivers) Trace(name);
+  for (const auto& name : App.AuxDrivers) Trace("Audio driver offered: " + name);
 
   if (!ReadSetup()) ChooseAudioDriver();
   SelectAudioDriver();
@@ -91,7 +90,7 @@ void RunGame() {
   Debug("");
 
   EnterGameFolder();
-  Trace(platform::CurrentDir());
+  Trace("Game folder: " + platform::CurrentDir());
 
   CreateWordBank();
   LoadWordList();

@@ -2,10 +2,20 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 
 namespace platform {
 namespace {
-Backend current;
+// Never destroyed by exit(): a destructor running then must not reach for a display that
+// may be gone (System::End closes SDL itself; the process's end frees the rest).
+Backend& current = *new Backend;
+void (*display_lost_saver)() = nullptr;
+}  // namespace
+
+void SetDisplayLostSaver(void (*save)()) { display_lost_saver = save; }
+
+void SaveOnDisplayLost() {
+  if (display_lost_saver) std::exchange(display_lost_saver, nullptr)();
 }
 
 void Install(Backend backend) {

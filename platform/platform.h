@@ -24,6 +24,13 @@ void Uninstall();
 System& Sys();
 // Ends the run through the back-end in use (see System::End).
 [[noreturn]] void EndRun(int code);
+// What the game saves when its display is gone for good (its X server ended): the real
+// back-end calls it once and then ends the process at once with kDisplayLostExit, running
+// no destructor, since those would talk to the dead display. It must not touch the display.
+void SetDisplayLostSaver(void (*save)());
+void SaveOnDisplayLost();
+constexpr int kDisplayLostExit = 3;
+
 Graphics& Gfx();
 Input& In();
 Audio& Snd();

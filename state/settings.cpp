@@ -20,5 +20,6 @@ void SetDefaultSettings() {
   Options[kOptHeight] = 600;
   Options[kOptFullScreen] = 0;
   Options[kOptSlowSystem] = 0;
+  Settings.SlowSystemChosen = false;
   Options[kOptMasterVolume] = Options[kOptSoundVolume] = Options[kOptMusicVolume] = 50;
 }

@@ -32,10 +32,13 @@ constexpr int kSlotsPerPlayer = 20;
 
 // Written by state/settings.cpp (defaults), functions/setup_file.cpp (the setup file),
 // functions/display.cpp (the resolution, the engine after a crash, widescreen) and
-// functions/engine_test.cpp (slow-system mode).
+// functions/engine_test.cpp (slow-system mode) and functions/options_panel.cpp (who chose it).
 struct SettingsState {
   int Options[100] = {};
   int KeyV[101] = {};  // control codes by slot (ControlSlot); see kSlotsPerPlayer
+  // Slow-system mode (slot 7) was the player's choice in the options panel, not the engine
+  // test's verdict: only a verdict of the test is measured again at the next start.
+  bool SlowSystemChosen = false;
 };
 
 extern SettingsState Settings;

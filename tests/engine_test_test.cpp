@@ -158,10 +158,73 @@ TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
   EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
 }
 
+// Not even the first count, 1000 sprites (a millisecond or two of drawing), holds the rate:
+// a machine busy with other work, every frame long whatever is drawn (20 ms, more than the
+// pacing can make up for), or frames long from 1001 sprites on. Either way that measured
+// the moment, not the drawing: the budgets take their lower limits, slow-system mode is
+// not switched on and no "0 main sprites" is logged.
+TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
+  for (bool busy : {true, false}) {
+    Settings.Options[7] = 0;
+    Frame = FrameState{};
+    Frame.LastFrame = hl.system->now_ms;
+    auto* sys = hl.system;
+    if (busy) {
+      hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
+    } else {
+      SlowFrom(1001);
+    }
+    AimFor(60, 2);
+    EXPECT_EQ(Settings.Options[7], 0) << busy;
+    EXPECT_EQ(App.UseFPS, 60) << busy;
+    EXPECT_EQ(Draw.DrawMax[1], 1000) << busy;
+    EXPECT_EQ(Draw.DrawMax[2], 500) << busy;
+    EXPECT_EQ(Draw.DrawMax[3], 250) << busy;
+    EXPECT_EQ(App.DebugMode, 0) << busy;
+  }
+  EXPECT_FALSE(Logged("\tMain sprites : 0"));
+  EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
+  EXPECT_TRUE(Logged("\tNo count measured: not even 1000 sprites held 58 fps (machine busy); "
+                     "lower limits kept, slow-system mode left as it was"));
+}
+
+// Slow-system mode at the start of a test, by who set it and what the machine does now.
+TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
+  enum Machine { kFast, kSlowAt2500, kBusy };
+  const struct {
+    bool chosen;
+    Machine machine;
+    int slow, usefps, main;
+  } cases[] = {
+      {false, kFast, 0, 60, 8000},       // the busy start's verdict ends
+      {true, kFast, 1, 30, 8000},        // the player's choice stays, aiming for 30
+      {false, kSlowAt2500, 1, 30, 1000}, // still slow: the verdict stands
+      {false, kBusy, 1, 30, 1000},       // nothing measured: left as it was
+  };
+  for (const auto& c : cases) {
+    Settings.Options[7] = 1;
+    Settings.SlowSystemChosen = c.chosen;
+    Frame = FrameState{};
+    Frame.LastFrame = hl.system->now_ms;
+    auto* sys = hl.system;
+    if (c.machine == kBusy) {
+      hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
+    } else {
+      SlowFrom(c.machine == kFast ? 1 << 30 : 2501);
+    }
+    AimFor(60, 2);
+    EXPECT_EQ(Settings.Options[7], c.slow) << c.chosen << c.machine;
+    EXPECT_EQ(Settings.SlowSystemChosen, c.chosen) << c.chosen << c.machine;
+    EXPECT_EQ(App.UseFPS, c.usefps) << c.chosen << c.machine;
+    EXPECT_EQ(Draw.DrawMax[1], c.main) << c.chosen << c.machine;
+  }
+}
+
 // With the slow-system flag set the target is 30 and the lower limits always apply their
 // log line, even on a machine that keeps up.
 TEST_F(EngineRunTest, SlowSystemFlagAimsFor30) {
   Settings.Options[7] = 1;
+  Settings.SlowSystemChosen = true;
   SlowFrom(1 << 30);
   AimFor(60, 2);
   EXPECT_EQ(Draw.DrawMax[1], 8000);

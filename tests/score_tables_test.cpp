@@ -159,7 +159,8 @@ TEST_F(ScoreTablesTest, DrawingPrunesRecordsBeyondTheFiftyNewestThatAreNotRanked
 
   DrawPanel(1);
   EXPECT_EQ(Scoreboard.Highscores.size(), 50u);
-  EXPECT_EQ(hl.system->traces, std::vector<std::string>(10, "Deleted 1"));
+  const std::string pruned = "Score record pruned (not ranked, beyond the 50 newest), difficulty 1";
+  EXPECT_EQ(hl.system->traces, std::vector<std::string>(10, pruned));
   EXPECT_EQ(Scoreboard.Highscores.back()->Name, "r50");
 
   // An old record that is ranked stays.

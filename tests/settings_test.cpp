@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +76,50 @@ TEST_F(SetupFile, RoundTripRestoresEverySavedSlot) {
   EXPECT_TRUE(ReadSetup());
   for (int slot : {1, 3, 5, 6, 7, 11, 12, 13, 14}) EXPECT_EQ(o[slot], saved.Options[slot]) << slot;
   for (int k = 0; k < 100; ++k) EXPECT_EQ(Settings.KeyV[k], k == 3 ? 37 : saved.KeyV[k]) << k;
+}
+
+// Slow-system mode remembers who set it: the engine test's verdict is measured again at the
+// next start, the player's choice is not. A file of an earlier version has no such line,
+// and its mode counts as the test's.
+TEST_F(SetupFile, SlowSystemModeKeepsWhoChoseIt) {
+  const std::string ess =
+      "ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..";
+  const struct {
+    int slow;
+    bool chosen;
+    const char* by_line;  // nullptr: none written
+  } cases[] = {
+      {1, true, "ESS By = Player"},
+      {1, false, "ESS By = Engine Test"},
+      {0, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SetDefaultSettings();
+    Settings.Options[7] = c.slow;
+    Settings.SlowSystemChosen = c.chosen;
+    const auto lines = SetupLines();
+    const bool has_by = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                          return l.rfind("ESS By", 0) == 0;
+                        }) != lines.end();
+    EXPECT_EQ(has_by, c.by_line != nullptr) << c.slow << c.chosen;
+    if (c.by_line) {
+      ASSERT_GE(lines.size(), 7u);
+      EXPECT_EQ(lines[5], ess);
+      EXPECT_EQ(lines[6], c.by_line);
+    }
+    SaveIni();
+    Settings = SettingsState{};
+    SetDefaultSettings();
+    ReadSetup();
+    EXPECT_EQ(Settings.Options[7], c.slow);
+    EXPECT_EQ(Settings.SlowSystemChosen, c.slow == 1 && c.chosen) << c.slow << c.chosen;
+  }
+
+  SetDefaultSettings();
+  WriteSetup("[Graphics]\r\nWidth=800\r\n" + ess + "\r\n");
+  ReadSetup();
+  EXPECT_EQ(Settings.Options[7], 1);
+  EXPECT_FALSE(Settings.SlowSystemChosen);
 }
 
 TEST_F(SetupFile, HandEditsTheReaderAccepts) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "platform/files.h"
@@ -154,6 +155,28 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   EXPECT_NE(setup.find("Master = 80\r\n"), std::string::npos);
   EXPECT_NE(setup.find("AudioDriver = dummy\r\n"), std::string::npos);
   EXPECT_EQ(platform::FileType(scratch + "Files/117/crash.dat"), 0);
+}
+
+// The title's Hiscore tab key 1 is the game's test-comment key too: pressed on the title, it
+// must not count again once the game has started.
+TEST_F(WholeRun, ATitleKeyDoesNotCountAgainInTheGame) {
+  MakeGameTree(false);
+  auto& in = *hl.input;
+  int title_at = -1, game_at = -1;
+  bool comment = false;
+  hl.graphics->on_flip = [&](int f) {
+    if (title_at < 0 && Shows("Hit [Tab] for settings")) {
+      title_at = f;
+      in.TapAt(f + 5, vk::Digit1, 3);
+      in.TapAt(f + 20, 'Z', 3);
+    }
+    if (game_at < 0 && App.InGame == 1) game_at = f;
+    for (const ment& m : Comments.comments) comment = comment || m.txt == "This is a Test Comment";
+    if (game_at >= 0 && f == game_at + 60) in.RequestClose();
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(game_at, 0) << "Z started a game";
+  EXPECT_FALSE(comment);
 }
 
 TEST_F(WholeRun, CloseRequestEndsTheRunFromAnyFrame) {

@@ -5,9 +5,9 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev
           libvorbis-dev libogg-dev libgl-dev libgl1-mesa-dri
-          libcpp-httplib-dev libsqlite3-dev libsodium-dev)
+          libcpp-httplib-dev libsqlite3-dev libsodium-dev libx11-dev)
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core libx11-dev)
+  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core)
 fi
 # The fuzz targets (tools/fuzz.sh, run by the tests too): clang with its libFuzzer runtime.
 if [[ "${1:-}" == "test" || "${1:-}" == "fuzz" ]]; then

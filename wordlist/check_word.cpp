@@ -58,5 +58,5 @@ void CheckWord(const std::string& ftxt, int clear) {
   int64_t start = clear == 1 ? platform::Sys().Millisecs() : 0;
   FindWords(ftxt, clear);
   if (clear == 1)
-    Trace("Check took " + std::to_string(platform::Sys().Millisecs() - start) + " millisecs");
+    Trace("Word check took " + std::to_string(platform::Sys().Millisecs() - start) + " millisecs");
 }

@@ -65,6 +65,6 @@ void LoadWordList() {
 
 int WordBankSelfCheck() {
   int value = ValueWord("Banana", 0);
-  Trace(std::to_string(value));
+  Trace("Word bank self-check, value of Banana: " + std::to_string(value));
   return value;
 }

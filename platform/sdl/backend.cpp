@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/sdl/audio.h"
+#include "platform/sdl/display_lost.h"
 #include "platform/sdl/graphics.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/sdl.h"
@@ -14,11 +15,13 @@ namespace platform::sdl {
 
 Backend CreateBackend() {
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
-    std::fprintf(stderr, "SDL could not start: %s\n", SDL_GetError());
+    std::fprintf(stderr, "vornic: SDL could not start: %s\n", SDL_GetError());
   }
   // Without video the game can still run its logic; opening a display will then fail.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "No display: %s\n", SDL_GetError());
+    std::fprintf(stderr, "vornic: no display: %s\n", SDL_GetError());
+  } else {
+    WatchForLostDisplay();
   }
   auto graphics = std::make_unique<SdlGraphics>();
   auto input = std::make_unique<SdlInput>(*graphics);

@@ -135,6 +135,7 @@ bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
     renderer_->Present(0);
   }
   SDL_StartTextInput();
+  if (input_) input_->WindowChanged();
   return true;
 }
 

@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kMaxJoysticks = 4;
 constexpr size_t kMaxQueuedChars = 256;
+// While a release may have been lost, the real state is asked at most this often: asking
+// the pointer is a round trip to the display, and the pacing wait polls every millisecond.
+constexpr Uint64 kCheckHoldsMs = 10;
 
 // SDL numbers the mouse buttons left, middle, right; the game left, right, middle.
 int GameButton(Uint8 sdl_button) {
@@ -108,6 +111,41 @@ void SdlInput::PollSystem() {
   for (Switch& s : buttons_) EndSeenPress(s);
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
+  if (check_holds_) CheckHolds();
+}
+
+void SdlInput::WindowChanged() {
+  check_holds_ = true;
+  last_check_ms_ = 0;
+}
+
+void SdlInput::CheckHolds() {
+  const Uint64 now = SDL_GetTicks64();
+  if (last_check_ms_ != 0 && now - last_check_ms_ < kCheckHoldsMs) return;
+  last_check_ms_ = now;
+  // SDL's keyboard state follows every key event it received, and SDL lets go of all keys
+  // when a window loses the focus. The pointer's buttons as its windows saw them would
+  // keep a lost release, so the screen's are asked (the X server's own, on X11).
+  bool held = false;
+  int count = 0;
+  const Uint8* pressed = SDL_GetKeyboardState(&count);
+  std::array<bool, 256> key_held{};
+  for (int sc = 0; sc < count; ++sc) {
+    if (pressed[sc]) key_held[KeyCodeFor(static_cast<SDL_Scancode>(sc))] = true;
+  }
+  for (int code = 1; code < 256; ++code) {
+    if (!key_held[code]) keys_[code].down = false;
+    held = held || keys_[code].down;
+  }
+  const Uint32 mask = SDL_GetGlobalMouseState(nullptr, nullptr);
+  const Uint8 sdl_buttons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+  for (Uint8 b : sdl_buttons) {
+    Switch& s = buttons_[GameButton(b)];
+    if ((mask & SDL_BUTTON(b)) == 0) s.down = false;
+    held = held || s.down;
+  }
+  // A press or release only clears `down`: a tap latched for the next read stays.
+  if (!held) check_holds_ = false;
 }
 
 void SdlInput::HandleEvent(const SDL_Event& event) {
@@ -153,6 +191,10 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) terminate_ = true;
+      // Releases made elsewhere are not ours to see.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          event.window.event == SDL_WINDOWEVENT_LEAVE)
+        WindowChanged();
       break;
   }
 }

@@ -24,6 +24,9 @@ class SdlInput : public Input {
   // Flip calls this once the frame is on screen: a tap nobody read in the frame after it
   // ends here.
   void FrameShown();
+  // The window was made anew (or closed): a release that happened meanwhile went to no
+  // window of ours, so held keys and buttons are checked against the real ones from now on.
+  void WindowChanged();
 
   bool KeyDown(int code) override;
   int KeyHit(int code) override;
@@ -62,6 +65,8 @@ class SdlInput : public Input {
   static bool Held(Switch& s);
   static void EndSeenPress(Switch& s);
   void PushChar(int c);
+  // Ends the holds that the keyboard and the pointer no longer have; see WindowChanged.
+  void CheckHolds();
   SDL_Joystick* Stick(int port) const;
 
   SdlGraphics& graphics_;
@@ -71,6 +76,10 @@ class SdlInput : public Input {
   int mouse_x_ = 0, mouse_y_ = 0;    // window pixels
   std::vector<SDL_Joystick*> joysticks_;
   bool terminate_ = false;
+  // Set when a release may have been lost (the window was made anew or lost the focus);
+  // cleared once nothing is held any more.
+  bool check_holds_ = false;
+  Uint64 last_check_ms_ = 0;
 };
 
 }  // namespace platform::sdl

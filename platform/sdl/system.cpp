@@ -73,7 +73,8 @@ int64_t SdlSystem::UnixTime() {
 }
 
 void SdlSystem::Trace(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  // Labelled, so a player who started the game from a terminal can tell where it came from.
+  std::fprintf(stderr, "vornic: %s\n", line.c_str());
   std::fflush(stderr);
 }
 

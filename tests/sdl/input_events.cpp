@@ -2,8 +2,11 @@
 // request; key positions become the game's key codes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/keys.h"
 #include "platform/sdl/keymap.h"
 #include "sdl/shared_backend.h"
 
@@ -100,6 +103,62 @@ TEST_F(QuickTaps, AWaitForReleaseEndsWithoutAFlip) {
     ++polls;
   }
   EXPECT_EQ(polls, 1);
+}
+
+// Apply in the options panel makes the window anew; a button or key let go meanwhile sends
+// its release to no window of ours. Afterwards what is up must read as up, or name entry,
+// which waits for mouse button 1 to go up, waits for good.
+TEST(DisplayChange, ReleasesLostWhileTheWindowWasMadeAnewStillEndTheHolds) {
+  if (!sdl_test::HaveDisplay()) GTEST_SKIP() << "no display to open";
+  auto& g = sdl_test::SharedGraphics();
+  auto& in = sdl_test::SharedInput();
+  auto& sys = *sdl_test::SharedBackend().system;
+  ASSERT_TRUE(g.OpenDisplay(800, 600, 0, 60)) << SDL_GetError();
+  sys.Delay(20);
+  for (SDL_Event e :
+       {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), Key(SDL_KEYDOWN, SDL_SCANCODE_Z)}) {
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  for (int i = 0; i < 30; ++i) sys.Delay(1);
+  EXPECT_TRUE(in.MouseDown(1)) << "held with no release: still held";
+  EXPECT_TRUE(in.KeyDown(vk::Z));
+
+  ASSERT_TRUE(g.OpenDisplay(640, 480, 0, 60)) << SDL_GetError();
+  for (int i = 0; i < 30; ++i) sys.Delay(1);
+  EXPECT_FALSE(in.MouseDown(1)) << "the button is up on the display";
+  EXPECT_FALSE(in.KeyDown(vk::Z)) << "the key is up on the keyboard";
+  g.EndGraphics();
+}
+
+// The same with a real button on the X server (xdotool): held while the window is made anew,
+// it still reads as held; let go with the pointer outside the new window, where the release
+// reaches no window of ours, it reads as up.
+TEST(DisplayChange, ARealButtonLetGoOutsideTheNewWindowReadsUp) {
+  if (!sdl_test::HaveDisplay()) GTEST_SKIP() << "no display to open";
+  if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "no xdotool";
+  auto& g = sdl_test::SharedGraphics();
+  auto& in = sdl_test::SharedInput();
+  auto& sys = *sdl_test::SharedBackend().system;
+  auto poll_for = [&sys](int ms) {
+    for (int i = 0; i < ms; ++i) sys.Delay(1);
+  };
+  ASSERT_TRUE(g.OpenDisplay(800, 600, 0, 60)) << SDL_GetError();
+  poll_for(200);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(g.Window(), &x, &y);
+  const std::string inside = std::to_string(x + 400) + " " + std::to_string(y + 300);
+  ASSERT_EQ(std::system(("xdotool mousemove " + inside + " mousedown 1").c_str()), 0);
+  for (int i = 0; i < 200 && !in.MouseDown(1); ++i) poll_for(10);
+  ASSERT_TRUE(in.MouseDown(1)) << "the press reached the window";
+
+  ASSERT_EQ(std::system("xdotool mousemove 2 2"), 0);  // where the new window will not be
+  ASSERT_TRUE(g.OpenDisplay(640, 480, 0, 60)) << SDL_GetError();
+  poll_for(100);
+  EXPECT_TRUE(in.MouseDown(1)) << "still held on the display";
+  ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+  poll_for(100);
+  EXPECT_FALSE(in.MouseDown(1)) << "let go outside the window";
+  g.EndGraphics();
 }
 
 TEST_F(InputEvents, KeyHitCountsPressesSinceTheLastAsk) {
