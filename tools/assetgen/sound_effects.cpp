@@ -29,7 +29,8 @@ Samples Step() {
     click.Low(noise);
     s[i] = thump + puff + click.Band() * Envelope(t, 0.0005f, 0.006f) * 0.5f;
   }
-  Normalize(s, 0.8f);
+  Saturate(s, 4.0f);
+  Normalize(s, 0.9f);
   return s;
 }
 
@@ -75,6 +76,7 @@ Samples Crumble() {
     float hz = 500.0f + 2200.0f * rng.Unit() * (1.0f - 0.5f * when / 0.8f);
     AddGrain(s, rng, when, hz, rng.Range(4.0f, 12.0f), rng.Range(0.004f, 0.02f), rng.Range(0.25f, 0.6f) * std::exp(-when / 0.45f));
   }
+  Saturate(s, 3.0f);
   FadeOut(s, 0.1f);
   Normalize(s, 0.95f);
   return s;
@@ -116,8 +118,9 @@ Samples Fall() {
     const float tt = t - 0.85f;
     if (tt > 0.0f) s[i] += 0.5f * std::sin(2.0f * kPi * (70.0f * tt + 40.0f * 0.03f * (1.0f - std::exp(-tt / 0.03f)))) * Envelope(tt, 0.003f, 0.09f);
   }
+  Saturate(s, 2.5f);
   FadeOut(s, 0.1f);
-  Normalize(s, 0.9f);
+  Normalize(s, 0.95f);
   return s;
 }
 
