@@ -198,14 +198,17 @@ void HoldCard() {
   for (int frame = 0;; ++frame) {
     const int64_t left = end - sys.Millisecs();
     if (left <= 0) return;
-    CLS3d(1);
-    ResetDraw();
-    DrawField();
-    DrawCrumbles();
-    if (Play.fell) DrawFall(frame);
-    else DrawPlayer();
-    DrawGameOverText();
-    platform::Gfx().Flip(-1);
+    AlternateFrame();
+    if (!SkippedFrame()) {
+      CLS3d(1);
+      ResetDraw();
+      DrawField();
+      DrawCrumbles();
+      if (Play.fell) DrawFall(frame);
+      else DrawPlayer();
+      DrawGameOverText();
+      platform::Gfx().Flip(-1);
+    }
     QRVM_Play();
     sys.Delay(static_cast<int>(left < kCardFrameMillis ? left : kCardFrameMillis));
   }

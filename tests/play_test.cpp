@@ -297,6 +297,25 @@ TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
   EXPECT_EQ(SoundsPlayed(), std::vector<int>{kSoundFell});
 }
 
+TEST_F(PlayTest, InSlowSystemModeTheCardShowsEverySecondFrameWithTheFall) {
+  Settings.Options[kOptSlowSystem] = 1;
+  Steps(5, "R");  // (6, 9) is a hole
+  Play1(0);
+
+  const int fell = FirstFrame([](const Snapshot& s) { return s.px == 6; });
+  ASSERT_GE(fell, 0);
+  // Only the frames that draw are shown, so the card shows half of its frames, each one
+  // with the field and the falling figure (never the bare card).
+  const int shown = static_cast<int>(shots.size()) - (fell + 3);
+  EXPECT_NEAR(shown, kCardFrames / 2, 1);
+  ASSERT_GT(shown, 15);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3].figure, 5);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3 + 5].figure, 6);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3 + 10].figure, 7);
+  EXPECT_EQ(shots.back().figure, -1);
+  EXPECT_GE(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500);
+}
+
 TEST_F(PlayTest, ACrumbledTileBreaksUpOverItsHole) {
   struct Piece {
     int frame, x, y;
