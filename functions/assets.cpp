@@ -216,6 +216,7 @@ void LoadGameImages() {
   Assets.gamelogo = load.Image("logo.png");
   Assets.Wah = load.Strip("Wah.png", 64, 8);
   Assets.BG = load.Strip("bg.png", 64, 8);
+  Assets.Crumble = load.Strip("crumble.png", 64, 4);
 }
 
 void UseFont(int f, int s) {

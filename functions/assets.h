@@ -17,6 +17,7 @@ struct AssetState {
   int gamelogo = 0;
   int Wah = 0;           // the player, 8 frames of 64 x 64
   int BG = 0;            // the tiles, 8 frames of 64 x 64
+  int Crumble = 0;       // a tile breaking up, 4 frames of 64 x 64
 };
 
 extern AssetState Assets;

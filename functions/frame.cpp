@@ -137,3 +137,5 @@ int fps(int, int, int fp) {
 
   return submit;
 }
+
+void AlternateFrame() { Frame.SkipDraw = 1 - Frame.SkipDraw; }

@@ -25,3 +25,8 @@ extern FrameState Frame;
 // fn and fd are accepted for the callers' sake (the pace is always 60); fp = 1 draws the
 // pointer. Returns what the pause menu returned when it opened in this call, else 0.
 int fps(int fn, int fd, int fp);
+
+// Moves slow-system mode's alternation on by one frame, for a loop that shows its frames
+// without the hook (the "Game Over" card); it then draws and shows only when SkippedFrame()
+// is false.
+void AlternateFrame();

@@ -5,6 +5,7 @@
 // Sound effects by number: effect n is the game folder's file "nnn.wav" (1 to 200).
 enum SoundEffect : int {
   kSfxCrumble = 3,  // a tile crumbled
+  kSfxFall = 4,     // the figure fell into a hole
   kSfxChime = 98,   // a menu choice, the start of a game, a finished level
   kSfxClick = 99,   // a step landed
 };

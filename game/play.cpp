@@ -2,6 +2,8 @@
 // of the game. One pass of PlayFrame is one frame at the fixed 60 per second.
 #include "game/play.h"
 
+#include <cstdint>
+
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
@@ -10,8 +12,10 @@
 #include "functions/sound.h"
 #include "game/level.h"
 #include "game/play_draw.h"
+#include "game/play_effects.h"
 #include "game/play_record.h"
 #include "game/songs.h"
+#include "music/sequencer.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
@@ -28,6 +32,7 @@ constexpr int kLives = 10;
 constexpr int kEndBelow = 20;     // the exit works once fewer steps than this remain
 constexpr int kTallyEnd = 260;
 constexpr int kCardMillis = 1500;
+constexpr int kCardFrameMillis = 16;  // the card's frames come at about the game's pace
 constexpr int kQuit = 99;
 
 struct Direction {
@@ -45,6 +50,7 @@ void StartGame() {
   // own keys, such as 1 for the test comment, count only presses made in the game.
   platform::In().FlushKeys();
   GetLevel(Play.Level);
+  ClearCrumbles();
   ClearBadges();
   PlayGameSong();
   for (int k = 1; k <= 30; ++k) App.MyBest[k] = 0;
@@ -69,7 +75,9 @@ void Land() {
   int& cell = Field.At(Play.pwx, Play.pwy);
   if (cell == kExitLeft) return;
   --cell;
-  if (cell == 0) Effect(kSfxCrumble);
+  if (cell != 0) return;
+  Effect(kSfxCrumble);
+  StartCrumble(Play.pwx, Play.pwy);
 }
 
 // The first tile to crumble in a level is free; the loop ends when the lives run out.
@@ -133,7 +141,11 @@ void Walk() {
 void CheckCell() {
   if (Play.endoflevel != 0) return;
   const int v = Field.At(Field.px, Field.py);
-  if (v == 0) Play.endofgame = kQuit;
+  if (v == 0) {
+    Play.endofgame = kQuit;
+    Play.fell = true;
+    Effect(kSfxFall);
+  }
   if (v != kExitLeft && v != kExitNew) return;
   const bool can_end = Play.LeftOver < kEndBelow;
   DrawExitHint(can_end);
@@ -153,6 +165,7 @@ void RunTally() {
   if (Play.endoflevel != kTallyEnd) return;
   ++Play.Level;
   GetLevel(Play.Level);
+  ClearCrumbles();
   // A step that ended in this frame left a cell of the old level; the new one never saw it.
   Play.planded = 0;
   Play.endoflevel = 0;
@@ -165,6 +178,7 @@ void PlayFrame() {
   ResetDraw();
   EaseCamera();
   DrawField();
+  DrawCrumbles();
   DrawPlayer();
   Land();
   CountLosses();
@@ -178,8 +192,33 @@ void PlayFrame() {
   if (Play.endofgame != 0) DrawGameOver();
 }
 
+// The card stays up for a second and a half. Its frames are drawn again meanwhile, so the
+// figure can drop into its hole and the crumbles finish, and the music goes on: a bare wait
+// would stop the sequencer, and the notes would ring out into silence.
+void HoldCard() {
+  auto& sys = platform::Sys();
+  const int64_t end = sys.Millisecs() + kCardMillis;
+  for (int frame = 0;; ++frame) {
+    const int64_t left = end - sys.Millisecs();
+    if (left <= 0) return;
+    AlternateFrame();
+    if (!SkippedFrame()) {
+      CLS3d(1);
+      ResetDraw();
+      DrawField();
+      DrawCrumbles();
+      if (Play.fell) DrawFall(frame);
+      else DrawPlayer();
+      DrawGameOverText();
+      platform::Gfx().Flip(-1);
+    }
+    QRVM_Play();
+    sys.Delay(static_cast<int>(left < kCardFrameMillis ? left : kCardFrameMillis));
+  }
+}
+
 void EndGame() {
-  platform::Sys().Delay(kCardMillis);
+  HoldCard();
   LeaveGame();
   RecordGame(Play.score, Play.endofgame == kQuit);
 }

@@ -22,6 +22,7 @@ struct PlayState {
   int LeftOverOn = 0;    // this frame's number of tiles 1 to 6
   int Killed = 0;        // counted crumbled tiles of this level
   int Lives = 10;
+  bool fell = false;     // the game ended in a hole: the card shows the figure falling
 };
 
 extern PlayState Play;

@@ -166,9 +166,13 @@ void DrawTally() {
 
 void DrawGameOver() {
   platform::Gfx().Flip(-1);
+  DrawGameOverText();
+  platform::Gfx().Flip(-1);
+}
+
+void DrawGameOverText() {
   platform::Gfx().SetImageFont(Assets.Font[5]);
   GameOverLayer(3, 255, 255, 255);
   GameOverLayer(2, 8, 8, 8);
   GameOverLayer(0, 255, 255, 0);
-  platform::Gfx().Flip(-1);
 }

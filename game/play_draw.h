@@ -14,3 +14,5 @@ void DrawExitHint(bool can_end);
 void DrawTally();
 // The "Game Over" card between two flips.
 void DrawGameOver();
+// The card's text alone, over whatever the frame holds.
+void DrawGameOverText();

@@ -37,6 +37,10 @@ TEST_F(MusicInGame, TitleGamePauseAndTitleAgain) {
   float title_peak = 0;
   int title_tempo = 0, game_tempo = 0, busy_frames = 0, listened = 0;
   bool paused_song_moved = false, title_again = false, walked = false;
+  // The "Game Over" card: song steps played while it is up, and what was heard in its last
+  // half second.
+  int64_t steps_at_card = -1, card_steps = -1;
+  std::vector<float> card_heard;
 
   // The pause menu waits for Escape to go up without drawing, so the release is timed by the
   // clock rather than by frames.
@@ -105,6 +109,14 @@ TEST_F(MusicInGame, TitleGamePauseAndTitleAgain) {
           in.TapAt(f + 210, vk::Return, 0);
           walked = true;
         }
+        if (walked && steps_at_card < 0 && App.InGame == 1 && Shows("Game Over")) {
+          steps_at_card = SongSteps();
+          hl.audio->RecordOutput(&card_heard);
+        }
+        if (steps_at_card >= 0 && card_steps < 0 && App.InGame == 0) {
+          card_steps = SongSteps() - steps_at_card;
+          hl.audio->RecordOutput(nullptr);
+        }
         if (walked && App.InGame == 0 && Shows("Hit [Tab] for settings")) {
           title_again = Music.QRVM_Playing == 1 && Music.QRVM_Tempo == title_tempo && Music.QRVM_SongAt == 0;
           // Escape closes the program; the closing screen waits for it to go up and for
@@ -131,6 +143,14 @@ TEST_F(MusicInGame, TitleGamePauseAndTitleAgain) {
   EXPECT_LT(title_peak, 0.97f);  // never pushed into the limiter
   EXPECT_TRUE(paused_song_moved);
   EXPECT_TRUE(title_again);
+  // The game's song goes on under the card (at 120 ms a step, 12 steps in its 1.5 s) and is
+  // heard to its end, instead of dying away into silence.
+  EXPECT_GE(card_steps, 11);
+  ASSERT_GE(card_heard.size(), 2u * 44100);
+  double sum = 0;
+  const size_t half_second = 44100;  // stereo samples
+  for (size_t i = card_heard.size() - half_second; i < card_heard.size(); ++i) sum += card_heard[i] * card_heard[i];
+  EXPECT_GT(std::sqrt(sum / half_second), 0.01);
   // Every instrument and song loaded.
   const std::string log = testing_support::ReadText(scratch + "Files/Debug.txt");
   EXPECT_NE(log.find("Loading music instruments"), std::string::npos);

@@ -68,8 +68,9 @@ class PlayTest : public testing_support::HeadlessTest {
     g.OpenDisplay(800, 600, 0, 60);
     Assets.BG = g.CreateImage(64, 64, 8, 0);
     Assets.Wah = g.CreateImage(64, 64, 8, 0);
+    Assets.Crumble = g.CreateImage(64, 64, 4, 0);
     const std::string tone = std::string(VORNIC_SOURCE_DIR) + "/tests/data/tone.ogg";
-    for (int n : {kSoundCrumbled, kSoundLevelDone, kSoundLanded}) Sound.sfx[n] = hl.audio->LoadSound(tone);
+    for (int n : {kSoundCrumbled, kSoundFell, kSoundLevelDone, kSoundLanded}) Sound.sfx[n] = hl.audio->LoadSound(tone);
     hl.graphics->on_flip = [this](int flips) {
       if (flips > kMaxFrames) throw Runaway{};
       if (AnswerNameEntry()) return;
@@ -174,7 +175,7 @@ class PlayTest : public testing_support::HeadlessTest {
     std::vector<int> played;
     for (int entry = 21; entry <= Sound.LChan; ++entry) {
       const auto info = hl.audio->ChannelState(Sound.Channel[entry]);
-      for (int n : {kSoundCrumbled, kSoundLevelDone, kSoundLanded})
+      for (int n : {kSoundCrumbled, kSoundFell, kSoundLevelDone, kSoundLanded})
         if (info && info->sound == Sound.sfx[n]) played.push_back(n);
     }
     return played;
@@ -185,7 +186,9 @@ class PlayTest : public testing_support::HeadlessTest {
 
   struct Runaway {};
   static constexpr int kMaxFrames = 3000;
-  static constexpr int kSoundCrumbled = 3, kSoundLevelDone = 98, kSoundLanded = 99;
+  static constexpr int kSoundCrumbled = 3, kSoundFell = 4, kSoundLevelDone = 98, kSoundLanded = 99;
+  // The card stays 1.5 s, redrawn every 16 ms meanwhile.
+  static constexpr int kCardFrames = (1500 + 15) / 16;
   std::vector<Snapshot> shots;  // shots[i]: after the i-th frame shown
   int name_frames = 0;          // frames of the name entry so far
 };
@@ -273,15 +276,76 @@ TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
   const int fell = FirstFrame([](const Snapshot& s) { return s.px == 6; });
   ASSERT_GE(fell, 0);
   EXPECT_EQ(fell, 5 + 7);
-  // The frame of the fall is followed only by the two flips of the card.
-  EXPECT_EQ(static_cast<int>(shots.size()), fell + 3);
-  const std::vector<std::string>& card = shots.back().texts;
-  EXPECT_EQ(std::count(card.begin(), card.end(), "Game Over"), 49 + 25 + 1);
+  // The frame of the fall is followed by the two flips of the card, then by the card's own
+  // frames for a second and a half, in which the figure drops out of sight.
+  ASSERT_EQ(static_cast<int>(shots.size()), fell + 3 + kCardFrames);
+  for (size_t i = static_cast<size_t>(fell) + 2; i < shots.size(); ++i) {
+    const std::vector<std::string>& card = shots[i].texts;
+    EXPECT_EQ(std::count(card.begin(), card.end(), "Game Over"), 49 + 25 + 1) << "frame " << i;
+  }
+  const int first = fell + 3;
+  for (int k : {0, 9}) EXPECT_EQ(shots[first + k].figure, 5);
+  for (int k : {10, 19}) EXPECT_EQ(shots[first + k].figure, 6);
+  for (int k : {20, 29}) EXPECT_EQ(shots[first + k].figure, 7);
+  for (int k : {30, kCardFrames - 1}) EXPECT_EQ(shots[first + k].figure, -1);
 
   ExpectEnded(99, 0, 10);
   // The card stays up for a second and a half before the game returns.
   EXPECT_GE(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500);
-  EXPECT_TRUE(SoundsPlayed().empty());  // the step into the hole never lands
+  EXPECT_LT(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500 + 16 * 3);
+  // The step into the hole never lands; the fall has its sound.
+  EXPECT_EQ(SoundsPlayed(), std::vector<int>{kSoundFell});
+}
+
+TEST_F(PlayTest, InSlowSystemModeTheCardShowsEverySecondFrameWithTheFall) {
+  Settings.Options[kOptSlowSystem] = 1;
+  Steps(5, "R");  // (6, 9) is a hole
+  Play1(0);
+
+  const int fell = FirstFrame([](const Snapshot& s) { return s.px == 6; });
+  ASSERT_GE(fell, 0);
+  // Only the frames that draw are shown, so the card shows half of its frames, each one
+  // with the field and the falling figure (never the bare card).
+  const int shown = static_cast<int>(shots.size()) - (fell + 3);
+  EXPECT_NEAR(shown, kCardFrames / 2, 1);
+  ASSERT_GT(shown, 15);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3].figure, 5);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3 + 5].figure, 6);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3 + 10].figure, 7);
+  EXPECT_EQ(shots.back().figure, -1);
+  EXPECT_GE(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500);
+}
+
+TEST_F(PlayTest, ACrumbledTileBreaksUpOverItsHole) {
+  struct Piece {
+    int frame, x, y;
+  };
+  std::vector<std::vector<Piece>> pieces;  // per frame shown
+  auto snapshot = hl.graphics->on_flip;
+  hl.graphics->on_flip = [&](int flips) {
+    snapshot(flips);
+    std::vector<Piece> drawn;
+    for (const auto& call : hl.graphics->LastFrame())
+      if (call.kind == platform::headless::DrawCall::kImage && call.image == Assets.Crumble)
+        drawn.push_back({call.frame, static_cast<int>(call.x), static_cast<int>(call.y)});
+    pieces.push_back(drawn);
+  };
+  Steps(5, "U");  // leaves the start (5, 9), a tile of 1
+  Steps(60, "RR");  // then into the hole at (7, 8), to end the game
+  Play1(0);
+
+  const int crumbled = 5 + 8;  // the frame that lowers the cell left
+  ASSERT_EQ(Count(SoundsPlayed(), kSoundCrumbled), 1);
+  ASSERT_GT(static_cast<int>(pieces.size()), crumbled + 22);
+  EXPECT_TRUE(pieces[crumbled].empty());
+  for (int k = 0; k < 20; ++k) {
+    const auto& drawn = pieces[static_cast<size_t>(crumbled + 1 + k)];
+    ASSERT_EQ(drawn.size(), 1u) << "frame " << k;
+    EXPECT_EQ(drawn[0].frame, k / 5);
+    const Snapshot& s = shots[static_cast<size_t>(crumbled + 1 + k)];
+    EXPECT_EQ(drawn[0].x, static_cast<int>(5 * 64 + s.scrollx) + 32) << "frame " << k;  // the centre
+  }
+  EXPECT_TRUE(pieces[crumbled + 21].empty());
 }
 
 TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
@@ -376,8 +440,11 @@ TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
   EXPECT_TRUE(Has(shots[last_life], "Killed 10 (Lives 0)"));
   const int lost = FirstFrame([](const Snapshot& s) { return s.Killed == 11; });
   EXPECT_EQ(lost, end - kStepGap + 9);
-  EXPECT_EQ(static_cast<int>(shots.size()), lost + 3);
+  EXPECT_EQ(static_cast<int>(shots.size()), lost + 3 + kCardFrames);
+  // No fall: the figure stays standing on the card.
+  EXPECT_EQ(shots.back().figure, 0);
   EXPECT_EQ(Count(SoundsPlayed(), kSoundCrumbled), 12);
+  EXPECT_EQ(Count(SoundsPlayed(), kSoundFell), 0);
 }
 
 TEST_F(PlayTest, HoldingTheActionKeyFinishesTheLevelOnArrival) {

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "functions/score_keys.h"
@@ -148,6 +154,84 @@ TEST_F(VornicToolTest, RenderWritesTheSameSoundEveryTime) {
   for (size_t at = 44 + 44100 * 4 / 2; at + 1 < a->size(); at += 2)
     loud += std::abs(static_cast<int16_t>(u16(at))) > 1000;
   EXPECT_GT(loud, 1000);
+}
+
+// The shipped songs at the default volumes, as rendered by the game's own mixer: loud enough
+// to be heard (about -20 dBFS RMS), with room above the peaks and no sample at full scale.
+TEST_F(VornicToolTest, ShippedSongsRenderAtTheirLevelWithoutClipping) {
+  constexpr double kRmsLow = -23, kRmsHigh = -17, kPeakCeiling = -1;  // dBFS
+  for (const char* song : {"title", "stroll", "quarry"}) {
+    for (int seed : {1, 4}) {
+      const std::string out = scratch + song + ".wav";
+      ASSERT_EQ(RunTool("render '" + kSongs + song + ".ini' " + std::to_string(seed) + " 60 '" + out + "'").status, 0);
+      // A minute of sound is larger than the game's file reader takes.
+      std::ifstream file(out, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      ASSERT_GT(bytes.size(), 44u);
+      double sum = 0;
+      int peak = 0, clipped = 0;
+      size_t count = 0;
+      for (size_t at = 44; at + 1 < bytes.size(); at += 2, ++count) {
+        const auto byte = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
+        const int v = static_cast<int16_t>(byte(at) | byte(at + 1) << 8);
+        sum += static_cast<double>(v) * v;
+        peak = std::max(peak, std::abs(v));
+        clipped += std::abs(v) >= 32767;
+      }
+      const double rms = 20 * std::log10(std::sqrt(sum / static_cast<double>(count)) / 32768);
+      const double peak_db = 20 * std::log10(peak / 32768.0);
+      const std::string what = std::string(song) + " seed " + std::to_string(seed);
+      EXPECT_GE(rms, kRmsLow) << what;
+      EXPECT_LE(rms, kRmsHigh) << what;
+      EXPECT_LE(peak_db, kPeakCeiling) << what;
+      EXPECT_EQ(clipped, 0) << what;
+    }
+  }
+}
+
+// Distinct melodies heard (the melody voice not muted, not all rests) in the first 60
+// patterns, read from the tool's pattern listing.
+int HeardMelodies(const std::string& listing) {
+  std::set<std::string> heard;
+  std::string melody;
+  bool muted = true;
+  auto finish = [&] {
+    if (!muted && melody.find_first_not_of("0. ") != std::string::npos) heard.insert(melody);
+    melody.clear();
+  };
+  std::istringstream lines(listing);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string first;
+    fields >> first;
+    if (first == "pattern") {
+      finish();
+      std::string word;
+      while (fields >> word && word != "mute") {}
+      int mute[5] = {};
+      for (int& m : mute) fields >> m;
+      muted = mute[3] != 0;
+      continue;
+    }
+    std::string drum_a, drum_b, bass, note;
+    fields >> drum_a >> drum_b >> bass >> note;
+    melody += note + " ";
+  }
+  finish();
+  return static_cast<int>(heard.size());
+}
+
+TEST_F(VornicToolTest, ShippedSongsVaryTheirMelodyAtEverySeed) {
+  constexpr int kPatterns = 60, kAtLeast = 10;
+  for (const char* song : {"title", "stroll", "quarry"}) {
+    for (int seed = 0; seed < 40; ++seed) {
+      const ToolRun run = RunTool("song '" + kSongs + song + ".ini' " + std::to_string(seed) + " " +
+                                  std::to_string(kPatterns));
+      ASSERT_EQ(run.status, 0) << song;
+      EXPECT_GE(HeardMelodies(run.out), kAtLeast) << song << " seed " << seed;
+    }
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ void CheckFonts(const std::string& commonDir);
 
 void MakeTiles(const std::string& gameDir, const FontFace& digits);
 void MakePlayer(const std::string& gameDir);
+void MakeCrumble(const std::string& gameDir, const FontFace& digits);
 void MakeBadges(const std::string& gameDir);
 void MakeGameLogo(const std::string& gameDir, const GameFonts& fonts);
 void MakeIcons(const std::string& commonDir, const FontFace& bold);

@@ -18,9 +18,10 @@ constexpr float kBassHz = 65.406f;        // C2
 constexpr float kAccompanyHz = 261.626f;  // C4
 constexpr float kLeadHz = 523.251f;       // C5
 
-// Peak levels: the five voices sum, so that even at full master and music volume the songs
-// reach the mixer's limiter only at rare peaks (about 0.9 at the loudest moments).
-constexpr float kDrumPeak = 0.33f, kBassPeak = 0.3f, kMelodicPeak = 0.23f;
+// Peak levels: at the default volumes (master and music at 50, so each note plays at a
+// quarter of its sample) the five voices sum to about -20 dBFS RMS with peaks near -3 dBFS.
+// Louder settings lean on the mixer's limiter at the loudest moments.
+constexpr float kDrumPeak = 1.0f, kBassPeak = 0.95f, kMelodicPeak = 0.8f;
 
 using Voice = std::function<float(float t, float noise)>;
 
@@ -172,9 +173,10 @@ Samples Bass(int n) {
         return f.Low(Partials(t, kBassHz, 24, 1.0f)) * Envelope(t, 0.003f, 0.35f);
       });
     }
-    case 2:  // sub bass: sine with a little second harmonic
+    case 2:  // sub bass: a driven sine, whose overtones carry it on small speakers too
       return Render(1.0f, 302, kBassPeak, [](float t, float) {
-        return (std::sin(2.0f * kPi * kBassHz * t) + 0.25f * std::sin(4.0f * kPi * kBassHz * t)) * Envelope(t, 0.004f, 0.45f);
+        const float sine = std::sin(2.0f * kPi * kBassHz * t) + 0.35f * std::sin(4.0f * kPi * kBassHz * t);
+        return std::tanh(2.2f * sine) * Envelope(t, 0.004f, 0.45f);
       });
     default: {  // reedy synth bass: odd partials, filter wobbling shut
       Svf f;
@@ -195,13 +197,14 @@ Samples Lead(int n) {
         const float mod = 2.2f * std::exp(-t / 0.25f) * std::sin(2.0f * kPi * kLeadHz * 2.0f * t);
         return std::sin(2.0f * kPi * kLeadHz * t + mod) * Envelope(t, 0.002f, 0.5f);
       });
-    case 2: {  // plucked string: a soft saw losing its overtones quickly
+    case 2: {  // plucked string: a soft saw losing its overtones quickly, driven a little so
+               // its body holds up against the pluck
       return Render(1.2f, 402, kMelodicPeak, [](float t, float) {
         float v = 0;
         for (int k = 1; k <= 14; ++k)
           v += std::sin(2.0f * kPi * kLeadHz * static_cast<float>(k) * t) / static_cast<float>(k) *
                std::exp(-t * (2.0f + 2.5f * static_cast<float>(k)));
-        return v * Envelope(t, 0.001f, 10.0f);
+        return std::tanh(1.8f * v) * Envelope(t, 0.001f, 10.0f);
       });
     }
     default:  // soft square with a gentle vibrato coming in

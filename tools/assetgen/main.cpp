@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
       FontFace digits(paths.sub);
       MakeTiles(game, digits);
       MakePlayer(game);
+      MakeCrumble(game, digits);
       MakeIcons(common, digits);
       MakeBadges(game);
       MakeGameLogo(game, paths);

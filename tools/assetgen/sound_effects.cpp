@@ -1,6 +1,7 @@
 // The game's sound effects, 16-bit mono WAV at 44.1 kHz in the game folder:
-// 003.wav a tile crumbling, 098.wav the menu chime (also the level-finished sound), 099.wav a
-// soft step.
+// 003.wav a tile crumbling, 004.wav falling into a hole, 098.wav the menu chime (also the
+// level-finished sound), 099.wav a soft step. Their peaks sit near full scale so that at the
+// default volumes they stand out over the music.
 #include <cmath>
 #include <string>
 
@@ -28,7 +29,8 @@ Samples Step() {
     click.Low(noise);
     s[i] = thump + puff + click.Band() * Envelope(t, 0.0005f, 0.006f) * 0.5f;
   }
-  Normalize(s, 0.45f);
+  Saturate(s, 4.0f);
+  Normalize(s, 0.9f);
   return s;
 }
 
@@ -74,8 +76,9 @@ Samples Crumble() {
     float hz = 500.0f + 2200.0f * rng.Unit() * (1.0f - 0.5f * when / 0.8f);
     AddGrain(s, rng, when, hz, rng.Range(4.0f, 12.0f), rng.Range(0.004f, 0.02f), rng.Range(0.25f, 0.6f) * std::exp(-when / 0.45f));
   }
+  Saturate(s, 3.0f);
   FadeOut(s, 0.1f);
-  Normalize(s, 0.8f);
+  Normalize(s, 0.95f);
   return s;
 }
 
@@ -93,14 +96,39 @@ Samples Chime() {
   Reverb(dry, 0.5f, 0.4f, left, right);
   for (size_t i = 0; i < dry.size(); ++i) dry[i] += (left[i] + right[i]) * 0.5f * 0.6f;
   FadeOut(dry, 0.4f);
-  Normalize(dry, 0.7f);
+  Normalize(dry, 0.9f);
   return dry;
+}
+
+// Falling into a hole: a whistle gliding down from high to low with a rush of air under it,
+// fading into the depth, and a dull thud far below.
+Samples Fall() {
+  Rng rng(4);
+  Samples s(static_cast<size_t>(At(1.3f)), 0.0f);
+  Svf air;
+  float phase = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float hz = 160.0f + 900.0f * std::exp(-t / 0.32f);
+    phase += 2.0f * kPi * hz * (1.0f + 0.015f * std::sin(2.0f * kPi * 7.0f * t)) / kRate;
+    air.Set(300.0f + 2500.0f * std::exp(-t / 0.3f), 1.5f);
+    air.Low(rng.Range(-1.0f, 1.0f));
+    const float fade = std::min(1.0f, t / 0.02f) * std::exp(-t / 0.45f);
+    s[i] = (0.7f * std::sin(phase) + 0.6f * air.Band()) * fade;
+    const float tt = t - 0.85f;
+    if (tt > 0.0f) s[i] += 0.5f * std::sin(2.0f * kPi * (70.0f * tt + 40.0f * 0.03f * (1.0f - std::exp(-tt / 0.03f)))) * Envelope(tt, 0.003f, 0.09f);
+  }
+  Saturate(s, 2.5f);
+  FadeOut(s, 0.1f);
+  Normalize(s, 0.95f);
+  return s;
 }
 
 }  // namespace
 
 void MakeSoundEffects(const std::string& gameDir) {
   SaveWav(Crumble(), gameDir + "/003.wav");
+  SaveWav(Fall(), gameDir + "/004.wav");
   SaveWav(Chime(), gameDir + "/098.wav");
   SaveWav(Step(), gameDir + "/099.wav");
 }

@@ -117,4 +117,11 @@ void Normalize(Samples& s, float peak) {
   }
 }
 
+void Saturate(Samples& s, float drive) {
+  float top = 0.0f;
+  for (float v : s) top = std::max(top, std::fabs(v));
+  if (top <= 0.0f) return;
+  for (float& v : s) v = std::tanh(drive * v / top);
+}
+
 }  // namespace assetgen

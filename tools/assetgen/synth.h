@@ -54,6 +54,10 @@ void Reverb(const Samples& in, float roomSize, float damping, Samples& left, Sam
 // Fades the last `seconds` of `s` out linearly.
 void FadeOut(Samples& s, float seconds);
 
+// Soft-clips the sound driven `drive` times past its own peak: the quieter body of a sound
+// comes up against its loudest instant.
+void Saturate(Samples& s, float drive);
+
 // Scales so that the loudest sample reaches `peak`; adds short fades at both ends.
 void Normalize(Samples& s, float peak);
 
