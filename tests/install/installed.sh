@@ -94,7 +94,8 @@ dpkg --verify vornic vornic-scored || fail "installed files differ from the pack
 as_player vornic-tool scores "$own/117/nuscores.dat" | grep -q '^account ' ||
   fail "vornic-tool could not read the score file"
 
-# The installed server: its usage, and one request as the player, traced.
+# The installed server: its usage, and one request as the player, traced. Run as a user
+# without privileges, as the unit's dynamic user (as root, SQLite would also call fchown).
 /usr/sbin/vornic-scored --help | grep -q '^Usage: vornic-scored'
 trace=$home/scored.trace
 out=$home/scored.out
@@ -114,8 +115,6 @@ kill -TERM "$(head -n 1 "$trace" | cut -d' ' -f1)"
 wait "$server_pid" || fail "the server did not stop cleanly"
 server_pid=
 blocked=$(comm -23 <(traced_syscalls "$trace") <(allowed_syscalls "$unit"))
-# execve starts the traced program itself; systemd has made that call before the filter.
-blocked=$(grep -vx 'execve' <<<"$blocked" || true)
 [[ -z $blocked ]] || fail "the server makes calls the unit's SystemCallFilter blocks: $blocked"
 echo "server calls checked: $(traced_syscalls "$trace" | wc -l) distinct, all allowed"
 
