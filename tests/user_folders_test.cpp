@@ -76,7 +76,9 @@ TEST_F(WriteFolderChoice, DataFolderWhenWritableElseThePlayersOwn) {
     SCOPED_TRACE(c.what);
     ScopedEnv x("XDG_DATA_HOME", c.xdg);
     EXPECT_EQ(platform::ChooseWriteFolder(data, c.installed, "vornic"), c.expected);
-    if (c.installed) EXPECT_EQ(Mode(c.expected), 0700);
+    if (c.installed) {
+      EXPECT_EQ(Mode(c.expected), 0700);
+    }
   }
   EXPECT_EQ(platform::FileType(scratch + "rel"), 0);
 }
@@ -108,7 +110,9 @@ TEST_F(WriteFolderChoice, NoHomeAndNoXdgGivesNoFolderOnlyWhenThePasswordFileHasN
   ScopedEnv h("HOME", std::nullopt);
   // The password database's home stands in for a missing $HOME.
   const std::string own = platform::UserDataFolder("vornic");
-  if (!own.empty()) EXPECT_EQ(own.substr(own.size() - 21), "/.local/share/vornic/");
+  if (!own.empty()) {
+    EXPECT_EQ(own.substr(own.size() - 21), "/.local/share/vornic/");
+  }
 }
 
 // The files of a run, written apart from a data folder that stays untouched.
@@ -154,7 +158,7 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
   Scoreboard = ScoreState{};
   LoadScores();
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
-  EXPECT_EQ(Scoreboard.Highscores[0]->Name, "Ann");
+  EXPECT_EQ(Scoreboard.Highscores.front()->Name, "Ann");
 }
 
 TEST_F(WritingApart, ADamagedScoreFileIsKeptBesideIt) {
