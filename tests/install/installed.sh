@@ -85,8 +85,10 @@ for d in "$home/.local" "$home/.local/share" "$own" "$own/117"; do
   [[ $(stat -c %a "$d") == 700 ]] || fail "$d is $(stat -c %a "$d"), not 700"
 done
 [[ $(stat -c %a "$own/117/nuscores.dat") == 600 ]] || fail "the score file is not 600"
+# Mesa's shader cache (~/.cache) is the OpenGL driver's own, not the game's.
 stray=$(find "$home" -mindepth 1 -not -path "$home/.local" -not -path "$home/.local/share" \
-          -not -path "$own" -not -path "$own/*")
+          -not -path "$own" -not -path "$own/*" -not -path "$home/.cache" \
+          -not -path "$home/.cache/mesa_shader_cache" -not -path "$home/.cache/mesa_shader_cache/*")
 [[ -z $stray ]] || fail "written outside $own: $stray"
 changed=$(find /usr -newer "$stamp" -print)
 [[ -z $changed ]] || fail "changed under /usr: $changed"
