@@ -24,10 +24,12 @@ server_pid=
 cleanup() {
   [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  userdel "$player" 2>/dev/null
+  # Each step may find nothing left to undo, which is no failure of the test.
+  userdel "$player" 2>/dev/null || true
   rm -rf "$home" "$stamp"
-  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vornic vornic-scored >/dev/null 2>&1
-  true
+  if dpkg-query -W vornic vornic-scored >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vornic vornic-scored >/dev/null 2>&1 || true
+  fi
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
