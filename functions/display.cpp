@@ -10,6 +10,7 @@
 #include "functions/scores.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "state/app.h"
 #include "state/debug_log.h"
 #include "state/settings.h"
 
@@ -118,7 +119,8 @@ void ChangeRes() {
     gfx.EndGraphics();
     Debug("\tChanged Graphics Mode ingame.");
   }
-  if (platform::FileType(kCrashGuard) != 0 && opt[kOptEngine] == platform::kEngineOpenGL)
+  const std::string guard = GameWritePath(kCrashGuard);
+  if (platform::FileType(guard) != 0 && opt[kOptEngine] == platform::kEngineOpenGL)
     opt[kOptEngine] = platform::kEngineAccelerated;
   SelectEngine(opt[kOptEngine]);
 
@@ -126,7 +128,7 @@ void ChangeRes() {
   Debug("\tResolution : " + std::to_string(Display.MyScrw) + "x" +
         std::to_string(Display.MyScrh) + "," + std::to_string(depth));
 
-  platform::CreateEmptyFile(kCrashGuard);
+  platform::CreateEmptyFile(guard);
   if (!gfx.OpenDisplay(Display.MyScrw, Display.MyScrh, depth, 60)) {
     // Nothing can be shown without a display. The guard file stays, so the next start
     // tries the next engine.
@@ -139,5 +141,5 @@ void ChangeRes() {
   LoadGame();
 
   Debug(kRule);
-  platform::DeleteFile(kCrashGuard);
+  platform::DeleteFile(guard);
 }

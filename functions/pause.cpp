@@ -176,7 +176,7 @@ void SaveScreenshot() {
     const bool saved =
         !png.empty() &&
         platform::SaveFileAtomically(
-            name, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+            FilesWritePath(name), std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     Debug(std::string("\tSaved Screenshot ") + (saved ? "1" : "0"));
     Debug("");
   });

@@ -11,7 +11,10 @@
 
 namespace {
 
-const std::string kScoreFile = "nuscores.dat";
+// In the game folder, or the player's own copy of it when the game writes apart.
+std::string ScoreFile() {
+  return GameWritePath("nuscores.dat");
+}
 constexpr int kMaxDamagedCopies = 99;
 
 // Lines end at a line feed, a zero byte or the end of the data; carriage returns drop out.
@@ -32,12 +35,13 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 // free name of nuscores.dat.bad, nuscores.dat.bad2 ... nuscores.dat.bad99; an earlier copy
 // is never replaced. Once every name is taken no further copy is kept, and the log says so.
 bool KeepDamagedFile() {
-  if (platform::FileType(kScoreFile) == 0) return true;  // nothing left to keep
-  auto bytes = platform::ReadBytes(kScoreFile);
+  const std::string path = ScoreFile();
+  if (platform::FileType(path) == 0) return true;  // nothing left to keep
+  auto bytes = platform::ReadBytes(path);
   if (!bytes) return false;
   std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-    const std::string name = kScoreFile + ".bad" + (n == 1 ? "" : std::to_string(n));
+    const std::string name = path + ".bad" + (n == 1 ? "" : std::to_string(n));
     if (platform::FileType(name) != 0) continue;
     if (!platform::SaveNewFile(name, data, platform::FileAccess::kOwnerOnly)) return false;
     Debug("Damaged score file kept as " + name);
@@ -79,8 +83,9 @@ void LoadScores() {
     return;
   }
   Scoreboard.Loaded = true;
-  if (platform::FileType(kScoreFile) == 0) return;
-  auto bytes = platform::ReadBytes(kScoreFile);
+  const std::string path = ScoreFile();
+  if (platform::FileType(path) == 0) return;
+  auto bytes = platform::ReadBytes(path);
   if (!bytes) {
     // Keep what is in memory, and don't let the next save replace a file nobody has read.
     Debug("Score file could not be read");
@@ -100,13 +105,14 @@ void LoadScores() {
 }
 
 bool SaveScores() {
+  const std::string path = ScoreFile();
   std::vector<std::string> lines;
   lines.push_back(Scramble(App.RegName + "|" + App.RegPass, RegKey));
   SortScores(Scoreboard.Highscores);
   for (const ScoreRef& r : Scoreboard.Highscores) {
     if (r->GameMode >= 0) lines.push_back(Scramble(RecordText(*r)));
   }
-  if (!Scoreboard.Loaded && platform::FileType(kScoreFile) != 0) {
+  if (!Scoreboard.Loaded && platform::FileType(path) != 0) {
     Debug("Scores not saved: the score file was never read");
     return false;
   }
@@ -117,7 +123,7 @@ bool SaveScores() {
     }
     Scoreboard.KeepDamaged = false;
   }
-  if (!platform::SaveFileAtomically(kScoreFile, platform::JoinCrLf(lines),
+  if (!platform::SaveFileAtomically(path, platform::JoinCrLf(lines),
                                     platform::FileAccess::kOwnerOnly)) {
     Debug("Scores could not be saved");
     return false;

@@ -94,11 +94,12 @@ struct DecodedScores {
 // read is listed as dropped.
 DecodedScores DecodeScoreFile(std::string_view bytes);
 
-// Reads "nuscores.dat" of the current folder: the account, then the local records (the
+// Reads "nuscores.dat" of the current folder (or the player's own, GameWritePath): the
+// account, then the local records (the
 // newest one's name becomes MyName). A missing file changes nothing, and neither does any
 // file while KeepInMemory is set (the flag is then cleared).
 void LoadScores();
-// Writes "nuscores.dat" into the current folder, replacing the old file only once the new
+// Writes "nuscores.dat" into the current folder (or the player's own), replacing the old file only once the new
 // one is safely on disk. Records of the online table are left out. An existing file is
 // replaced only after LoadScores has read it. True when the file now holds the list.
 bool SaveScores();

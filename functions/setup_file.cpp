@@ -30,9 +30,9 @@ int Percent(const std::string& value) {
 
 bool ReadSetup() {
   bool driver_chosen = false;
-  if (platform::FileType("Setup.ini") == 0) return false;
+  if (platform::FileType(FilesWritePath("Setup.ini")) == 0) return false;
   Debug("\tReading Setup File");
-  auto lines = platform::ReadLines("Setup.ini");
+  auto lines = platform::ReadLines(FilesWritePath("Setup.ini"));
   if (!lines) return false;
   int* Options = Settings.Options;
   std::string heading;  // the last "[...]" line
@@ -151,5 +151,5 @@ std::vector<std::string> SetupLines() {
 
 void SaveIni() {
   InFilesFolder(
-      [] { platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())); });
+      [] { platform::SaveFileAtomically(FilesWritePath("Setup.ini"), platform::JoinCrLf(SetupLines())); });
 }

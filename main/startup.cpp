@@ -14,6 +14,7 @@
 #include "main/shell.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/user_folders.h"
 #include "state/app.h"
 #include "state/debug_log.h"
 #include "state/settings.h"
@@ -53,6 +54,34 @@ void SelectAudioDriver() {
   Debug("");
 }
 
+// Enters the folder of the game's data. An installed game finds it at a fixed place beside
+// its executable (VORNIC_INSTALLED_DATA, relative to it, so any prefix works); a build tree
+// or a copy of it has "Files/" in the folder it is started from. True for an installed one.
+bool EnterDataFolder() {
+  const std::string exe = platform::ExecutableFolder();
+  if (!exe.empty() && platform::ChangeDir(exe + VORNIC_INSTALLED_DATA)) return true;
+  platform::ChangeDir("Files/");
+  return false;
+}
+
+// Enters the data folder, decides where the game writes (platform::ChooseWriteFolder), and
+// opens the log there; its first line after the header names that folder.
+void EnterDataFolderAndOpenLog() {
+  const bool installed = EnterDataFolder();
+  const std::string data = platform::CurrentDir();
+  const std::string writes = platform::ChooseWriteFolder(data, installed, "vornic");
+  const bool apart = !writes.empty() && writes != data;
+  const bool game_folder_made = !apart || WriteApart(writes);
+  OpenDebugLog();
+  WriteLogHeader();
+  if (writes.empty()) {
+    Debug("Writing files: no folder of the player's own could be made");
+  } else {
+    Debug("Writing files in " + writes);
+  }
+  if (!game_folder_made) Debug("\tCould not make " + writes + GameFolder());
+}
+
 }  // namespace
 
 void RunGame() {
@@ -72,9 +101,7 @@ void RunGame() {
   SetDefaultSettings();
   GetUniqueKey();
 
-  platform::ChangeDir("Files/");
-  OpenDebugLog();
-  WriteLogHeader();
+  EnterDataFolderAndOpenLog();
 
   App.AuxDrivers = platform::Snd().AudioDrivers();
   for (const auto& name : App.AuxDrivers) Trace("Audio driver offered: " + name);

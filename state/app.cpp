@@ -2,6 +2,7 @@
 #include "state/app.h"
 
 #include "platform/files.h"
+#include "platform/user_folders.h"
 
 AppState App;
 
@@ -42,4 +43,17 @@ void InFilesFolder(const std::function<void()>& work) {
   const bool moved = !App.FilesFolder.empty() && platform::ChangeDir(App.FilesFolder);
   work();
   if (moved) platform::ChangeDir(here);
+}
+
+bool WriteApart(const std::string& folder) {
+  App.WriteFolder = folder;
+  return platform::CreatePrivateDir(folder + GameFolder());
+}
+
+std::string FilesWritePath(const std::string& name) {
+  return App.WriteFolder + name;
+}
+
+std::string GameWritePath(const std::string& name) {
+  return App.WriteFolder.empty() ? name : App.WriteFolder + GameFolder() + name;
 }

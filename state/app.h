@@ -66,6 +66,9 @@ struct AppState {
   // "Files/" by its absolute path once start-up has entered the game folder from it; empty
   // when there was no game folder to enter.
   std::string FilesFolder;
+  // The player's own folder, absolute with a trailing '/', when the game writes apart from
+  // its data (an installed game); empty when it writes beside its data, as a build tree does.
+  std::string WriteFolder;
 };
 
 extern AppState App;
@@ -88,3 +91,13 @@ bool EnterGameFolder();
 // Runs `work` in "Files/", the folder start-up entered the game folder from, and comes
 // back. When the game folder was never entered, `work` runs where we are.
 void InFilesFolder(const std::function<void()>& work);
+
+// From here on the game writes into `folder` (the player's own, absolute with a trailing '/')
+// instead of beside its data, keeping the same names and its game folder below it, made
+// for the player alone. False when that game folder can't be made.
+bool WriteApart(const std::string& folder);
+// Where a file of "Files/" (Setup.ini, Debug.txt, screenshots) is read and written: in
+// WriteFolder when the game writes apart, else `name` itself, in the current folder.
+std::string FilesWritePath(const std::string& name);
+// The same for a file of the game folder (the score file and its copies, crash.dat).
+std::string GameWritePath(const std::string& name);

@@ -2,11 +2,12 @@
 #include "state/debug_log.h"
 
 #include "platform/platform.h"
+#include "state/app.h"
 
 DebugLogState DebugLog;
 
 void OpenDebugLog() {
-  DebugLog.DebugFile.Create("Debug.txt");
+  DebugLog.DebugFile.Create(FilesWritePath("Debug.txt"));
 }
 
 void CloseDebugLog() {

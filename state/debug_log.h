@@ -11,7 +11,8 @@ struct DebugLogState {
 
 extern DebugLogState DebugLog;
 
-// Opens "Debug.txt" in the current folder, emptying an old one. Without it the log is off.
+// Opens "Debug.txt" (in the current folder, or the player's own: FilesWritePath), emptying
+// an old one. Without it the log is off.
 void OpenDebugLog();
 // Closes the log (the closing screen does this last).
 void CloseDebugLog();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (and, with "test", what the tests need; with
-# "fuzz", what tools/fuzz.sh needs), skipping those already there. Run as root on Debian 12.
+# "fuzz", what tools/fuzz.sh needs; with "package", what tools/package.sh and the test of the
+# installed packages need), skipping those already there. Run as root on Debian 12.
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev
@@ -12,6 +13,12 @@ fi
 # The fuzz targets (tools/fuzz.sh, run by the tests too): clang with its libFuzzer runtime.
 if [[ "${1:-}" == "test" || "${1:-}" == "fuzz" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
+fi
+# The Debian package build and its checks: lintian, the desktop file, AppStream and
+# systemd unit validators, the manual page reader, and strace for the unit's call filter.
+if [[ "${1:-}" == "package" ]]; then
+  packages+=(debhelper dpkg-dev lintian desktop-file-utils appstream systemd man-db strace
+             xvfb xauth x11-utils xdotool)
 fi
 
 missing=()

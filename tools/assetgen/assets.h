@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "image.h"
 #include "text.h"
 
 namespace assetgen {
@@ -25,6 +26,10 @@ void CheckFonts(const std::string& commonDir);
 void MakeTiles(const std::string& gameDir, const FontFace& digits);
 void MakePlayer(const std::string& gameDir);
 void MakeCrumble(const std::string& gameDir, const FontFace& digits);
+// The player's cheering frame of Wah.png (64 x 64), for the desktop icons.
+Image PaintCheeringPlayer();
+// The desktop icons 48.png, 128.png and 256.png: the player cheering on a fresh tile.
+void MakeDesktopIcons(const std::string& iconDir);
 void MakeBadges(const std::string& gameDir);
 void MakeGameLogo(const std::string& gameDir, const GameFonts& fonts);
 void MakeIcons(const std::string& commonDir, const FontFace& bold);

@@ -1,7 +1,8 @@
 // assetgen: writes the game's images, sounds and fonts into an assets/Files tree.
-//   assetgen <Files folder> [--fonts] [--only images|sounds]
+//   assetgen <Files folder> [--fonts] [--only images|sounds] [--icons <icon folder>]
 // --fonts copies the font files from the installed Debian packages first; without it the
 // fonts already in Common/ are used (they are committed, and the images are drawn with them).
+// --icons also writes the installed game's desktop icons (packaging/icons) with the images.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,15 +13,17 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: assetgen <Files folder> [--fonts] [--only images|sounds]\n");
+    std::fprintf(stderr,
+                 "usage: assetgen <Files folder> [--fonts] [--only images|sounds] [--icons DIR]\n");
     return 2;
   }
   const std::string files = argv[1];
   bool fonts = false;
-  std::string only;
+  std::string only, icons;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fonts") == 0) fonts = true;
     else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+    else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc) icons = argv[++i];
     else {
       std::fprintf(stderr, "assetgen: unknown option %s\n", argv[i]);
       return 2;
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
       MakeBadges(game);
       MakeGameLogo(game, paths);
       MakeCommonLogos(common, paths);
+      if (!icons.empty()) MakeDesktopIcons(icons);
     }
     if (only.empty() || only == "sounds") {
       MakeSoundEffects(game);

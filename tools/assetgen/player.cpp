@@ -105,6 +105,12 @@ Image WithShadow(const Image& figure, float shadowScale) {
 
 }  // namespace
 
+Image PaintCheeringPlayer() {
+  Pose cheer;
+  cheer.handsUp = true, cheer.eyes = Pose::kHappy, cheer.bob = 2.0f;
+  return WithShadow(PaintFigure(cheer), 1.0f);
+}
+
 void MakePlayer(const std::string& gameDir) {
   std::vector<Image> frames;
   Pose stand;
