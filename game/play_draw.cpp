@@ -19,7 +19,7 @@ constexpr int kFigureLift = 22;  // the figure stands this far above its cell's 
 constexpr int kStatusY = 30;     // status line from the top and the score from the bottom
 constexpr int kEdgeGap = 4;      // at least this between a status plate and the window's edge
 constexpr int kPlatePad = 6;     // a plate reaches this far beyond its text
-constexpr int kHintDrop = 110;   // the exit hints below the centre: under the figure
+constexpr int kHintGap = 4;      // between the exit hints' plates and the score's
 constexpr int kTallyEdge = 50;   // the tally box from the window's edges, at least
 
 // A text line rebuilt every frame in place.
@@ -130,17 +130,18 @@ void DrawStatusLine() {
   OnPlate(Display.JScrw / 2, Display.JScrh - inset, line.Clear() << "Score " << Play.score);
 }
 
-// Below the figure, which stands at the centre, rather than over it.
+// Stacked just above the score line: clear of the figure and of the cells it may step to
+// next, at every window size.
 void DrawExitHint(bool can_end) {
-  const int cx = Display.JScrw / 2 + kCellSize / 2, cy = Display.JScrh / 2 + kHintDrop;
+  const int pitch = platform::Gfx().TextHeight(kNeedLess) + 2 * kPlatePad + kHintGap;
+  const int cx = Display.JScrw / 2, bottom = Display.JScrh - StatusInset() - pitch;
   if (can_end) {
     SetCol(255, 255, 255);
-    OnPlate(cx, cy, kZToEnd);
+    OnPlate(cx, bottom, kZToEnd);
   } else {
     SetCol(255, 90, 90);
-    const int h = platform::Gfx().TextHeight(kNeedLess) + 2 * kPlatePad;
-    OnPlate(cx, cy, kNeedLess);
-    OnPlate(cx, cy + h, kToComplete);
+    OnPlate(cx, bottom - pitch, kNeedLess);
+    OnPlate(cx, bottom, kToComplete);
   }
 }
 

@@ -265,8 +265,10 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
   const std::string at = Name(s);
 
-  // The figure's cell has its top-left at the centre; the figure stands 22 units higher.
-  const Box figure{"figure", W / 2, H / 2 - 22, W / 2 + 64, H / 2 + 64};
+  // The figure's cell has its top-left at the centre and the figure stands 22 units higher;
+  // the hints keep clear of it and of the eight cells around it, where it steps next.
+  const Box figure{"figure and its neighbours", W / 2 - 64, H / 2 - 64 - 22, W / 2 + 128,
+                   H / 2 + 128};
   for (bool can_end : {true, false}) {
     g.Flip(0);
     Play = PlayState{};
