@@ -7,7 +7,7 @@ set -euo pipefail
 game_dir=$1
 work=$(mktemp -d /tmp/vornic-console-XXXXXX)
 game_pid= xvfb_pid=
-trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'end_test "${xvfb_pid:-}"' EXIT
 
 source "$(dirname "$0")/lib.sh"
 copy_game "$game_dir"

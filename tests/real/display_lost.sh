@@ -23,7 +23,7 @@ press z
 sleep 2
 hold Left 0.3  # level 1 on Easy: a hole lies to the left of the start
 sleep 3        # "Game Over", then name entry
-xdotool type --delay 100 Tess
+type_held "Tess"
 press Return
 sleep 1.5
 kill -0 "$game_pid"

@@ -12,7 +12,7 @@ width=$4
 height=$5
 work=$(mktemp -d /tmp/vornic-fall-XXXXXX)
 source "$(dirname "$0")/lib.sh"
-trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'end_test "${xvfb_pid:-}"' EXIT
 copy_game "$game_dir"
 printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
 mkdir -p "$artefacts"
@@ -36,7 +36,7 @@ sleep 0.2
 # The card stays 1.5 s; then the name entry takes keys again.
 sleep 2.5
 focus_game
-xdotool type --delay 100 "Mu"
+type_held "Mu"
 press Return
 wait_for_count "Song started : music/title.ini" 2 30
 sleep 2

@@ -14,7 +14,7 @@ artefacts=$3
 grab_screen=$4
 make_scores=$5  # writes a score file with a full Easy table
 work=$(mktemp -d /tmp/vornic-layout-XXXXXX)
-trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'end_test "${xvfb_pid:-}"' EXIT
 source "$(dirname "$0")/lib.sh"
 
 width=${size%x*}
@@ -67,7 +67,7 @@ sleep 1
 hold Left 4
 sleep 2
 focus_game
-xdotool type --delay 120 "Tess"
+type_held "Tess"
 press Return
 sleep 2
 leave_game

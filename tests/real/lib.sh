@@ -7,6 +7,39 @@ copy_game() {
   rm -f "$work/Files/Debug.txt" "$work/Files/"*.png
 }
 
+# The trap of every test: ends the game and waits for it (a game still running when its
+# X server goes saves its files while they are being removed), then ends the other
+# processes given and removes the test's folder.
+end_test() {  # other pids
+  if [[ -n "${game_pid:-}" ]] && kill "$game_pid" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+  fi
+  local p
+  for p in "$@"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+
+# Types a text one key at a time, each held for a few frames as a person types, so that no
+# key is lost or read out of order while the machine is busy.
+type_held() {  # text
+  local i c key
+  focus_game
+  for ((i = 0; i < ${#1}; i++)); do
+    c=${1:i:1}
+    case $c in
+      [A-Z]) key=shift+${c,,} ;;
+      ' ') key=space ;;
+      *) key=$c ;;
+    esac
+    xdotool keydown "$key"
+    sleep 0.08
+    xdotool keyup "$key"
+    sleep 0.05
+  done
+}
+
 # Starts Xvfb with a screen of $1 (for example 1280x1024x24) and exports DISPLAY.
 start_xvfb() {
   display=:$((90 + RANDOM % 400))
@@ -149,8 +182,8 @@ side_left() {
 # Types a name and a password into the login form, Tab between them, Return after.
 fill_login() {  # name password
   click $(( $(side_left) + 40 )) 855  # the user name field
-  xdotool type --delay 60 "$1"
+  type_held "$1"
   press Tab
-  xdotool type --delay 60 "$2"
+  type_held "$2"
   press Return
 }

@@ -9,7 +9,7 @@ game_dir=$1
 artefacts=${2:-}
 source "$(dirname "$0")/lib.sh"
 work=$(mktemp -d /tmp/vornic-music-XXXXXX)
-trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'end_test "${xvfb_pid:-}"' EXIT
 copy_game "$game_dir"
 
 start_xvfb 1280x1024x24
@@ -34,7 +34,7 @@ sleep 1
 hold Left 0.3  # level 1 on Easy: a hole lies to the left
 sleep 4
 focus_game
-xdotool type --delay 100 "Mu"
+type_held "Mu"
 press Return
 wait_for_count "Song started : music/title.ini" 2 30
 sleep 2

@@ -12,8 +12,7 @@ artefacts=$2
 grab_screen=$3
 score_server=$4
 work=$(mktemp -d /tmp/vornic-online-XXXXXX)
-trap 'kill "$game_pid" 2>/dev/null || true; kill "$server_pid" 2>/dev/null || true;
-      kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'end_test "${server_pid:-}" "${xvfb_pid:-}"' EXIT
 source "$(dirname "$0")/lib.sh"
 
 cp -r "$game_dir"/. "$work"/

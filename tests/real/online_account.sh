@@ -16,8 +16,7 @@ width=$6
 height=$7
 work=$(mktemp -d /tmp/vornic-account-XXXXXX)
 game_pid=; server_pid=; xvfb_pid=
-trap 'for p in $game_pid $server_pid $xvfb_pid; do kill "$p" 2>/dev/null || true; done
-      rm -rf "$work"' EXIT
+trap 'end_test $server_pid $xvfb_pid' EXIT
 source "$(dirname "$0")/lib.sh"
 
 copy_game "$game_dir"

@@ -11,7 +11,7 @@ case_name=$2
 artefacts=$3
 grab_screen=$4  # saves the X screen as a PNG
 work=$(mktemp -d /tmp/vornic-options-XXXXXX)
-trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'end_test "${xvfb_pid:-}"' EXIT
 source "$(dirname "$0")/lib.sh"
 
 cp -r "$game_dir"/. "$work"/

@@ -11,7 +11,7 @@ engine=${2:-DX7}
 artefacts=${3:-}
 work=$(mktemp -d /tmp/vornic-taps-XXXXXX)
 game_pid= xvfb_pid=
-trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'end_test "${xvfb_pid:-}"' EXIT
 
 cp -r "$game_dir"/. "$work"/
 rm -f "$work/Files/Debug.txt" "$work/Files/"*.png "$work/Files/117/nuscores.dat"
