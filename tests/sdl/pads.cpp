@@ -22,6 +22,13 @@ class SdlPadsTest : public ::testing::Test {
     in_.PollSystem();
     ASSERT_EQ(in_.JoyCount(), 0) << "a pad from an earlier test is still attached";
   }
+  // The port of the pad of that name; -1 when none. (Earlier tests' pads leave their marks
+  // on the ports: a new make takes one no pad has used first.)
+  int PortOf(const std::string& name) {
+    for (int port = 0; port < 4; ++port)
+      if (in_.JoyName(port) == name) return port;
+    return -1;
+  }
   platform::sdl::SdlInput& in_ = sdl_test::SharedInput();
 };
 
@@ -29,6 +36,7 @@ TEST_F(SdlPadsTest, PadsArriveLeaveAndComeBackToTheirPorts) {
   VirtualPad one("Hot Pad One", 0x1001);
   in_.PollSystem();
   ASSERT_EQ(in_.JoyCount(), 1);
+  ASSERT_EQ(PortOf("Hot Pad One"), 0);  // the first test to plug in a pad
   const int first = in_.JoySerial(0);
   EXPECT_NE(first, 0);
   EXPECT_EQ(in_.JoyName(0), "Hot Pad One");
@@ -85,10 +93,12 @@ TEST_F(SdlPadsTest, TwoMakesWithTheirOwnMappingsReadTheSame) {
   in_.PollSystem();
   EXPECT_EQ(in_.AddJoyMappings(mappings), 2);
   in_.PollSystem();
-  ASSERT_TRUE(in_.JoyStandard(0));
-  ASSERT_TRUE(in_.JoyStandard(1));
-  EXPECT_EQ(in_.JoyHat(0), -1);
-  EXPECT_EQ(in_.JoyHat(1), -1);
+  const int ports[2] = {PortOf("Mapped Pad One"), PortOf("Mapped Pad Two")};
+  for (int port : ports) {
+    ASSERT_GE(port, 0);
+    ASSERT_TRUE(in_.JoyStandard(port));
+    EXPECT_EQ(in_.JoyHat(port), -1);
+  }
 
   one.Button(3, true);
   two.Button(0, true);
@@ -97,7 +107,7 @@ TEST_F(SdlPadsTest, TwoMakesWithTheirOwnMappingsReadTheSame) {
   one.Axis(0, -32767);
   two.Axis(1, -32767);
   in_.PollSystem();
-  for (int port : {0, 1}) {
+  for (int port : ports) {
     SCOPED_TRACE(port);
     EXPECT_TRUE(in_.JoyDown(platform::kPadSouth, port));
     EXPECT_FALSE(in_.JoyDown(platform::kPadEast, port));
@@ -126,9 +136,9 @@ TEST_F(SdlPadsTest, DamagedMappingsAreRefusedOrCutShort) {
   const int taken = in_.AddJoyMappings(text);
   EXPECT_LE(taken, static_cast<int>(platform::kMaxPadMappings));
   in_.PollSystem();
-  EXPECT_EQ(in_.JoyName(0).empty(), false);  // the pad is still there and readable
-  in_.JoyDown(0, 0);
-  in_.JoyHat(0);
+  const int port = PortOf("Damaged Map Pad");  // still there and readable
+  ASSERT_GE(port, 0);
+  EXPECT_FALSE(in_.JoyDown(0, port));
 }
 
 }  // namespace
