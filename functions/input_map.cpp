@@ -40,7 +40,7 @@ void ReadStick(int n, int serial) {
 }  // namespace
 
 void EnumerateJoysticks() {
-  for (int n = 1; n <= joy::kSticks; ++n) Sticks.StickSerial[n] = 0;
+  Sticks = JoystickState{};
   SyncJoysticks();
 }
 
