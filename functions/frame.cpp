@@ -10,6 +10,7 @@
 #include "functions/hooks.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
+#include "functions/pad_menu.h"
 #include "functions/pause.h"
 #include "functions/score_tables.h"
 #include "functions/setup_file.h"
@@ -50,23 +51,26 @@ int fps(int, int, int fp) {
   auto& g = platform::Gfx();
   int submit = 0;
 
+  SyncJoysticks();
+  ReadPadMenu();
+
   DrawScores();
 
-  if (in.KeyHit(vk::Tab)) {
+  if (in.KeyHit(vk::Tab) || PadPressed(PadMenu::kPanel)) {
     Frame.OptionScreen = 1 - Frame.OptionScreen;
     SaveIni();
   }
 
   if (Frame.SkipDraw == 1) Frame.fc = platform::Sys().CollectMemory();
 
-  if (!SkippedFrame()) {
-    if (in.KeyHit(vk::F11)) SaveScreenshot();
-    if (in.KeyDown(vk::Escape) && App.InGame == 1) {
-      PauseGameClock();
-      const int64_t thistime = MMillisecs();
-      submit = PauseMe();
-      ResumeGameClock(MMillisecs() - thistime);
-    }
+  if (!SkippedFrame() && in.KeyHit(vk::F11)) SaveScreenshot();
+  // A pad's press counts in one frame only, skipped or not; Escape is read while held.
+  const bool pause = (!SkippedFrame() && in.KeyDown(vk::Escape)) || PadPressed(PadMenu::kStart);
+  if (pause && App.InGame == 1) {
+    PauseGameClock();
+    const int64_t thistime = MMillisecs();
+    submit = PauseMe();
+    ResumeGameClock(MMillisecs() - thistime);
   }
 
   Option();

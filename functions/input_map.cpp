@@ -4,30 +4,68 @@
 #include <algorithm>
 
 #include "functions/frame.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "state/app.h"
+#include "state/debug_log.h"
 #include "state/settings.h"
 
 using platform::In;
 
 JoystickState Sticks;
 
-void EnumerateJoysticks() {
+namespace {
+
+constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
+
+void ReadStick(int n, int serial) {
   auto& in = In();
-  Sticks.StickCount = std::min(in.JoyCount(), 4);
-  for (int n = 1; n <= Sticks.StickCount; ++n) {
-    const int port = n - 1;
-    Sticks.StickBut[n] = in.JoyButtonMask(port);
-    Sticks.Stick[n] = in.JoyName(port);
-    Sticks.StickX[n] = in.JoyAxis(port, platform::kAxisX);
-    Sticks.StickY[n] = in.JoyAxis(port, platform::kAxisY);
-    Sticks.StickZ[n] = in.JoyAxis(port, platform::kAxisZ);
-    Sticks.StickU[n] = in.JoyAxis(port, platform::kAxisU);
-    Sticks.StickV[n] = in.JoyAxis(port, platform::kAxisV);
-    Sticks.StickR[n] = in.JoyAxis(port, platform::kAxisR);
-    Sticks.StickOn[n] = 1;
-    if (in.JoyHat(port) == -1) Sticks.StickHat[n] = 1;
+  const int port = n - 1;
+  Sticks.StickSerial[n] = serial;
+  Sticks.StickIn[n] = 1;
+  Sticks.StickOn[n] = 1;
+  Sticks.StickPad[n] = in.JoyStandard(port) ? 1 : 0;
+  Sticks.StickBut[n] = in.JoyButtonMask(port);
+  Sticks.Stick[n] = in.JoyName(port);
+  Sticks.StickX[n] = in.JoyAxis(port, platform::kAxisX);
+  Sticks.StickY[n] = in.JoyAxis(port, platform::kAxisY);
+  Sticks.StickZ[n] = in.JoyAxis(port, platform::kAxisZ);
+  Sticks.StickU[n] = in.JoyAxis(port, platform::kAxisU);
+  Sticks.StickV[n] = in.JoyAxis(port, platform::kAxisV);
+  Sticks.StickR[n] = in.JoyAxis(port, platform::kAxisR);
+  Sticks.StickHat[n] = in.JoyHat(port) == -1 ? 1 : 0;
+}
+
+}  // namespace
+
+void EnumerateJoysticks() {
+  Sticks = JoystickState{};
+  SyncJoysticks();
+}
+
+void SyncJoysticks() {
+  auto& in = In();
+  Sticks.StickCount = 0;
+  for (int n = 1; n <= joy::kSticks; ++n) {
+    const int serial = in.JoySerial(n - 1);
+    if (serial != Sticks.StickSerial[n]) {
+      if (serial != 0) {
+        ReadStick(n, serial);
+      } else {
+        Sticks.StickIn[n] = 0;
+        Sticks.StickSerial[n] = 0;
+      }
+    }
+    if (Sticks.StickIn[n] == 1) Sticks.StickCount = n;
   }
+}
+
+void LoadPadMappings() {
+  const auto bytes = platform::ReadBytes(FilesWritePath(kPadMappingFile));
+  if (!bytes) return;
+  const int taken = In().AddJoyMappings(std::string(bytes->begin(), bytes->end()));
+  Debug("\tPad mappings taken from " + std::string(kPadMappingFile) + " : " + std::to_string(taken));
 }
 
 namespace {
@@ -50,13 +88,41 @@ int AxisOf(int axis_pair) {
   return axes[axis_pair];
 }
 
+bool IsHat(int c) {
+  return c == joy::kHatUp || c == joy::kHatRight || c == joy::kHatDown || c == joy::kHatLeft;
+}
+
+// Diagonals count for both of their directions.
 bool HatHolds(int c, float hat) {
   switch (c) {
-    case 20: return hat > 0.8f || (hat >= 0 && hat < 0.2f);
-    case 25: return hat > 0.1f && hat < 0.4f;
-    case 28: return hat > 0.3f && hat < 0.7f;
-    case 23: return hat > 0.6f && hat < 0.9f;
+    case joy::kHatUp: return hat > 0.8f || (hat >= 0 && hat < 0.2f);
+    case joy::kHatRight: return hat > 0.1f && hat < 0.4f;
+    case joy::kHatDown: return hat > 0.3f && hat < 0.7f;
+    case joy::kHatLeft: return hat > 0.6f && hat < 0.9f;
     default: return false;
+  }
+}
+
+// A control of a pad in the standard layout by the name printed on most pads; nullptr for
+// the controls it has no name for (a trigger below its rest, say).
+const char* PadControlName(int c) {
+  static const char* const buttons[platform::kPadButtons] = {
+      "A",  "B",    "X",      "Y",      "Back",    "Guide", "Start", "LS", "RS", "LB",
+      "RB", "D-Up", "D-Down", "D-Left", "D-Right", "Misc",  "P1",    "P2", "P3", "P4"};
+  if (c >= joy::kButton0 && c < joy::kButton0 + platform::kPadButtons)
+    return buttons[c - joy::kButton0];
+  switch (c) {
+    case joy::kYLow: return "LS Up";
+    case joy::kYHigh: return "LS Down";
+    case joy::kXLow: return "LS Left";
+    case joy::kXHigh: return "LS Right";
+    case joy::kZLow: return "RS Left";
+    case joy::kZHigh: return "RS Right";
+    case joy::kRLow: return "RS Up";
+    case joy::kRHigh: return "RS Down";
+    case joy::kUHigh: return "LT";
+    case joy::kVHigh: return "RT";
+    default: return nullptr;
   }
 }
 
@@ -64,21 +130,22 @@ bool HatHolds(int c, float hat) {
 
 int key(int fk) {
   if (fk > vk::Tab && fk < vk::Last && In().KeyDown(fk)) return 1;
-  if (fk <= 299) return 0;
-  const int n = fk / 50 - 5;
-  const int c = fk % 50;
-  // Codes of 500 and above name joysticks beyond the fourth: never held.
-  if (n < 1 || n > 4 || Sticks.StickOn[n] == 0) return 0;
+  if (fk < kFirstJoyCode) return 0;
+  const int n = JoyStickOf(fk);
+  const int c = JoyControlOf(fk);
+  // Codes past the last block name joysticks beyond the fourth: never held.
+  if (n > joy::kSticks || Sticks.StickIn[n] == 0 || Sticks.StickOn[n] == 0) return 0;
   const int port = n - 1;
-  if (c <= 11) {
+  // The pad left (or another took its port) since the tables were last brought up to date.
+  if (In().JoySerial(port) != Sticks.StickSerial[n]) return 0;
+  if (c < joy::kAxisEnd) {
     const int pair = c / 2;
     const float pos = In().JoyAxis(port, AxisOf(pair));
     const float rest = Rest(n, pair);
     return (c % 2 == 0) ? pos < rest - 0.3f : pos > rest + 0.3f;
   }
-  if (c == 20 || c == 25 || c == 28 || c == 23)
-    return Sticks.StickHat[n] == 1 && HatHolds(c, In().JoyHat(port));
-  if (c > 29) return In().JoyDown(c - 30, port) ? 1 : 0;
+  if (IsHat(c)) return Sticks.StickHat[n] == 1 && HatHolds(c, In().JoyHat(port));
+  if (c >= joy::kButton0) return In().JoyDown(c - joy::kButton0, port) ? 1 : 0;
   return 0;
 }
 
@@ -94,23 +161,26 @@ int GetKey() {
   for (int code = 1; code <= vk::Last; ++code)
     if (in.KeyDown(code)) return code;
   for (int n = 1; n <= Sticks.StickCount; ++n) {
-    if (Sticks.StickOn[n] == 0) continue;
     const int port = n - 1;
-    const int g = n * 50 + 250;
+    if (Sticks.StickIn[n] == 0 || Sticks.StickOn[n] == 0 ||
+        in.JoySerial(port) != Sticks.StickSerial[n])
+      continue;
     for (int pair = 0; pair < 6; ++pair) {
       const float pos = in.JoyAxis(port, AxisOf(pair));
-      if (pos < Rest(n, pair) - 0.3f) return g + pair * 2;
-      if (pos > Rest(n, pair) + 0.3f) return g + pair * 2 + 1;
+      if (pos < Rest(n, pair) - 0.3f) return JoyCode(n, joy::kYLow + pair * 2);
+      if (pos > Rest(n, pair) + 0.3f) return JoyCode(n, joy::kYHigh + pair * 2);
     }
     if (Sticks.StickHat[n] == 1) {
+      // Only the four straight positions: a diagonal would name two directions.
       const float hat = in.JoyHat(port);
-      if (hat == 0) return g + 20;
-      if (hat == 0.25f) return g + 25;
-      if (hat == 0.5f) return g + 28;
-      if (hat == 0.75f) return g + 23;
+      if (hat == 0) return JoyCode(n, joy::kHatUp);
+      if (hat == 0.25f) return JoyCode(n, joy::kHatRight);
+      if (hat == 0.5f) return JoyCode(n, joy::kHatDown);
+      if (hat == 0.75f) return JoyCode(n, joy::kHatLeft);
     }
-    for (int b = 0; b < Sticks.StickBut[n] && b < 19; ++b)
-      if (in.JoyDown(b, port)) return g + 30 + b;
+    // The button count is the mask read as a number, as the framework always has.
+    for (int b = 0; b < Sticks.StickBut[n] && b < joy::kButtons - 1; ++b)
+      if (in.JoyDown(b, port)) return JoyCode(n, joy::kButton0 + b);
   }
   return 0;
 }
@@ -187,25 +257,20 @@ std::string KeyName(int fj) {
     return std::string(1, static_cast<char>('0' + fj - vk::Numpad0));
   if (fj >= vk::F1 && fj <= vk::F12) return "F" + std::to_string(fj - vk::F1 + 1);
 
-  const int c = fj % 50;
+  const int c = JoyControlOf(fj);
+  if (fj >= kFirstJoyCode && fj < kEndJoyCode && Sticks.StickPad[JoyStickOf(fj)] == 1) {
+    const char* name = PadControlName(c);
+    if (name) return name;
+  }
+  static const char* const axes[joy::kAxisEnd] = {"Y-", "Y+", "X-", "X+", "Z-", "Z+",
+                                                  "U-", "U+", "V-", "V+", "R-", "R+"};
+  if (c >= 0 && c < joy::kAxisEnd) return axes[c];
   switch (c) {
-    case 0: return "Y-";
-    case 1: return "Y+";
-    case 2: return "X-";
-    case 3: return "X+";
-    case 4: return "Z-";
-    case 5: return "Z+";
-    case 6: return "U-";
-    case 7: return "U+";
-    case 8: return "V-";
-    case 9: return "V+";
-    case 10: return "R-";
-    case 11: return "R+";
-    case 20: return "Up";
-    case 25: return "Right";
-    case 28: return "Down";
-    case 23: return "Left";
-    default: return std::to_string(c - 30);
+    case joy::kHatUp: return "Up";
+    case joy::kHatRight: return "Right";
+    case joy::kHatDown: return "Down";
+    case joy::kHatLeft: return "Left";
+    default: return std::to_string(c - joy::kButton0);
   }
 }
 

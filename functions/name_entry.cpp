@@ -1,12 +1,15 @@
 // Name entry: editing MyName on its own screen, and the text-field step the online form uses.
 #include "functions/name_entry.h"
 
+#include <string_view>
+
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/hooks.h"
 #include "functions/options_panel.h"
+#include "functions/pad_menu.h"
 #include "functions/score_keys.h"
 #include "functions/timedate.h"
 #include "platform/keys.h"
@@ -24,6 +27,27 @@ void WaitForRelease() {
          !in.AppTerminate()) {
     platform::Sys().Delay(1);
   }
+}
+
+// The letters a pad steps through at the end of the name.
+constexpr std::string_view kPadLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
+
+// A name made with a pad: up and down step the last letter through kPadLetters, right adds
+// a letter, left and the east button take the last one away.
+std::string PadSpell(std::string name) {
+  if (PadPressed(PadMenu::kRight) && CanType(name, kPadLetters[0])) name += kPadLetters[0];
+  if ((PadPressed(PadMenu::kLeft) || PadPressed(PadMenu::kBack)) && !name.empty()) name.pop_back();
+  const int step = (PadPressed(PadMenu::kUp) ? 1 : 0) - (PadPressed(PadMenu::kDown) ? 1 : 0);
+  if (step == 0) return name;
+  if (name.empty()) name += kPadLetters.back();
+  const int count = static_cast<int>(kPadLetters.size());
+  const size_t at = kPadLetters.find(name.back());
+  // A typed letter outside the list starts the list afresh.
+  const int from = at == std::string_view::npos ? (step > 0 ? count - 1 : 0) : static_cast<int>(at);
+  const std::string before = name;
+  name.back() = kPadLetters[(from + step + count) % count];
+  return CanType(before.substr(0, before.size() - 1), name.back()) ? name : before;
 }
 
 }  // namespace
@@ -46,6 +70,7 @@ int GetPlayerName() {
   auto& gfx = platform::Gfx();
   in.FlushKeys();
   WaitForRelease();
+  ForgetPadPresses();
   // A logged-in player who never changed the default name is offered the account's, the
   // name the online table shows their scores under; a name they typed stays.
   if (App.MyName == kDefaultName && !App.OnlineName.empty()) App.MyName = App.OnlineName;
@@ -53,7 +78,7 @@ int GetPlayerName() {
   while (!done) {
     CLS3d(1);
     DrawBackground();
-    App.MyName = Inputter(App.MyName);
+    App.MyName = PadSpell(Inputter(App.MyName));
     SetCol(0, 255, 0);
     gfx.SetImageFont(Assets.Font[6]);
     Text(Display.JScrw / 2, Display.JScrh / 2 - 100, "Enter Your Name", 1, 1);
@@ -62,7 +87,7 @@ int GetPlayerName() {
     Text(Display.JScrw / 2 - gfx.TextWidth(App.MyName) / 2, Display.JScrh / 2,
          App.MyName + caret, 0, 1);
     done = in.KeyHit(vk::Return) > 0 || (in.MouseDown(1) && !PanelHasMouse()) ||
-           in.KeyDown(vk::Escape);
+           in.KeyDown(vk::Escape) || PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart);
     fps(App.UseFPS, 0, 1);
   }
   SeedRnd(MMillisecs());

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <utility>
 
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/pad_menu.h"
 #include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "platform/keys.h"
@@ -58,23 +61,121 @@ std::string Line(const std::string& label, int n) {
   return n == 1 ? label.substr(0, bar) : label.substr(bar + 1);
 }
 
+// A control's area: it has the pointer over it, or, while a pad is used, the focus. Each
+// call adds the area to the frame's stops, in drawing order, for the focus to move over.
+bool Over(int x, int y, int w, int h, bool adjusts = false) {
+  auto& stops = OptionsPanel.stops;
+  stops.push_back({x, y, w, h, adjusts});
+  if (OptionsPanel.focus >= 0) return OptionsPanel.focus == static_cast<int>(stops.size()) - 1;
+  return Mousein(x, y, w, h) == 1;
+}
+
+// The pointer is over an area that is no stop of its own; never while a pad is used.
+bool PointerIn(int x, int y, int w, int h) {
+  return OptionsPanel.focus < 0 && Mousein(x, y, w, h) == 1;
+}
+
+// Left and right on the focused control that takes them: -1, 0 or 1.
+int PadStep() {
+  if (OptionsPanel.focus < 0) return 0;
+  return (PadPressed(PadMenu::kRight) ? 1 : 0) - (PadPressed(PadMenu::kLeft) ? 1 : 0);
+}
+
+// The stop nearest to `from` in the direction pressed, among those wholly beyond its edge
+// on that side, favouring those straight ahead; `from` itself when there is none.
+int Nearest(const std::vector<PanelStop>& stops, int from, PadMenu dir) {
+  const PanelStop& f = stops[from];
+  const bool across = dir == PadMenu::kLeft || dir == PadMenu::kRight;
+  int best = from;
+  int best_score = INT_MAX;
+  for (int i = 0; i < static_cast<int>(stops.size()); ++i) {
+    const PanelStop& c = stops[i];
+    int gap = 0;
+    switch (dir) {
+      case PadMenu::kRight: gap = c.x - (f.x + f.w); break;
+      case PadMenu::kLeft: gap = f.x - (c.x + c.w); break;
+      case PadMenu::kDown: gap = c.y - (f.y + f.h); break;
+      default: gap = f.y - (c.y + c.h); break;
+    }
+    const int aside = across ? std::abs((c.y + c.h / 2) - (f.y + f.h / 2))
+                             : std::abs((c.x + c.w / 2) - (f.x + f.w / 2));
+    if (i == from || gap < 0) continue;
+    const int score = gap + 2 * aside;
+    if (score < best_score) {
+      best_score = score;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// The pad's part of a frame: moving the focus, picking (as a click on the focused control)
+// and going back (closing the panel). A pad press starts the focus; the mouse moving ends it.
+void PadFocus() {
+  auto& p = OptionsPanel;
+  if (Frame.mx != Frame.wx || Frame.my != Frame.wy) p.focus = -1;
+  if (p.listening >= 0 || p.optin < 0) return;
+  if (PadPressed(PadMenu::kBack)) {
+    Frame.OptionScreen = 0;
+    SaveIni();
+    p.focus = -1;
+    return;
+  }
+  const int count = static_cast<int>(p.last_stops.size());
+  if (count == 0) return;
+  if (p.focus < 0) {
+    if (AnyPadPressed()) p.focus = 0;
+    return;
+  }
+  p.focus = std::min(p.focus, count - 1);
+  if (PadPressed(PadMenu::kPick)) p.mh1 = 1;
+  for (PadMenu dir : {PadMenu::kUp, PadMenu::kDown, PadMenu::kLeft, PadMenu::kRight}) {
+    const bool sideways = dir == PadMenu::kLeft || dir == PadMenu::kRight;
+    if (PadPressed(dir) && !(sideways && p.last_stops[p.focus].adjusts))
+      p.focus = Nearest(p.last_stops, p.focus, dir);
+  }
+}
+
+void DrawFocus() {
+  const auto& p = OptionsPanel;
+  if (p.focus < 0 || p.focus >= static_cast<int>(p.stops.size())) return;
+  const PanelStop& s = p.stops[p.focus];
+  auto& g = platform::Gfx();
+  Blend(1);
+  SetSize(1);
+  SetCol(255, 255, 80, 1);
+  const float x = static_cast<float>(s.x - 3), y = static_cast<float>(s.y - 3);
+  const float w = static_cast<float>(s.w + 6), h = static_cast<float>(s.h + 6);
+  g.DrawRect(x, y, w, 2);
+  g.DrawRect(x, y + h - 2, w, 2);
+  g.DrawRect(x, y, 2, h);
+  g.DrawRect(x + w - 2, y, 2, h);
+}
+
 // Codes a binding may take: keys that `key` can read as held and the joystick controls.
 // Tab (the panel's own key) and codes 1 to 8 never are, and a binding that can never be
 // held would lose the control.
 bool Bindable(int code) {
-  return (code > vk::Tab && code < vk::Last) || (code >= 300 && code < 500);
+  return (code > vk::Tab && code < vk::Last) || (code >= kFirstJoyCode && code < kEndJoyCode);
+}
+
+// A captured code becomes the binding; Backspace clears it; other codes change nothing.
+void Rebind(int& binding, int code) {
+  if (Bindable(code)) binding = code;
+  if (code == vk::Backspace) binding = 0;
 }
 
 void FlipJoysticks(int x, int& y) {
   auto& in = platform::In();
   for (int n = 1; n <= Sticks.StickCount; ++n) {
+    if (Sticks.StickIn[n] == 0) continue;  // pulled out
     const float alpha = Sticks.StickOn[n] == 0 ? 0.2f : 1.0f;
     if (in.JoyDown(0, n - 1))
       SetCol(255, 255, 80, alpha);
     else
       SetCol(80, 255, 80, alpha);
     const std::string& name = Sticks.Stick[n];
-    if (Mousein(x, y, ScaledWidth(name, OptionsPanel.textscale), 14) && OptionsPanel.mh1 > 0) {
+    if (Over(x, y, ScaledWidth(name, OptionsPanel.textscale), 14) && OptionsPanel.mh1 > 0) {
       OptionsPanel.mh1 = 0;
       Sticks.StickOn[n] = 1 - Sticks.StickOn[n];
     }
@@ -134,7 +235,7 @@ void ApplyButton() {
   const int optin = OptionsPanel.optin;
   const int w = ScaledWidth("Apply", OptionsPanel.textscale) + 4;
   const int h = ScaledHeight("Apply", OptionsPanel.textscale) + 4;
-  if (Mousein(18, optin + 258, w, h)) {
+  if (Over(18, optin + 258, w, h)) {
     SetCol(0, 120, 0, 0.5f);
     g.DrawRect(18, static_cast<float>(optin + 258), static_cast<float>(w), static_cast<float>(h));
     if (OptionsPanel.mh1 > 0 && OptionsPanel.applying == 0) {
@@ -163,14 +264,16 @@ void GraphicsColumn() {
 
   const bool over_resolution =
       OptionButton(kOptWidescreen, 20, 70, kResolutionIcon, "Resolution") == 1 ||
-      Mousein(20, optin + 70, 200, 70) == 1;
+      PointerIn(20, optin + 70, 200, 70);
+  OptionsPanel.stops.back().adjusts = true;
   // Hits are taken every frame, so presses made while the pointer was elsewhere (walking
   // with the arrows, say) never step the list later.
   const int next = in.KeyHit(vk::Right) + in.KeyHit(vk::Up);
   const int previous = in.KeyHit(vk::Left) + in.KeyHit(vk::Down);
   if (over_resolution) {
-    if (next > 0 || OptionsPanel.mh1 > 0) StepResolution(1);
-    if (previous > 0 || OptionsPanel.mh2 > 0) StepResolution(-1);
+    const int pad = PadStep();
+    if (next > 0 || OptionsPanel.mh1 > 0 || pad > 0) StepResolution(1);
+    if (previous > 0 || OptionsPanel.mh2 > 0 || pad < 0) StepResolution(-1);
   }
 
   PanelText(20, optin + 108,
@@ -275,8 +378,12 @@ void Option() {
   if (Frame.OptionScreen == 0 && optin > kHidden) optin -= kSlideStep;
   if (optin <= kHidden) {
     optin = kHidden;
+    OptionsPanel.focus = OptionsPanel.listening = -1;
     return;
   }
+  OptionsPanel.last_stops = std::move(OptionsPanel.stops);
+  OptionsPanel.stops.clear();
+  PadFocus();
 
   ResetDraw();
   g.SetImageFont(Assets.Font[2]);
@@ -291,6 +398,10 @@ void Option() {
   GraphicsColumn();
   ControlsColumns();
   AudioColumn();
+  DrawFocus();
+  // While the panel shows, the pad's presses are its own: the screen below must not act on
+  // them too.
+  ForgetPadPresses();
 
   Draw.DrawMax[1] = budget[1];
   Draw.DrawMax[2] = budget[2];
@@ -328,7 +439,7 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   // Values a button cannot show (a hand-edited setup file) get its first icon.
   const int frame = fs + (v >= 0 && v < 6 ? v : 0);
   const int width = ScaledWidth(first, OptionsPanel.textscale) + 38;
-  if (Mousein(fx, fy + optin, width, 32) == 0) {
+  if (!Over(fx, fy + optin, width, 32)) {
     drawimg(Assets.CommonIcons, fx, fy + optin, frame, 1);
     return 0;
   }
@@ -349,7 +460,12 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
   SetSize(1, 1.5f);
   drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, 1);
   SetCol(80, 180, 255);
-  if (Mousein(fx - 2, fy - 4, 100, 24) && platform::In().MouseDown(1)) value = Frame.mx - (fx - 2);
+  if (Over(fx - 2, fy - 4, 100, 24, true)) {
+    if (OptionsPanel.focus >= 0)
+      value = Limit(value + 5 * PadStep(), 0, 100);
+    else if (platform::In().MouseDown(1))
+      value = Frame.mx - (fx - 2);
+  }
   PanelText(fx, fy + 20, txt + " : " + std::to_string(value));
   return value;
 }
@@ -358,11 +474,28 @@ void ControlButton(int fv, int fa, int fb) {
   int& binding = Settings.KeyV[fv];
   const int c = binding;
   float highlight = 0;
-  if (Mousein(fa, fb, 48, 48) && OptionsPanel.optin >= 0) {
+  auto& p = OptionsPanel;
+  if (Over(fa, fb, 48, 48) && p.optin >= 0) {
     highlight = 1;
+    if (p.focus < 0) {
+      Rebind(binding, GetKey());
+    } else if (p.mh1 > 0 && p.listening < 0) {
+      // With a pad the button first waits: moving over it must not bind the d-pad.
+      p.mh1 = 0;
+      p.listening = fv;
+      p.listen_ready = 0;
+    }
+  }
+  if (p.listening == fv) {
+    highlight = 1;
+    // The press that picked the button is let go first; the next control is the binding.
     const int code = GetKey();
-    if (Bindable(code)) binding = code;
-    if (code == vk::Backspace) binding = 0;
+    if (p.listen_ready == 0) {
+      p.listen_ready = code == 0 ? 1 : 0;
+    } else if (code != 0) {
+      Rebind(binding, code);
+      p.listening = -1;
+    }
   }
   if (key(c)) highlight = 1;
 
@@ -383,18 +516,18 @@ void ControlButton(int fv, int fa, int fb) {
     name(KeyName(c), tx, ty);
   };
   // Codes that name nothing that can be held (a hand-edited file) show as unbound.
-  if (c == 0 || c >= 500 || c < 0) {
+  if (c == 0 || c >= kEndJoyCode || c < 0) {
     GlowImg(Assets.CommonIcons, fa, fb, kKeyCap, Assets.CommonIconsF, 1.1f, highlight);
     name("?!", centre_x, centre_y);
   } else if (c > 8 && c < 255) {
     cap(kKeyCap, centre_x, centre_y);
-  } else if (c > 299) {
-    const int r = c % 50;
-    if (r < 12)
+  } else if (c >= kFirstJoyCode) {
+    const int r = JoyControlOf(c);
+    if (r < joy::kAxisEnd)
       cap(kJoyButton, fa, fb);
-    else if (r >= 20 && r <= 29)
+    else if (r >= joy::kHatUp && r < joy::kButton0)
       cap(kJoyDirection, fa, fb);
-    else if (r > 29)
+    else if (r >= joy::kButton0)
       cap(kJoyAxis, centre_x, centre_y);
   }
 }

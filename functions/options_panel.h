@@ -2,6 +2,14 @@
 // control bindings for four players and the joystick list.
 #pragma once
 #include <string>
+#include <vector>
+
+// A control of the panel as the pad's focus moves over them: its area, and whether left and
+// right change its value (a slider, the resolution) rather than move the focus.
+struct PanelStop {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool adjusts = false;
+};
 
 // Written only by functions/options_panel.cpp.
 struct OptionsPanelState {
@@ -11,6 +19,13 @@ struct OptionsPanelState {
   int pressed = 0;      // a left press that began on the panel is still held
   int applying = 0;     // Apply is reopening the display (its frames call the panel again)
   float textscale = 1;  // scale of the panel's texts in this frame
+  // Used with a pad: the control with the focus (an index into the stops; -1 while the
+  // mouse is used), the binding slot waiting for its new control (-1 none) and whether
+  // everything has been let go since, and the controls of this frame and the one before.
+  int focus = -1;
+  int listening = -1;
+  int listen_ready = 0;
+  std::vector<PanelStop> stops, last_stops;
 };
 
 extern OptionsPanelState OptionsPanel;

@@ -10,6 +10,7 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/pad_menu.h"
 #include "functions/timedate.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -60,6 +61,8 @@ int PauseMe() {
   auto& g = platform::Gfx();
   auto& in = platform::In();
   WaitForEscapeUp();
+  // The Start press that paused must not end the pause at once.
+  ForgetPadPresses();
 
   const int WholeScreen = g.CreateImage(Display.MyScrw, Display.MyScrh, 1, platform::kDynamic);
   g.GrabImage(WholeScreen, 0, 0);
@@ -89,8 +92,8 @@ int PauseMe() {
     g.DrawRect(Display.JScrw * OffX, Display.JScrh * OffY, static_cast<float>(Display.JScrw / 6),
                static_cast<float>(Display.JScrh / 4));
 
-    const bool up = AnyPlayer(kSlotUp) || in.KeyDown(vk::Up);
-    const bool down = AnyPlayer(kSlotDown) || in.KeyDown(vk::Down);
+    const bool up = AnyPlayer(kSlotUp) || in.KeyDown(vk::Up) || PadPressed(PadMenu::kUp);
+    const bool down = AnyPlayer(kSlotDown) || in.KeyDown(vk::Down) || PadPressed(PadMenu::kDown);
     if (up && md == 0) {
       --op;
       md = 1;
@@ -119,7 +122,8 @@ int PauseMe() {
       if (op == i) {
         offset = 20;
         SetCol(255, 255, 0);
-        if ((AnyPlayer(kSlotAction) || AnyPlayer(kSlotButton2) || in.KeyDown(vk::Space)) &&
+        if ((AnyPlayer(kSlotAction) || AnyPlayer(kSlotButton2) || in.KeyDown(vk::Space) ||
+             PadPressed(PadMenu::kPick)) &&
             md == 0) {
           md = 1;
           goback = items[i].result;
@@ -135,6 +139,8 @@ int PauseMe() {
     fps(App.UseFPS, 1, 1);
 
     if (in.KeyDown(vk::Escape)) goback = op == 1 ? 99 : 1;
+    // Back and Start leave the menu for the game.
+    if (goback == 0 && (PadPressed(PadMenu::kBack) || PadPressed(PadMenu::kStart))) goback = 1;
   }
 
   SeedRnd(static_cast<int>(MMillisecs()));

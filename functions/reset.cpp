@@ -9,6 +9,7 @@
 #include "functions/hooks.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
+#include "functions/pad_menu.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
@@ -25,6 +26,7 @@ void ResetFrameworkState() {
   Frame = FrameState{};
   Comments = CommentState{};
   Sticks = JoystickState{};
+  ResetPadMenu();
   Scoreboard = ScoreState{};
   ScoreTables = ScoreTableState{};
   OptionsPanel = OptionsPanelState{};

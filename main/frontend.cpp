@@ -14,6 +14,7 @@
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
+#include "functions/pad_menu.h"
 #include "functions/scores.h"
 #include "functions/score_tables.h"
 #include "functions/server_calls.h"
@@ -409,6 +410,26 @@ void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
   }
 }
 
+// A pad alone: up and down step the difficulty, left and right the tabs, the south button
+// or Start begins a game and the east button leaves, as Escape does.
+void PadOnTitle(TitleState& t) {
+  if (PanelInSight() || App.intextedit != 0) return;
+  const int step = (PadPressed(PadMenu::kDown) ? 1 : 0) - (PadPressed(PadMenu::kUp) ? 1 : 0);
+  if (step != 0 && t.outty == 0) {
+    App.GameMode = (App.GameMode + step + 3) % 3;
+    PlaySFX(kSfxChime, step < 0 ? 0.95f : 1.05f, 1, 0);
+  }
+  const int turn = (PadPressed(PadMenu::kRight) ? 1 : 0) - (PadPressed(PadMenu::kLeft) ? 1 : 0);
+  if (turn != 0) {
+    do {
+      t.sidetab = (t.sidetab + turn + 3) % 3;
+    } while (t.sidetab == 1 && App.CanOnline != 1);
+    PlaySFX(kSfxChime, 2, 1, 0);
+  }
+  if (PadPressed(PadMenu::kBack)) t.endofall = 1;
+  if (PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart)) StartGame(t, true);
+}
+
 bool TabKeysUp() {
   auto& in = platform::In();
   for (int code : {vk::Digit1, vk::Digit2, vk::Digit3, vk::F1, vk::F2, vk::F3})
@@ -454,6 +475,7 @@ void FrontEnd() {
     DrawHints();
     StartPrompt(t, sidewide, slide);
     ChooseDifficulty(t, sidewide, slide);
+    PadOnTitle(t);
     if (TabKeysUp()) t.mudown = 0;
 
     SetCol(255, 255, 255);

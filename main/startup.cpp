@@ -108,6 +108,7 @@ void RunGame() {
 
   if (!ReadSetup()) ChooseAudioDriver();
   SelectAudioDriver();
+  LoadPadMappings();
 
   Debug("\tRequested Resolution : " + std::to_string(Settings.Options[kOptWidth]) + "x" +
         std::to_string(Settings.Options[kOptHeight]));

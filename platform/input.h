@@ -8,6 +8,20 @@ namespace platform {
 // Joystick axes in the order the framework names them.
 enum Axis : int { kAxisX = 0, kAxisY, kAxisZ, kAxisU, kAxisV, kAxisR, kAxisCount };
 
+// The standard layout of a known pad, the same on every make: buttons by place (south is
+// the bottom face button, A on most pads), the d-pad also as the hat, the left stick as
+// axes X and Y, the right stick as Z (across) and R (down), the left and right triggers as
+// U and V (0 at rest, 1 pulled).
+// clang-format off
+enum PadButton : int {
+  kPadSouth = 0, kPadEast, kPadWest, kPadNorth, kPadBack, kPadGuide, kPadStart,
+  kPadLeftStick, kPadRightStick, kPadLeftShoulder, kPadRightShoulder,
+  kPadUp, kPadDown, kPadLeft, kPadRight, kPadMisc,
+  kPadPaddle1, kPadPaddle2, kPadPaddle3, kPadPaddle4,
+  kPadButtons
+};
+// clang-format on
+
 class Input {
  public:
   virtual ~Input() = default;
@@ -36,8 +50,19 @@ class Input {
   virtual void HideMouse() = 0;
   virtual void ShowMouse() = 0;
 
-  // Joysticks by port 0 to 3.
+  // Joysticks by port 0 to 3. Pads come and go while the game runs; each keeps its port
+  // while it is attached, and one attached again gets its old port back when that is free.
+  // A port with nothing attached reads as a pad at rest with nothing held (its hat centred).
+  //
+  // The number of ports up to the highest one with a pad attached.
   virtual int JoyCount() = 0;
+  // 0 while nothing is attached at the port; otherwise a number that changes with each
+  // attachment there, so a reader tells a pad that arrived from the one it has seen.
+  virtual int JoySerial(int port) = 0;
+  // True when the pad is read in the standard layout below (its make is known, through
+  // the built-in list or the player's mappings); false when it is read raw, by the numbers
+  // its make gives its buttons and axes.
+  virtual bool JoyStandard(int port) = 0;
   virtual std::string JoyName(int port) = 0;
   // Bit mask of the buttons the joystick has (bit b for button b).
   virtual int JoyButtonMask(int port) = 0;
@@ -46,6 +71,10 @@ class Input {
   // The hat as a fraction of a turn clockwise from up (0 up, 0.25 right ...), -1 centred.
   virtual float JoyHat(int port) = 0;
   virtual bool JoyDown(int button, int port) = 0;
+  // Takes the mappings of pad makes (lines as SDL's game-controller database writes them;
+  // lines for other systems are skipped) and reads pads they name in the standard layout
+  // from then on. Returns the number of lines taken.
+  virtual int AddJoyMappings(const std::string& text) = 0;
 
   // True once the user has asked the window to close.
   virtual bool AppTerminate() = 0;

@@ -63,13 +63,13 @@ TEST_F(Controls, AxesCountAgainstTheirRestValues) {
       {0.05f, 0, 0}, {-0.24f, 0, 0}, {-0.26f, 1, 0}, {0.34f, 0, 0}, {0.36f, 0, 1}};
   for (const auto& c : cases) {
     pad.axes[platform::kAxisY] = c.y;
-    EXPECT_EQ(key(300), c.up) << c.y;
-    EXPECT_EQ(key(301), c.down) << c.y;
+    EXPECT_EQ(key(JoyCode(1, joy::kYLow)), c.up) << c.y;
+    EXPECT_EQ(key(JoyCode(1, joy::kYHigh)), c.down) << c.y;
   }
   pad.axes[platform::kAxisR] = 0.9f;
-  EXPECT_EQ(key(311), 1);
-  EXPECT_EQ(key(361), 0);  // joystick 2 is not attached
-  EXPECT_EQ(key(561), 0);  // there is no joystick 6
+  EXPECT_EQ(key(JoyCode(1, joy::kRHigh)), 1);
+  EXPECT_EQ(key(JoyCode(2, joy::kRHigh)), 0);  // joystick 2 is not attached
+  EXPECT_EQ(key(JoyCode(6, joy::kRHigh)), 0);  // there is no joystick 6
 }
 
 TEST_F(Controls, HatRangesOverlapOnDiagonals) {
@@ -83,10 +83,10 @@ TEST_F(Controls, HatRangesOverlapOnDiagonals) {
                         {0.875f, 1, 0, 0, 1}};
   for (const auto& c : cases) {
     pad.hat = c.hat;
-    EXPECT_EQ(key(320), c.up) << c.hat;
-    EXPECT_EQ(key(325), c.right) << c.hat;
-    EXPECT_EQ(key(328), c.down) << c.hat;
-    EXPECT_EQ(key(323), c.left) << c.hat;
+    EXPECT_EQ(key(JoyCode(1, joy::kHatUp)), c.up) << c.hat;
+    EXPECT_EQ(key(JoyCode(1, joy::kHatRight)), c.right) << c.hat;
+    EXPECT_EQ(key(JoyCode(1, joy::kHatDown)), c.down) << c.hat;
+    EXPECT_EQ(key(JoyCode(1, joy::kHatLeft)), c.left) << c.hat;
   }
 }
 
@@ -96,7 +96,7 @@ TEST_F(Controls, HatCountsOnlyWhenOneWasFoundAtStartUp) {
   hl.input->joysticks.push_back(pad);
   EnumerateJoysticks();
   EXPECT_EQ(Sticks.StickHat[1], 0);
-  EXPECT_EQ(key(325), 0);
+  EXPECT_EQ(key(JoyCode(1, joy::kHatRight)), 0);
 }
 
 TEST_F(Controls, GetKeyCapturesWhatIsPressed) {
@@ -112,20 +112,39 @@ TEST_F(Controls, GetKeyCapturesWhatIsPressed) {
   pad.hat = 0.125f;
   EXPECT_EQ(GetKey(), 0);  // diagonals are not captured
   pad.hat = 0.5f;
-  EXPECT_EQ(GetKey(), 328);
+  EXPECT_EQ(GetKey(), JoyCode(1, joy::kHatDown));
   pad.hat = -1;
   pad.buttons = 1 << 4;
-  EXPECT_EQ(GetKey(), 334);
+  EXPECT_EQ(GetKey(), JoyCode(1, joy::kButton0 + 4));
   pad.axes[platform::kAxisX] = -0.9f;
-  EXPECT_EQ(GetKey(), 302);
+  EXPECT_EQ(GetKey(), JoyCode(1, joy::kXLow));
 }
 
 TEST_F(Controls, KeyNames) {
   const std::pair<int, const char*> cases[] = {
-      {13, "Return"}, {0, "Pause"}, {19, "Pause"}, {38, "Up"},    {65, "A"},          {90, "Z"},
-      {48, "0"},      {96, "0"},    {105, "9"},    {112, "F1"},   {123, "F12"},       {226, "\\"},
-      {220, "\\"},    {192, "'"},   {222, "#"},    {223, "`"},    {301, "Y+"},        {333, "3"},
-      {315, "-15"},   {10, "R-"},   {320, "Up"},   {373, "Left"}, {175, "Volume Up"},
+      {13, "Return"},
+      {0, "Pause"},
+      {19, "Pause"},
+      {38, "Up"},
+      {65, "A"},
+      {90, "Z"},
+      {48, "0"},
+      {96, "0"},
+      {105, "9"},
+      {112, "F1"},
+      {123, "F12"},
+      {226, "\\"},
+      {220, "\\"},
+      {192, "'"},
+      {222, "#"},
+      {223, "`"},
+      {175, "Volume Up"},
+      {10, "R-"},  // no key has this code: it falls to the joystick names
+      {JoyCode(1, joy::kYHigh), "Y+"},
+      {JoyCode(1, joy::kButton0 + 3), "3"},
+      {JoyCode(1, 15), "-15"},  // a control number that names nothing
+      {JoyCode(1, joy::kHatUp), "Up"},
+      {JoyCode(2, joy::kHatLeft), "Left"},
   };
   for (const auto& [code, name] : cases) EXPECT_EQ(KeyName(code), name) << code;
 }

@@ -389,7 +389,7 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
   Point(320, Y(30));
   hl.input->joysticks[0].buttons = 1 << 4;
   Step();
-  EXPECT_EQ(Settings.KeyV[0], 300 + 30 + 4);
+  EXPECT_EQ(Settings.KeyV[0], JoyCode(1, joy::kButton0 + 4));
   hl.input->joysticks[0].buttons = 0;
   Point(600, 500);
   Step();
@@ -400,7 +400,10 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
     int code, frame;
     const char* name;
   };
-  const Case cases[] = {{301, 9, "Y+"}, {320, 8, "Up"}, {334, 10, "4"}, {99999, 3, "?!"}};
+  const Case cases[] = {{JoyCode(1, joy::kYHigh), 9, "Y+"},
+                        {JoyCode(1, joy::kHatUp), 8, "Up"},
+                        {JoyCode(1, joy::kButton0 + 4), 10, "4"},
+                        {99999, 3, "?!"}};
   for (const Case& c : cases) {
     Settings.KeyV[0] = c.code;
     Step();

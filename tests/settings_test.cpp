@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "functions/joy_codes.h"
 #include "functions/setup_file.h"
 #include "platform/files.h"
 #include "state/app.h"
@@ -67,7 +68,7 @@ TEST_F(SetupFile, RoundTripRestoresEverySavedSlot) {
   o[14] = 2;
   Settings.KeyV[0] = 87;
   Settings.KeyV[3] = 0;
-  Settings.KeyV[45] = 301;
+  Settings.KeyV[45] = JoyCode(1, joy::kYHigh);
   SaveIni();
   const SettingsState saved = Settings;
 

@@ -23,6 +23,7 @@ int FuzzWords(const uint8_t* data, size_t size);
 int FuzzOnline(const uint8_t* data, size_t size);
 int FuzzSong(const uint8_t* data, size_t size);
 int FuzzServer(const uint8_t* data, size_t size);
+int FuzzPadMappings(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // the executable is fuzz_<name>; its regressions live in regressions/<name>/
@@ -42,6 +43,7 @@ inline constexpr Target kTargets[] = {
     {"online", FuzzOnline},
     {"song", FuzzSong},
     {"server", FuzzServer},
+    {"pad_mappings", FuzzPadMappings},
 };
 
 // Stops the run with a message naming the broken property.

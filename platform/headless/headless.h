@@ -118,21 +118,34 @@ class HeadlessInput : public Input {
   void MoveMouse(float x, float y) override;
   void HideMouse() override { pointer_shown = false; }
   void ShowMouse() override { pointer_shown = true; }
-  int JoyCount() override { return static_cast<int>(joysticks.size()); }
+  int JoyCount() override;
+  int JoySerial(int port) override;
+  bool JoyStandard(int port) override;
   std::string JoyName(int port) override;
   int JoyButtonMask(int port) override;
   float JoyAxis(int port, int axis) override;
   float JoyHat(int port) override;
   bool JoyDown(int button, int port) override;
+  // Keeps this system's lines (platform::PadMappingLines for "Linux") in `mappings`.
+  int AddJoyMappings(const std::string& text) override;
   bool AppTerminate() override { return terminate_; }
 
+  // A pad at its port (its index in `joysticks`).
   struct Joystick {
     std::string name = "Pad";
     int button_mask = 0xfff;
     float axes[kAxisCount] = {};
     float hat = -1;
     int buttons = 0;  // bits of the buttons held
+    bool standard = false;
+    bool attached = true;  // a pulled-out pad reads as nothing at all
+    int arrivals = 1;      // its serial while attached; Plug counts it up
   };
+  void Unplug(int port);
+  // Attaches `pad` at `port` (the ports below it stay as they are, empty if new).
+  void Plug(int port, Joystick pad);
+  // The attached pad at `port`, or nullptr.
+  const Joystick* Pad(int port) const;
 
   // ---- Scripting ----
   void KeyDownAt(int frame, int code);
@@ -154,6 +167,7 @@ class HeadlessInput : public Input {
   void RequestClose() { terminate_ = true; }
 
   std::vector<Joystick> joysticks;
+  std::vector<std::string> mappings;
   bool pointer_shown = true;
 
   // Wired by the back-end.

@@ -2,6 +2,8 @@
 // (the real back-end keeps such a tap longer, until a read has seen it).
 #include "platform/headless/headless.h"
 
+#include "platform/common/pad_mappings.h"
+
 namespace platform::headless {
 
 void HeadlessInput::PollSystem() {
@@ -83,26 +85,77 @@ void HeadlessInput::MoveMouse(float x, float y) {
   mouse_y_ = y;
 }
 
+const HeadlessInput::Joystick* HeadlessInput::Pad(int port) const {
+  if (port < 0 || port >= static_cast<int>(joysticks.size()) || !joysticks[port].attached)
+    return nullptr;
+  return &joysticks[port];
+}
+
+void HeadlessInput::Unplug(int port) {
+  if (port >= 0 && port < static_cast<int>(joysticks.size())) joysticks[port].attached = false;
+}
+
+void HeadlessInput::Plug(int port, Joystick pad) {
+  if (port < 0) return;
+  while (static_cast<int>(joysticks.size()) <= port) {
+    Joystick empty;
+    empty.attached = false;
+    empty.arrivals = 0;
+    joysticks.push_back(empty);
+  }
+  Joystick& at = joysticks[port];
+  pad.arrivals = at.arrivals + 1;
+  pad.attached = true;
+  at = pad;
+}
+
+int HeadlessInput::JoyCount() {
+  for (int port = static_cast<int>(joysticks.size()); port > 0; --port)
+    if (joysticks[port - 1].attached) return port;
+  return 0;
+}
+
+int HeadlessInput::JoySerial(int port) {
+  const Joystick* pad = Pad(port);
+  return pad ? pad->arrivals : 0;
+}
+
+bool HeadlessInput::JoyStandard(int port) {
+  const Joystick* pad = Pad(port);
+  return pad && pad->standard;
+}
+
 std::string HeadlessInput::JoyName(int port) {
-  return port >= 0 && port < JoyCount() ? joysticks[port].name : "";
+  const Joystick* pad = Pad(port);
+  return pad ? pad->name : "";
 }
 
 int HeadlessInput::JoyButtonMask(int port) {
-  return port >= 0 && port < JoyCount() ? joysticks[port].button_mask : 0;
+  const Joystick* pad = Pad(port);
+  return pad ? pad->button_mask : 0;
 }
 
 float HeadlessInput::JoyAxis(int port, int axis) {
-  if (port < 0 || port >= JoyCount() || axis < 0 || axis >= kAxisCount) return 0;
-  return joysticks[port].axes[axis];
+  const Joystick* pad = Pad(port);
+  if (!pad || axis < 0 || axis >= kAxisCount) return 0;
+  return pad->axes[axis];
 }
 
 float HeadlessInput::JoyHat(int port) {
-  return port >= 0 && port < JoyCount() ? joysticks[port].hat : -1;
+  const Joystick* pad = Pad(port);
+  return pad ? pad->hat : -1;
 }
 
 bool HeadlessInput::JoyDown(int button, int port) {
-  if (port < 0 || port >= JoyCount() || button < 0 || button > 30) return false;
-  return (joysticks[port].buttons >> button) & 1;
+  const Joystick* pad = Pad(port);
+  if (!pad || button < 0 || button > 30) return false;
+  return (pad->buttons >> button) & 1;
+}
+
+int HeadlessInput::AddJoyMappings(const std::string& text) {
+  const std::vector<std::string> lines = PadMappingLines(text, "Linux");
+  mappings.insert(mappings.end(), lines.begin(), lines.end());
+  return static_cast<int>(lines.size());
 }
 
 void HeadlessInput::AtFrame(int frame, std::function<void(HeadlessInput&)> change) {

@@ -14,7 +14,8 @@
 namespace platform::sdl {
 
 Backend CreateBackend() {
-  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
+  // The game-controller part reads SDL_GAMECONTROLLERCONFIG, the player's own mappings.
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "vornic: SDL could not start: %s\n", SDL_GetError());
   }
   // Without video the game can still run its logic; opening a display will then fail.

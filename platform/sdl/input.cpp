@@ -11,7 +11,6 @@
 namespace platform::sdl {
 namespace {
 
-constexpr int kMaxJoysticks = 4;
 constexpr size_t kMaxQueuedChars = 256;
 // While a release may have been lost, the real state is asked at most this often: asking
 // the pointer is a round trip to the display, and the pacing wait polls every millisecond.
@@ -62,18 +61,7 @@ std::vector<int> DecodeUtf8(const char* text) {
 
 }  // namespace
 
-SdlInput::SdlInput(SdlGraphics& graphics) : graphics_(graphics) {
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return;
-  for (int i = 0; i < SDL_NumJoysticks() && static_cast<int>(joysticks_.size()) < kMaxJoysticks;
-       ++i) {
-    if (SDL_Joystick* j = SDL_JoystickOpen(i)) joysticks_.push_back(j);
-  }
-}
-
-SdlInput::~SdlInput() {
-  if (SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return;  // SDL closed them on its way out
-  for (SDL_Joystick* j : joysticks_) SDL_JoystickClose(j);
-}
+SdlInput::SdlInput(SdlGraphics& graphics) : graphics_(graphics) {}
 
 void SdlInput::Press(Switch& s) {
   s.down = true;
@@ -186,6 +174,10 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
       mouse_y_ = event.button.y;
       break;
     }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+      pads_.HandleEvent(event);
+      break;
     case SDL_QUIT:
       terminate_ = true;
       break;
@@ -248,61 +240,5 @@ void SdlInput::MoveMouse(float virtual_x, float virtual_y) {
 
 void SdlInput::HideMouse() { SDL_ShowCursor(SDL_DISABLE); }
 void SdlInput::ShowMouse() { SDL_ShowCursor(SDL_ENABLE); }
-
-SDL_Joystick* SdlInput::Stick(int port) const {
-  if (port < 0 || port >= static_cast<int>(joysticks_.size())) return nullptr;
-  return joysticks_[port];
-}
-
-std::string SdlInput::JoyName(int port) {
-  SDL_Joystick* j = Stick(port);
-  const char* name = j ? SDL_JoystickName(j) : nullptr;
-  return name ? name : "";
-}
-
-int SdlInput::JoyButtonMask(int port) {
-  SDL_Joystick* j = Stick(port);
-  if (!j) return 0;
-  int buttons = std::clamp(SDL_JoystickNumButtons(j), 0, 31);
-  return static_cast<int>((1u << buttons) - 1);
-}
-
-float SdlInput::JoyAxis(int port, int axis) {
-  SDL_Joystick* j = Stick(port);
-  if (!j || axis < 0 || axis >= kAxisCount || axis >= SDL_JoystickNumAxes(j)) return 0;
-  return std::clamp(SDL_JoystickGetAxis(j, axis) / 32767.0f, -1.0f, 1.0f);
-}
-
-// A joystick without a hat reads 0 here, never -1: the game takes -1 at start-up as the
-// sign that a hat is there.
-float SdlInput::JoyHat(int port) {
-  SDL_Joystick* j = Stick(port);
-  if (!j || SDL_JoystickNumHats(j) < 1) return 0;
-  switch (SDL_JoystickGetHat(j, 0)) {
-    case SDL_HAT_UP:
-      return 0;
-    case SDL_HAT_RIGHTUP:
-      return 0.125f;
-    case SDL_HAT_RIGHT:
-      return 0.25f;
-    case SDL_HAT_RIGHTDOWN:
-      return 0.375f;
-    case SDL_HAT_DOWN:
-      return 0.5f;
-    case SDL_HAT_LEFTDOWN:
-      return 0.625f;
-    case SDL_HAT_LEFT:
-      return 0.75f;
-    case SDL_HAT_LEFTUP:
-      return 0.875f;
-  }
-  return -1;
-}
-
-bool SdlInput::JoyDown(int button, int port) {
-  SDL_Joystick* j = Stick(port);
-  return j && button >= 0 && button < SDL_JoystickNumButtons(j) &&
-         SDL_JoystickGetButton(j, button) != 0;
-}
 
 }  // namespace platform::sdl

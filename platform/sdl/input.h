@@ -9,6 +9,7 @@
 
 #include "platform/input.h"
 #include "platform/sdl/graphics.h"
+#include "platform/sdl/pads.h"
 
 namespace platform::sdl {
 
@@ -16,7 +17,7 @@ class SdlInput : public Input {
  public:
   // `graphics` gives the window and the virtual resolution for the pointer.
   explicit SdlInput(SdlGraphics& graphics);
-  ~SdlInput() override;
+  ~SdlInput() override = default;
 
   void PollSystem() override;
   // Takes in one event; PollSystem feeds every pending one through here.
@@ -41,12 +42,15 @@ class SdlInput : public Input {
   void HideMouse() override;
   void ShowMouse() override;
 
-  int JoyCount() override { return static_cast<int>(joysticks_.size()); }
-  std::string JoyName(int port) override;
-  int JoyButtonMask(int port) override;
-  float JoyAxis(int port, int axis) override;
-  float JoyHat(int port) override;
-  bool JoyDown(int button, int port) override;
+  int JoyCount() override { return pads_.Count(); }
+  int JoySerial(int port) override { return pads_.Serial(port); }
+  bool JoyStandard(int port) override { return pads_.Standard(port); }
+  std::string JoyName(int port) override { return pads_.Name(port); }
+  int JoyButtonMask(int port) override { return pads_.ButtonMask(port); }
+  float JoyAxis(int port, int axis) override { return pads_.Axis(port, axis); }
+  float JoyHat(int port) override { return pads_.Hat(port); }
+  bool JoyDown(int button, int port) override { return pads_.Down(button, port); }
+  int AddJoyMappings(const std::string& text) override { return pads_.AddMappings(text); }
 
   bool AppTerminate() override { return terminate_; }
 
@@ -67,14 +71,13 @@ class SdlInput : public Input {
   void PushChar(int c);
   // Ends the holds that the keyboard and the pointer no longer have; see WindowChanged.
   void CheckHolds();
-  SDL_Joystick* Stick(int port) const;
 
   SdlGraphics& graphics_;
   std::array<Switch, 256> keys_{};
   std::array<Switch, 4> buttons_{};  // mouse buttons 1 to 3 at their numbers
   std::deque<int> chars_;
   int mouse_x_ = 0, mouse_y_ = 0;    // window pixels
-  std::vector<SDL_Joystick*> joysticks_;
+  SdlPads pads_;
   bool terminate_ = false;
   // Set when a release may have been lost (the window was made anew or lost the focus);
   // cleared once nothing is held any more.

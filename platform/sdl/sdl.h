@@ -7,7 +7,7 @@
 
 namespace platform::sdl {
 
-// Starts SDL (video, events, joysticks) and builds the four services. Without a display
+// Starts SDL (video, events, joysticks and pads) and builds the four services. Without a display
 // the back-end still comes up, but no display can be opened.
 platform::Backend CreateBackend();
 

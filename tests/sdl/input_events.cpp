@@ -218,7 +218,7 @@ TEST_F(InputEvents, NoJoystickReadsAsNothing) {
   EXPECT_EQ(input_.JoyName(7), "");
   EXPECT_EQ(input_.JoyButtonMask(7), 0);
   EXPECT_EQ(input_.JoyAxis(7, platform::kAxisX), 0);
-  EXPECT_EQ(input_.JoyHat(7), 0);
+  EXPECT_EQ(input_.JoyHat(7), -1);
   EXPECT_FALSE(input_.JoyDown(0, 7));
 }
 
