@@ -1,6 +1,7 @@
 // Name entry: editing MyName on its own screen, and the text-field step the online form uses.
 #include "functions/name_entry.h"
 
+#include "functions/account.h"
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
@@ -48,19 +49,19 @@ int GetPlayerName() {
   WaitForRelease();
   // A logged-in player who never changed the default name is offered the account's, the
   // name the online table shows their scores under; a name they typed stays.
-  if (App.MyName == kDefaultName && !App.OnlineName.empty()) App.MyName = App.OnlineName;
+  if (Account.MyName == kDefaultName && !Account.OnlineName.empty()) SetMyName(Account.OnlineName);
   bool done = false;
   while (!done) {
     CLS3d(1);
     DrawBackground();
-    App.MyName = Inputter(App.MyName);
+    SetMyName(Inputter(Account.MyName));
     SetCol(0, 255, 0);
     gfx.SetImageFont(Assets.Font[6]);
     Text(Display.JScrw / 2, Display.JScrh / 2 - 100, "Enter Your Name", 1, 1);
     gfx.SetImageFont(Assets.Font[5]);
     const char* caret = MMillisecs() % 600 < 300 ? "_" : " ";
-    Text(Display.JScrw / 2 - gfx.TextWidth(App.MyName) / 2, Display.JScrh / 2,
-         App.MyName + caret, 0, 1);
+    Text(Display.JScrw / 2 - gfx.TextWidth(Account.MyName) / 2, Display.JScrh / 2,
+         Account.MyName + caret, 0, 1);
     done = in.KeyHit(vk::Return) > 0 || (in.MouseDown(1) && !PanelHasMouse()) ||
            in.KeyDown(vk::Escape);
     fps(App.UseFPS, 0, 1);

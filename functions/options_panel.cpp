@@ -187,10 +187,10 @@ void GraphicsColumn() {
 }
 
 void ControlsColumns() {
-  if (App.MouseInput != 0) return;
+  if (MouseInput != 0) return;
   int x = 250;
   int y = OptionsPanel.optin + 10;
-  for (int p = 1; p <= App.AvailablePlayers && p <= 4; ++p) {
+  for (int p = 1; p <= AvailablePlayers && p <= 4; ++p) {
     const int b = (p - 1) * kSlotsPerPlayer;
     SetCol(80, 255, 80);
     ControlButton(b + kSlotUp, x + 50, y);

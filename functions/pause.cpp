@@ -46,7 +46,7 @@ void ScatterNames(int from, int to, float whizz) {
     SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 0.4f);
     const int y = Rand(0, Display.JScrh);
     const int x = Rand(0, Display.JScrw);
-    Text(x, y, App.GameName, 1, 1);
+    Text(x, y, GameName(), 1, 1);
   }
 }
 
@@ -168,7 +168,7 @@ void SaveScreenshot() {
     g.Flip(-1);
 
     const platform::System::DateTime now = sys.CurrentDateTime();
-    const std::string name = SFW(App.GameName1 + " " + App.GameName2 + " (Screenshot_" +
+    const std::string name = SFW(GameTitle() + " (Screenshot_" +
                                  now.date + "_" + now.time + ")") +
                              ".png";
     Debug("\tSaving Screenshot : " + name);

@@ -1,6 +1,7 @@
 // Every state struct of this folder, reset in one place (see reset.h).
 #include "functions/reset.h"
 
+#include "functions/account.h"
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/display.h"
@@ -11,6 +12,7 @@
 #include "functions/options_panel.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
+#include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "music/music_state.h"
 #include "state/reset.h"
@@ -29,4 +31,6 @@ void ResetFrameworkState() {
   ScoreTables = ScoreTableState{};
   OptionsPanel = OptionsPanelState{};
   Hooks = HookTable{};
+  ResetAccount();
+  ResetOnlineSetup();
 }

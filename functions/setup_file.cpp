@@ -26,7 +26,27 @@ int Percent(const std::string& value) {
   return std::min(Number(value), 100);
 }
 
+// The [Online] part of the file.
+struct OnlineSetup {
+  std::string server;  // "HOST[:PORT]" as written; empty when the file names none
+  bool usable = false;  // the server text parses, so the Online tab is offered
+};
+OnlineSetup Online;
+
 }  // namespace
+
+const std::string& ScoreServer() { return Online.server; }
+
+bool CanOnline() { return Online.usable; }
+
+void SetScoreServer(const std::string& address) {
+  std::string host;
+  int port = 0;
+  Online.server = address;
+  Online.usable = ParseServerAddress(address, host, port);
+}
+
+void ResetOnlineSetup() { Online = OnlineSetup{}; }
 
 bool ReadSetup() {
   bool driver_chosen = false;
@@ -43,8 +63,8 @@ bool ReadSetup() {
     if (!trimmed.empty() && trimmed[0] == '[')
       heading = Upper(trimmed.substr(0, trimmed.find(']') + 1));
     if (heading == "[ONLINE]" && k == "SERVER" && line.find('=') != std::string::npos) {
-      App.ScoreServer = value;
-      if (!OnlineConfigured())
+      SetScoreServer(value);
+      if (!CanOnline())
         Debug("\tOnline scores stay off: the server must be HOST or HOST:PORT");
     } else if (k == "AUDIODRIVER") {
       driver_chosen = true;
@@ -88,12 +108,6 @@ bool ReadSetup() {
     }
   }
   return driver_chosen;
-}
-
-bool OnlineConfigured() {
-  std::string host;
-  int port = 0;
-  return ParseServerAddress(App.ScoreServer, host, port);
 }
 
 void ChooseAudioDriver() {
@@ -141,10 +155,10 @@ std::vector<std::string> SetupLines() {
   for (int k = 0; k <= 99; ++k)
     if (Settings.KeyV[k] > 0)
       out.push_back("Key=" + std::to_string(k) + "," + std::to_string(Settings.KeyV[k]));
-  if (!App.ScoreServer.empty()) {
+  if (!Online.server.empty()) {
     out.push_back("");
     out.push_back("[Online]");
-    out.push_back("Server = " + App.ScoreServer);
+    out.push_back("Server = " + Online.server);
   }
   return out;
 }

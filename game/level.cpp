@@ -2,7 +2,6 @@
 #include "game/level.h"
 
 #include "functions/display.h"
-#include "state/app.h"
 #include "state/random.h"
 
 LevelState Field;
@@ -44,11 +43,17 @@ void CapAndCount(LevelState& f) {
     }
   }
 }
+int Difficulty = 0;
+
 }  // namespace
+
+int GameMode() { return Difficulty; }
+
+void SetGameMode(int mode) { Difficulty = mode; }
 
 void GetLevel(int Level) {
   LevelState& f = Field;
-  SeedRnd(static_cast<int64_t>(Level) * 50 + static_cast<int64_t>(App.GameMode) * 12468);
+  SeedRnd(static_cast<int64_t>(Level) * 50 + static_cast<int64_t>(GameMode()) * 12468);
   ClearGrid(f);
 
   const int startx = Rand(5, 20);
@@ -57,7 +62,7 @@ void GetLevel(int Level) {
   int x = startx, y = starty;
   int c = 0;
 
-  const int64_t LevelSize = static_cast<int64_t>(Level) * 4 + static_cast<int64_t>(App.GameMode) * 15;
+  const int64_t LevelSize = static_cast<int64_t>(Level) * 4 + static_cast<int64_t>(GameMode()) * 15;
   for (int64_t step = 0; step < LevelSize; ++step) {
     if (d == kLeft) --x;
     if (d == kRight) ++x;

@@ -53,7 +53,7 @@ void StartGame() {
   ClearCrumbles();
   ClearBadges();
   PlayGameSong();
-  for (int k = 1; k <= 30; ++k) App.MyBest[k] = 0;
+  for (int k = 1; k <= 30; ++k) Play.MyBest[k] = 0;
 }
 
 // The camera covers an eighth of the way to its target per frame and follows the player's
@@ -188,7 +188,7 @@ void PlayFrame() {
   CheckCell();
   RunTally();
   if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
-  if (fps(App.UseFPS, 0, App.MouseInput) == kQuit) Play.endofgame = kQuit;
+  if (fps(App.UseFPS, 0, MouseInput) == kQuit) Play.endofgame = kQuit;
   if (Play.endofgame != 0) DrawGameOver();
 }
 

@@ -23,6 +23,7 @@ struct PlayState {
   int Killed = 0;        // counted crumbled tiles of this level
   int Lives = 10;
   bool fell = false;     // the game ended in a hole: the card shows the figure falling
+  int MyBest[31] = {};   // copied into each new score record; entry 30 marks a completed game
 };
 
 extern PlayState Play;

@@ -1,6 +1,7 @@
 // Display changes over scripted mode lists: the aspect filter and duplicates, requests that
 // match no mode, the virtual resolution, the crash guard and the engine it picks, the
 // full-screen colour depth, and a second change that reloads everything.
+#include "functions/account.h"
 #include "functions/display.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +288,7 @@ TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
   auto played = std::make_shared<Scores>();
   played->Name = "Played since start";
   Scoreboard.Highscores.push_front(played);
-  App.MyName = "Played since start";
+  SetMyName("Played since start");
   // The folder no longer takes a new score file (a full disk would do the same).
   std::filesystem::create_directory(files + "117/nuscores.dat.tmp");
 
@@ -295,7 +296,7 @@ TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
   ChangeRes();
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
   EXPECT_EQ(Scoreboard.Highscores.front()->Name, "Played since start");
-  EXPECT_EQ(App.MyName, "Played since start");
+  EXPECT_EQ(Account.MyName, "Played since start");
   EXPECT_EQ(CountLogged("Scores could not be saved"), 1);
   EXPECT_EQ(CountLogged("Scores kept in memory: the score file is older"), 1);
 

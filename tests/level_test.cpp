@@ -20,12 +20,12 @@ class LevelTest : public ::testing::Test {
     Rng = RandomState{};
     Field = LevelState{};
     Display = DisplayState{};
-    App.GameMode = 0;
+    SetGameMode(0);
   }
   void TearDown() override { App = AppState{}; }
 
   static void Build(int level, int mode) {
-    App.GameMode = mode;
+    SetGameMode(mode);
     GetLevel(level);
   }
   static bool FindExit(int& ex, int& ey) {

@@ -1,4 +1,5 @@
 // Name entry: the text-field step, refused characters and the "Enter Your Name" screen.
+#include "functions/account.h"
 #include "functions/name_entry.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
        }},
   };
   for (const auto& end : ends) {
-    App.MyName = "Player";
+    SetMyName("Player");
     const int f = hl.graphics->flips;
     auto& in = *hl.input;
     // Everything that ends the entry is held as it starts, and typing before it is dropped.
@@ -116,7 +117,7 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
     end.press(in, f + 20);
 
     EXPECT_EQ(GetPlayerName(), 0);
-    EXPECT_EQ(App.MyName, "Zoe") << end.what;
+    EXPECT_EQ(Account.MyName, "Zoe") << end.what;
     EXPECT_EQ(hl.graphics->flips, f + 21) << end.what << ": one frame per pass, ended at once";
     EXPECT_TRUE(hl.graphics->LastFrameHasText("Enter Your Name"));
     EXPECT_TRUE(hl.graphics->LastFrameHasText("Zoe_") || hl.graphics->LastFrameHasText("Zoe "));
@@ -126,14 +127,14 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
 }
 
 TEST_F(NameEntryTest, AnEmptyNameIsAccepted) {
-  App.MyName = "P";
+  SetMyName("P");
   hl.input->AtFrame(1, [](auto& i) {
     i.SetKey(vk::Backspace, true);
     i.SetKey(vk::Backspace, false);
   });
   hl.input->TapAt(3, 13);
   GetPlayerName();
-  EXPECT_EQ(App.MyName, "");
+  EXPECT_EQ(Account.MyName, "");
 }
 
 // A logged-in player who left the default name is offered the account's; a typed name, or
@@ -149,11 +150,11 @@ TEST_F(NameEntryTest, TheAccountsNameIsOfferedInPlaceOfTheDefault) {
       {"player", "Alice", "player"},
   };
   for (const Case& c : cases) {
-    App.MyName = c.name;
-    App.OnlineName = c.account;
+    SetMyName(c.name);
+    SetOnlineName(c.account);
     hl.input->TapAt(hl.graphics->flips + 3, 13);
     GetPlayerName();
-    EXPECT_EQ(App.MyName, c.want) << c.name << " / " << c.account;
+    EXPECT_EQ(Account.MyName, c.want) << c.name << " / " << c.account;
     EXPECT_TRUE(hl.graphics->LastFrameHasText(std::string(c.want) + "_") ||
                 hl.graphics->LastFrameHasText(std::string(c.want) + " "))
         << "shown while it is edited";

@@ -16,6 +16,7 @@
 #include "functions/input_map.h"
 #include "functions/setup_file.h"
 #include "functions/sound.h"
+#include "game/level.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "state/app.h"
@@ -550,7 +551,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   ASSERT_GE(back, 0);
   EXPECT_FALSE(game_started);
   EXPECT_FALSE(saw_about);
-  EXPECT_EQ(App.GameMode, 0);
+  EXPECT_EQ(GameMode(), 0);
   const std::string log = ReadText(scratch + "Files/Debug.txt");
   size_t blocks = 0;
   for (size_t at = log.find("Applying Graphical Settings"); at != std::string::npos;

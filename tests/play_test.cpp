@@ -103,7 +103,7 @@ class PlayTest : public testing_support::HeadlessTest {
 
   // Input scripted for frame n is read by the n-th frame of the game (counted from 0).
   void Play1(int mode) {
-    App.GameMode = mode;
+    SetGameMode(mode);
     hl.input->PollSystem();
     try {
       PlayGame();
@@ -159,7 +159,7 @@ class PlayTest : public testing_support::HeadlessTest {
     EXPECT_EQ(Scoreboard.High.get(), &r);
     EXPECT_EQ(r.Score, score);
     EXPECT_EQ(r.Quit, endofgame == 99 ? 1 : 0);
-    EXPECT_EQ(r.GameMode, App.GameMode);
+    EXPECT_EQ(r.GameMode, GameMode());
     EXPECT_EQ(r.Name, "Player2");
     EXPECT_EQ(r.Timestamp, Timestamp(""));
     EXPECT_EQ(r.Badges, 0);
@@ -245,7 +245,7 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
 }
 
 TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
-  App.GameMode = 0;
+  SetGameMode(0);
   GetLevel(2);
   const LevelState fresh = Field;
   const int exit_frame = FinishEasyLevelOne();

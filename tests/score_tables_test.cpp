@@ -189,7 +189,7 @@ TEST_F(ScoreTablesTest, TheTimeLineDrawsTheNewestGamesThatFit) {
   EXPECT_EQ(points[1].y, B - 150);  // the best game tops the strip
   EXPECT_EQ(points[17].x, 1256 - 17 * 18);
 
-  App.fscroll = 16;
+  ScoreTables.fscroll = 16;
   calls = DrawPanel();
   EXPECT_EQ(Count(calls, DrawCall::kImage, Assets.CommonIconsF), 19);
 }
@@ -226,7 +226,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   MouseAt(1238, 850);
   hl.input->SetMouseButton(1, true);
   auto calls = DrawPanel();
-  EXPECT_EQ(App.HoldMe, 2);
+  EXPECT_EQ(ScoreTables.HoldMe, 2);
   const DrawCall* title = nullptr;
   for (const auto& c : calls) {
     if (c.kind == DrawCall::kText && c.text == "r2" && c.y == B - 715) title = &c;
@@ -261,7 +261,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   MouseAt(1000, B - 579 + 2 * 17 + 5);
   hl.input->SetMouseButton(1, true);
   DrawPanel();
-  EXPECT_EQ(App.HoldMe, 1003);
+  EXPECT_EQ(ScoreTables.HoldMe, 1003);
   hl.input->SetMouseButton(1, false);
   MouseAt(0, 0);
   EXPECT_TRUE(boxed(DrawPanel(), "100"));
@@ -284,14 +284,14 @@ TEST_F(ScoreTablesTest, TheStripsEndsScrollWithinLimits) {
   Fill({1});
   MouseAt(1280 - (kWide + 32) + 10, B - 75);
   for (int i = 0; i < 200; ++i) DrawPanel();
-  EXPECT_EQ(App.fscroll, 1000);
+  EXPECT_EQ(ScoreTables.fscroll, 1000);
   Graph(kLeft, kWide, 0, 0, 0, 0);
-  EXPECT_EQ(App.fscroll, 1000) << "only drawing calls scroll";
+  EXPECT_EQ(ScoreTables.fscroll, 1000) << "only drawing calls scroll";
   MouseAt(1280 - 10, B - 75);
   DrawPanel();
-  EXPECT_EQ(App.fscroll, 992);
+  EXPECT_EQ(ScoreTables.fscroll, 992);
   for (int i = 0; i < 200; ++i) DrawPanel();
-  EXPECT_EQ(App.fscroll, 0);
+  EXPECT_EQ(ScoreTables.fscroll, 0);
 }
 
 TEST_F(ScoreTablesTest, APopUpRisesAndFadesOverOneHundredTwentyFrames) {

@@ -233,7 +233,7 @@ TEST_F(SetupFile, SaveGoesWhereStartUpEnteredTheGameFolderFrom) {
   EXPECT_EQ(platform::CurrentDir(), scratch + "elsewhere/game/");
 
   // A start folder that only carries the game folder's name, with no game folder inside.
-  App.FilesFolder.clear();
+  ResetAppState();
   fs::create_directories(scratch + "plain/117");
   ASSERT_TRUE(platform::ChangeDir(scratch + "plain/117/"));
   EXPECT_FALSE(EnterGameFolder());
