@@ -7,12 +7,22 @@ AccountState Player;
 
 const AccountState& Account = Player;
 
-void SetMyName(const std::string& name) { Player.MyName = name; }
+void SetMyName(const std::string& name) {
+  Player.MyName = name;
+}
 
-void SetRegName(const std::string& name) { Player.RegName = name; }
+void SetRegName(const std::string& name) {
+  Player.RegName = name;
+}
 
-void SetRegPass(const std::string& pass) { Player.RegPass = pass; }
+void SetRegPass(const std::string& pass) {
+  Player.RegPass = pass;
+}
 
-void SetOnlineName(const std::string& name) { Player.OnlineName = name; }
+void SetOnlineName(const std::string& name) {
+  Player.OnlineName = name;
+}
 
-void ResetAccount() { Player = AccountState{}; }
+void ResetAccount() {
+  Player = AccountState{};
+}

@@ -21,7 +21,7 @@ namespace {
 // screen doesn't act on the next. A close request ends the wait: the frame hook acts on it.
 void WaitForRelease() {
   auto& in = platform::In();
-  while ((in.KeyDown(vk::Escape) || in.KeyDown(vk::Return) || in.MouseDown(1)) &&
+  while ((in.KeyDown(vk::Escape) || in.KeyDown(vk::Return) || in.MouseDown(platform::kMouseLeft)) &&
          !in.AppTerminate()) {
     platform::Sys().Delay(1);
   }
@@ -56,13 +56,13 @@ int GetPlayerName() {
     DrawBackground();
     SetMyName(Inputter(Account.MyName));
     SetCol(0, 255, 0);
-    gfx.SetImageFont(Assets.Font[6]);
+    gfx.SetImageFont(Assets.Font[kFontSub72]);
     Text(Display.JScrw / 2, Display.JScrh / 2 - 100, "Enter Your Name", 1, 1);
-    gfx.SetImageFont(Assets.Font[5]);
+    gfx.SetImageFont(Assets.Font[kFontSub96]);
     const char* caret = MMillisecs() % 600 < 300 ? "_" : " ";
     Text(Display.JScrw / 2 - gfx.TextWidth(Account.MyName) / 2, Display.JScrh / 2,
          Account.MyName + caret, 0, 1);
-    done = in.KeyHit(vk::Return) > 0 || (in.MouseDown(1) && !PanelHasMouse()) ||
+    done = in.KeyHit(vk::Return) > 0 || (in.MouseDown(platform::kMouseLeft) && !PanelHasMouse()) ||
            in.KeyDown(vk::Escape);
     fps(App.UseFPS, 0, 1);
   }

@@ -88,7 +88,9 @@ int64_t BuildTable(const ScoreList& list, int fmode, int flevel, int fflags) {
   return top == 0 ? 1 : top;
 }
 
-bool HeldLeft() { return platform::In().MouseDown(1) && !PanelHasMouse(); }
+bool HeldLeft() {
+  return platform::In().MouseDown(platform::kMouseLeft) && !PanelHasMouse();
+}
 
 // Draws the time line of the matching records, newest at the right, and prunes.
 void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int fflags,
@@ -148,7 +150,8 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       ScoreTables.fscroll < 1000) {
     ScoreTables.fscroll += 8;
   }
-  if (Mousein(Display.JScrw - 32, B - kTimeLineHeight, 62, kTimeLineHeight) && ScoreTables.fscroll > 0) {
+  if (Mousein(Display.JScrw - 32, B - kTimeLineHeight, 62, kTimeLineHeight) &&
+      ScoreTables.fscroll > 0) {
     ScoreTables.fscroll -= 8;
   }
 }
@@ -170,17 +173,17 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   }
   gfx.DrawRect(X - 4, top, p.fwide, kInfoHeight);
   const int wide = p.fwide - 12;
-  gfx.SetImageFont(Assets.Font[1]);
+  gfx.SetImageFont(Assets.Font[kFontMain24]);
   SetCol(80, 80, 0, 1);
   ScaledText(X + 2, top + 4, r.Name, FitWidth(r.Name, wide));
   SetCol(0, 0, 80);
   const std::string score = std::to_string(r.Score);
   ScaledText(X + p.fwide - 6 - kRightGap, top + 25, score, FitWidth(score, wide), 2, 0);
-  gfx.SetImageFont(Assets.Font[4]);
+  gfx.SetImageFont(Assets.Font[kFontMain20]);
   SetCol(0, 80, 0);
   SetSize(1);
   if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", 0, 1);
-  gfx.SetImageFont(Assets.Font[3]);
+  gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);
   ScaledText(X + 2, top + kInfoHeight - 4, when, FitWidth(when, wide), 0, 2);
@@ -198,7 +201,7 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
   const bool draw = fdodraw != 0;
   Panel p{fleft + 7, Display.JScrh - 10, fwide, fmode};
   const int64_t top = BuildTable(list, fmode, flevel, fflags);
-  gfx.SetImageFont(Assets.Font[3]);
+  gfx.SetImageFont(Assets.Font[kFontText16]);
   LayOutRows(p);
   ScoreRef drawscore;
   if (draw) {
@@ -209,7 +212,7 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
     gfx.DrawLine(p.X, p.B - kTimeLineHeight, Display.JScrw - 8, p.B - kTimeLineHeight);
     DrawTimeLine(list, p, fmode, flevel, fflags, top, drawscore);
   }
-  gfx.SetImageFont(Assets.Font[3]);
+  gfx.SetImageFont(Assets.Font[kFontText16]);
   int best = 0;
   bool first = true;
   for (int k = 1; k <= kTableRows; ++k) {
@@ -275,7 +278,7 @@ void Gimme(int fp, int fx, int fy, int fr, int fg, int fb) {
 }
 
 void DrawScores() {
-  platform::Gfx().SetImageFont(Assets.Font[3]);
+  platform::Gfx().SetImageFont(Assets.Font[kFontText16]);
   ResetDraw();
   auto& pops = ScoreTables.scoreget;
   for (auto it = pops.begin(); it != pops.end();) {

@@ -132,3 +132,15 @@ bool SaveScores() {
   Scoreboard.Loaded = true;
   return true;
 }
+
+void AddRecord(const ScoreRef& record) {
+  Scoreboard.High = record;
+  Scoreboard.Highscores.push_back(record);
+  SortScores(Scoreboard.Highscores);
+}
+
+void SaveScoresBeforeReload() {
+  // Games played since the file was last written would be lost by the reload, so when the
+  // save fails the reload keeps the list.
+  if (!SaveScores()) Scoreboard.KeepInMemory = true;
+}

@@ -103,8 +103,8 @@ void GetUniqueKey() {
   const std::string title = GameTitle();
   const std::string game_key = GameKey;
   auto mix = [](int code, int i, int first) {
-    int v = (code + GameWeek() + i * kKeyMultiplier[first]) % kKeyModulus[first] +
-            kKeyOffset[first];
+    int v =
+        (code + GameWeek() + i * kKeyMultiplier[first]) % kKeyModulus[first] + kKeyOffset[first];
     return static_cast<char>((v + GameWeek() + i * kKeyMultiplier[first + 1]) %
                                  kKeyModulus[first + 1] +
                              kKeyOffset[first + 1]);

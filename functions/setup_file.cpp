@@ -6,8 +6,8 @@
 
 #include "functions/http_client.h"
 #include "functions/text.h"
+#include "platform/engines.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "state/app.h"
 #include "state/debug_log.h"
 #include "state/settings.h"
@@ -28,16 +28,20 @@ int Percent(const std::string& value) {
 
 // The [Online] part of the file.
 struct OnlineSetup {
-  std::string server;  // "HOST[:PORT]" as written; empty when the file names none
+  std::string server;   // "HOST[:PORT]" as written; empty when the file names none
   bool usable = false;  // the server text parses, so the Online tab is offered
 };
 OnlineSetup Online;
 
 }  // namespace
 
-const std::string& ScoreServer() { return Online.server; }
+const std::string& ScoreServer() {
+  return Online.server;
+}
 
-bool CanOnline() { return Online.usable; }
+bool CanOnline() {
+  return Online.usable;
+}
 
 void SetScoreServer(const std::string& address) {
   std::string host;
@@ -46,7 +50,9 @@ void SetScoreServer(const std::string& address) {
   Online.usable = ParseServerAddress(address, host, port);
 }
 
-void ResetOnlineSetup() { Online = OnlineSetup{}; }
+void ResetOnlineSetup() {
+  Online = OnlineSetup{};
+}
 
 bool ReadSetup() {
   bool driver_chosen = false;
@@ -64,8 +70,7 @@ bool ReadSetup() {
       heading = Upper(trimmed.substr(0, trimmed.find(']') + 1));
     if (heading == "[ONLINE]" && k == "SERVER" && line.find('=') != std::string::npos) {
       SetScoreServer(value);
-      if (!CanOnline())
-        Debug("\tOnline scores stay off: the server must be HOST or HOST:PORT");
+      if (!CanOnline()) Debug("\tOnline scores stay off: the server must be HOST or HOST:PORT");
     } else if (k == "AUDIODRIVER") {
       driver_chosen = true;
       for (size_t i = 0; i < App.AuxDrivers.size(); ++i)
@@ -77,13 +82,11 @@ bool ReadSetup() {
         Debug("\tSetting to Fullscreen");
       }
     } else if (k == "GFX ENGINE" || k == "GFXENGINE") {
-      const std::string v = Upper(value);
-      if (v == "DX9") {
-        Options[kOptEngine] = platform::kEngineAccelerated;
-        Debug("\tDirectX 9 Mode");
-      } else if (v == "DX7") {
-        Options[kOptEngine] = platform::kEngineSoftware;
-        Debug("\tDirectX 7 Mode");
+      for (const platform::EngineNames& e : platform::kEngineNames) {
+        if (e.setup_log && Upper(value) == Upper(e.setup)) {
+          Options[kOptEngine] = e.number;
+          Debug(e.setup_log);
+        }
       }
     } else if (k == "WIDTH") {
       Options[kOptWidth] = Number(value);
@@ -130,9 +133,8 @@ std::vector<std::string> SetupLines() {
   out.push_back("[Graphics]");
   if (Options[kOptFullScreen] == 0) out.push_back("Fullscreen = False");
   if (Options[kOptFullScreen] == 1) out.push_back("Fullscreen = True");
-  if (Options[kOptEngine] == platform::kEngineOpenGL) out.push_back("GFX Engine = OpenGL");
-  if (Options[kOptEngine] == platform::kEngineAccelerated) out.push_back("GFX Engine = DX9");
-  if (Options[kOptEngine] == platform::kEngineSoftware) out.push_back("GFX Engine = DX7");
+  if (const platform::EngineNames* e = platform::FindEngineNames(Options[kOptEngine]))
+    out.push_back(std::string("GFX Engine = ") + e->setup);
   out.push_back("Width=" + std::to_string(Options[kOptWidth]));
   out.push_back("Height=" + std::to_string(Options[kOptHeight]));
   if (Options[kOptSlowSystem] == 1) {

@@ -24,7 +24,5 @@ void RecordGame(int score, bool quit) {
   High->GameMode = GameMode();
   High->GameFlags = GameFlags;
   if (quit) High->Quit = 1;
-  Scoreboard.High = High;
-  Scoreboard.Highscores.push_back(High);
-  SortScores(Scoreboard.Highscores);
+  AddRecord(High);
 }

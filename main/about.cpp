@@ -11,11 +11,17 @@ AboutText About;
 
 }  // namespace
 
-const std::string& Credit(int n) { return About.Credit[n]; }
+const std::string& Credit(int n) {
+  return About.Credit[n];
+}
 
-int credits() { return About.credits; }
+int credits() {
+  return About.credits;
+}
 
-void ResetCredits() { About = AboutText{}; }
+void ResetCredits() {
+  About = AboutText{};
+}
 
 void StoreCredits() {
   static const char* const lines[] = {

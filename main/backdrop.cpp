@@ -135,14 +135,15 @@ void DrawBackdrop(const PanelBox& panel) {
       !(Layer.panel == panel)) {
     PaintBackdrop(g, panel);
   }
-  Blend(0);
-  SetSize(static_cast<float>(Display.JScrw) / Layer.w,
-          static_cast<float>(Display.JScrh) / Layer.h);
+  Blend(platform::BlendMode::Solid);
+  SetSize(static_cast<float>(Display.JScrw) / Layer.w, static_cast<float>(Display.JScrh) / Layer.h);
   g.DrawImage(Layer.image, Display.JScrw / 2.0f, Display.JScrh / 2.0f, 0);
   ResetDraw();
 }
 
-void AddGradient() { DrawBackdrop(PanelBox{}); }
+void AddGradient() {
+  DrawBackdrop(PanelBox{});
+}
 
 void SetAim(float r, float g, float b) {
   Tint.AimGradR = r;

@@ -29,7 +29,6 @@
 #include "state/app.h"
 #include "state/settings.h"
 
-
 namespace {
 
 // Loop state of the title screen.
@@ -53,7 +52,7 @@ bool AnyStartControl() {
 }
 
 void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   auto label = [&](int tab, float at, const char* text) {
     if (t.sidetab == tab)
       SetCol(255, 255, 255, 1);
@@ -69,7 +68,7 @@ void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
 void ChooseTab(TitleState& t, int sideleft, int sidewide) {
   if (TextFieldHasKeyboard() || t.mudown != 0) return;
   auto& in = platform::In();
-  const bool click = in.MouseDown(1) && !PanelHasMouse();
+  const bool click = in.MouseDown(platform::kMouseLeft) && !PanelHasMouse();
   const int w = static_cast<int>(sidewide * 0.3f);
   auto choose = [&](int tab) {
     t.sidetab = tab;
@@ -78,9 +77,8 @@ void ChooseTab(TitleState& t, int sideleft, int sidewide) {
   };
   if (in.KeyDown(vk::Digit1) || in.KeyDown(vk::F1) || (click && Mousein(sideleft, 5, w, 50)))
     choose(0);
-  if (CanOnline() &&
-      (in.KeyDown(vk::Digit2) || in.KeyDown(vk::F2) ||
-       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
+  if (CanOnline() && (in.KeyDown(vk::Digit2) || in.KeyDown(vk::F2) ||
+                      (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
     choose(1);
   if (in.KeyDown(vk::Digit3) || in.KeyDown(vk::F3) ||
       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.66f), 5, w, 50)))
@@ -99,7 +97,7 @@ const char* ModeName(int mode) {
 // The tab's heading; returns its bottom.
 int Heading(int centre, const char* text) {
   SetCol(255, 255, 255);
-  UseFont(1, 7);
+  UseFont(kFaceMain, kStep64);
   Text(centre, kHeadingTop, text, 1, 0);
   return kHeadingTop + platform::Gfx().TextHeight(text);
 }
@@ -107,9 +105,9 @@ int Heading(int centre, const char* text) {
 // Where the Hiscore tab's table may begin: below the heading and the line naming the table.
 int HiscoreRoof() {
   auto& g = platform::Gfx();
-  UseFont(1, 7);
+  UseFont(kFaceMain, kStep64);
   const int heading = g.TextHeight("Hiscores");
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   return kHeadingTop + heading + g.TextHeight("Easy") + kPanelPad;
 }
 
@@ -117,7 +115,7 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   const int centre = sideleft + sidewide / 2;
   const int wide = sidewide - 2 * kPanelPad;
   const int below = Heading(centre, "Hiscores");
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   SetCol(255, 220, 160);
   const std::string which = std::string(ModeName(GameMode())) + " table";
   ScaledText(centre, below, which, FitWidth(which, wide), 1, 0);
@@ -126,7 +124,7 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   SetCol(255, 255, 255);
   const std::string none = std::string("No scores yet on ") + ModeName(GameMode());
   const int middle = (HiscoreRoof() + Display.JScrh - 160) / 2;
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   ScaledText(centre, middle, none, FitWidth(none, wide), 1, 1);
   const std::string play = "Finish a game to enter the table";
   ScaledText(centre, middle + platform::Gfx().TextHeight(none), play, FitWidth(play, wide), 1, 1);
@@ -138,7 +136,7 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
 // than the panel.
 void DrawCredits(int sideleft, int sidewide, int top) {
   auto& g = platform::Gfx();
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   const int line = g.TextHeight("A");
   float units = 0;
   for (int n = 1; n <= credits(); ++n) units += Credit(n).empty() ? 0.5f : 1.0f;
@@ -184,14 +182,14 @@ void DrawHints() {
   auto& g = platform::Gfx();
   const bool small = Display.MyScrw < 900;
   SetCol(255, 255, 255);
-  UseFont(2, small ? 4 : 3);
+  UseFont(kFaceSub, small ? kStep32 : kStep24);
   // The hint blinks while the requested width is still the default.
   if (Settings.Options[kOptWidth] == 800 && MMillisecs() % 800 < 400) SetCol(255, 255, 0);
   const std::string hint = "Hit [Tab] for settings";
   Text(4, 4, hint);
   int y = std::max(35, 4 + g.TextHeight(hint));
   SetCol(180, 255, 180);
-  UseFont(2, small ? 3 : 2);
+  UseFont(kFaceSub, small ? kStep24 : kStep18);
   for (const char* text : {"Redefine Controls", "Audio Options", "and Hi-Def gaming!"}) {
     Text(4, y, text);
     y += std::max(20, g.TextHeight(text));
@@ -222,7 +220,7 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
   auto& g = platform::Gfx();
   if (MouseInput == 0) {
     SetCol(255, 255, 255);
-    g.SetImageFont(Assets.Font[7]);
+    g.SetImageFont(Assets.Font[kFontSub32]);
     Text(x, y, "Press Start (" + KeyName(Settings.KeyV[kSlotAction]) + ") To Begin", 1, 1);
     if (MayStart(t)) StartGame(t, true);
     t.inny = AnyStartControl() ? 1 : 0;
@@ -235,23 +233,23 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
       SetCol(255, 255, 255);
       if (MayStart(t)) StartGame(t, false);
     }
-    g.SetImageFont(Assets.Font[7]);
+    g.SetImageFont(Assets.Font[kFontSub32]);
     Text(x, y, "Click Here to Start", 1, 1);
-    t.inny = platform::In().MouseDown(1) ? 1 : 0;
+    t.inny = platform::In().MouseDown(platform::kMouseLeft) ? 1 : 0;
   }
   if (t.inny == 0) t.outty = 0;
 }
 
 void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
   // A step smaller in small windows, whose fonts are loaded larger: the rows are 50 apart.
-  UseFont(2, Display.MyScrw < 900 ? 5 : 6);
+  UseFont(kFaceSub, Display.MyScrw < 900 ? kStep40 : kStep52);
   for (int mode = 0; mode < 3; ++mode) {
     SetCol(255, 255, 255, GameMode() == mode ? 1.0f : 0.5f);
     const int x = (Display.JScrw - sidewide) / 2 - 100;
     const int y = Display.JScrh / 2 + 200 + 50 * mode - slide;
     Text(x, y, ModeName(mode));
-    if (Mousein(x, y, 200, 40) && platform::In().MouseDown(1) && !PanelHasMouse() &&
-        t.mudown == 0) {
+    if (Mousein(x, y, 200, 40) && platform::In().MouseDown(platform::kMouseLeft) &&
+        !PanelHasMouse() && t.mudown == 0) {
       SetGameMode(mode);
       PlaySFX(kSfxChime, 1, 1, 0);
       t.mudown = 1;
@@ -275,7 +273,7 @@ bool TabKeysUp() {
   auto& in = platform::In();
   for (int code : {vk::Digit1, vk::Digit2, vk::Digit3, vk::F1, vk::F2, vk::F3})
     if (in.KeyDown(code)) return false;
-  return !in.MouseDown(1);
+  return !in.MouseDown(platform::kMouseLeft);
 }
 
 }  // namespace

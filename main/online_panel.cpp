@@ -28,7 +28,9 @@
 
 OnlinePanelState OnlinePanel;
 
-bool TextFieldHasKeyboard() { return OnlinePanel.intextedit != 0; }
+bool TextFieldHasKeyboard() {
+  return OnlinePanel.intextedit != 0;
+}
 
 namespace {
 
@@ -37,7 +39,7 @@ constexpr int kFieldWidth = 200, kFieldHeight = 30;
 enum Focus { kNoField = 0, kNameField = 1, kPassField = 2 };
 
 bool HeldLeft() {
-  return platform::In().MouseDown(1) && !PanelHasMouse();
+  return platform::In().MouseDown(platform::kMouseLeft) && !PanelHasMouse();
 }
 
 int TableKey() {
@@ -106,14 +108,14 @@ void LogIn() {
 }
 
 void LoggedInView(int sideleft, int sidewide) {
-  UseFont(1, 4);
+  UseFont(kFaceMain, kStep32);
   SetCol(255, 255, 255);
   if (Mousein(sideleft, 120, sidewide, 50)) {
     SetCol(0, 255, 255);
     if (HeldLeft() && OnlinePanel.GetThis == 0) OnlinePanel.GetThis = 1;
   }
   Text(sideleft + sidewide / 2, 120, "Refresh Scores", 1, 0);
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   if (!OnlinePanel.notice.empty()) {
     SetCol(255, 110, 110);
     Text(sideleft + 10, 150, PanelLine(OnlinePanel.notice, sidewide - 20));
@@ -124,7 +126,7 @@ void LoggedInView(int sideleft, int sidewide) {
 }
 
 void HelpText(int sideleft, int y0) {
-  UseFont(1, 3);
+  UseFont(kFaceMain, kStep24);
   SetCol(255, 255, 255);
   Text(sideleft + 10, y0, "If you're new..");
   Text(sideleft + 30, y0 + 30, "Use a new name,");
@@ -145,12 +147,12 @@ std::string Caret(int period, int split, bool shown_first) {
 
 // One text field of the form: label, hover, click to focus, the text and its editing.
 // Returns the text as edited in this frame.
-std::string TextField(int sideleft, int label_y, const char* label, Focus focus,
-                      std::string value, const std::string& shown, bool caret_first) {
-  UseFont(1, 2);
+std::string TextField(int sideleft, int label_y, const char* label, Focus focus, std::string value,
+                      const std::string& shown, bool caret_first) {
+  UseFont(kFaceMain, kStep18);
   SetCol(0, 180, 255);
   Text(sideleft + 10, label_y, label);
-  UseFont(1, 3);
+  UseFont(kFaceMain, kStep24);
   SetCol(255, 255, 0);
   OnlinePanel.subdot = Caret(750, 325, caret_first);
   if (OnlinePanel.intextedit == focus) {
@@ -203,9 +205,9 @@ void LoginForm(int sideleft) {
   SetRegPass(TextField(sideleft, Display.JScrh - 90, "Password", kPassField, Account.RegPass,
                        p.passshow, true));
 
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   SetCol(255, 180, 0);
-  if (!platform::In().MouseDown(1)) p.loginheld = 0;
+  if (!platform::In().MouseDown(platform::kMouseLeft)) p.loginheld = 0;
   if (Mousein(sideleft + 50, Display.JScrh - 30, kFieldWidth, kFieldHeight)) {
     SetCol(0, 255, 255);
     if (HeldLeft() && p.loginheld == 0) {
@@ -265,7 +267,7 @@ void OnlineTab(int sideleft, int sidewide) {
   if (p.loggedin == 1) LoggedInView(sideleft, sidewide);
   if (p.loggedin == 0) LoginForm(sideleft);
   if (p.GetThis == 2) FetchTable();
-  if (p.GetThis == 3 && !platform::In().MouseDown(1)) {
+  if (p.GetThis == 3 && !platform::In().MouseDown(platform::kMouseLeft)) {
     p.GetThis = 0;
     p.diduppybob = 0;
   }

@@ -92,7 +92,7 @@ void RunGame() {
   StoreCredits();
 
   platform::In().HideMouse();
-  Frame.LastFrame = MMillisecs();
+  StartFrameClock();
 
   Draw.DrawMax[1] = 50000;
   Draw.DrawMax[2] = 50000;

@@ -21,13 +21,21 @@ Folders Where;
 
 }  // namespace
 
-int GameWeek() { return Where.week; }
+int GameWeek() {
+  return Where.week;
+}
 
-void SetGameWeek(int week) { Where.week = week; }
+void SetGameWeek(int week) {
+  Where.week = week;
+}
 
-std::string GameName() { return "#" + std::to_string(GameWeek()) + " : " + GameTitle(); }
+std::string GameName() {
+  return "#" + std::to_string(GameWeek()) + " : " + GameTitle();
+}
 
-std::string GameTitle() { return std::string(GameName1) + " " + GameName2; }
+std::string GameTitle() {
+  return std::string(GameName1) + " " + GameName2;
+}
 
 void EnterGame(int64_t now) {
   App.InGame = 1;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 // The title words; GameName() joins them behind the catalogue number.
 inline constexpr char GameName1[] = "Vornic";
 inline constexpr char GameName2[] = "Game";
@@ -28,11 +27,11 @@ std::string GameTitle();
 struct AppState {
   std::vector<std::string> AuxDrivers;  // audio drivers the system offers
 
-  int DebugMode = 1;         // the debug overlay is shown
+  int DebugMode = 1;  // the debug overlay is shown
 
   // The game in progress. InGame and GameStart change only through EnterGame, PauseGameClock,
   // ResumeGameClock and LeaveGame below.
-  int InGame = 0;     // 0 front-end, 1 playing, 2 paused
+  int InGame = 0;         // 0 front-end, 1 playing, 2 paused
   int64_t GameStart = 0;  // millisecond count at the start of the game
   int UseFPS = 60;        // the frame rate aimed for (30 on a slow system)
 };

@@ -1,7 +1,6 @@
 // Display changes over scripted mode lists: the aspect filter and duplicates, requests that
 // match no mode, the virtual resolution, the crash guard and the engine it picks, the
 // full-screen colour depth, and a second change that reloads everything.
-#include "functions/account.h"
 #include "functions/display.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <memory>
 
 #include "asset_fixture.h"
+#include "functions/account.h"
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/scores.h"
@@ -267,7 +267,7 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   // Every asset is back, loaded for the new display (fonts for 1024 pixels).
   EXPECT_EQ(Assets.MainFont, "November");
   auto& g = platform::Gfx();
-  g.SetImageFont(Assets.Font[1]);
+  g.SetImageFont(Assets.Font[kFontMain24]);
   EXPECT_GT(g.TextWidth("Reloaded"), 0);
   EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), 64);
   EXPECT_EQ(g.ImageFrames(Assets.Wah), 8);

@@ -1,15 +1,15 @@
 // The score client against scripted servers on the loopback address: the bytes of each
 // request, the reply's lines and body, the account cleaning, and servers that never answer,
 // flood, close at once, trickle or refuse: every call comes back within its limit.
-#include "functions/account.h"
 #include "functions/http_client.h"
-#include "functions/setup_file.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+#include "functions/account.h"
 #include "functions/server_calls.h"
+#include "functions/setup_file.h"
 #include "platform/network.h"
 #include "state/app.h"
 #include "state/debug_log.h"

@@ -1,11 +1,11 @@
 // Name entry: the text-field step, refused characters and the "Enter Your Name" screen.
-#include "functions/account.h"
 #include "functions/name_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "functions/account.h"
 #include "functions/score_keys.h"
 #include "platform/keys.h"
 #include "state/app.h"
@@ -87,9 +87,10 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
   const EndCase ends[] = {
       {"Enter", [](auto& in, int f) { in.TapAt(f, 13); }},
       {"Escape", [](auto& in, int f) { in.TapAt(f, 27); }},
-      {"click", [](auto& in, int f) {
-         in.MouseButtonAt(f, 1, true);
-         in.MouseButtonAt(f + 1, 1, false);
+      {"click",
+       [](auto& in, int f) {
+         in.MouseButtonAt(f, platform::kMouseLeft, true);
+         in.MouseButtonAt(f + 1, platform::kMouseLeft, false);
        }},
   };
   for (const auto& end : ends) {
@@ -100,12 +101,12 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
     in.Type("zz");
     in.SetKey(vk::Return, true);
     in.SetKey(vk::Escape, true);
-    in.SetMouseButton(1, true);
+    in.SetMouseButton(platform::kMouseLeft, true);
     const int64_t now = hl.system->now_ms;
     in.AtMillisecond(now + 40, [](auto& i) {
       i.SetKey(vk::Return, false);
       i.SetKey(vk::Escape, false);
-      i.SetMouseButton(1, false);
+      i.SetMouseButton(platform::kMouseLeft, false);
     });
     for (int n = 0; n < 6; ++n) {
       in.AtFrame(f + 2 + n, [](auto& i) {
@@ -121,7 +122,8 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
     EXPECT_EQ(hl.graphics->flips, f + 21) << end.what << ": one frame per pass, ended at once";
     EXPECT_TRUE(hl.graphics->LastFrameHasText("Enter Your Name"));
     EXPECT_TRUE(hl.graphics->LastFrameHasText("Zoe_") || hl.graphics->LastFrameHasText("Zoe "));
-    EXPECT_FALSE(in.KeyDown(vk::Return) || in.KeyDown(vk::Escape) || in.MouseDown(1))
+    EXPECT_FALSE(in.KeyDown(vk::Return) || in.KeyDown(vk::Escape) ||
+                 in.MouseDown(platform::kMouseLeft))
         << "released on return";
   }
 }

@@ -75,9 +75,9 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   }
   void Click(int x, int y) {
     Point(x, y);
-    hl.input->SetMouseButton(1, true);
+    hl.input->SetMouseButton(platform::kMouseLeft, true);
     Step();
-    hl.input->SetMouseButton(1, false);
+    hl.input->SetMouseButton(platform::kMouseLeft, false);
     Step();
   }
   void LogInAs(const std::string& name, const std::string& pass) {
@@ -295,13 +295,13 @@ TEST_F(OnlineTabTest, AHeldClickRefreshesOnce) {
   SetRegPass("secret");
   OnlinePanel.loggedin = 1;
   Point(kRefreshX, kRefreshY);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(20);
   EXPECT_EQ(server.Count("tables"), 1);
   EXPECT_EQ(Scoreboard.AltScores.size(), 3u);
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   Step(2);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(20);
   EXPECT_EQ(server.Count("tables"), 2);
   EXPECT_EQ(Scoreboard.AltScores.size(), 3u);  // the refreshed table replaced the old one
@@ -405,12 +405,12 @@ TEST_F(OnlineTabTest, AHeldLoginButtonLogsInOnce) {
   SetRegName("Tess");
   SetRegPass("secret");
   Point(kLoginX, kLoginY);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(12);
   EXPECT_EQ(server.Count("login.php"), 1);
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   Step();
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(12);
   EXPECT_EQ(server.Count("login.php"), 2);
 }
@@ -444,7 +444,7 @@ TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
       if (t.rfind("Upload refused", 0) == 0) line = t;
     EXPECT_EQ(line.rfind(c.shown, 0), 0u) << c.raw;
     EXPECT_EQ(line.find_first_of("\n\x01"), std::string::npos) << c.raw;
-    UseFont(1, 2);
+    UseFont(kFaceMain, kStep18);
     EXPECT_LE(platform::Gfx().TextWidth(line), kWide - 20) << c.raw;
   }
   // The next refresh (nothing to upload now) takes the line away.

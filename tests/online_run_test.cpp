@@ -61,8 +61,8 @@ class OnlineRun : public testing_support::WholeRunTest {
           if (Shows("Hit [Tab] for settings") && Shows("2.Online")) {
             in.TapAt(f + 1, vk::Digit2, 3);
             in.MouseMoveAt(f + 40, kNameX, kNameY);
-            in.MouseButtonAt(f + 41, 1, true);
-            in.MouseButtonAt(f + 43, 1, false);
+            in.MouseButtonAt(f + 41, platform::kMouseLeft, true);
+            in.MouseButtonAt(f + 43, platform::kMouseLeft, false);
             in.TypeAt(f + 45, name);
             in.TapAt(f + 80, vk::Tab, 1);
             in.TypeAt(f + 85, pass);
@@ -76,8 +76,8 @@ class OnlineRun : public testing_support::WholeRunTest {
             EXPECT_EQ(Account.RegName, name);
             EXPECT_EQ(Account.RegPass, pass);
             in.MouseMoveAt(f + 1, kLoginX, kLoginY);
-            in.MouseButtonAt(f + 2, 1, true);
-            in.MouseButtonAt(f + 3, 1, false);
+            in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
+            in.MouseButtonAt(f + 3, platform::kMouseLeft, false);
             in.MouseMoveAt(f + 5, 100, 500);  // off the panel
             mark = f + 4;
             phase = kLogin;

@@ -248,9 +248,9 @@ TEST_F(OptionsScreen, SliderEndsSnapToZeroAndHundred) {
   Open();
   for (const auto& [offset, volume] : cases) {
     Point(x - 2 + offset, Y(80));
-    hl.input->SetMouseButton(1, true);
+    hl.input->SetMouseButton(platform::kMouseLeft, true);
     Step();
-    hl.input->SetMouseButton(1, false);
+    hl.input->SetMouseButton(platform::kMouseLeft, false);
     EXPECT_EQ(Settings.Options[11], volume) << offset;
   }
   // Hovering without the button changes nothing.
@@ -260,11 +260,11 @@ TEST_F(OptionsScreen, SliderEndsSnapToZeroAndHundred) {
   EXPECT_TRUE(Shows("Master Volume : 100"));
   // The sound and music sliders sit 50 and 100 below.
   Point(x - 2 + 40, Y(130));
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step();
   Point(x - 2 + 60, Y(180));
   Step();
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   EXPECT_EQ(Settings.Options[12], 40);
   EXPECT_EQ(Settings.Options[13], 60);
 }
@@ -298,11 +298,11 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
 
   const int x = Display.JScrw - 280;
   Point(x - 2 + 50, Y(80));  // master to 50
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step();
   Point(x - 2 + 40, Y(130));  // effects to 40
   Step();
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[kJingleChannel])->volume, 0.2f);
 
   PlaySFX(5, 1, 1, 0);
@@ -473,12 +473,12 @@ TEST_F(OptionsScreen, OwnsTheMouseWhileOverItAndUntilAPressOnItIsLetGo) {
   Point(600, 500);
   EXPECT_FALSE(PanelHasMouse());
   Point(25, Y(265));  // press on Apply; the display reopens and the panel slides away
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step();
   Point(600, 700);  // dragged onto the screen below, still held
   for (int i = 0; i < 3; ++i) Step();
   EXPECT_TRUE(PanelHasMouse());
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   Step();
   EXPECT_FALSE(PanelHasMouse());
 }
@@ -521,13 +521,13 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
       EXPECT_EQ(OptionsPanel.optin, 20);
       // A click on the panel's background where the About tab lies below it.
       in.MoveMouse(1200, 45);
-      in.MouseButtonAt(f + 2, 1, true);
-      in.MouseButtonAt(f + 5, 1, false);
+      in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
+      in.MouseButtonAt(f + 5, platform::kMouseLeft, false);
     }
     if (t == 50) {
       in.MoveMouse(22, 20 + 262);  // on Apply
-      in.MouseButtonAt(f + 2, 1, true);
-      in.MouseButtonAt(f + 6, 1, false);
+      in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
+      in.MouseButtonAt(f + 6, platform::kMouseLeft, false);
     }
     if (t == 80) {
       EXPECT_EQ(Frame.OptionScreen, 0);

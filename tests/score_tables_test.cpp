@@ -224,7 +224,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
 
   // The second point's column is (1229, 800) to (1248, 950).
   MouseAt(1238, 850);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   auto calls = DrawPanel();
   EXPECT_EQ(ScoreTables.HoldMe, 2);
   const DrawCall* title = nullptr;
@@ -245,7 +245,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   EXPECT_FLOAT_EQ(badges[0].state.scale_x, 0.28f);
 
   // Held: the box stays after the pointer leaves and the button is up.
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   MouseAt(0, 0);
   calls = DrawPanel();
   EXPECT_TRUE(boxed(calls, "200"));
@@ -259,10 +259,10 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
 
   // A click on row 3 holds it.
   MouseAt(1000, B - 579 + 2 * 17 + 5);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   DrawPanel();
   EXPECT_EQ(ScoreTables.HoldMe, 1003);
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   MouseAt(0, 0);
   EXPECT_TRUE(boxed(DrawPanel(), "100"));
 }

@@ -1,5 +1,4 @@
 // Score records and the score file: order, round trips, damaged and hostile files.
-#include "functions/account.h"
 #include "functions/scores.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "functions/account.h"
 #include "functions/score_keys.h"
 #include "platform/files.h"
 #include "state/app.h"
