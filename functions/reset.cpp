@@ -3,6 +3,7 @@
 
 #include "functions/account.h"
 #include "functions/assets.h"
+#include "functions/badges.h"
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
@@ -23,6 +24,7 @@ void ResetFrameworkState() {
   Display = DisplayState{};
   Assets = AssetState{};
   Sound = SoundState{};
+  Badges = BadgeState{};
   Draw = DrawBudgets{};
   Frame = FrameState{};
   Comments = CommentState{};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "functions/badges.h"
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "functions/account.h"
+#include "functions/badges.h"
 #include "functions/name_entry.h"
 #include "functions/scores.h"
-#include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/level.h"
 #include "game/play.h"
@@ -17,7 +17,7 @@ void RecordGame(int score, bool quit) {
   auto High = std::make_shared<Scores>();
   High->Score = score;
   High->Timestamp = Timestamp("");
-  High->Badges = Sound.Mybadges;
+  High->Badges = Badges.Mybadges;
   High->Name = Account.MyName;
   for (int k = 1; k <= 30; ++k) High->Best[k] = Play.MyBest[k];
   High->Level = GameLevel;

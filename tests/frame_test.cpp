@@ -125,7 +125,7 @@ TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
 }
 
 TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
-  Settings.Options[7] = 1;
+  Settings.Options[kOptSlowSystem] = 1;
   Frame.SkipDraw = 1;  // the next frame is skipped
   const int flips = hl.graphics->flips;
   hl.input->SetKey(vk::F11, true);

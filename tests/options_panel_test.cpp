@@ -36,7 +36,7 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
     App.AuxDrivers = {"dummy"};
     SlowFrames(100);
     ChangeRes();              // the 800 x 600 window: entry 2 of the headless mode list
-    Settings.Options[7] = 0;  // the slow engine test chose frame skipping
+    Settings.Options[kOptSlowSystem] = 0;  // the slow engine test chose frame skipping
   }
 
   // One frame of the panel, shown, so its drawing can be read from LastFrame().
@@ -113,16 +113,16 @@ TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << c.key);
-    Settings.Options[4] = c.from;
+    Settings.Options[kOptResolution] = c.from;
     if (c.key != 0) {
       Point(150, Y(120));  // inside the area below the button
       Press(c.key);
     } else {
       Click(30, Y(86), c.button);  // on the button itself
     }
-    EXPECT_EQ(Settings.Options[4], c.to);
-    EXPECT_EQ(Settings.Options[5], Display.ResolutionW[c.to]);
-    EXPECT_EQ(Settings.Options[6], Display.ResolutionH[c.to]);
+    EXPECT_EQ(Settings.Options[kOptResolution], c.to);
+    EXPECT_EQ(Settings.Options[kOptWidth], Display.ResolutionW[c.to]);
+    EXPECT_EQ(Settings.Options[kOptHeight], Display.ResolutionH[c.to]);
     Step();
     EXPECT_TRUE(Shows(c.size));
   }
@@ -130,13 +130,13 @@ TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
 
 TEST_F(OptionsScreen, ArrowsPressedAwayFromTheResolutionNeverStepItLater) {
   Open();
-  Settings.Options[4] = 2;
+  Settings.Options[kOptResolution] = 2;
   Point(600, 500);  // below the panel
   Press(vk::Right);
   Press(vk::Right);
   Point(150, Y(120));
   Step();
-  EXPECT_EQ(Settings.Options[4], 2);
+  EXPECT_EQ(Settings.Options[kOptResolution], 2);
 }
 
 TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
@@ -146,7 +146,7 @@ TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
   EXPECT_TRUE(Shows("OpenGL") && Shows("Optimum"));
   for (int i = 0; i < 3; ++i) {
     Click(30, Y(200));
-    EXPECT_EQ(Settings.Options[3], (i + 1) % 3);
+    EXPECT_EQ(Settings.Options[kOptEngine], (i + 1) % 3);
     EXPECT_TRUE(Shows(engine_first_lines[i]));
     EXPECT_TRUE(Shows(engine_second_lines[i]));
   }
@@ -154,11 +154,11 @@ TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
 
   for (int expected : {1, 0, 1}) {
     Click(30, Y(162));
-    EXPECT_EQ(Settings.Options[7], expected);
+    EXPECT_EQ(Settings.Options[kOptSlowSystem], expected);
   }
   EXPECT_TRUE(Shows("Frameskip") && Shows("Slow System"));
   Click(30, Y(46));
-  EXPECT_EQ(Settings.Options[1], 1);
+  EXPECT_EQ(Settings.Options[kOptFullScreen], 1);
   EXPECT_TRUE(Shows("Fullscreen"));
 }
 
@@ -166,7 +166,7 @@ TEST_F(OptionsScreen, SetupFileEnginesStayOpenGLDX9DX7) {
   Open();
   const char* lines[] = {"GFX Engine = OpenGL", "GFX Engine = DX9", "GFX Engine = DX7"};
   for (int engine = 0; engine < 3; ++engine) {
-    Settings.Options[3] = engine;
+    Settings.Options[kOptEngine] = engine;
     const auto saved = SetupLines();
     EXPECT_NE(std::find(saved.begin(), saved.end(), lines[engine]), saved.end());
   }
@@ -210,17 +210,17 @@ TEST_F(OptionsScreen, AudioButtonOffersTheFirstSixDrivers) {
   EXPECT_TRUE(Shows("Audio Driver") && Shows("pulse"));
   EXPECT_TRUE(Shows("Changes require a Restart"));
   Click(x, Y(36));
-  EXPECT_EQ(Settings.Options[14], 1);
+  EXPECT_EQ(Settings.Options[kOptAudioDriver], 1);
   EXPECT_TRUE(Shows("alsa"));
   Click(x, Y(36));
-  EXPECT_EQ(Settings.Options[14], 0);
+  EXPECT_EQ(Settings.Options[kOptAudioDriver], 0);
 
   App.AuxDrivers = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
-  Settings.Options[14] = 5;
+  Settings.Options[kOptAudioDriver] = 5;
   Step();
   EXPECT_TRUE(Shows("d5"));
   Click(x, Y(36));
-  EXPECT_EQ(Settings.Options[14], 0);
+  EXPECT_EQ(Settings.Options[kOptAudioDriver], 0);
 
   App.AuxDrivers.clear();
   Step();
@@ -234,7 +234,7 @@ TEST_F(OptionsScreen, QualityHintFollowsTheRequestedHeight) {
                                                {1050, "Bigger! (High-Definition!)"}};
   Open();
   for (const auto& [height, hint] : cases) {
-    Settings.Options[6] = height;
+    Settings.Options[kOptHeight] = height;
     Step();
     EXPECT_TRUE(Shows(hint)) << height;
   }
@@ -251,12 +251,12 @@ TEST_F(OptionsScreen, SliderEndsSnapToZeroAndHundred) {
     hl.input->SetMouseButton(platform::kMouseLeft, true);
     Step();
     hl.input->SetMouseButton(platform::kMouseLeft, false);
-    EXPECT_EQ(Settings.Options[11], volume) << offset;
+    EXPECT_EQ(Settings.Options[kOptMasterVolume], volume) << offset;
   }
   // Hovering without the button changes nothing.
   Point(x + 20, Y(80));
   Step();
-  EXPECT_EQ(Settings.Options[11], 100);
+  EXPECT_EQ(Settings.Options[kOptMasterVolume], 100);
   EXPECT_TRUE(Shows("Master Volume : 100"));
   // The sound and music sliders sit 50 and 100 below.
   Point(x - 2 + 40, Y(130));
@@ -265,16 +265,16 @@ TEST_F(OptionsScreen, SliderEndsSnapToZeroAndHundred) {
   Point(x - 2 + 60, Y(180));
   Step();
   hl.input->SetMouseButton(platform::kMouseLeft, false);
-  EXPECT_EQ(Settings.Options[12], 40);
-  EXPECT_EQ(Settings.Options[13], 60);
+  EXPECT_EQ(Settings.Options[kOptSoundVolume], 40);
+  EXPECT_EQ(Settings.Options[kOptMusicVolume], 60);
 }
 
 TEST_F(OptionsScreen, VolumesOutOfRangeAreBroughtBackAtOnce) {
-  Settings.Options[11] = -5;
-  Settings.Options[12] = 500;
+  Settings.Options[kOptMasterVolume] = -5;
+  Settings.Options[kOptSoundVolume] = 500;
   Open();
-  EXPECT_EQ(Settings.Options[11], 0);
-  EXPECT_EQ(Settings.Options[12], 100);
+  EXPECT_EQ(Settings.Options[kOptMasterVolume], 0);
+  EXPECT_EQ(Settings.Options[kOptSoundVolume], 100);
   // Knobs stay on their tracks.
   const int x = Display.JScrw - 280;
   for (const DrawCall& c : hl.graphics->LastFrame())
@@ -293,7 +293,7 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   Sound.Channel[kJingleChannel] = snd.AllocChannel();
   snd.CueSound(tone, Sound.Channel[kJingleChannel]);
   snd.ResumeChannel(Sound.Channel[kJingleChannel]);
-  Settings.Options[11] = Settings.Options[12] = 100;
+  Settings.Options[kOptMasterVolume] = Settings.Options[kOptSoundVolume] = 100;
   Open();
 
   const int x = Display.JScrw - 280;
@@ -449,7 +449,7 @@ TEST_F(OptionsScreen, PanelImagesAreNeverDroppedByTheBudget) {
 
 TEST_F(OptionsScreen, ApplyClosesSavesAndReopensAtTheChosenSize) {
   Open();
-  Settings.Options[4] = 2;
+  Settings.Options[kOptResolution] = 2;
   Point(150, Y(120));
   Press(vk::Right);  // 1024 x 768
   const int opens = hl.graphics->opens;

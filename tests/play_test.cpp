@@ -582,7 +582,7 @@ TEST_F(PlayTest, FramesAllocateNothing) {
                             std::move(audio)};
   platform::Install(std::move(backend));
   Frame.LastFrame = hl.system->now_ms;
-  Settings.Options[12] = 0;  // effects are the sound module's business, not the loop's
+  Settings.Options[kOptSoundVolume] = 0;  // effects are the sound module's business, not the loop's
 
   // Up and Z held all game: walk the strip, take the exit, walk on through the tally to
   // the grid's edge, then on level 2 into a hole. Keys change only before the count starts.
