@@ -12,7 +12,7 @@ int main() {
   std::printf("%-8s %-6s %12s\n", "mode", "level", "us per call");
   for (int mode = 0; mode <= 2; ++mode) {
     for (int level : {1, 10, 50, 200}) {
-      App.GameMode = mode;
+      SetGameMode(mode);
       const auto start = Clock::now();
       for (int i = 0; i < kRepeats; ++i) GetLevel(level);
       const std::chrono::duration<double, std::micro> took = Clock::now() - start;

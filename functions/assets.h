@@ -2,10 +2,41 @@
 #pragma once
 #include <string>
 
+// The faces of UseFont.
+enum FontFace : int { kFaceMain = 1, kFaceSub = 2, kFaceTitle = 3 };
+// The size steps of UseFont, by their size in pixels at the full scale.
+enum FontStep : int {
+  kStep8 = 0,
+  kStep12,
+  kStep18,
+  kStep24,
+  kStep32,
+  kStep40,
+  kStep52,
+  kStep64,
+  kStep96
+};
+// The Font entries, by face and size in pixels at the full scale (PlanFonts).
+enum FontSlot : int {
+  kFontMain24 = 1,
+  kFontMain16 = 2,
+  kFontText16 = 3,  // the main face at 16 again: comments and the score tables
+  kFontMain20 = 4,
+  kFontSub96 = 5,
+  kFontSub72 = 6,
+  kFontSub32 = 7,
+  kFontMain32 = 8,
+  kFontMain14 = 9,
+  kFontTitle112 = 10,
+  kFontTitle96 = 11,
+  kFontTitle32 = 12,
+  kFontTitle20 = 13,
+};
+
 // Written only by functions/assets.cpp.
 struct AssetState {
-  int Font[20] = {};
-  int Fontb[100] = {};  // (face - 1) x 10 + step
+  int Font[20] = {};    // by FontSlot
+  int Fontb[100] = {};  // (face - 1) x 10 + step, see UseFont
   std::string MainFont = "SVBasicManual";
   std::string SubFont = "Blue Highway";
   int CommonIconsF = 0;  // 64 frames of 16 x 16, filtered; frame 63 is the pointer
@@ -44,5 +75,6 @@ void LoadCommon();
 void LoadGame();
 // The game's own images only (the last step of LoadGame).
 void LoadGameImages();
-// Makes font face f (1 to 3) at size step s (0 to 8) the current font.
+// Makes font face f (FontFace) at size step s (FontStep) the current font; a face or step
+// out of range means the first.
 void UseFont(int f, int s);

@@ -27,7 +27,7 @@ void AddComment(const std::string& ftxt, int fc) {
 void DrawComments() {
   auto& g = platform::Gfx();
   SetSize(1, 1);
-  g.SetImageFont(Assets.Font[3]);
+  g.SetImageFont(Assets.Font[kFontText16]);
   // The font is loaded at a size scaled to the window, so the stack steps by its measured
   // line height and the newest comment's bottom stays inside the window.
   const int pitch = std::max(kMinPitch, g.TextHeight(""));

@@ -8,6 +8,7 @@
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/scores.h"
+#include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "state/app.h"
@@ -57,14 +58,12 @@ void ListResolutions() {
   opt[kOptHeight] = Display.MyScrh;
 }
 
-// Slot 3 picks the engine: 0 our OpenGL renderer, 1 the accelerated renderer (which stands
-// in for DirectX 9), 2 the software renderer (for DirectX 7). Other values keep the current.
+// Slot 3 picks the engine (platform/engines.h); a number without a row keeps the current.
 void SelectEngine(int engine) {
-  static const char* const kLog[] = {"\tUsing OpenGL Driver", "\tUsing DirectX 9 Driver",
-                                     "\tUsing DirectX 7 Driver"};
-  if (engine < 0 || engine > 2) return;
+  const platform::EngineNames* names = platform::FindEngineNames(engine);
+  if (!names) return;
   platform::Gfx().SetGraphicsDriver(engine);
-  Debug(kLog[engine]);
+  Debug(names->log);
 }
 
 // 0 for a window; for full screen the deepest of 32, 24 and 16 bits that the size offers,
@@ -113,9 +112,7 @@ void ChangeRes() {
   Debug(kRule);
   Debug("Applying Graphical Settings");
   if (Display.FirstRun == 1) {
-    // The reload below reads the score file again; games played since it was last written
-    // would be lost without this, so when the save fails the reload keeps the list.
-    if (!SaveScores()) Scoreboard.KeepInMemory = true;
+    SaveScoresBeforeReload();
     gfx.EndGraphics();
     Debug("\tChanged Graphics Mode ingame.");
   }

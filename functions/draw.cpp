@@ -62,17 +62,11 @@ void ResetDraw() {
   g.SetScale(1, 1);
   g.SetColor(255, 255, 255);
   g.SetAlpha(1);
-  Blend(1);
+  Blend(BlendMode::Alpha);
 }
 
-void Blend(int fn) {
-  switch (fn) {
-    case 0: Gfx().SetBlend(BlendMode::Solid); break;
-    case 1: Gfx().SetBlend(BlendMode::Alpha); break;
-    case 2: Gfx().SetBlend(BlendMode::Shade); break;
-    case 3: Gfx().SetBlend(BlendMode::Light); break;
-    default: break;
-  }
+void Blend(BlendMode mode) {
+  Gfx().SetBlend(mode);
 }
 
 void SetCol(float frf, float fgf, float fbf, std::optional<float> faf) {
@@ -114,7 +108,7 @@ void GlowImg(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf) {
 
   g.SetScale(sx * fsf, sy * fsf);
   g.SetAlpha(alpha * fbf);
-  Blend(3);
+  Blend(BlendMode::Light);
   // The glow shares the main image's centre, so it grows evenly around it.
   if (Draw.DrawCount[2] < Draw.DrawMax[2]) {
     ++Draw.DrawCount[2];

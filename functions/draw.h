@@ -1,8 +1,10 @@
 // Drawing helpers over the platform's 2D state: aligned text, colour with clamping, blend
-// modes by small numbers, and image drawing with per-frame budgets.
+// modes by name, and image drawing with per-frame budgets.
 #pragma once
 #include <optional>
 #include <string>
+
+#include "platform/graphics.h"
 
 // Per-frame drawing budgets by class: 1 main sprites, 2 glow sprites, 3 particles.
 // Counts written by functions/draw.cpp; the budgets by functions/engine_test.cpp and, before
@@ -29,8 +31,8 @@ void SetSize(float fxf, std::optional<float> fyf = std::nullopt);
 void SetRot(float frf);
 // Rotation 0, scale 1, white, alpha 1, alpha blending.
 void ResetDraw();
-// 0 solid, 1 alpha, 2 shade, 3 light; other values change nothing.
-void Blend(int fn);
+// The blend mode of what is drawn next.
+void Blend(platform::BlendMode mode);
 // Colour clamped to 0..255; alpha (when given) clamped to 0..1, else left as it is.
 void SetCol(float frf, float fgf, float fbf, std::optional<float> faf = std::nullopt);
 // Image frame with its top-left corner at x, y, within budget class t.

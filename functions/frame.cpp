@@ -29,9 +29,9 @@ constexpr int64_t kMinFrameUs = 15000;
 
 void DrawDebugOverlay() {
   auto& g = platform::Gfx();
-  g.SetImageFont(Assets.Font[1]);
+  g.SetImageFont(Assets.Font[kFontMain24]);
   Text(2, 2, std::to_string(Frame.FramesPerSec));
-  g.SetImageFont(Assets.Font[2]);
+  g.SetImageFont(Assets.Font[kFontMain16]);
   Text(2, 40, "Collection : " + std::to_string(Frame.fc));
   Text(2, 60, "Used Memory : " + std::to_string(platform::Sys().MemoryInUse()));
   auto budget = [](int n) {
@@ -77,7 +77,7 @@ int fps(int, int, int fp) {
 
   ResetDraw();
   SetSize(1.5f, 1.5f);
-  g.SetImageFont(Assets.Font[1]);
+  g.SetImageFont(Assets.Font[kFontMain24]);
 
   if (in.KeyHit(vk::F12)) App.DebugMode = 1 - App.DebugMode;
   if (App.DebugMode == 1) DrawDebugOverlay();
@@ -143,3 +143,11 @@ int fps(int, int, int fp) {
 }
 
 void AlternateFrame() { Frame.SkipDraw = 1 - Frame.SkipDraw; }
+
+void StartFrameClock() {
+  Frame.LastFrame = MMillisecs();
+}
+
+void CloseOptionScreen() {
+  Frame.OptionScreen = 0;
+}

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-// Written by functions/frame.cpp; LastFrame also by main/startup.cpp.
+// Written only by functions/frame.cpp (tests set it up directly).
 struct FrameState {
   int64_t LastFrame = 0;  // clock right after the previous frame was shown
   int64_t LastShownUs = -1;  // the same moment to the microsecond
@@ -30,3 +30,8 @@ int fps(int fn, int fd, int fp);
 // without the hook (the "Game Over" card); it then draws and shows only when SkippedFrame()
 // is false.
 void AlternateFrame();
+
+// The previous frame counts as shown now, so the first frame's pace starts here.
+void StartFrameClock();
+// The options panel is no longer wanted (it slides away); Tab wants it again.
+void CloseOptionScreen();

@@ -7,7 +7,7 @@
 
 // Written only by main/hooks.cpp.
 struct HookTable {
-  // Eases the title screen's tint one step and draws its bands (main/frontend.cpp AddGradient).
+  // Eases the title screen's tint one step and draws its bands (main/backdrop.cpp AddGradient).
   void (*DrawBackground)() = nullptr;
   // Saves, shows the closing screen and ends the run; never returns (main/closing.cpp Finish).
   void (*Finish)() = nullptr;

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "functions/account.h"
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
@@ -23,7 +24,7 @@ namespace {
 // screen doesn't act on the next. A close request ends the wait: the frame hook acts on it.
 void WaitForRelease() {
   auto& in = platform::In();
-  while ((in.KeyDown(vk::Escape) || in.KeyDown(vk::Return) || in.MouseDown(1)) &&
+  while ((in.KeyDown(vk::Escape) || in.KeyDown(vk::Return) || in.MouseDown(platform::kMouseLeft)) &&
          !in.AppTerminate()) {
     platform::Sys().Delay(1);
   }
@@ -73,21 +74,22 @@ int GetPlayerName() {
   ForgetPadPresses();
   // A logged-in player who never changed the default name is offered the account's, the
   // name the online table shows their scores under; a name they typed stays.
-  if (App.MyName == kDefaultName && !App.OnlineName.empty()) App.MyName = App.OnlineName;
+  if (Account.MyName == kDefaultName && !Account.OnlineName.empty()) SetMyName(Account.OnlineName);
   bool done = false;
   while (!done) {
     CLS3d(1);
     DrawBackground();
-    App.MyName = PadSpell(Inputter(App.MyName));
+    SetMyName(PadSpell(Inputter(Account.MyName)));
     SetCol(0, 255, 0);
-    gfx.SetImageFont(Assets.Font[6]);
+    gfx.SetImageFont(Assets.Font[kFontSub72]);
     Text(Display.JScrw / 2, Display.JScrh / 2 - 100, "Enter Your Name", 1, 1);
-    gfx.SetImageFont(Assets.Font[5]);
+    gfx.SetImageFont(Assets.Font[kFontSub96]);
     const char* caret = MMillisecs() % 600 < 300 ? "_" : " ";
-    Text(Display.JScrw / 2 - gfx.TextWidth(App.MyName) / 2, Display.JScrh / 2,
-         App.MyName + caret, 0, 1);
-    done = in.KeyHit(vk::Return) > 0 || (in.MouseDown(1) && !PanelHasMouse()) ||
-           in.KeyDown(vk::Escape) || PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart);
+    Text(Display.JScrw / 2 - gfx.TextWidth(Account.MyName) / 2, Display.JScrh / 2,
+         Account.MyName + caret, 0, 1);
+    done = in.KeyHit(vk::Return) > 0 ||
+           (in.MouseDown(platform::kMouseLeft) && !PanelHasMouse()) || in.KeyDown(vk::Escape) ||
+           PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart);
     fps(App.UseFPS, 0, 1);
   }
   SeedRnd(MMillisecs());

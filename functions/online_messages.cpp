@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "functions/account.h"
 #include "functions/score_keys.h"
 #include "functions/text.h"
 #include "state/app.h"
@@ -67,16 +68,16 @@ Scores ReadRecord(const std::string& line, const std::string& best) {
 }  // namespace
 
 std::string AccountBlock() {
-  return Scramble(App.RegName + "|" + App.RegPass, RegKey);
+  return Scramble(Account.RegName + "|" + Account.RegPass, RegKey);
 }
 
 std::string LoginMessage() {
-  return Scramble(App.RegName + "|" + AccountBlock());
+  return Scramble(Account.RegName + "|" + AccountBlock());
 }
 
 std::string UploadMessage(const Scores& r) {
   const std::string record = RecordFields(r) + "|" + BestMarker + "|" + BestValues(r);
-  return Scramble(App.RegName + "|" + AccountBlock() + "|" + record);
+  return Scramble(Account.RegName + "|" + AccountBlock() + "|" + record);
 }
 
 LoginReply ReadLoginReply(const std::string& body) {

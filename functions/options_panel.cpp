@@ -16,6 +16,7 @@
 #include "functions/pad_menu.h"
 #include "functions/setup_file.h"
 #include "functions/sound.h"
+#include "platform/engines.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
@@ -24,6 +25,12 @@
 OptionsPanelState OptionsPanel;
 
 namespace {
+
+// The button label of engine `number`, empty past the last engine.
+std::string EngineLabel(int number) {
+  const platform::EngineNames* e = platform::FindEngineNames(number);
+  return e ? e->label : "";
+}
 
 constexpr int kHidden = -300;
 constexpr int kSlideStep = 32;
@@ -44,7 +51,7 @@ int* Opt() {
 // load the fonts larger; the panel draws its texts back at that size so that its lines and
 // labels do not run into each other.
 float PanelTextScale() {
-  const int size = PlanFonts(Display.MyScrw).Font[2].size;
+  const int size = PlanFonts(Display.MyScrw).Font[kFontMain16].size;
   return size > 16 ? 16.0f / static_cast<float>(size) : 1.0f;
 }
 
@@ -141,7 +148,7 @@ void DrawFocus() {
   if (p.focus < 0 || p.focus >= static_cast<int>(p.stops.size())) return;
   const PanelStop& s = p.stops[p.focus];
   auto& g = platform::Gfx();
-  Blend(1);
+  Blend(platform::BlendMode::Alpha);
   SetSize(1);
   SetCol(255, 255, 80, 1);
   const float x = static_cast<float>(s.x - 3), y = static_cast<float>(s.y - 3);
@@ -188,12 +195,12 @@ void Background() {
   auto& g = platform::Gfx();
   const int optin = OptionsPanel.optin;
   const float w = static_cast<float>(Display.JScrw);
-  Blend(2);
+  Blend(platform::BlendMode::Shade);
   SetCol(40, 40, 40, 0.8f);
   g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight));
   // Nearly opaque: the screen below (the title's bright texts, say) must not show through
   // the panel's labels.
-  Blend(1);
+  Blend(platform::BlendMode::Alpha);
   SetCol(kPanelGrey, kPanelGrey, kPanelGrey, kPanelCover);
   g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight - 2));
   SetCol(180, 255, 180, 1);
@@ -240,7 +247,7 @@ void ApplyButton() {
     g.DrawRect(18, static_cast<float>(optin + 258), static_cast<float>(w), static_cast<float>(h));
     if (OptionsPanel.mh1 > 0 && OptionsPanel.applying == 0) {
       OptionsPanel.mh1 = 0;
-      Frame.OptionScreen = 0;
+      CloseOptionScreen();
       SaveIni();
       // The engine test inside ChangeRes draws frames, and with them this panel; a second
       // click on Apply meanwhile must not reopen the display from inside the first.
@@ -248,7 +255,7 @@ void ApplyButton() {
       ChangeRes();
       OptionsPanel.applying = 0;
       // The reload replaced every font handle.
-      g.SetImageFont(Assets.Font[2]);
+      g.SetImageFont(Assets.Font[kFontMain16]);
     }
   }
   SetCol(80, 255, 80, 1);
@@ -283,17 +290,17 @@ void GraphicsColumn() {
   OptionButton(kOptSlowSystem, 20, 146, kChoiceIcon, "Draw all Frames|Decent System",
                "Frameskip|Slow System");
   if (Opt()[kOptSlowSystem] != slow) Settings.SlowSystemChosen = true;
-  // Our three engines by what they are; the setup file keeps OpenGL, DX9 and DX7.
-  OptionButton(kOptEngine, 20, 184, kChoiceIcon, "OpenGL|Optimum", "Accelerated|Alternative",
-               "Software|Backup");
+  // Our engines by what they are; the setup file keeps their old names (platform/engines.h).
+  OptionButton(kOptEngine, 20, 184, kChoiceIcon, EngineLabel(0), EngineLabel(1), EngineLabel(2),
+               EngineLabel(3), EngineLabel(4), EngineLabel(5));
   ApplyButton();
 }
 
 void ControlsColumns() {
-  if (App.MouseInput != 0) return;
+  if (MouseInput != 0) return;
   int x = 250;
   int y = OptionsPanel.optin + 10;
-  for (int p = 1; p <= App.AvailablePlayers && p <= 4; ++p) {
+  for (int p = 1; p <= AvailablePlayers && p <= 4; ++p) {
     const int b = (p - 1) * kSlotsPerPlayer;
     SetCol(80, 255, 80);
     ControlButton(b + kSlotUp, x + 50, y);
@@ -349,7 +356,7 @@ void AudioColumn() {
 // Follows a press that began on the panel until the button is let go.
 void TrackPress() {
   auto& in = platform::In();
-  if (!in.MouseDown(1))
+  if (!in.MouseDown(platform::kMouseLeft))
     OptionsPanel.pressed = 0;
   else if (OptionsPanel.mh1 > 0 && PanelHasMouse())
     OptionsPanel.pressed = 1;
@@ -369,8 +376,8 @@ bool PanelInSight() {
 void Option() {
   auto& in = platform::In();
   auto& g = platform::Gfx();
-  OptionsPanel.mh1 = in.MouseHit(1);
-  OptionsPanel.mh2 = in.MouseHit(2);
+  OptionsPanel.mh1 = in.MouseHit(platform::kMouseLeft);
+  OptionsPanel.mh2 = in.MouseHit(platform::kMouseRight);
   TrackPress();
 
   int& optin = OptionsPanel.optin;
@@ -386,7 +393,7 @@ void Option() {
   PadFocus();
 
   ResetDraw();
-  g.SetImageFont(Assets.Font[2]);
+  g.SetImageFont(Assets.Font[kFontMain16]);
   OptionsPanel.textscale = PanelTextScale();
   Background();
   // The panel's own images are never dropped by the frame's budget, however much the
@@ -463,7 +470,7 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
   if (Over(fx - 2, fy - 4, 100, 24, true)) {
     if (OptionsPanel.focus >= 0)
       value = Limit(value + 5 * PadStep(), 0, 100);
-    else if (platform::In().MouseDown(1))
+    else if (platform::In().MouseDown(platform::kMouseLeft))
       value = Frame.mx - (fx - 2);
   }
   PanelText(fx, fy + 20, txt + " : " + std::to_string(value));

@@ -47,7 +47,7 @@ void ScatterNames(int from, int to, float whizz) {
     SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 0.4f);
     const int y = Rand(0, Display.JScrh);
     const int x = Rand(0, Display.JScrw);
-    Text(x, y, App.GameName, 1, 1);
+    Text(x, y, GameName(), 1, 1);
   }
 }
 
@@ -74,12 +74,12 @@ int PauseMe() {
   while (goback == 0) {
     CLS3d(1);
     ResetDraw();
-    Blend(1);
+    Blend(platform::BlendMode::Alpha);
     chips += 0.4f;
     Wobble(chips);
     whizz += 0.1f;
     SetRot(whizz);
-    g.SetImageFont(Assets.Font[7]);
+    g.SetImageFont(Assets.Font[kFontSub32]);
     g.DrawImage(WholeScreen, static_cast<float>(Display.JScrw / 2),
                 static_cast<float>(Display.JScrh / 2), 0);
 
@@ -114,7 +114,7 @@ int PauseMe() {
       const char* text;
       int result;
     };
-    static const Item items[] = {{"Continue", 1}, {"Quit", 99}};
+    static const Item items[] = {{"Continue", kPauseContinue}, {"Quit", kPauseQuit}};
     for (int i = 0; i < 2; ++i) {
       fy += 60;
       int offset = 0;
@@ -138,9 +138,10 @@ int PauseMe() {
 
     fps(App.UseFPS, 1, 1);
 
-    if (in.KeyDown(vk::Escape)) goback = op == 1 ? 99 : 1;
+    if (in.KeyDown(vk::Escape)) goback = op == 1 ? kPauseQuit : kPauseContinue;
     // Back and Start leave the menu for the game.
-    if (goback == 0 && (PadPressed(PadMenu::kBack) || PadPressed(PadMenu::kStart))) goback = 1;
+    if (goback == 0 && (PadPressed(PadMenu::kBack) || PadPressed(PadMenu::kStart)))
+      goback = kPauseContinue;
   }
 
   SeedRnd(static_cast<int>(MMillisecs()));
@@ -167,16 +168,15 @@ void SaveScreenshot() {
     const platform::Pixmap shot = g.GrabPixmap(0, 0, Display.MyScrw, Display.MyScrh);
 
     ResetDraw();
-    g.SetImageFont(Assets.Font[5]);
+    g.SetImageFont(Assets.Font[kFontSub96]);
     Text(Display.JScrw / 2, Display.JScrh / 2 - 30, "Saving Screenshot", 1, 1);
-    g.SetImageFont(Assets.Font[6]);
+    g.SetImageFont(Assets.Font[kFontSub72]);
     Text(Display.JScrw / 2, Display.JScrh / 2 + 30, "Sometimes, this takes a while!", 1, 1);
     g.Flip(-1);
 
     const platform::System::DateTime now = sys.CurrentDateTime();
-    const std::string name = SFW(App.GameName1 + " " + App.GameName2 + " (Screenshot_" +
-                                 now.date + "_" + now.time + ")") +
-                             ".png";
+    const std::string name =
+        SFW(GameTitle() + " (Screenshot_" + now.date + "_" + now.time + ")") + ".png";
     Debug("\tSaving Screenshot : " + name);
     const std::vector<uint8_t> png = platform::EncodePng(shot, 9);
     const bool saved =

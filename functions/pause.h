@@ -2,7 +2,10 @@
 #pragma once
 #include <string>
 
-// 1 = continue, 99 = quit the game.
+// What the pause menu returns (and fps passes on from it).
+enum PauseResult : int { kPauseContinue = 1, kPauseQuit = 99 };
+
+// kPauseContinue or kPauseQuit.
 int PauseMe();
 void SaveScreenshot();
 // `txt` without the characters that are unsafe in file names.

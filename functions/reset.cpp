@@ -1,7 +1,9 @@
 // Every state struct of this folder, reset in one place (see reset.h).
 #include "functions/reset.h"
 
+#include "functions/account.h"
 #include "functions/assets.h"
+#include "functions/badges.h"
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
@@ -12,6 +14,7 @@
 #include "functions/pad_menu.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
+#include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "music/music_state.h"
 #include "state/reset.h"
@@ -22,6 +25,7 @@ void ResetFrameworkState() {
   Display = DisplayState{};
   Assets = AssetState{};
   Sound = SoundState{};
+  Badges = BadgeState{};
   Draw = DrawBudgets{};
   Frame = FrameState{};
   Comments = CommentState{};
@@ -31,4 +35,6 @@ void ResetFrameworkState() {
   ScoreTables = ScoreTableState{};
   OptionsPanel = OptionsPanelState{};
   Hooks = HookTable{};
+  ResetAccount();
+  ResetOnlineSetup();
 }

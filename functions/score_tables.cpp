@@ -88,14 +88,16 @@ int64_t BuildTable(const ScoreList& list, int fmode, int flevel, int fflags) {
   return top == 0 ? 1 : top;
 }
 
-bool HeldLeft() { return platform::In().MouseDown(1) && !PanelHasMouse(); }
+bool HeldLeft() {
+  return platform::In().MouseDown(platform::kMouseLeft) && !PanelHasMouse();
+}
 
 // Draws the time line of the matching records, newest at the right, and prunes.
 void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int fflags,
                   int64_t top, ScoreRef& drawscore) {
   auto& gfx = platform::Gfx();
   const int B = p.B;
-  int px = Display.JScrw - 24 + App.fscroll;
+  int px = Display.JScrw - 24 + ScoreTables.fscroll;
   int prev_x = 0, prev_y = 0;
   bool have_prev = false;
   int n = 0;
@@ -106,7 +108,7 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       continue;
     }
     ++n;
-    if (n == App.HoldMe && !drawscore) drawscore = r;
+    if (n == ScoreTables.HoldMe && !drawscore) drawscore = r;
     bool prune = n > kKeptPoints && !InTable(r);
     if (px > p.X - 6) {
       // Height in the strip; a negative score sits on its bottom line.
@@ -123,7 +125,7 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       gfx.DrawLine(px - 9, B - kTimeLineHeight, px - 9, B - 1);
       if (Mousein(px - 9, B - kTimeLineHeight, 19, kTimeLineHeight)) {
         drawscore = r;
-        if (HeldLeft()) App.HoldMe = n;
+        if (HeldLeft()) ScoreTables.HoldMe = n;
       }
       if (drawscore == r) {
         SetCol(255, 255, 255, 0.3f);
@@ -134,7 +136,7 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       have_prev = true;
       px -= 18;
     }
-    if (drawscore == r && HeldLeft()) App.HoldMe = n;
+    if (drawscore == r && HeldLeft()) ScoreTables.HoldMe = n;
     if (prune) {
       Trace("Score record pruned (not ranked, beyond the 50 newest), difficulty " +
             std::to_string(r->GameMode));
@@ -145,11 +147,12 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
   }
   // The strip's ends scroll it: the left end brings older games into view.
   if (Mousein(Display.JScrw - (p.fwide + 32), B - kTimeLineHeight, 64, kTimeLineHeight) &&
-      App.fscroll < 1000) {
-    App.fscroll += 8;
+      ScoreTables.fscroll < 1000) {
+    ScoreTables.fscroll += 8;
   }
-  if (Mousein(Display.JScrw - 32, B - kTimeLineHeight, 62, kTimeLineHeight) && App.fscroll > 0) {
-    App.fscroll -= 8;
+  if (Mousein(Display.JScrw - 32, B - kTimeLineHeight, 62, kTimeLineHeight) &&
+      ScoreTables.fscroll > 0) {
+    ScoreTables.fscroll -= 8;
   }
 }
 
@@ -170,23 +173,23 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   }
   gfx.DrawRect(X - 4, top, p.fwide, kInfoHeight);
   const int wide = p.fwide - 12;
-  gfx.SetImageFont(Assets.Font[1]);
+  gfx.SetImageFont(Assets.Font[kFontMain24]);
   SetCol(80, 80, 0, 1);
   ScaledText(X + 2, top + 4, r.Name, FitWidth(r.Name, wide));
   SetCol(0, 0, 80);
   const std::string score = std::to_string(r.Score);
   ScaledText(X + p.fwide - 6 - kRightGap, top + 25, score, FitWidth(score, wide), 2, 0);
-  gfx.SetImageFont(Assets.Font[4]);
+  gfx.SetImageFont(Assets.Font[kFontMain20]);
   SetCol(0, 80, 0);
   SetSize(1);
   if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", 0, 1);
-  gfx.SetImageFont(Assets.Font[3]);
+  gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);
   ScaledText(X + 2, top + kInfoHeight - 4, when, FitWidth(when, wide), 0, 2);
   SetSize(0.28f);
   SetCol(255, 255, 255, 1);
-  for (int m = 1; m <= App.GameBadges && m <= 32; ++m) {
+  for (int m = 1; m <= GameBadges && m <= 32; ++m) {
     if (GetFlag(r.Badges, m) == 1) drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, top + 90, m - 1, 1);
   }
   SetSize(1);
@@ -198,7 +201,7 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
   const bool draw = fdodraw != 0;
   Panel p{fleft + 7, Display.JScrh - 10, fwide, fmode};
   const int64_t top = BuildTable(list, fmode, flevel, fflags);
-  gfx.SetImageFont(Assets.Font[3]);
+  gfx.SetImageFont(Assets.Font[kFontText16]);
   LayOutRows(p);
   ScoreRef drawscore;
   if (draw) {
@@ -209,7 +212,7 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
     gfx.DrawLine(p.X, p.B - kTimeLineHeight, Display.JScrw - 8, p.B - kTimeLineHeight);
     DrawTimeLine(list, p, fmode, flevel, fflags, top, drawscore);
   }
-  gfx.SetImageFont(Assets.Font[3]);
+  gfx.SetImageFont(Assets.Font[kFontText16]);
   int best = 0;
   bool first = true;
   for (int k = 1; k <= kTableRows; ++k) {
@@ -222,11 +225,11 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
     }
     if (!draw) continue;
     const int row_top = p.top + (k - 1) * p.pitch;
-    if (k == App.HoldMe - 1000 && !drawscore) drawscore = r;
+    if (k == ScoreTables.HoldMe - 1000 && !drawscore) drawscore = r;
     SetCol(255, 255, 255, 1);
     if (Mousein(p.X + 2, row_top, fwide, p.pitch + 1)) {
       drawscore = r;
-      if (HeldLeft()) App.HoldMe = k + 1000;
+      if (HeldLeft()) ScoreTables.HoldMe = k + 1000;
     }
     // The score as it is, right-aligned inside the panel; the name gets what is left.
     const std::string score = std::to_string(r->Score);
@@ -256,6 +259,11 @@ int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodra
 
 void SetTableRoof(int y) { ScoreTables.roof = y; }
 
+void ResetTableScroll() {
+  ScoreTables.fscroll = 0;
+  ScoreTables.HoldMe = 0;
+}
+
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb) {
   AddScore(fp);
   ore o;
@@ -270,7 +278,7 @@ void Gimme(int fp, int fx, int fy, int fr, int fg, int fb) {
 }
 
 void DrawScores() {
-  platform::Gfx().SetImageFont(Assets.Font[3]);
+  platform::Gfx().SetImageFont(Assets.Font[kFontText16]);
   ResetDraw();
   auto& pops = ScoreTables.scoreget;
   for (auto it = pops.begin(); it != pops.end();) {

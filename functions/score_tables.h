@@ -16,6 +16,10 @@ struct ScoreTableState {
   std::list<ore> scoreget;  // live pop-ups
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
   int roof = 0;             // the highest the ranked rows may reach; 0: their own place
+  // Scroll of the time line and the record held with the left button (n for the local
+  // table's nth, 1000 + n for the online table's).
+  int fscroll = 0;
+  int HoldMe = 0;
 };
 
 extern ScoreTableState ScoreTables;
@@ -36,6 +40,8 @@ int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodra
 // font is then loaded larger; they take it up to the roof, and are drawn smaller only when
 // even that is not enough.
 void SetTableRoof(int y);
+// The time line back at its start and no record held, as after each game.
+void ResetTableScroll();
 
 // Adds `fp` to the running score (Play.score) and starts a pop-up showing it at (fx, fy).
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb);

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "functions/account.h"
 #include "functions/score_keys.h"
 #include "functions/text.h"
 #include "platform/files.h"
@@ -94,11 +95,11 @@ void LoadScores() {
   }
   DecodedScores file = DecodeScoreFile(
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  App.RegName = file.RegName;
-  App.RegPass = file.RegPass;
+  SetRegName(file.RegName);
+  SetRegPass(file.RegPass);
   Scoreboard.Highscores.clear();
   for (auto& [line, record] : file.records) Scoreboard.Highscores.push_back(record);
-  if (!file.records.empty()) App.MyName = file.records.front().second->Name;
+  if (!file.records.empty()) SetMyName(file.records.front().second->Name);
   SortScores(Scoreboard.Highscores);
   // An empty file has nothing worth keeping.
   Scoreboard.KeepDamaged = !bytes->empty() && file.Damaged();
@@ -107,7 +108,7 @@ void LoadScores() {
 bool SaveScores() {
   const std::string path = ScoreFile();
   std::vector<std::string> lines;
-  lines.push_back(Scramble(App.RegName + "|" + App.RegPass, RegKey));
+  lines.push_back(Scramble(Account.RegName + "|" + Account.RegPass, RegKey));
   SortScores(Scoreboard.Highscores);
   for (const ScoreRef& r : Scoreboard.Highscores) {
     if (r->GameMode >= 0) lines.push_back(Scramble(RecordText(*r)));
@@ -130,4 +131,16 @@ bool SaveScores() {
   }
   Scoreboard.Loaded = true;
   return true;
+}
+
+void AddRecord(const ScoreRef& record) {
+  Scoreboard.High = record;
+  Scoreboard.Highscores.push_back(record);
+  SortScores(Scoreboard.Highscores);
+}
+
+void SaveScoresBeforeReload() {
+  // Games played since the file was last written would be lost by the reload, so when the
+  // save fails the reload keeps the list.
+  if (!SaveScores()) Scoreboard.KeepInMemory = true;
 }

@@ -33,9 +33,9 @@ struct Scores {
 using ScoreRef = std::shared_ptr<Scores>;
 using ScoreList = std::list<ScoreRef>;
 
-// Written by functions/scores.cpp and functions/scramble.cpp (GameUniqueKey), the tables
-// and the pruning of old records by functions/score_tables.cpp, and the record of each
-// finished game by game/play_record.cpp.
+// Written by functions/scores.cpp and functions/scramble.cpp (the file, the records, the
+// key), functions/score_tables.cpp (HighTable, ThisIsHigh and the pruning of old records)
+// and main/online_panel.cpp (AltScores).
 struct ScoreState {
   ScoreList Highscores;      // the local records, newest first
   ScoreList AltScores;       // the online table of the current difficulty
@@ -103,3 +103,9 @@ void LoadScores();
 // one is safely on disk. Records of the online table are left out. An existing file is
 // replaced only after LoadScores has read it. True when the file now holds the list.
 bool SaveScores();
+
+// A finished game's record joins the local list (and becomes High).
+void AddRecord(const ScoreRef& record);
+// SaveScores before a display change reads the file again; when the save fails, that
+// reload keeps the list in memory.
+void SaveScoresBeforeReload();

@@ -100,12 +100,12 @@ std::string Unscramble(const std::string& text, const std::string& key) {
 
 void GetUniqueKey() {
   // The key is never written anywhere: it would let anyone forge score lines.
-  const std::string title = App.GameName1 + " " + App.GameName2;
+  const std::string title = GameTitle();
   const std::string game_key = GameKey;
   auto mix = [](int code, int i, int first) {
-    int v = (code + App.GameWeek + i * kKeyMultiplier[first]) % kKeyModulus[first] +
-            kKeyOffset[first];
-    return static_cast<char>((v + App.GameWeek + i * kKeyMultiplier[first + 1]) %
+    int v =
+        (code + GameWeek() + i * kKeyMultiplier[first]) % kKeyModulus[first] + kKeyOffset[first];
+    return static_cast<char>((v + GameWeek() + i * kKeyMultiplier[first + 1]) %
                                  kKeyModulus[first + 1] +
                              kKeyOffset[first + 1]);
   };

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "functions/account.h"
 #include "functions/http_client.h"
+#include "functions/setup_file.h"
 #include "state/app.h"
 #include "state/debug_log.h"
 
@@ -16,13 +18,14 @@ constexpr size_t kMinAccountLength = 4;
 // The account-field characters the server's paths and messages can't carry.
 constexpr char kAccountUnsafe[] = "*\"'-+&?{}[]~#\\/:;";
 
-void Clean(std::string& field) {
+std::string Clean(std::string field) {
   for (char& c : field)
     if (c != '\0' && std::strchr(kAccountUnsafe, c)) c = '_';
+  return field;
 }
 
 bool AccountTooShort() {
-  return App.RegName.size() < kMinAccountLength || App.RegPass.size() < kMinAccountLength;
+  return Account.RegName.size() < kMinAccountLength || Account.RegPass.size() < kMinAccountLength;
 }
 
 // `what` names the request in the log; the request itself carries the account, so it is
@@ -32,7 +35,7 @@ std::string Request(const std::string& get, const std::string& what) {
   call = ServerCallState{};
   Thttp http;
   std::string reply;
-  if (http.Open(App.ScoreServer, 0) == 1) {
+  if (http.Open(ScoreServer(), 0) == 1) {
     call.reached = true;
     reply = http.Get(get);
     http.Close();
@@ -40,7 +43,7 @@ std::string Request(const std::string& get, const std::string& what) {
   call.failure = http.failure.reason;
   if (call.failure.empty()) call.status = ReplyStatus(reply);
   if (!call.failure.empty()) {
-    Debug("Score server " + App.ScoreServer + " (" + what +
+    Debug("Score server " + ScoreServer() + " (" + what +
           "): " + (call.reached ? "" : "not reached, ") + call.failure);
   }
   return ReplyBody(reply);
@@ -57,15 +60,15 @@ bool ServerAcknowledged() {
 }
 
 void CleanAccount() {
-  Clean(App.RegName);
-  Clean(App.RegPass);
+  SetRegName(Clean(Account.RegName));
+  SetRegPass(Clean(Account.RegPass));
 }
 
 std::string ServerSend2(const std::string& ftxt) {
   CleanAccount();
   LastCall = ServerCallState{};
   if (AccountTooShort()) return kWrongPassword;
-  return Request("/quorbit/login.php?week=" + std::to_string(App.GameWeek) + "&input=" + ftxt,
+  return Request("/quorbit/login.php?week=" + std::to_string(GameWeek()) + "&input=" + ftxt,
                  "login");
 }
 
@@ -73,13 +76,13 @@ std::string ServerSend(const std::string& ftxt) {
   CleanAccount();
   LastCall = ServerCallState{};
   if (AccountTooShort()) return kWrongPassword;
-  return Request("/quorbit/scores.php?Week=" + std::to_string(App.GameWeek) + "&Input=" + ftxt,
+  return Request("/quorbit/scores.php?Week=" + std::to_string(GameWeek()) + "&Input=" + ftxt,
                  "upload");
 }
 
 std::string ServerGet(int mode) {
   CleanAccount();
   return Request(
-      "/quorbit/tables/" + std::to_string(App.GameWeek) + "/" + std::to_string(mode) + ".txt",
+      "/quorbit/tables/" + std::to_string(GameWeek()) + "/" + std::to_string(mode) + ".txt",
       "table " + std::to_string(mode));
 }

@@ -1,5 +1,5 @@
 // The three requests to the score server (log in, upload a score, fetch a table) and the
-// cleaning of the account fields that goes with them. The server is App.ScoreServer.
+// cleaning of the account fields that goes with them. The server is ScoreServer().
 #pragma once
 #include <string>
 

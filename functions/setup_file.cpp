@@ -6,8 +6,8 @@
 
 #include "functions/http_client.h"
 #include "functions/text.h"
+#include "platform/engines.h"
 #include "platform/files.h"
-#include "platform/graphics.h"
 #include "state/app.h"
 #include "state/debug_log.h"
 #include "state/settings.h"
@@ -26,7 +26,33 @@ int Percent(const std::string& value) {
   return std::min(Number(value), 100);
 }
 
+// The [Online] part of the file.
+struct OnlineSetup {
+  std::string server;   // "HOST[:PORT]" as written; empty when the file names none
+  bool usable = false;  // the server text parses, so the Online tab is offered
+};
+OnlineSetup Online;
+
 }  // namespace
+
+const std::string& ScoreServer() {
+  return Online.server;
+}
+
+bool CanOnline() {
+  return Online.usable;
+}
+
+void SetScoreServer(const std::string& address) {
+  std::string host;
+  int port = 0;
+  Online.server = address;
+  Online.usable = ParseServerAddress(address, host, port);
+}
+
+void ResetOnlineSetup() {
+  Online = OnlineSetup{};
+}
 
 bool ReadSetup() {
   bool driver_chosen = false;
@@ -43,9 +69,8 @@ bool ReadSetup() {
     if (!trimmed.empty() && trimmed[0] == '[')
       heading = Upper(trimmed.substr(0, trimmed.find(']') + 1));
     if (heading == "[ONLINE]" && k == "SERVER" && line.find('=') != std::string::npos) {
-      App.ScoreServer = value;
-      if (!OnlineConfigured())
-        Debug("\tOnline scores stay off: the server must be HOST or HOST:PORT");
+      SetScoreServer(value);
+      if (!CanOnline()) Debug("\tOnline scores stay off: the server must be HOST or HOST:PORT");
     } else if (k == "AUDIODRIVER") {
       driver_chosen = true;
       for (size_t i = 0; i < App.AuxDrivers.size(); ++i)
@@ -57,13 +82,11 @@ bool ReadSetup() {
         Debug("\tSetting to Fullscreen");
       }
     } else if (k == "GFX ENGINE" || k == "GFXENGINE") {
-      const std::string v = Upper(value);
-      if (v == "DX9") {
-        Options[kOptEngine] = platform::kEngineAccelerated;
-        Debug("\tDirectX 9 Mode");
-      } else if (v == "DX7") {
-        Options[kOptEngine] = platform::kEngineSoftware;
-        Debug("\tDirectX 7 Mode");
+      for (const platform::EngineNames& e : platform::kEngineNames) {
+        if (e.setup_log && Upper(value) == Upper(e.setup)) {
+          Options[kOptEngine] = e.number;
+          Debug(e.setup_log);
+        }
       }
     } else if (k == "WIDTH") {
       Options[kOptWidth] = Number(value);
@@ -90,12 +113,6 @@ bool ReadSetup() {
   return driver_chosen;
 }
 
-bool OnlineConfigured() {
-  std::string host;
-  int port = 0;
-  return ParseServerAddress(App.ScoreServer, host, port);
-}
-
 void ChooseAudioDriver() {
   bool taken = false;
   for (size_t i = 0; i < App.AuxDrivers.size(); ++i) {
@@ -116,9 +133,8 @@ std::vector<std::string> SetupLines() {
   out.push_back("[Graphics]");
   if (Options[kOptFullScreen] == 0) out.push_back("Fullscreen = False");
   if (Options[kOptFullScreen] == 1) out.push_back("Fullscreen = True");
-  if (Options[kOptEngine] == platform::kEngineOpenGL) out.push_back("GFX Engine = OpenGL");
-  if (Options[kOptEngine] == platform::kEngineAccelerated) out.push_back("GFX Engine = DX9");
-  if (Options[kOptEngine] == platform::kEngineSoftware) out.push_back("GFX Engine = DX7");
+  if (const platform::EngineNames* e = platform::FindEngineNames(Options[kOptEngine]))
+    out.push_back(std::string("GFX Engine = ") + e->setup);
   out.push_back("Width=" + std::to_string(Options[kOptWidth]));
   out.push_back("Height=" + std::to_string(Options[kOptHeight]));
   if (Options[kOptSlowSystem] == 1) {
@@ -141,10 +157,10 @@ std::vector<std::string> SetupLines() {
   for (int k = 0; k <= 99; ++k)
     if (Settings.KeyV[k] > 0)
       out.push_back("Key=" + std::to_string(k) + "," + std::to_string(Settings.KeyV[k]));
-  if (!App.ScoreServer.empty()) {
+  if (!Online.server.empty()) {
     out.push_back("");
     out.push_back("[Online]");
-    out.push_back("Server = " + App.ScoreServer);
+    out.push_back("Server = " + Online.server);
   }
   return out;
 }

@@ -7,9 +7,16 @@
 // A "Server" line counts only under the [Online] heading; the other keys count anywhere.
 bool ReadSetup();
 
+// The score server, "HOST[:PORT]" as the [Online] heading's "Server" line gives it; empty
+// when the file has none.
+const std::string& ScoreServer();
 // "Server = HOST[:PORT]" under [Online] named a score server the game can use;
 // only then does the title screen offer the Online tab.
-bool OnlineConfigured();
+bool CanOnline();
+// The score server as if the setup file named it (the reader's own way in, and tests').
+void SetScoreServer(const std::string& address);
+// No score server, as before the setup file is read.
+void ResetOnlineSetup();
 
 // Picks slot 14 from the driver names when the setup file named none.
 void ChooseAudioDriver();

@@ -1,11 +1,8 @@
-// Sound effects on a rotating pool of channels, badges with their jingle, and a channel for
-// background music.
+// Sound effects on a rotating pool of channels, and a channel for background music.
 #include "functions/sound.h"
 
 #include <cstdint>
 
-#include "functions/assets.h"
-#include "functions/comments.h"
 #include "music/music_state.h"
 #include "platform/platform.h"
 #include "state/settings.h"
@@ -71,15 +68,9 @@ void PlaySFX(int fn, float frf, float fvf, float fpf) {
   Start(Sound.sfx[fn], chan, volume, Clamp(fpf, -1, 1), Clamp(frf, 0.25f, 4));
 }
 
-void GiveBadge(int fn) {
-  // Bits 31 and 32 are never kept in a badge set, so only badges 1 to 30 exist.
-  if (fn < 1 || fn > 30) return;
-  Sound.Mybadges = (Sound.Mybadges | (1 << (fn - 1))) & 0x3FFFFFFF;
-  const std::string title = fn <= 16 ? Sound.BadgeT[fn] : std::string();
-  AddComment(title + " : Badge earned", 1);
-  // Unlike an effect, the jingle plays even at effect volume 0 (silently, then).
+void PlayOnPool(int sound, float volume) {
   const int chan = NextPoolChannel();
-  Start(Assets.BadgeGet, chan, SfxVolume(), 0, 1);
+  Start(sound, chan, volume, 0, 1);
 }
 
 void ApplyVolumes() {
@@ -98,10 +89,6 @@ void StopMusicVoice(int voice) {
     snd.StopChannel(chan);
     chan = 0;
   }
-}
-
-void ClearBadges() {
-  Sound.Mybadges = 0;
 }
 
 void PlayMusic(int fn) {

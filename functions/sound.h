@@ -1,6 +1,5 @@
-// Sound effects on a rotating pool of channels, badges and background music.
+// Sound effects on a rotating pool of channels, and background music.
 #pragma once
-#include <string>
 
 // Sound effects by number: effect n is the game folder's file "nnn.wav" (1 to 200).
 enum SoundEffect : int {
@@ -25,8 +24,6 @@ struct SoundState {
   float ChannelVol[260] = {};
   int LChan = kPoolFirst;  // pool entry used last
   int MusicChannel = 0;
-  int Mybadges = 0;           // badge bits earned in this game
-  std::string BadgeT[17];      // badge titles by badge number 1 to 16
 };
 
 extern SoundState Sound;
@@ -40,14 +37,13 @@ float MusicVolume();
 // times fvf; rate, volume and pan are clamped. Silent when the effect volume is 0 or the
 // sound is missing.
 void PlaySFX(int fn, float frf, float fvf, float fpf);
-// Sets badge bit fn (1 to 30), shows a comment and plays the badge jingle.
-void GiveBadge(int fn);
+// Plays sound handle `sound` once on the next pool channel at `volume`, centred, at its own
+// rate, even at volume 0; an empty handle plays nothing.
+void PlayOnPool(int sound, float volume);
 // Brings the channels that are still sounding (the jingle, the music) to the current
 // volumes; the options panel calls it whenever a volume changes.
 void ApplyVolumes();
 // Stops music voice `voice` (0 to 19) when it is playing and empties its entry.
 void StopMusicVoice(int voice);
-// A new game starts with no badges earned.
-void ClearBadges();
 // Plays sound handle fn as music on a channel of its own (unless the music volume is 0).
 void PlayMusic(int fn);

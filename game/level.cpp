@@ -2,13 +2,14 @@
 #include "game/level.h"
 
 #include "functions/display.h"
-#include "state/app.h"
+#include "game/direction.h"
 #include "state/random.h"
 
 LevelState Field;
 
 namespace {
-enum Direction { kLeft = 1, kRight = 2, kUp = 3, kDown = 4 };
+// The walk's turns: Rand(1, 4) picks left, right, up or down, in that order.
+constexpr Direction kTurns[5] = {kStill, kLeft, kRight, kUp, kDown};
 
 // The walker never comes closer than two cells to the grid's edge, so the five cells it
 // raises always lie inside the grid and the outer ring stays holes.
@@ -44,28 +45,36 @@ void CapAndCount(LevelState& f) {
     }
   }
 }
+int Difficulty = 0;
+
 }  // namespace
+
+int GameMode() {
+  return Difficulty;
+}
+
+void SetGameMode(int mode) {
+  Difficulty = mode;
+}
 
 void GetLevel(int Level) {
   LevelState& f = Field;
-  SeedRnd(static_cast<int64_t>(Level) * 50 + static_cast<int64_t>(App.GameMode) * 12468);
+  SeedRnd(static_cast<int64_t>(Level) * 50 + static_cast<int64_t>(GameMode()) * 12468);
   ClearGrid(f);
 
   const int startx = Rand(5, 20);
   const int starty = Rand(5, 20);
-  int d = Rand(1, 4);
+  Direction d = kTurns[Rand(1, 4)];
   int x = startx, y = starty;
   int c = 0;
 
-  const int64_t LevelSize = static_cast<int64_t>(Level) * 4 + static_cast<int64_t>(App.GameMode) * 15;
+  const int64_t LevelSize = static_cast<int64_t>(Level) * 4 + static_cast<int64_t>(GameMode()) * 15;
   for (int64_t step = 0; step < LevelSize; ++step) {
-    if (d == kLeft) --x;
-    if (d == kRight) ++x;
-    if (d == kUp) --y;
-    if (d == kDown) ++y;
+    x += kCellSteps[d].dx;
+    y += kCellSteps[d].dy;
     // The turn chance is drawn on every step, before the run length is looked at.
     if (Rand(0, 5) == 1 || c > 5) {
-      d = Rand(1, 4);
+      d = kTurns[Rand(1, 4)];
       c = 0;
     }
     ++c;

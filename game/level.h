@@ -33,7 +33,15 @@ extern LevelState Field;
 // True when (x, y) is a cell of the 46 x 46 grid.
 inline bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x <= kMapLast && y <= kMapLast; }
 
-// Builds level `Level` (1 up) for the difficulty App.GameMode on the virtual screen
+// The difficulty, 0 Easy, 1 Medium, 2 Hard: the title screen chooses it (SetGameMode), the
+// level generator, the songs and the record of each game read it.
+int GameMode();
+void SetGameMode(int mode);
+// Further score-table keys, always 0 in this game.
+inline constexpr int GameLevel = 0;
+inline constexpr int GameFlags = 0;
+
+// Builds level `Level` (1 up) for the difficulty GameMode() on the virtual screen
 // Display.JScrw x Display.JScrh, puts the player on the start cell and the camera on it.
 // Reseeds the generator.
 void GetLevel(int Level);

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 
+#include "functions/badges.h"
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/pause.h"
 #include "functions/sound.h"
+#include "game/direction.h"
 #include "game/level.h"
 #include "game/play_draw.h"
 #include "game/play_effects.h"
@@ -33,13 +36,6 @@ constexpr int kEndBelow = 20;     // the exit works once fewer steps than this r
 constexpr int kTallyEnd = 260;
 constexpr int kCardMillis = 1500;
 constexpr int kCardFrameMillis = 16;  // the card's frames come at about the game's pace
-constexpr int kQuit = 99;
-
-struct Direction {
-  int dx, dy;
-};
-// By panim: 1 up, 2 down, 3 left, 4 right.
-constexpr Direction kDirections[5] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
 
 void Effect(int n) { PlaySFX(n, 1, 1, 0); }
 
@@ -53,7 +49,7 @@ void StartGame() {
   ClearCrumbles();
   ClearBadges();
   PlayGameSong();
-  for (int k = 1; k <= 30; ++k) App.MyBest[k] = 0;
+  for (int k = 1; k <= 30; ++k) Play.MyBest[k] = 0;
 }
 
 // The camera covers an eighth of the way to its target per frame and follows the player's
@@ -93,9 +89,9 @@ void CountLosses() {
 
 // A walk that would leave the grid does not start (only possible during the tally, when the
 // hole test is off).
-void TryDirection(int slot, int panim) {
+void TryDirection(int slot, Direction panim) {
   if (!PlayKey(slot, 1)) return;
-  const Direction d = kDirections[panim];
+  const CellStep d = kCellSteps[panim];
   if (InGrid(Field.px + d.dx, Field.py + d.dy)) Play.panim = panim;
 }
 
@@ -107,20 +103,20 @@ void ReadDirections() {
       !PlayKey(kSlotRight, 1))
     Play.pause = 0;
   if (Play.pause != 0) return;
-  TryDirection(kSlotUp, 1);
-  TryDirection(kSlotDown, 2);
-  TryDirection(kSlotLeft, 3);
-  TryDirection(kSlotRight, 4);
+  TryDirection(kSlotUp, kUp);
+  TryDirection(kSlotDown, kDown);
+  TryDirection(kSlotLeft, kLeft);
+  TryDirection(kSlotRight, kRight);
 }
 
 // Moves the figure one eighth of a cell; the offset on the other axis is kept, so a change of
 // direction in the middle of a step leaves the figure off its cell on the first axis.
 void Walk() {
-  if (Play.panim == 0) {
+  if (Play.panim == kStill) {
     Play.pstp = 0;
     return;
   }
-  const Direction d = kDirections[Play.panim];
+  const CellStep d = kCellSteps[Play.panim];
   const int sign = d.dx + d.dy;
   int& offset = d.dx != 0 ? Play.pox : Play.poy;
   ++Play.pstp;
@@ -131,7 +127,7 @@ void Walk() {
   Play.pwy = Field.py;
   Field.px += d.dx;
   Field.py += d.dy;
-  Play.panim = 0;
+  Play.panim = kStill;
   Play.planded = 1;
   Play.pause = kRepeatDelay;
 }
@@ -142,7 +138,7 @@ void CheckCell() {
   if (Play.endoflevel != 0) return;
   const int v = Field.At(Field.px, Field.py);
   if (v == 0) {
-    Play.endofgame = kQuit;
+    Play.endofgame = kPauseQuit;
     Play.fell = true;
     Effect(kSfxFall);
   }
@@ -188,7 +184,7 @@ void PlayFrame() {
   CheckCell();
   RunTally();
   if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
-  if (fps(App.UseFPS, 0, App.MouseInput) == kQuit) Play.endofgame = kQuit;
+  if (fps(App.UseFPS, 0, MouseInput) == kPauseQuit) Play.endofgame = kPauseQuit;
   if (Play.endofgame != 0) DrawGameOver();
 }
 
@@ -220,7 +216,7 @@ void HoldCard() {
 void EndGame() {
   HoldCard();
   LeaveGame();
-  RecordGame(Play.score, Play.endofgame == kQuit);
+  RecordGame(Play.score, Play.endofgame == kPauseQuit);
 }
 }  // namespace
 

@@ -11,9 +11,9 @@ struct PlayState {
   int TotalKills = 0;    // counted crumbled tiles of the finished levels
 
   int Level = 1;
-  int endofgame = 0;   // 0 playing, 1 the lives ran out, 99 a hole or Quit in the pause menu
+  int endofgame = 0;  // 0 playing, 1 the lives ran out, kPauseQuit a hole or Quit in the pause menu
   int endoflevel = 0;  // 0 playing, 1 the frame the exit was taken, 2 to 260 the level tally
-  int panim = 0;       // walking: 0 standing, 1 up, 2 down, 3 left, 4 right
+  int panim = 0;       // walking: a Direction (game/direction.h), 0 standing
   int pstp = 0;        // walk animation counter, 0 to 8
   int planded = 0;     // 1 in the frame after a step ended: the cell left is lowered then
   int pwx = 0, pwy = 0;  // the cell the last completed step started from
@@ -23,6 +23,7 @@ struct PlayState {
   int Killed = 0;        // counted crumbled tiles of this level
   int Lives = 10;
   bool fell = false;     // the game ended in a hole: the card shows the figure falling
+  int MyBest[31] = {};   // copied into each new score record; entry 30 marks a completed game
 };
 
 extern PlayState Play;

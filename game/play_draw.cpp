@@ -119,7 +119,7 @@ void DrawPlayer() {
 }
 
 void DrawStatusLine() {
-  UseFont(1, 5);
+  UseFont(kFaceMain, kStep40);
   const int inset = StatusInset();
   SetCol(180, 255, 180);
   OnPlate(Frac(Display.JScrw, 0.25f), inset,
@@ -149,7 +149,7 @@ void DrawExitHint(bool can_end) {
 // status plates above and below it in sight.
 void DrawTally() {
   const int w = Display.JScrw, h = Display.JScrh;
-  UseFont(1, 5);
+  UseFont(kFaceMain, kStep40);
   const int edge = std::max(kTallyEdge, 2 * StatusInset());
   SetCol(16, 16, 48, 0.88f);
   platform::Gfx().DrawRect(kTallyEdge, static_cast<float>(edge), static_cast<float>(w - 2 * kTallyEdge),
@@ -172,7 +172,7 @@ void DrawGameOver() {
 }
 
 void DrawGameOverText() {
-  platform::Gfx().SetImageFont(Assets.Font[5]);
+  platform::Gfx().SetImageFont(Assets.Font[kFontSub96]);
   GameOverLayer(3, 255, 255, 255);
   GameOverLayer(2, 8, 8, 8);
   GameOverLayer(0, 255, 255, 0);

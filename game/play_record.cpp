@@ -3,10 +3,13 @@
 
 #include <memory>
 
+#include "functions/account.h"
+#include "functions/badges.h"
 #include "functions/name_entry.h"
 #include "functions/scores.h"
-#include "functions/sound.h"
 #include "functions/timedate.h"
+#include "game/level.h"
+#include "game/play.h"
 #include "state/app.h"
 
 void RecordGame(int score, bool quit) {
@@ -14,14 +17,12 @@ void RecordGame(int score, bool quit) {
   auto High = std::make_shared<Scores>();
   High->Score = score;
   High->Timestamp = Timestamp("");
-  High->Badges = Sound.Mybadges;
-  High->Name = App.MyName;
-  for (int k = 1; k <= 30; ++k) High->Best[k] = App.MyBest[k];
-  High->Level = App.GameLevel;
-  High->GameMode = App.GameMode;
-  High->GameFlags = App.GameFlags;
+  High->Badges = Badges.Mybadges;
+  High->Name = Account.MyName;
+  for (int k = 1; k <= 30; ++k) High->Best[k] = Play.MyBest[k];
+  High->Level = GameLevel;
+  High->GameMode = GameMode();
+  High->GameFlags = GameFlags;
   if (quit) High->Quit = 1;
-  Scoreboard.High = High;
-  Scoreboard.Highscores.push_back(High);
-  SortScores(Scoreboard.Highscores);
+  AddRecord(High);
 }

@@ -9,4 +9,5 @@ void ResetGameState() {
   ResetFrameworkState();
   Field = LevelState{};
   Play = PlayState{};
+  SetGameMode(0);
 }

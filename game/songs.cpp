@@ -2,6 +2,7 @@
 // as the length of two steps in milliseconds.
 #include "game/songs.h"
 
+#include "game/level.h"
 #include "music/song_reader.h"
 #include "state/app.h"
 
@@ -27,6 +28,6 @@ int TrackTempo(const std::string& track) {
 void PlayTitleSong() { QRVM_NewSong(kTitle.name, kClockSeed, kTitle.tempo); }
 
 void PlayGameSong() {
-  const Track& track = kGame[App.GameMode >= 0 && App.GameMode <= 2 ? App.GameMode : 0];
+  const Track& track = kGame[GameMode() >= 0 && GameMode() <= 2 ? GameMode() : 0];
   QRVM_NewSong(track.name, kClockSeed, track.tempo);
 }

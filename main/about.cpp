@@ -1,7 +1,27 @@
 // The About text of the title screen.
 #include "main/about.h"
 
-#include "state/app.h"
+namespace {
+
+struct AboutText {
+  std::string Credit[100];
+  int credits = 1;
+};
+AboutText About;
+
+}  // namespace
+
+const std::string& Credit(int n) {
+  return About.Credit[n];
+}
+
+int credits() {
+  return About.credits;
+}
+
+void ResetCredits() {
+  About = AboutText{};
+}
 
 void StoreCredits() {
   static const char* const lines[] = {
@@ -44,6 +64,6 @@ void StoreCredits() {
       "Title Music by Orlund",
       "Sound Effects by Orlund",
   };
-  App.credits = 1;
-  for (const char* line : lines) App.Credit[App.credits++] = line;
+  About.credits = 1;
+  for (const char* line : lines) About.Credit[About.credits++] = line;
 }

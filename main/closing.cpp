@@ -18,10 +18,10 @@ void DrawClosingScreen() {
   AddGradient();
   g.DrawImage(Assets.logo, 256, 256, 0);
   g.DrawImage(Assets.SiteLogo, static_cast<float>(Display.JScrw - 256), 256, 0);
-  UseFont(1, 6);
+  UseFont(kFaceMain, kStep52);
   SetCol(180, 255, 255);
   Text(Display.JScrw / 2, Display.JScrh / 2, "Thanks for Playing", 1, 1);
-  UseFont(2, 5);
+  UseFont(kFaceSub, kStep40);
   struct Line {
     int offset, r, g, b;
     const char* text;
@@ -46,7 +46,8 @@ void DrawClosingScreen() {
 // Any key, joystick control or mouse button, Alt+F4, or a close request.
 bool AnyPress() {
   auto& in = platform::In();
-  return GetKey() > 0 || in.MouseDown(1) || in.MouseDown(2) || CloseKeysHeld() || in.AppTerminate();
+  return GetKey() > 0 || in.MouseDown(platform::kMouseLeft) ||
+         in.MouseDown(platform::kMouseRight) || CloseKeysHeld() || in.AppTerminate();
 }
 
 }  // namespace

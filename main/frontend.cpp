@@ -1,12 +1,9 @@
-// The title screen: tinted background, side panel with tabs, hints, start prompt,
+// The title screen: backdrop (main/backdrop.cpp), side panel with tabs, hints, start prompt,
 // difficulty choice and logo. A start control plays a game; Escape closes the program.
 #include "main/frontend.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "functions/assets.h"
 #include "functions/display.h"
@@ -15,150 +12,23 @@
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/pad_menu.h"
-#include "functions/scores.h"
 #include "functions/score_tables.h"
+#include "functions/scores.h"
 #include "functions/server_calls.h"
+#include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
+#include "game/level.h"
 #include "game/play.h"
 #include "game/songs.h"
+#include "main/about.h"
+#include "main/backdrop.h"
 #include "main/online_panel.h"
 #include "main/shell.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
 #include "state/settings.h"
-
-namespace {
-
-// The title's boxes (the side panel and its tab bar) once they stand still; width 0: none.
-struct PanelBox {
-  int left = 0, wide = 0;
-  bool operator==(const PanelBox&) const = default;
-};
-
-// The backdrop (the bands, and the panel's boxes once they stand still), kept as a
-// picture of the window's size and drawn pixel for pixel: one opaque quad filled once,
-// where a hundred overlapping diagonal stripes and two blended boxes cost the software
-// rasteriser about twice the screen. The pixels are rewritten only when the tint, the
-// boxes or the display change.
-struct Backdrop {
-  int image = 0;
-  int generation = -1;  // display the image and `band` belong to
-  int w = 0, h = 0;
-  std::vector<uint8_t> band;  // per window pixel: the stripe seen there (0 none)
-  platform::Pixmap pixels;
-  float r = -1, g = -1, b = -1;  // what `pixels` show
-  PanelBox panel;
-};
-Backdrop Layer;
-
-// Stripe k (from 1) is drawn k-th, turned -45 degrees about (-100, 30 (k - 1)), 30 units
-// thick: it covers 30 (k - 1) - 100 <= x + y <= 30 (k - 1) - 100 + 30 sqrt 2 and later
-// stripes lie over it. Each window pixel shows the last stripe over its centre.
-void MapBands(platform::Graphics& g) {
-  Layer.w = g.DisplayWidth();
-  Layer.h = g.DisplayHeight();
-  Layer.generation = g.DisplayGeneration();
-  Layer.image = g.CreateImage(Layer.w, Layer.h, 1, 0);
-  const int stripes = Display.JScrh / 10 + 1;
-  const double sx = static_cast<double>(Display.JScrw) / Layer.w;
-  const double sy = static_cast<double>(Display.JScrh) / Layer.h;
-  Layer.band.assign(static_cast<size_t>(Layer.w) * Layer.h, 0);
-  for (int y = 0; y < Layer.h; ++y) {
-    for (int x = 0; x < Layer.w; ++x) {
-      const double along = (x + 0.5) * sx + (y + 0.5) * sy + 100;
-      int k = static_cast<int>(along / 30) + 1;
-      if (k > stripes) k = along <= 30 * (stripes - 1) + 30 * std::sqrt(2.0) ? stripes : 0;
-      Layer.band[static_cast<size_t>(y) * Layer.w + x] = static_cast<uint8_t>(k);
-    }
-  }
-  Layer.r = -1;
-}
-
-// A box of grey `c` at `alpha` (0 to 255) over the pixels whose centres lie in the virtual
-// rectangle, blended as the renderer blends.
-void BlendBox(const PanelBox& box, int top, int height, int c, int alpha) {
-  const double sx = static_cast<double>(Display.JScrw) / Layer.w;
-  const double sy = static_cast<double>(Display.JScrh) / Layer.h;
-  for (int y = 0; y < Layer.h; ++y) {
-    const double vy = (y + 0.5) * sy;
-    if (vy < top || vy >= top + height) continue;
-    for (int x = 0; x < Layer.w; ++x) {
-      const double vx = (x + 0.5) * sx;
-      if (vx < box.left || vx >= box.left + box.wide) continue;
-      uint8_t* p = Layer.pixels.Pixel(x, y);
-      for (int i = 0; i < 3; ++i) {
-        p[i] = static_cast<uint8_t>((c * alpha + p[i] * (255 - alpha) + 127) / 255);
-      }
-    }
-  }
-}
-
-void PaintBackdrop(platform::Graphics& g, const PanelBox& panel) {
-  uint8_t colour[256][4] = {};
-  for (int k = 1; k < 256; ++k) {
-    // As SetCol truncates the tinted components.
-    colour[k][0] = static_cast<uint8_t>(LimitF((25 + k) * App.GradR, 0, 255));
-    colour[k][1] = static_cast<uint8_t>(LimitF((25 + k) * App.GradG, 0, 255));
-    colour[k][2] = static_cast<uint8_t>(LimitF((25 + k) * App.GradB, 0, 255));
-  }
-  for (auto& c : colour) c[3] = 255;
-  platform::Pixmap& px = Layer.pixels;
-  px.width = Layer.w;
-  px.height = Layer.h;
-  px.rgba.resize(Layer.band.size() * 4);
-  for (size_t i = 0; i < Layer.band.size(); ++i) {
-    std::memcpy(&px.rgba[i * 4], colour[Layer.band[i]], 4);
-  }
-  if (panel.wide > 0) {
-    // The boxes FrontEnd draws while they slide: black at alpha 0.5, white at 0.3.
-    BlendBox(panel, 5, Display.JScrh - 10, 0, 128);
-    BlendBox(panel, 5, 35, 255, 77);
-  }
-  g.WriteImage(Layer.image, px);
-  Layer.r = App.GradR;
-  Layer.g = App.GradG;
-  Layer.b = App.GradB;
-  Layer.panel = panel;
-}
-
-void EaseTint() {
-  auto ease = [](float& tint, float aim) { tint = tint - (tint - aim) / 16; };
-  ease(App.GradR, App.AimGradR);
-  ease(App.GradG, App.AimGradG);
-  ease(App.GradB, App.AimGradB);
-  auto snap = [](float& tint, float aim) {
-    if (std::abs(tint - aim) < 0.005f) tint = aim;
-  };
-  snap(App.GradR, App.AimGradR);
-  snap(App.GradG, App.AimGradG);
-  snap(App.GradB, App.AimGradB);
-}
-
-// Eases the tint one step and draws the backdrop, with `panel` in it.
-void DrawBackdrop(const PanelBox& panel) {
-  ResetDraw();
-  EaseTint();
-  auto& g = platform::Gfx();
-  if (Layer.generation != g.DisplayGeneration() || Layer.w != g.DisplayWidth() ||
-      Layer.h != g.DisplayHeight()) {
-    MapBands(g);
-  }
-  if (Layer.r != App.GradR || Layer.g != App.GradG || Layer.b != App.GradB ||
-      !(Layer.panel == panel)) {
-    PaintBackdrop(g, panel);
-  }
-  Blend(0);
-  SetSize(static_cast<float>(Display.JScrw) / Layer.w,
-          static_cast<float>(Display.JScrh) / Layer.h);
-  g.DrawImage(Layer.image, Display.JScrw / 2.0f, Display.JScrh / 2.0f, 0);
-  ResetDraw();
-}
-
-}  // namespace
-
-void AddGradient() { DrawBackdrop(PanelBox{}); }
 
 namespace {
 
@@ -173,12 +43,6 @@ struct TitleState {
   int endofall = 0;
 };
 
-void SetAim(float r, float g, float b) {
-  App.AimGradR = r;
-  App.AimGradG = g;
-  App.AimGradB = b;
-}
-
 bool AnyStartControl() {
   static const int slots[] = {kSlotAction, kSlotButton2, kSlotButton3, kSlotButton4,
                               kSlotUp,     kSlotDown,    kSlotLeft,    kSlotRight};
@@ -189,7 +53,7 @@ bool AnyStartControl() {
 }
 
 void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   auto label = [&](int tab, float at, const char* text) {
     if (t.sidetab == tab)
       SetCol(255, 255, 255, 1);
@@ -198,14 +62,14 @@ void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
     Text(static_cast<int>(sideleft + sidewide * at), 23, text, 1, 1);
   };
   label(0, 0.2f, "1.Hiscore");
-  if (App.CanOnline == 1) label(1, 0.5f, "2.Online");
+  if (CanOnline()) label(1, 0.5f, "2.Online");
   label(2, 0.8f, "3.About");
 }
 
 void ChooseTab(TitleState& t, int sideleft, int sidewide) {
-  if (App.intextedit != 0 || t.mudown != 0) return;
+  if (TextFieldHasKeyboard() || t.mudown != 0) return;
   auto& in = platform::In();
-  const bool click = in.MouseDown(1) && !PanelHasMouse();
+  const bool click = in.MouseDown(platform::kMouseLeft) && !PanelHasMouse();
   const int w = static_cast<int>(sidewide * 0.3f);
   auto choose = [&](int tab) {
     t.sidetab = tab;
@@ -214,9 +78,8 @@ void ChooseTab(TitleState& t, int sideleft, int sidewide) {
   };
   if (in.KeyDown(vk::Digit1) || in.KeyDown(vk::F1) || (click && Mousein(sideleft, 5, w, 50)))
     choose(0);
-  if (App.CanOnline == 1 &&
-      (in.KeyDown(vk::Digit2) || in.KeyDown(vk::F2) ||
-       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
+  if (CanOnline() && (in.KeyDown(vk::Digit2) || in.KeyDown(vk::F2) ||
+                      (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
     choose(1);
   if (in.KeyDown(vk::Digit3) || in.KeyDown(vk::F3) ||
       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.66f), 5, w, 50)))
@@ -235,7 +98,7 @@ const char* ModeName(int mode) {
 // The tab's heading; returns its bottom.
 int Heading(int centre, const char* text) {
   SetCol(255, 255, 255);
-  UseFont(1, 7);
+  UseFont(kFaceMain, kStep64);
   Text(centre, kHeadingTop, text, 1, 0);
   return kHeadingTop + platform::Gfx().TextHeight(text);
 }
@@ -243,9 +106,9 @@ int Heading(int centre, const char* text) {
 // Where the Hiscore tab's table may begin: below the heading and the line naming the table.
 int HiscoreRoof() {
   auto& g = platform::Gfx();
-  UseFont(1, 7);
+  UseFont(kFaceMain, kStep64);
   const int heading = g.TextHeight("Hiscores");
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   return kHeadingTop + heading + g.TextHeight("Easy") + kPanelPad;
 }
 
@@ -253,16 +116,16 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   const int centre = sideleft + sidewide / 2;
   const int wide = sidewide - 2 * kPanelPad;
   const int below = Heading(centre, "Hiscores");
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   SetCol(255, 220, 160);
-  const std::string which = std::string(ModeName(App.GameMode)) + " table";
+  const std::string which = std::string(ModeName(GameMode())) + " table";
   ScaledText(centre, below, which, FitWidth(which, wide), 1, 0);
   if (Scoreboard.HighTable[1]) return;
   // An empty table says so, in the middle of the room its rows would take.
   SetCol(255, 255, 255);
-  const std::string none = std::string("No scores yet on ") + ModeName(App.GameMode);
+  const std::string none = std::string("No scores yet on ") + ModeName(GameMode());
   const int middle = (HiscoreRoof() + Display.JScrh - 160) / 2;
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   ScaledText(centre, middle, none, FitWidth(none, wide), 1, 1);
   const std::string play = "Finish a game to enter the table";
   ScaledText(centre, middle + platform::Gfx().TextHeight(none), play, FitWidth(play, wide), 1, 1);
@@ -274,16 +137,16 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
 // than the panel.
 void DrawCredits(int sideleft, int sidewide, int top) {
   auto& g = platform::Gfx();
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   const int line = g.TextHeight("A");
   float units = 0;
-  for (int n = 1; n <= App.credits; ++n) units += App.Credit[n].empty() ? 0.5f : 1.0f;
+  for (int n = 1; n <= credits(); ++n) units += Credit(n).empty() ? 0.5f : 1.0f;
   const int room = Display.JScrh - 5 - kPanelPad - top;
   const float scale = std::min(1.0f, static_cast<float>(room) / (units * static_cast<float>(line)));
   const int centre = sideleft + sidewide / 2;
   float y = static_cast<float>(top);
-  for (int n = 1; n <= App.credits; ++n) {
-    const std::string& text = App.Credit[n];
+  for (int n = 1; n <= credits(); ++n) {
+    const std::string& text = Credit(n);
     if (text.empty()) {
       y += static_cast<float>(line) * scale / 2;
       continue;
@@ -320,14 +183,14 @@ void DrawHints() {
   auto& g = platform::Gfx();
   const bool small = Display.MyScrw < 900;
   SetCol(255, 255, 255);
-  UseFont(2, small ? 4 : 3);
+  UseFont(kFaceSub, small ? kStep32 : kStep24);
   // The hint blinks while the requested width is still the default.
   if (Settings.Options[kOptWidth] == 800 && MMillisecs() % 800 < 400) SetCol(255, 255, 0);
   const std::string hint = "Hit [Tab] for settings";
   Text(4, 4, hint);
   int y = std::max(35, 4 + g.TextHeight(hint));
   SetCol(180, 255, 180);
-  UseFont(2, small ? 3 : 2);
+  UseFont(kFaceSub, small ? kStep24 : kStep18);
   for (const char* text : {"Redefine Controls", "Audio Options", "and Hi-Def gaming!"}) {
     Text(4, y, text);
     y += std::max(20, g.TextHeight(text));
@@ -345,21 +208,20 @@ void StartGame(TitleState& t, bool move_pointer) {
   t.k1down = 1;
   t.outty = 1;
   t.menuin = 0;
-  App.fscroll = 0;
-  App.HoldMe = 0;
+  ResetTableScroll();
 }
 
 bool MayStart(const TitleState& t) {
-  return t.inny == 1 && t.outty == 0 && !PanelInSight() && App.intextedit == 0;
+  return t.inny == 1 && t.outty == 0 && !PanelInSight() && !TextFieldHasKeyboard();
 }
 
 void StartPrompt(TitleState& t, int sidewide, int slide) {
   const int x = (Display.JScrw - sidewide) / 2;
   const int y = Display.JScrh / 2 + slide;
   auto& g = platform::Gfx();
-  if (App.MouseInput == 0) {
+  if (MouseInput == 0) {
     SetCol(255, 255, 255);
-    g.SetImageFont(Assets.Font[7]);
+    g.SetImageFont(Assets.Font[kFontSub32]);
     Text(x, y, "Press Start (" + KeyName(Settings.KeyV[kSlotAction]) + ") To Begin", 1, 1);
     if (MayStart(t)) StartGame(t, true);
     t.inny = AnyStartControl() ? 1 : 0;
@@ -372,58 +234,56 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
       SetCol(255, 255, 255);
       if (MayStart(t)) StartGame(t, false);
     }
-    g.SetImageFont(Assets.Font[7]);
+    g.SetImageFont(Assets.Font[kFontSub32]);
     Text(x, y, "Click Here to Start", 1, 1);
-    t.inny = platform::In().MouseDown(1) ? 1 : 0;
+    t.inny = platform::In().MouseDown(platform::kMouseLeft) ? 1 : 0;
   }
   if (t.inny == 0) t.outty = 0;
 }
 
 void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
   // A step smaller in small windows, whose fonts are loaded larger: the rows are 50 apart.
-  UseFont(2, Display.MyScrw < 900 ? 5 : 6);
+  UseFont(kFaceSub, Display.MyScrw < 900 ? kStep40 : kStep52);
   for (int mode = 0; mode < 3; ++mode) {
-    SetCol(255, 255, 255, App.GameMode == mode ? 1.0f : 0.5f);
+    SetCol(255, 255, 255, GameMode() == mode ? 1.0f : 0.5f);
     const int x = (Display.JScrw - sidewide) / 2 - 100;
     const int y = Display.JScrh / 2 + 200 + 50 * mode - slide;
     Text(x, y, ModeName(mode));
-    if (Mousein(x, y, 200, 40) && platform::In().MouseDown(1) && !PanelHasMouse() &&
-        t.mudown == 0) {
-      App.GameMode = mode;
+    if (Mousein(x, y, 200, 40) && platform::In().MouseDown(platform::kMouseLeft) &&
+        !PanelHasMouse() && t.mudown == 0) {
+      SetGameMode(mode);
       PlaySFX(kSfxChime, 1, 1, 0);
       t.mudown = 1;
     }
   }
   // The arrows also step the panel's resolution list.
-  if (t.outty != 0 || App.intextedit != 0 || PanelInSight()) return;
+  if (t.outty != 0 || TextFieldHasKeyboard() || PanelInSight()) return;
   if (PlayKey(kSlotUp, 1) || PlayKey(kSlotUp, 2)) {
     t.outty = 1;
-    App.GameMode -= 1;
     PlaySFX(kSfxChime, 0.95f, 1, 0);
-    if (App.GameMode == -1) App.GameMode = 2;
+    SetGameMode(GameMode() == 0 ? 2 : GameMode() - 1);
   }
   if (PlayKey(kSlotDown, 1) || PlayKey(kSlotDown, 2)) {
     t.outty = 1;
-    App.GameMode += 1;
     PlaySFX(kSfxChime, 1.05f, 1, 0);
-    if (App.GameMode == 3) App.GameMode = 0;
+    SetGameMode(GameMode() == 2 ? 0 : GameMode() + 1);
   }
 }
 
 // A pad alone: up and down step the difficulty, left and right the tabs, the south button
 // or Start begins a game and the east button leaves, as Escape does.
 void PadOnTitle(TitleState& t) {
-  if (PanelInSight() || App.intextedit != 0) return;
+  if (PanelInSight() || TextFieldHasKeyboard()) return;
   const int step = (PadPressed(PadMenu::kDown) ? 1 : 0) - (PadPressed(PadMenu::kUp) ? 1 : 0);
   if (step != 0 && t.outty == 0) {
-    App.GameMode = (App.GameMode + step + 3) % 3;
+    SetGameMode((GameMode() + step + 3) % 3);
     PlaySFX(kSfxChime, step < 0 ? 0.95f : 1.05f, 1, 0);
   }
   const int turn = (PadPressed(PadMenu::kRight) ? 1 : 0) - (PadPressed(PadMenu::kLeft) ? 1 : 0);
   if (turn != 0) {
     do {
       t.sidetab = (t.sidetab + turn + 3) % 3;
-    } while (t.sidetab == 1 && App.CanOnline != 1);
+    } while (t.sidetab == 1 && !CanOnline());
     PlaySFX(kSfxChime, 2, 1, 0);
   }
   if (PadPressed(PadMenu::kBack)) t.endofall = 1;
@@ -434,7 +294,7 @@ bool TabKeysUp() {
   auto& in = platform::In();
   for (int code : {vk::Digit1, vk::Digit2, vk::Digit3, vk::F1, vk::F2, vk::F3})
     if (in.KeyDown(code)) return false;
-  return !in.MouseDown(1);
+  return !in.MouseDown(platform::kMouseLeft);
 }
 
 }  // namespace
@@ -469,7 +329,7 @@ void FrontEnd() {
 
     SetCol(255, 255, 255);
     SetTableRoof(HiscoreRoof());
-    Graph(sideleft, sidewide, App.GameMode, App.GameLevel, App.GameFlags, t.sidetab == 0);
+    Graph(sideleft, sidewide, GameMode(), GameLevel, GameFlags, t.sidetab == 0);
 
     DrawTabContent(t, sideleft, sidewide);
     DrawHints();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "functions/account.h"
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
@@ -15,15 +16,21 @@
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/server_calls.h"
+#include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "functions/text.h"
 #include "functions/timedate.h"
+#include "game/level.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
 #include "state/debug_log.h"
 
 OnlinePanelState OnlinePanel;
+
+bool TextFieldHasKeyboard() {
+  return OnlinePanel.intextedit != 0;
+}
 
 namespace {
 
@@ -32,11 +39,11 @@ constexpr int kFieldWidth = 200, kFieldHeight = 30;
 enum Focus { kNoField = 0, kNameField = 1, kPassField = 2 };
 
 bool HeldLeft() {
-  return platform::In().MouseDown(1) && !PanelHasMouse();
+  return platform::In().MouseDown(platform::kMouseLeft) && !PanelHasMouse();
 }
 
 int TableKey() {
-  return App.GameMode + 100 * App.GameLevel + 1000 * App.GameFlags;
+  return GameMode() + 100 * GameLevel + 1000 * GameFlags;
 }
 
 // What the player reads when the latest request got no whole answer (the debug log has
@@ -75,7 +82,7 @@ bool Upload(const Scores& r) {
     const std::string why =
         reply.empty() ? "HTTP " + std::to_string(LastServerCall().status) : OneLine(reply);
     p.notice = "Upload refused: " + why;
-    Debug("Score server " + App.ScoreServer + " refused an upload: " + why);
+    Debug("Score server " + ScoreServer() + " refused an upload: " + why);
   }
   return false;
 }
@@ -90,36 +97,36 @@ void LogIn() {
   if (login.ok) {
     p.unreached.clear();
     p.loggedin = 1;
-    App.OnlineName = App.RegName;
+    SetOnlineName(Account.RegName);
     p.wrongpass = 0;
     p.GetThis = 1;
     Trace("Message of the day: " + login.motd);
-    App.motds = 0;
-    for (const std::string& line : login.lines) App.MOTD[++App.motds] = line;
+    OnlinePanel.motds = 0;
+    for (const std::string& line : login.lines) OnlinePanel.MOTD[++OnlinePanel.motds] = line;
   }
   Trace("Login, server's reply: " + reply);
 }
 
 void LoggedInView(int sideleft, int sidewide) {
-  UseFont(1, 4);
+  UseFont(kFaceMain, kStep32);
   SetCol(255, 255, 255);
   if (Mousein(sideleft, 120, sidewide, 50)) {
     SetCol(0, 255, 255);
     if (HeldLeft() && OnlinePanel.GetThis == 0) OnlinePanel.GetThis = 1;
   }
   Text(sideleft + sidewide / 2, 120, "Refresh Scores", 1, 0);
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   if (!OnlinePanel.notice.empty()) {
     SetCol(255, 110, 110);
     Text(sideleft + 10, 150, PanelLine(OnlinePanel.notice, sidewide - 20));
   }
   SetCol(180, 180, 180);
-  for (int n = 1; n <= App.motds; ++n)
-    if (!App.MOTD[n].empty()) Text(sideleft + 10, 150 + 20 * n, App.MOTD[n]);
+  for (int n = 1; n <= OnlinePanel.motds; ++n)
+    if (!OnlinePanel.MOTD[n].empty()) Text(sideleft + 10, 150 + 20 * n, OnlinePanel.MOTD[n]);
 }
 
 void HelpText(int sideleft, int y0) {
-  UseFont(1, 3);
+  UseFont(kFaceMain, kStep24);
   SetCol(255, 255, 255);
   Text(sideleft + 10, y0, "If you're new..");
   Text(sideleft + 30, y0 + 30, "Use a new name,");
@@ -139,15 +146,16 @@ std::string Caret(int period, int split, bool shown_first) {
 }
 
 // One text field of the form: label, hover, click to focus, the text and its editing.
-void TextField(int sideleft, int label_y, const char* label, Focus focus, std::string& value,
-               const std::string& shown, bool caret_first) {
-  UseFont(1, 2);
+// Returns the text as edited in this frame.
+std::string TextField(int sideleft, int label_y, const char* label, Focus focus, std::string value,
+                      const std::string& shown, bool caret_first) {
+  UseFont(kFaceMain, kStep18);
   SetCol(0, 180, 255);
   Text(sideleft + 10, label_y, label);
-  UseFont(1, 3);
+  UseFont(kFaceMain, kStep24);
   SetCol(255, 255, 0);
   OnlinePanel.subdot = Caret(750, 325, caret_first);
-  if (App.intextedit == focus) {
+  if (OnlinePanel.intextedit == focus) {
     SetCol(100, 255, 100);
     OnlinePanel.subdot = Caret(500, 250, caret_first);
   }
@@ -156,24 +164,24 @@ void TextField(int sideleft, int label_y, const char* label, Focus focus, std::s
   if (inside) {
     SetCol(100, 255, 255);
     if (HeldLeft()) {
-      App.intextedit = focus;
+      OnlinePanel.intextedit = focus;
       platform::In().FlushKeys();
     }
   }
   Text(x, y, shown + OnlinePanel.subdot);
-  if (App.intextedit == focus) {
+  if (OnlinePanel.intextedit == focus) {
     value = Inputter(value);
-    if (HeldLeft() && !inside) App.intextedit = kNoField;
+    if (HeldLeft() && !inside) OnlinePanel.intextedit = kNoField;
   }
+  return value;
 }
 
 void MoveFocus() {
   auto& in = platform::In();
-  if (App.intextedit != kNoField && in.KeyHit(vk::Return)) App.intextedit = kNoField;
-  if (App.intextedit == kNameField && (in.KeyHit(vk::Down) || in.KeyHit(vk::Tab)))
-    App.intextedit = kPassField;
-  if (App.intextedit == kPassField && (in.KeyHit(vk::Up) || in.KeyHit(vk::Tab)))
-    App.intextedit = kNameField;
+  int& focus = OnlinePanel.intextedit;
+  if (focus != kNoField && in.KeyHit(vk::Return)) focus = kNoField;
+  if (focus == kNameField && (in.KeyHit(vk::Down) || in.KeyHit(vk::Tab))) focus = kPassField;
+  if (focus == kPassField && (in.KeyHit(vk::Up) || in.KeyHit(vk::Tab))) focus = kNameField;
 }
 
 void LoginForm(int sideleft) {
@@ -183,21 +191,23 @@ void LoginForm(int sideleft) {
   if (p.wrongpass == 1) {
     SetCol(255, 0, 0);
     p.error = p.unreached.empty() ? "WRONG PASSWORD" : p.unreached;
-    if (App.RegPass.size() < kMinAccountLength) p.error = "PASSWORD TOO SHORT";
-    if (App.RegName.size() < kMinAccountLength) p.error = "USERNAME TOO SHORT";
+    if (Account.RegPass.size() < kMinAccountLength) p.error = "PASSWORD TOO SHORT";
+    if (Account.RegName.size() < kMinAccountLength) p.error = "USERNAME TOO SHORT";
     Text(sideleft + 10, y0 + 300, p.error);
   }
-  if (App.intextedit != p.wt) {
-    p.wt = App.intextedit;
+  if (OnlinePanel.intextedit != p.wt) {
+    p.wt = OnlinePanel.intextedit;
     PlaySFX(kSfxClick, 1, 1, 0);
   }
-  TextField(sideleft, Display.JScrh - 150, "Username", kNameField, App.RegName, App.RegName, false);
-  p.passshow = std::string(App.RegPass.size(), '*');
-  TextField(sideleft, Display.JScrh - 90, "Password", kPassField, App.RegPass, p.passshow, true);
+  SetRegName(TextField(sideleft, Display.JScrh - 150, "Username", kNameField, Account.RegName,
+                       Account.RegName, false));
+  p.passshow = std::string(Account.RegPass.size(), '*');
+  SetRegPass(TextField(sideleft, Display.JScrh - 90, "Password", kPassField, Account.RegPass,
+                       p.passshow, true));
 
-  UseFont(1, 2);
+  UseFont(kFaceMain, kStep18);
   SetCol(255, 180, 0);
-  if (!platform::In().MouseDown(1)) p.loginheld = 0;
+  if (!platform::In().MouseDown(platform::kMouseLeft)) p.loginheld = 0;
   if (Mousein(sideleft + 50, Display.JScrh - 30, kFieldWidth, kFieldHeight)) {
     SetCol(0, 255, 255);
     if (HeldLeft() && p.loginheld == 0) {
@@ -257,7 +267,7 @@ void OnlineTab(int sideleft, int sidewide) {
   if (p.loggedin == 1) LoggedInView(sideleft, sidewide);
   if (p.loggedin == 0) LoginForm(sideleft);
   if (p.GetThis == 2) FetchTable();
-  if (p.GetThis == 3 && !platform::In().MouseDown(1)) {
+  if (p.GetThis == 3 && !platform::In().MouseDown(platform::kMouseLeft)) {
     p.GetThis = 0;
     p.diduppybob = 0;
   }
@@ -265,11 +275,11 @@ void OnlineTab(int sideleft, int sidewide) {
 
 void OnlineHousekeeping(int sideleft, int sidewide, int sidetab) {
   if (OnlinePanel.loggedin == 1)
-    AltGraph(sideleft, sidewide, -(App.GameMode + 1), App.GameLevel, App.GameFlags, sidetab == 1);
+    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, sidetab == 1);
   if (OnlinePanel.GetThis == 1) {
-    const int mode = -(App.GameMode + 1);
+    const int mode = -(GameMode() + 1);
     Scoreboard.AltScores.remove_if([&](const ScoreRef& r) {
-      return r->GameMode == mode && r->Level == App.GameLevel && r->GameFlags == App.GameFlags;
+      return r->GameMode == mode && r->Level == GameLevel && r->GameFlags == GameFlags;
     });
     OnlinePanel.GetThis = 2;
   }

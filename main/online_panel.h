@@ -16,9 +16,15 @@ struct OnlinePanelState {
   std::string error;
   std::string subdot;    // the caret after a field's text
   std::string passshow;  // the password as stars
+  int intextedit = 0;    // the text field with the keyboard: 0 none, 1 name, 2 password
+  std::string MOTD[20];  // the message of the day, lines 1 to motds, from the last login
+  int motds = 0;
 };
 
 extern OnlinePanelState OnlinePanel;
+
+// A text field of the login form has the keyboard: the title's keys are the field's.
+bool TextFieldHasKeyboard();
 
 // The content of the Online tab, once per frame while it is shown (under its heading).
 void OnlineTab(int sideleft, int sidewide);

@@ -2,6 +2,8 @@
 #include "main/reset.h"
 
 #include "game/reset.h"
+#include "main/about.h"
+#include "main/backdrop.h"
 #include "main/online_panel.h"
 #include "main/shell.h"
 #include "wordlist/wordbank.h"
@@ -10,5 +12,7 @@ void ResetAllState() {
   ResetGameState();
   ResetWordBank();
   OnlinePanel = OnlinePanelState{};
+  ResetCredits();
+  ResetBackdrop();
   InstallHooks();
 }

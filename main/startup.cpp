@@ -27,9 +27,9 @@ const char* const kRule = "----------------------------";
 void WriteLogHeader() {
   Debug("Orlund's Fandrel Engine");
   Debug(kRule);
-  Debug("Week #" + std::to_string(App.GameWeek));
+  Debug("Week #" + std::to_string(GameWeek()));
   Debug(kRule);
-  Debug(App.GameName);
+  Debug(GameName());
   Debug(kRule);
   Debug("");
   Debug("Loading");
@@ -88,12 +88,11 @@ void RunGame() {
   InstallHooks();
   platform::SetDisplayLostSaver(SaveWithoutDisplay);
   RegisterWordBankResource();
-  App.GameName = "#" + std::to_string(App.GameWeek) + " : " + App.GameName1 + " " + App.GameName2;
-  platform::Gfx().SetAppTitle(App.GameName);
+  platform::Gfx().SetAppTitle(GameName());
   StoreCredits();
 
   platform::In().HideMouse();
-  Frame.LastFrame = MMillisecs();
+  StartFrameClock();
 
   Draw.DrawMax[1] = 50000;
   Draw.DrawMax[2] = 50000;
@@ -127,10 +126,6 @@ void RunGame() {
   const int64_t hold_until = MMillisecs() + 2500;
   ChangeRes();
 
-  App.CanOnline = OnlineConfigured() ? 1 : 0;
-  App.MouseInput = 0;
-  App.AvailablePlayers = 4;
-  App.GameBadges = 16;
   LeaveGame();
 
   Debug("Finished Loading");

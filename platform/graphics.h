@@ -37,10 +37,12 @@ struct DisplayMode {
   int width = 0, height = 0, depth = 0, hertz = 0;
 };
 
-// Blend modes by the numbers the framework uses.
+// How a drawn pixel meets the one below: Solid replaces it, Alpha mixes by the alpha,
+// Light adds, Shade multiplies, Mask keeps the solid pixels of a masked image. Callers name
+// them; the numbers mean nothing outside the back-ends.
 enum class BlendMode : int { Mask = 1, Solid = 2, Alpha = 3, Light = 4, Shade = 5 };
 
-// Engines, by settings slot 3 (the real back-end lists them in platform/sdl/graphics.cpp).
+// Engines, by settings slot 3; their names are in platform/engines.h.
 enum Engine : int { kEngineOpenGL = 0, kEngineAccelerated = 1, kEngineSoftware = 2 };
 
 // Image flags.

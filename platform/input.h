@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// Mouse buttons by the numbers the framework uses.
+enum MouseButton : int { kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3 };
+
 // Joystick axes in the order the framework names them.
 enum Axis : int { kAxisX = 0, kAxisY, kAxisZ, kAxisU, kAxisV, kAxisR, kAxisCount };
 
@@ -40,7 +43,7 @@ class Input {
   // Forgets queued characters and key hits.
   virtual void FlushKeys() = 0;
 
-  // Mouse buttons: 1 left, 2 right, 3 middle.
+  // Mouse buttons by MouseButton.
   virtual bool MouseDown(int button) = 0;
   virtual int MouseHit(int button) = 0;
   // The pointer in virtual-screen coordinates.

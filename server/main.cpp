@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, &error);
   if (!store) return Fail(error);
   // The game key of the catalogue number served, made as the game makes it.
-  App.GameWeek = options->server.week;
+  SetGameWeek(options->server.week);
   GetUniqueKey();
   scored::Accounts accounts(*store);
   scored::ScoreServer server(*store, accounts, options->server);

@@ -6,6 +6,37 @@
 
 AppState App;
 
+namespace {
+
+struct Folders {
+  int week = 117;
+  // "Files/" by its absolute path once start-up has entered the game folder from it; empty
+  // when there was no game folder to enter.
+  std::string files;
+  // The player's own folder, absolute with a trailing '/', when the game writes apart from
+  // its data (an installed game); empty when it writes beside its data, as a build tree does.
+  std::string write;
+};
+Folders Where;
+
+}  // namespace
+
+int GameWeek() {
+  return Where.week;
+}
+
+void SetGameWeek(int week) {
+  Where.week = week;
+}
+
+std::string GameName() {
+  return "#" + std::to_string(GameWeek()) + " : " + GameTitle();
+}
+
+std::string GameTitle() {
+  return std::string(GameName1) + " " + GameName2;
+}
+
 void EnterGame(int64_t now) {
   App.InGame = 1;
   App.GameStart = now;
@@ -25,7 +56,7 @@ void LeaveGame() {
 }
 
 std::string GameFolder() {
-  const std::string digits = "000" + std::to_string(App.GameWeek);
+  const std::string digits = "000" + std::to_string(GameWeek());
   return digits.substr(digits.size() - 3) + "/";
 }
 
@@ -34,26 +65,31 @@ bool EnterGameFolder() {
   // link, or a start folder that happens to carry the game folder's name, would mislead.
   const std::string files = platform::CurrentDir();
   if (!platform::ChangeDir(GameFolder())) return false;
-  App.FilesFolder = files;
+  Where.files = files;
   return true;
 }
 
 void InFilesFolder(const std::function<void()>& work) {
   const std::string here = platform::CurrentDir();
-  const bool moved = !App.FilesFolder.empty() && platform::ChangeDir(App.FilesFolder);
+  const bool moved = !Where.files.empty() && platform::ChangeDir(Where.files);
   work();
   if (moved) platform::ChangeDir(here);
 }
 
 bool WriteApart(const std::string& folder) {
-  App.WriteFolder = folder;
+  Where.write = folder;
   return platform::CreatePrivateDir(folder + GameFolder());
 }
 
 std::string FilesWritePath(const std::string& name) {
-  return App.WriteFolder + name;
+  return Where.write + name;
 }
 
 std::string GameWritePath(const std::string& name) {
-  return App.WriteFolder.empty() ? name : App.WriteFolder + GameFolder() + name;
+  return Where.write.empty() ? name : Where.write + GameFolder() + name;
+}
+
+void ResetAppState() {
+  App = AppState{};
+  Where = Folders{};
 }

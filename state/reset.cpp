@@ -7,7 +7,7 @@
 #include "state/settings.h"
 
 void ResetSharedState() {
-  App = AppState{};
+  ResetAppState();
   Settings = SettingsState{};
   Rng = RandomState{};
   CloseDebugLog();

@@ -2,5 +2,5 @@
 // its state's definitions, calling the one below it; main/reset.h resets every layer.
 #pragma once
 
-// AppState, SettingsState, RandomState; closes the debug log.
+// AppState and the folders, SettingsState, RandomState; closes the debug log.
 void ResetSharedState();

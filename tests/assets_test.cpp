@@ -39,18 +39,18 @@ TEST(FontPlan, FaceAndSizesFollowTheScreenWidth) {
     const FontPlan plan = PlanFonts(c.scrw);
     const std::string main = std::string(c.main) + ".ttf";
     EXPECT_EQ(plan.MainFont, c.main);
-    EXPECT_EQ(plan.Font[1].file, main);
-    EXPECT_EQ(plan.Font[1].size, c.font1);
-    EXPECT_EQ(plan.Font[2].size, c.font2);
-    EXPECT_EQ(plan.Font[5].file, "Blue Highway.ttf");
-    EXPECT_EQ(plan.Font[5].size, c.font5);
+    EXPECT_EQ(plan.Font[kFontMain24].file, main);
+    EXPECT_EQ(plan.Font[kFontMain24].size, c.font1);
+    EXPECT_EQ(plan.Font[kFontMain16].size, c.font2);
+    EXPECT_EQ(plan.Font[kFontSub96].file, "Blue Highway.ttf");
+    EXPECT_EQ(plan.Font[kFontSub96].size, c.font5);
     EXPECT_EQ(plan.Fontb[5].file, main);
     EXPECT_EQ(plan.Fontb[5].size, c.fontb5);
     EXPECT_EQ(plan.Fontb[28].file, "Acknowledge TT QVX.ttf");
     EXPECT_EQ(plan.Fontb[28].size, c.fontb28);
     // The title face's own entries are never scaled.
-    EXPECT_EQ(plan.Font[10].size, 112);
-    EXPECT_EQ(plan.Font[13].size, 20);
+    EXPECT_EQ(plan.Font[kFontTitle112].size, 112);
+    EXPECT_EQ(plan.Font[kFontTitle20].size, 20);
   }
 }
 
@@ -127,8 +127,8 @@ TEST_F(AssetsTest, FirstLoadFillsEveryHandleLogsItsStepsAndPlaysTheJingle) {
 
 TEST_F(AssetsTest, JingleVolumeIsEffectTimesMasterVolume) {
   asset_fixture::WriteAssets(files, {});
-  Settings.Options[11] = 50;
-  Settings.Options[12] = 40;
+  Settings.Options[kOptMasterVolume] = 50;
+  Settings.Options[kOptSoundVolume] = 40;
   LoadCommon();
   auto jingle = hl.audio->ChannelState(Sound.Channel[kJingleChannel]);
   ASSERT_TRUE(jingle.has_value());
@@ -161,12 +161,12 @@ TEST_F(AssetsTest, FontsFollowTheScreenWidthOfEachLoad) {
   Display.MyScrw = 1024;
   LoadCommon();
   EXPECT_EQ(Assets.MainFont, "November");
-  platform::Gfx().SetImageFont(Assets.Font[1]);
+  platform::Gfx().SetImageFont(Assets.Font[kFontMain24]);
   const int wide = platform::Gfx().TextHeight("Hg");
   Display.MyScrw = 800;
   LoadCommon();
   EXPECT_EQ(Assets.MainFont, "SVBasicManual");
-  platform::Gfx().SetImageFont(Assets.Font[1]);
+  platform::Gfx().SetImageFont(Assets.Font[kFontMain24]);
   EXPECT_GT(platform::Gfx().TextHeight("Hg"), wide);  // 28 pixels instead of 24
 }
 
@@ -193,8 +193,8 @@ TEST_F(AssetsTest, MissingAndDamagedFilesLeaveEmptyHandlesAndAreNamedInTheLog) {
   EXPECT_EQ(Assets.CommonIcons, 0);
   EXPECT_EQ(Assets.SiteLogo, 0);
   EXPECT_EQ(Assets.BadgeGet, 0);
-  EXPECT_EQ(Assets.Font[1], 0);    // the main face
-  EXPECT_NE(Assets.Font[5], 0);    // the sub face is fine
+  EXPECT_EQ(Assets.Font[kFontMain24], 0);  // the main face
+  EXPECT_NE(Assets.Font[kFontSub96], 0);   // the sub face is fine
   EXPECT_EQ(Assets.Fontb[3], 0);
   EXPECT_NE(Assets.Fontb[13], 0);
   EXPECT_EQ(Assets.Wah, 0);
@@ -218,13 +218,13 @@ TEST_F(AssetsTest, MissingAndDamagedFilesLeaveEmptyHandlesAndAreNamedInTheLog) {
   // Empty handles draw and play as nothing.
   auto& g = platform::Gfx();
   g.DrawImage(Assets.Wah, 10, 10, 0);
-  g.SetImageFont(Assets.Font[1]);
+  g.SetImageFont(Assets.Font[kFontMain24]);
   g.DrawText("nothing", 0, 0);
   EXPECT_EQ(g.TextWidth("nothing"), 0);
-  Settings.Options[11] = Settings.Options[12] = 50;
+  Settings.Options[kOptMasterVolume] = Settings.Options[kOptSoundVolume] = 50;
   PlaySFX(3, 1, 1, 0);
   EXPECT_EQ(Sound.LChan, 20);
-  UseFont(1, 3);
+  UseFont(kFaceMain, kStep24);
   EXPECT_EQ(g.GetImageFont(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "asset_fixture.h"
+#include "functions/account.h"
 #include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/scores.h"
@@ -26,15 +27,15 @@ class DisplayTest : public asset_fixture::GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    Settings.Options[5] = 800;
-    Settings.Options[6] = 600;
+    Settings.Options[kOptWidth] = 800;
+    Settings.Options[kOptHeight] = 600;
     // A slow machine ends the engine test after its first judged count.
     SlowFrames(100);
   }
 
   void Request(int w, int h) {
-    Settings.Options[5] = w;
-    Settings.Options[6] = h;
+    Settings.Options[kOptWidth] = w;
+    Settings.Options[kOptHeight] = h;
   }
 
   int CountLogged(const std::string& line) const {
@@ -63,7 +64,7 @@ TEST_F(DisplayTest, ListKeepsUsableAspectsOnceInTheReportedOrder) {
     EXPECT_EQ(Display.ResolutionW[i], w[i]) << i;
     EXPECT_EQ(Display.ResolutionH[i], h[i]) << i;
   }
-  EXPECT_EQ(Settings.Options[4], 2);
+  EXPECT_EQ(Settings.Options[kOptResolution], 2);
   EXPECT_EQ(hl.graphics->DisplayWidth(), 1366);
   EXPECT_EQ(Display.JScrw, 1600);  // 1366 x 9 / 16 truncates to 768
 }
@@ -92,7 +93,7 @@ TEST_F(DisplayTest, VirtualResolutionFollowsTheAspect) {
     EXPECT_EQ(Display.MyScrh, c.h);
     EXPECT_EQ(Display.JScrw, c.jw);
     EXPECT_EQ(Display.JScrh, c.jh);
-    EXPECT_EQ(Settings.Options[2], c.wide);
+    EXPECT_EQ(Settings.Options[kOptWidescreen], c.wide);
     EXPECT_EQ(platform::Gfx().VirtualWidth(), c.jw);
     EXPECT_EQ(platform::Gfx().VirtualHeight(), c.jh);
     EXPECT_EQ(hl.graphics->DisplayWidth(), c.w);
@@ -107,20 +108,20 @@ TEST_F(DisplayTest, RequestMatchingNoModeKeepsThePreviousSize) {
   ChangeRes();
   EXPECT_EQ(hl.graphics->DisplayWidth(), 800);
   EXPECT_EQ(hl.graphics->DisplayHeight(), 600);
-  EXPECT_EQ(Settings.Options[5], 800);
-  EXPECT_EQ(Settings.Options[6], 600);
-  EXPECT_EQ(Settings.Options[4], 0);
+  EXPECT_EQ(Settings.Options[kOptWidth], 800);
+  EXPECT_EQ(Settings.Options[kOptHeight], 600);
+  EXPECT_EQ(Settings.Options[kOptResolution], 0);
   EXPECT_TRUE(LogHasInOrder({"\tResolution : 800x600,0"}));
 
   Request(1024, 768);  // third in the default list, after 640 x 480 and 800 x 600
   ChangeRes();
-  EXPECT_EQ(Settings.Options[4], 3);
+  EXPECT_EQ(Settings.Options[kOptResolution], 3);
   Request(999, 999);
   ChangeRes();
   EXPECT_EQ(hl.graphics->DisplayWidth(), 1024);
-  EXPECT_EQ(Settings.Options[5], 1024);
-  EXPECT_EQ(Settings.Options[6], 768);
-  EXPECT_EQ(Settings.Options[4], 3);
+  EXPECT_EQ(Settings.Options[kOptWidth], 1024);
+  EXPECT_EQ(Settings.Options[kOptHeight], 768);
+  EXPECT_EQ(Settings.Options[kOptResolution], 3);
 }
 
 TEST_F(DisplayTest, CrashGuardSwitchesOpenGLToTheNextEngine) {
@@ -136,11 +137,11 @@ TEST_F(DisplayTest, CrashGuardSwitchesOpenGLToTheNextEngine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.engine * 10 + c.guard);
-    Settings.Options[3] = c.engine;
+    Settings.Options[kOptEngine] = c.engine;
     if (c.guard) platform::CreateEmptyFile("crash.dat");
     const int before = CountLogged(c.line);
     ChangeRes();
-    EXPECT_EQ(Settings.Options[3], c.after);
+    EXPECT_EQ(Settings.Options[kOptEngine], c.after);
     EXPECT_EQ(hl.graphics->GraphicsDriver(), c.after);
     EXPECT_EQ(CountLogged(c.line), before + 1);
     EXPECT_EQ(platform::FileType("crash.dat"), 0);
@@ -161,11 +162,11 @@ TEST_F(DisplayTest, ADisplayThatDoesNotOpenEndsTheRunWithItsReasonLogged) {
 
 TEST_F(DisplayTest, UnknownEngineKeepsTheCurrentOneAndLogsNone) {
   hl.graphics->SetGraphicsDriver(2);
-  Settings.Options[3] = 7;
+  Settings.Options[kOptEngine] = 7;
   platform::CreateEmptyFile("crash.dat");
   ChangeRes();
   EXPECT_EQ(hl.graphics->GraphicsDriver(), 2);
-  EXPECT_EQ(Settings.Options[3], 7);
+  EXPECT_EQ(Settings.Options[kOptEngine], 7);
   for (const char* line : {"\tUsing OpenGL Driver", "\tUsing DirectX 9 Driver",
                            "\tUsing DirectX 7 Driver"}) {
     EXPECT_EQ(CountLogged(line), 0) << line;
@@ -201,21 +202,21 @@ TEST_F(DisplayTest, FullScreenTakesTheDeepestModeOrFallsBackToAWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);
     Comments = CommentState{};
-    Settings.Options[7] = 0;  // the slow engine test of the previous case set it
+    Settings.Options[kOptSlowSystem] = 0;  // the slow engine test of the previous case set it
     hl.graphics->modes = c.modes;
-    Settings.Options[1] = c.fullscreen;
+    Settings.Options[kOptFullScreen] = c.fullscreen;
     Request(1024, 768);
     ChangeRes();
     EXPECT_EQ(hl.graphics->last_depth, c.depth);
     EXPECT_EQ(CountComments(kFullScreenRefused), c.refused ? 1 : 0);
-    EXPECT_EQ(Settings.Options[1], c.fullscreen);  // the next change tries again
+    EXPECT_EQ(Settings.Options[kOptFullScreen], c.fullscreen);  // the next change tries again
     EXPECT_TRUE(LogHasInOrder({"\tResolution : 1024x768," + std::to_string(c.depth)}));
   }
 }
 
 TEST_F(DisplayTest, FullScreenAtASizeNoModeOffersOpensAWindow) {
   hl.graphics->modes = {{1024, 768, 32, 60}};
-  Settings.Options[1] = 1;
+  Settings.Options[kOptFullScreen] = 1;
   ChangeRes();  // 800 x 600 was asked for and is not listed
   EXPECT_EQ(hl.graphics->last_depth, 0);
   EXPECT_EQ(hl.graphics->DisplayWidth(), 800);
@@ -266,7 +267,7 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   // Every asset is back, loaded for the new display (fonts for 1024 pixels).
   EXPECT_EQ(Assets.MainFont, "November");
   auto& g = platform::Gfx();
-  g.SetImageFont(Assets.Font[1]);
+  g.SetImageFont(Assets.Font[kFontMain24]);
   EXPECT_GT(g.TextWidth("Reloaded"), 0);
   EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), 64);
   EXPECT_EQ(g.ImageFrames(Assets.Wah), 8);
@@ -287,7 +288,7 @@ TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
   auto played = std::make_shared<Scores>();
   played->Name = "Played since start";
   Scoreboard.Highscores.push_front(played);
-  App.MyName = "Played since start";
+  SetMyName("Played since start");
   // The folder no longer takes a new score file (a full disk would do the same).
   std::filesystem::create_directory(files + "117/nuscores.dat.tmp");
 
@@ -295,7 +296,7 @@ TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
   ChangeRes();
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
   EXPECT_EQ(Scoreboard.Highscores.front()->Name, "Played since start");
-  EXPECT_EQ(App.MyName, "Played since start");
+  EXPECT_EQ(Account.MyName, "Played since start");
   EXPECT_EQ(CountLogged("Scores could not be saved"), 1);
   EXPECT_EQ(CountLogged("Scores kept in memory: the score file is older"), 1);
 

@@ -79,14 +79,10 @@ TEST_F(Drawing, ScaleBlendAndReset) {
   Gfx().GetScale(sx, sy);
   EXPECT_EQ(sy, 0.5f);
 
-  const std::pair<int, BlendMode> blends[] = {
-      {0, BlendMode::Solid}, {1, BlendMode::Alpha}, {2, BlendMode::Shade}, {3, BlendMode::Light}};
-  for (auto [n, mode] : blends) {
-    Blend(n);
-    EXPECT_EQ(Gfx().GetBlend(), mode) << n;
+  for (BlendMode mode : {BlendMode::Solid, BlendMode::Alpha, BlendMode::Shade, BlendMode::Light}) {
+    Blend(mode);
+    EXPECT_EQ(Gfx().GetBlend(), mode) << static_cast<int>(mode);
   }
-  Blend(7);
-  EXPECT_EQ(Gfx().GetBlend(), BlendMode::Light);
 
   SetRot(30);
   SetCol(1, 2, 3, 0.1f);
@@ -123,7 +119,7 @@ TEST_F(Drawing, BudgetsDropDrawingsUntilTheNextClear) {
 TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
   SetSize(2);
   SetCol(255, 255, 255, 0.5f);
-  Blend(0);
+  Blend(BlendMode::Solid);
   Draw.DrawMax[1] = 0;
   GlowImg(image, 0, 0, 0, 0, 1.1f, 0.8f);
   ASSERT_EQ(Calls().size(), 1u);  // main pass over budget, glow still drawn
@@ -139,7 +135,7 @@ TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
 }
 
 TEST_F(Drawing, SlowSystemModeSkipsEverySecondFrame) {
-  Settings.Options[7] = 1;
+  Settings.Options[kOptSlowSystem] = 1;
   Frame.SkipDraw = 1;
   drawimg(image, 0, 0, 0, 1);
   GlowImage(image, 0, 0, 0, 0, 1.1f, 0.8f);

@@ -59,14 +59,14 @@ TEST_F(EngineTest, BudgetsAndLowerLimits) {
   };
   for (const auto& c : cases) {
     App.UseFPS = c.fa;
-    Settings.Options[7] = 0;
+    Settings.Options[kOptSlowSystem] = 0;
     App.DebugMode = 1;
     EngineBudgets(c.ft, c.fa);
     EXPECT_EQ(Draw.DrawMax[1], c.main) << c.ft;
     EXPECT_EQ(Draw.DrawMax[2], c.glow) << c.ft;
     EXPECT_EQ(Draw.DrawMax[3], c.particles) << c.ft;
     EXPECT_EQ(App.UseFPS, c.usefps) << c.ft;
-    EXPECT_EQ(Settings.Options[7], c.slow) << c.ft;
+    EXPECT_EQ(Settings.Options[kOptSlowSystem], c.slow) << c.ft;
     EXPECT_EQ(App.DebugMode, 0);
   }
   // The log shows the figures before the lower limits.
@@ -122,7 +122,7 @@ TEST_F(EngineRunTest, MachineThatDropsAt6000EndsWith5500) {
   EXPECT_EQ(Draw.DrawMax[2], 2200);
   EXPECT_EQ(Draw.DrawMax[3], 1100);
   EXPECT_EQ(App.UseFPS, 60);
-  EXPECT_EQ(Settings.Options[7], 0);
+  EXPECT_EQ(Settings.Options[kOptSlowSystem], 0);
   // 30 intro frames, then eight frames for each count from 500 to 6000.
   EXPECT_EQ(hl.graphics->flips, 30 + 8 * 12);
   EXPECT_EQ(most_sprites, 6001);
@@ -142,7 +142,7 @@ TEST_F(EngineRunTest, MachineThatDropsAt2500GoesIntoSlowSystemMode) {
   EXPECT_EQ(Draw.DrawMax[2], 800);
   EXPECT_EQ(Draw.DrawMax[3], 400);
   EXPECT_EQ(App.UseFPS, 30);
-  EXPECT_EQ(Settings.Options[7], 1);
+  EXPECT_EQ(Settings.Options[kOptSlowSystem], 1);
   EXPECT_EQ(App.DebugMode, 0);
   EXPECT_TRUE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
 }
@@ -165,7 +165,7 @@ TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
 // not switched on and no "0 main sprites" is logged.
 TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
   for (bool busy : {true, false}) {
-    Settings.Options[7] = 0;
+    Settings.Options[kOptSlowSystem] = 0;
     Frame = FrameState{};
     Frame.LastFrame = hl.system->now_ms;
     auto* sys = hl.system;
@@ -175,7 +175,7 @@ TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
       SlowFrom(1001);
     }
     AimFor(60, 2);
-    EXPECT_EQ(Settings.Options[7], 0) << busy;
+    EXPECT_EQ(Settings.Options[kOptSlowSystem], 0) << busy;
     EXPECT_EQ(App.UseFPS, 60) << busy;
     EXPECT_EQ(Draw.DrawMax[1], 1000) << busy;
     EXPECT_EQ(Draw.DrawMax[2], 500) << busy;
@@ -202,7 +202,7 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
       {false, kBusy, 1, 30, 1000},       // nothing measured: left as it was
   };
   for (const auto& c : cases) {
-    Settings.Options[7] = 1;
+    Settings.Options[kOptSlowSystem] = 1;
     Settings.SlowSystemChosen = c.chosen;
     Frame = FrameState{};
     Frame.LastFrame = hl.system->now_ms;
@@ -213,7 +213,7 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
       SlowFrom(c.machine == kFast ? 1 << 30 : 2501);
     }
     AimFor(60, 2);
-    EXPECT_EQ(Settings.Options[7], c.slow) << c.chosen << c.machine;
+    EXPECT_EQ(Settings.Options[kOptSlowSystem], c.slow) << c.chosen << c.machine;
     EXPECT_EQ(Settings.SlowSystemChosen, c.chosen) << c.chosen << c.machine;
     EXPECT_EQ(App.UseFPS, c.usefps) << c.chosen << c.machine;
     EXPECT_EQ(Draw.DrawMax[1], c.main) << c.chosen << c.machine;
@@ -223,13 +223,13 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
 // With the slow-system flag set the target is 30 and the lower limits always apply their
 // log line, even on a machine that keeps up.
 TEST_F(EngineRunTest, SlowSystemFlagAimsFor30) {
-  Settings.Options[7] = 1;
+  Settings.Options[kOptSlowSystem] = 1;
   Settings.SlowSystemChosen = true;
   SlowFrom(1 << 30);
   AimFor(60, 2);
   EXPECT_EQ(Draw.DrawMax[1], 8000);
   EXPECT_EQ(App.UseFPS, 30);
-  EXPECT_EQ(Settings.Options[7], 1);
+  EXPECT_EQ(Settings.Options[kOptSlowSystem], 1);
   EXPECT_TRUE(LogHasInOrder({"Aiming for 30,2", "\tMaximum Sprites Allowed for 30 Frames Per Second",
                              "Settings Overwritten, Set to Default Lower Limits at 30fps."}));
 }
@@ -259,6 +259,6 @@ TEST_F(EngineRunTest, OneStalledFrameDoesNotDecide) {
   };
   AimFor(60, 2);
   EXPECT_EQ(Draw.DrawMax[1], 8000);
-  EXPECT_EQ(Settings.Options[7], 0);
+  EXPECT_EQ(Settings.Options[kOptSlowSystem], 0);
   EXPECT_EQ(App.UseFPS, 60);
 }

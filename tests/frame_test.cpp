@@ -125,7 +125,7 @@ TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
 }
 
 TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
-  Settings.Options[7] = 1;
+  Settings.Options[kOptSlowSystem] = 1;
   Frame.SkipDraw = 1;  // the next frame is skipped
   const int flips = hl.graphics->flips;
   hl.input->SetKey(vk::F11, true);
@@ -170,7 +170,7 @@ TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItem) {
   hl.input->AtMillisecond(t + 600, [](auto& in) { in.SetKey(vk::Down, false); });
   hl.input->AtMillisecond(t + 900, [](auto& in) { in.SetKey(vk::Space, true); });
   hl.input->AtMillisecond(t + 1000, [](auto& in) { in.SetKey(vk::Space, false); });
-  EXPECT_EQ(fps(60, 1, 0), 99);
+  EXPECT_EQ(fps(60, 1, 0), kPauseQuit);
 }
 
 TEST_F(FrameHook, AltF4EndsTheRunThroughTheClosingScreen) {
@@ -182,7 +182,8 @@ TEST_F(FrameHook, AltF4EndsTheRunThroughTheClosingScreen) {
     in.SetKey(vk::F4, false);
     in.SetKey(vk::RightAlt, false);
   });
-  hl.input->AtMillisecond(t + 3000, [](auto& in) { in.SetMouseButton(1, true); });
+  hl.input->AtMillisecond(t + 3000,
+                          [](auto& in) { in.SetMouseButton(platform::kMouseLeft, true); });
   int code = -1;
   try {
     fps(60, 1, 0);

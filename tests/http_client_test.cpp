@@ -7,7 +7,9 @@
 
 #include <chrono>
 
+#include "functions/account.h"
 #include "functions/server_calls.h"
+#include "functions/setup_file.h"
 #include "platform/network.h"
 #include "state/app.h"
 #include "state/debug_log.h"
@@ -22,8 +24,8 @@ class ScoreClient : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    App.RegName = "Tess";
-    App.RegPass = "secret";
+    SetRegName("Tess");
+    SetRegPass("secret");
   }
   void TearDown() override {
     EXPECT_EQ(platform::TcpOpenCount(), 0);  // nothing is ever left open
@@ -44,7 +46,7 @@ std::string Header(const std::string& host) {
 
 TEST_F(ScoreClient, EachOperationSendsExactlyItsRequest) {
   ScriptServer server;
-  App.ScoreServer = server.address();
+  SetScoreServer(server.address());
   const std::string h = Header(server.address());
   ServerSend2("0A1B");
   ServerSend("C2D3");
@@ -108,31 +110,31 @@ TEST_F(ScoreClient, TheBodyLiesBetweenTheFirstTwoEmptyLines) {
   for (const Case& c : cases) {
     ScriptServer server;
     server.Answer("tables", c.raw);
-    App.ScoreServer = server.address();
+    SetScoreServer(server.address());
     EXPECT_EQ(ServerGet(0), c.body) << testing::PrintToString(c.raw);
   }
 }
 
 TEST_F(ScoreClient, AccountFieldsAreCleanedEvenWhenNothingConnects) {
-  App.ScoreServer = "127.0.0.1:" + std::to_string(RefusedPort());
+  SetScoreServer("127.0.0.1:" + std::to_string(RefusedPort()));
   for (auto call : {+[] { ServerSend2("00"); }, +[] { ServerSend("00"); }, +[] { ServerGet(0); }}) {
-    App.RegName = "a-b+c";
-    App.RegPass = "p:w;d*\"'&?{}[]~#\\/";
+    SetRegName("a-b+c");
+    SetRegPass("p:w;d*\"'&?{}[]~#\\/");
     call();
-    EXPECT_EQ(App.RegName, "a_b_c");
-    EXPECT_EQ(App.RegPass, "p_w_d" + std::string(13, '_'));
+    EXPECT_EQ(Account.RegName, "a_b_c");
+    EXPECT_EQ(Account.RegPass, "p_w_d" + std::string(13, '_'));
   }
 }
 
 TEST_F(ScoreClient, AShortAccountIsRefusedWithoutAnyConnection) {
   ScriptServer server;
-  App.ScoreServer = server.address();
+  SetScoreServer(server.address());
   struct Case {
     std::string name, pass;
   } cases[] = {{"Tes", "secret"}, {"Tess", "abc"}, {"", ""}};
   for (const Case& c : cases) {
-    App.RegName = c.name;
-    App.RegPass = c.pass;
+    SetRegName(c.name);
+    SetRegPass(c.pass);
     EXPECT_EQ(ServerSend2("00"), "WRONG PASSWORD");
     EXPECT_EQ(ServerSend("00"), "WRONG PASSWORD");
   }
@@ -233,13 +235,13 @@ TEST_F(ScoreClient, HostileServersCostAtMostTheRequestLimit) {
   // The trickled reply arrives whole.
   ScriptServer trickle(Mode::kTrickle);
   trickle.Answer("tables", ScriptServer::Ok(table));
-  App.ScoreServer = trickle.address();
+  SetScoreServer(trickle.address());
   EXPECT_EQ(ServerGet(0), table.substr(0, table.size() - 1));
 }
 
 TEST_F(ScoreClient, ARefusedPortOrAnUnknownServerGivesAnEmptyReplyAtOnce) {
   for (const std::string& server : {"127.0.0.1:" + std::to_string(RefusedPort()), std::string()}) {
-    App.ScoreServer = server;
+    SetScoreServer(server);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ServerSend2("00"), "");
     EXPECT_EQ(ServerGet(0), "");
@@ -275,7 +277,7 @@ TEST_F(ScoreClient, ARequestThatFallsShortSaysWhichServerAndWhy) {
   };
   for (const Case& c : cases) {
     ScriptServer server(c.mode);
-    App.ScoreServer = c.address.empty() ? server.address() : c.address;
+    SetScoreServer(c.address.empty() ? server.address() : c.address);
     ServerSend2("0A1B");
     EXPECT_EQ(LastServerCall().reached, c.reached) << c.what;
     EXPECT_FALSE(LastServerCall().failure.empty()) << c.what;
@@ -283,7 +285,7 @@ TEST_F(ScoreClient, ARequestThatFallsShortSaysWhichServerAndWhy) {
         << c.what << ": " << LastServerCall().failure;
     EXPECT_EQ(LastServerCall().status, 0) << c.what;
     EXPECT_FALSE(ServerAcknowledged()) << c.what;
-    const std::string line = "Score server " + App.ScoreServer +
+    const std::string line = "Score server " + ScoreServer() +
                              " (login): " + (c.reached ? "" : "not reached, ") +
                              LastServerCall().failure;
     EXPECT_NE(ReadText("Debug.txt").find(line), std::string::npos) << c.what;
@@ -307,7 +309,7 @@ TEST_F(ScoreClient, AWholeReplyKeepsItsStatusAndIsNotLogged) {
   for (const Case& c : cases) {
     ScriptServer server(ScriptServer::Mode::kTrickle);
     server.Answer("scores.php", c.raw);
-    App.ScoreServer = server.address();
+    SetScoreServer(server.address());
     ServerSend("0A1B");
     EXPECT_TRUE(LastServerCall().reached) << c.raw;
     EXPECT_EQ(LastServerCall().failure, "") << c.raw;
@@ -316,7 +318,7 @@ TEST_F(ScoreClient, AWholeReplyKeepsItsStatusAndIsNotLogged) {
   }
   EXPECT_EQ(ReadText("Debug.txt"), "");
   // A too-short account is refused before any request: nothing reached, nothing failed.
-  App.RegName = "Tes";
+  SetRegName("Tes");
   ServerSend2("00");
   EXPECT_FALSE(LastServerCall().reached);
   EXPECT_EQ(LastServerCall().failure, "");

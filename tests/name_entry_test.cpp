@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "functions/account.h"
 #include "functions/score_keys.h"
 #include "platform/keys.h"
 #include "state/app.h"
@@ -86,25 +87,26 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
   const EndCase ends[] = {
       {"Enter", [](auto& in, int f) { in.TapAt(f, 13); }},
       {"Escape", [](auto& in, int f) { in.TapAt(f, 27); }},
-      {"click", [](auto& in, int f) {
-         in.MouseButtonAt(f, 1, true);
-         in.MouseButtonAt(f + 1, 1, false);
+      {"click",
+       [](auto& in, int f) {
+         in.MouseButtonAt(f, platform::kMouseLeft, true);
+         in.MouseButtonAt(f + 1, platform::kMouseLeft, false);
        }},
   };
   for (const auto& end : ends) {
-    App.MyName = "Player";
+    SetMyName("Player");
     const int f = hl.graphics->flips;
     auto& in = *hl.input;
     // Everything that ends the entry is held as it starts, and typing before it is dropped.
     in.Type("zz");
     in.SetKey(vk::Return, true);
     in.SetKey(vk::Escape, true);
-    in.SetMouseButton(1, true);
+    in.SetMouseButton(platform::kMouseLeft, true);
     const int64_t now = hl.system->now_ms;
     in.AtMillisecond(now + 40, [](auto& i) {
       i.SetKey(vk::Return, false);
       i.SetKey(vk::Escape, false);
-      i.SetMouseButton(1, false);
+      i.SetMouseButton(platform::kMouseLeft, false);
     });
     for (int n = 0; n < 6; ++n) {
       in.AtFrame(f + 2 + n, [](auto& i) {
@@ -116,24 +118,25 @@ TEST_F(NameEntryTest, TheScreenEditsMyNameUntilEnterEscapeOrAClick) {
     end.press(in, f + 20);
 
     EXPECT_EQ(GetPlayerName(), 0);
-    EXPECT_EQ(App.MyName, "Zoe") << end.what;
+    EXPECT_EQ(Account.MyName, "Zoe") << end.what;
     EXPECT_EQ(hl.graphics->flips, f + 21) << end.what << ": one frame per pass, ended at once";
     EXPECT_TRUE(hl.graphics->LastFrameHasText("Enter Your Name"));
     EXPECT_TRUE(hl.graphics->LastFrameHasText("Zoe_") || hl.graphics->LastFrameHasText("Zoe "));
-    EXPECT_FALSE(in.KeyDown(vk::Return) || in.KeyDown(vk::Escape) || in.MouseDown(1))
+    EXPECT_FALSE(in.KeyDown(vk::Return) || in.KeyDown(vk::Escape) ||
+                 in.MouseDown(platform::kMouseLeft))
         << "released on return";
   }
 }
 
 TEST_F(NameEntryTest, AnEmptyNameIsAccepted) {
-  App.MyName = "P";
+  SetMyName("P");
   hl.input->AtFrame(1, [](auto& i) {
     i.SetKey(vk::Backspace, true);
     i.SetKey(vk::Backspace, false);
   });
   hl.input->TapAt(3, 13);
   GetPlayerName();
-  EXPECT_EQ(App.MyName, "");
+  EXPECT_EQ(Account.MyName, "");
 }
 
 // A logged-in player who left the default name is offered the account's; a typed name, or
@@ -149,11 +152,11 @@ TEST_F(NameEntryTest, TheAccountsNameIsOfferedInPlaceOfTheDefault) {
       {"player", "Alice", "player"},
   };
   for (const Case& c : cases) {
-    App.MyName = c.name;
-    App.OnlineName = c.account;
+    SetMyName(c.name);
+    SetOnlineName(c.account);
     hl.input->TapAt(hl.graphics->flips + 3, 13);
     GetPlayerName();
-    EXPECT_EQ(App.MyName, c.want) << c.name << " / " << c.account;
+    EXPECT_EQ(Account.MyName, c.want) << c.name << " / " << c.account;
     EXPECT_TRUE(hl.graphics->LastFrameHasText(std::string(c.want) + "_") ||
                 hl.graphics->LastFrameHasText(std::string(c.want) + " "))
         << "shown while it is edited";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "functions/account.h"
 #include "functions/assets.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
@@ -16,7 +17,9 @@
 #include "functions/score_keys.h"
 #include "functions/scores.h"
 #include "functions/server_calls.h"
+#include "functions/setup_file.h"
 #include "functions/text.h"
+#include "game/level.h"
 #include "platform/keys.h"
 #include "state/app.h"
 #include "support/fixture.h"
@@ -53,8 +56,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     Draw.DrawMax[1] = 50000;
     Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
-    App.CanOnline = 1;
-    App.ScoreServer = server.address();
+    SetScoreServer(server.address());
     Point(0, 0);
   }
 
@@ -73,21 +75,21 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   }
   void Click(int x, int y) {
     Point(x, y);
-    hl.input->SetMouseButton(1, true);
+    hl.input->SetMouseButton(platform::kMouseLeft, true);
     Step();
-    hl.input->SetMouseButton(1, false);
+    hl.input->SetMouseButton(platform::kMouseLeft, false);
     Step();
   }
   void LogInAs(const std::string& name, const std::string& pass) {
-    App.RegName = name;
-    App.RegPass = pass;
+    SetRegName(name);
+    SetRegPass(pass);
     Click(kLoginX, kLoginY);
   }
   // Between the cases of one test: no records, the panel logged out.
   void FreshCase() {
     Scoreboard = ScoreState{};
     OnlinePanel = OnlinePanelState{};
-    App.GameMode = 0;
+    SetGameMode(0);
   }
   void SetLocalBest(int64_t score) {
     auto r = std::make_shared<Scores>();
@@ -100,9 +102,9 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   }
   // A refresh by a player logged in as Tess, with a local best of `local` points, against `s`.
   void RefreshAgainst(const ScriptServer& s, int64_t local) {
-    App.ScoreServer = s.address();
-    App.RegName = "Tess";
-    App.RegPass = "secret";
+    SetScoreServer(s.address());
+    SetRegName("Tess");
+    SetRegPass("secret");
     SetLocalBest(local);
     OnlinePanel.loggedin = 1;
     OnlinePanel.GetThis = 1;
@@ -122,28 +124,28 @@ class OnlineTabTest : public testing_support::HeadlessTest {
 
 TEST_F(OnlineTabTest, TypedCharactersGoIntoTheFocusedFieldAndAColonBecomesAnUnderscore) {
   Click(kNameX, kNameY);
-  EXPECT_EQ(App.intextedit, 1);
+  EXPECT_EQ(OnlinePanel.intextedit, 1);
   hl.input->Type("ab:c");
   Step(5);
-  EXPECT_EQ(App.RegName, "ab_c");
+  EXPECT_EQ(Account.RegName, "ab_c");
   hl.input->SetKey(vk::Tab, true);
   Step();
   hl.input->SetKey(vk::Tab, false);
-  EXPECT_EQ(App.intextedit, 2);
+  EXPECT_EQ(OnlinePanel.intextedit, 2);
   hl.input->Type("pw;1");
   Step(5);
-  EXPECT_EQ(App.RegPass, "pw_1");
+  EXPECT_EQ(Account.RegPass, "pw_1");
   EXPECT_TRUE(Shows("****") || Shows("****_"));
   EXPECT_FALSE(Shows("pw_1"));
   hl.input->SetKey(vk::Return, true);
   Step();
-  EXPECT_EQ(App.intextedit, 0);
+  EXPECT_EQ(OnlinePanel.intextedit, 0);
   EXPECT_EQ(server.Accepted(), 0);
 }
 
 TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
-  App.RegName = "Tess";
-  App.RegPass = "pw12";
+  SetRegName("Tess");
+  SetRegPass("pw12");
   // Unfocused, the name's caret and the password's blink in opposite phases.
   struct Blink {
     int64_t ms;
@@ -156,7 +158,7 @@ TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
   };
   for (const Blink& b : blinks) {
     hl.system->now_ms = b.ms;
-    App.intextedit = b.focus;
+    OnlinePanel.intextedit = b.focus;
     Step();
     EXPECT_TRUE(Shows(b.name)) << b.ms << " focus " << b.focus;
     EXPECT_TRUE(Shows(b.pass)) << b.ms << " focus " << b.focus;
@@ -167,18 +169,18 @@ TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
   } keys[] = {{1, vk::Down, 2}, {2, vk::Up, 1},     {1, vk::Up, 1},
               {2, vk::Down, 2}, {1, vk::Return, 0}, {0, vk::Tab, 0}};
   for (const Key& k : keys) {
-    App.intextedit = k.from;
+    OnlinePanel.intextedit = k.from;
     hl.input->SetKey(k.code, true);
     Step();
     hl.input->SetKey(k.code, false);
     Step();
-    EXPECT_EQ(App.intextedit, k.to) << k.from << " key " << k.code;
+    EXPECT_EQ(OnlinePanel.intextedit, k.to) << k.from << " key " << k.code;
   }
-  App.intextedit = 1;
+  OnlinePanel.intextedit = 1;
   Click(kNameX, kPassY);
-  EXPECT_EQ(App.intextedit, 2);
+  EXPECT_EQ(OnlinePanel.intextedit, 2);
   Click(300, 300);
-  EXPECT_EQ(App.intextedit, 0);
+  EXPECT_EQ(OnlinePanel.intextedit, 0);
 }
 
 TEST_F(OnlineTabTest, AFailedLoginShowsWhatWasWrongInRed) {
@@ -201,7 +203,7 @@ TEST_F(OnlineTabTest, AFailedLoginShowsWhatWasWrongInRed) {
     EXPECT_EQ(server.Count("login.php") - before, c.requests) << c.name << " " << c.pass;
   }
   // The line follows the fields as they change.
-  App.RegPass = "ab";
+  SetRegPass("ab");
   Step();
   EXPECT_TRUE(Shows("PASSWORD TOO SHORT"));
 }
@@ -216,7 +218,7 @@ TEST_F(OnlineTabTest, WelcomeLogsInShowsTheMessageOfTheDayAndFetchesTheTable) {
   EXPECT_TRUE(Shows("First line"));
   EXPECT_TRUE(Shows("Second line"));
   EXPECT_FALSE(Shows("Login"));
-  EXPECT_EQ(App.motds, 2);
+  EXPECT_EQ(OnlinePanel.motds, 2);
   EXPECT_EQ(server.Count("tables/117/0.txt"), 1);
   ASSERT_EQ(Scoreboard.AltScores.size(), 2u);
   EXPECT_TRUE(Shows("Rival 0"));  // drawn by the online table
@@ -247,10 +249,10 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
     ScriptServer s;
     s.Answer("tables/117/1.txt", ScriptServer::Ok(Table(c.pairs, c.first)));
     s.Answer("scores.php", ScriptServer::Ok("Thanks"));
-    App.ScoreServer = s.address();
-    App.GameMode = 1;
-    App.RegName = "Tess";
-    App.RegPass = "secret";
+    SetScoreServer(s.address());
+    SetGameMode(1);
+    SetRegName("Tess");
+    SetRegPass("secret");
     if (c.local > 0) SetLocalBest(c.local);
     OnlinePanel.loggedin = 1;
     OnlinePanel.GetThis = 1;
@@ -289,17 +291,17 @@ TEST_F(OnlineTabTest, AMissingTableInAnyLetterCaseUploadsTheLocalBestOnce) {
 
 TEST_F(OnlineTabTest, AHeldClickRefreshesOnce) {
   server.Answer("tables", ScriptServer::Ok(Table(3, 100)));
-  App.RegName = "Tess";
-  App.RegPass = "secret";
+  SetRegName("Tess");
+  SetRegPass("secret");
   OnlinePanel.loggedin = 1;
   Point(kRefreshX, kRefreshY);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(20);
   EXPECT_EQ(server.Count("tables"), 1);
   EXPECT_EQ(Scoreboard.AltScores.size(), 3u);
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   Step(2);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(20);
   EXPECT_EQ(server.Count("tables"), 2);
   EXPECT_EQ(Scoreboard.AltScores.size(), 3u);  // the refreshed table replaced the old one
@@ -337,7 +339,7 @@ TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
     FreshCase();
     ScriptServer s;
     s.Answer("tables", std::string(c.what) == "no blank line" ? c.body : ScriptServer::Ok(c.body));
-    App.ScoreServer = s.address();
+    SetScoreServer(s.address());
     SetLocalBest(10);
     OnlinePanel.loggedin = 1;
     OnlinePanel.GetThis = 1;
@@ -380,7 +382,7 @@ TEST_F(OnlineTabTest, AServerThatIsNotReachedIsNotAWrongPassword) {
   server.Answer("login.php", ScriptServer::Ok("Nope"));
   for (const Case& c : cases) {
     FreshCase();
-    App.ScoreServer = c.server;
+    SetScoreServer(c.server);
     LogInAs("Tess", "secret");
     EXPECT_EQ(OnlinePanel.loggedin, 0) << c.server;
     EXPECT_TRUE(Shows(c.error)) << c.server;
@@ -388,7 +390,7 @@ TEST_F(OnlineTabTest, AServerThatIsNotReachedIsNotAWrongPassword) {
   }
   // The refresh of a logged-in player: no table and no upload that would wait as long again.
   FreshCase();
-  App.ScoreServer = "127.0.0.1:" + std::to_string(refused_port);
+  SetScoreServer("127.0.0.1:" + std::to_string(refused_port));
   SetLocalBest(50);
   OnlinePanel.loggedin = 1;
   OnlinePanel.GetThis = 1;
@@ -400,15 +402,15 @@ TEST_F(OnlineTabTest, AServerThatIsNotReachedIsNotAWrongPassword) {
 // attempt is refused.
 TEST_F(OnlineTabTest, AHeldLoginButtonLogsInOnce) {
   server.Answer("login.php", ScriptServer::Ok("Nope"));
-  App.RegName = "Tess";
-  App.RegPass = "secret";
+  SetRegName("Tess");
+  SetRegPass("secret");
   Point(kLoginX, kLoginY);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(12);
   EXPECT_EQ(server.Count("login.php"), 1);
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   Step();
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(12);
   EXPECT_EQ(server.Count("login.php"), 2);
 }
@@ -442,12 +444,12 @@ TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
       if (t.rfind("Upload refused", 0) == 0) line = t;
     EXPECT_EQ(line.rfind(c.shown, 0), 0u) << c.raw;
     EXPECT_EQ(line.find_first_of("\n\x01"), std::string::npos) << c.raw;
-    UseFont(1, 2);
+    UseFont(kFaceMain, kStep18);
     EXPECT_LE(platform::Gfx().TextWidth(line), kWide - 20) << c.raw;
   }
   // The next refresh (nothing to upload now) takes the line away.
   server.Answer("tables", ScriptServer::Ok(Table(2, 100)));
-  App.ScoreServer = server.address();
+  SetScoreServer(server.address());
   Scoreboard.ThisIsHigh = nullptr;
   OnlinePanel.GetThis = 1;
   Step(3);

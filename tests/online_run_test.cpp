@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "functions/account.h"
 #include "functions/online_messages.h"
 #include "functions/score_keys.h"
 #include "functions/scores.h"
@@ -60,8 +61,8 @@ class OnlineRun : public testing_support::WholeRunTest {
           if (Shows("Hit [Tab] for settings") && Shows("2.Online")) {
             in.TapAt(f + 1, vk::Digit2, 3);
             in.MouseMoveAt(f + 40, kNameX, kNameY);
-            in.MouseButtonAt(f + 41, 1, true);
-            in.MouseButtonAt(f + 43, 1, false);
+            in.MouseButtonAt(f + 41, platform::kMouseLeft, true);
+            in.MouseButtonAt(f + 43, platform::kMouseLeft, false);
             in.TypeAt(f + 45, name);
             in.TapAt(f + 80, vk::Tab, 1);
             in.TypeAt(f + 85, pass);
@@ -72,11 +73,11 @@ class OnlineRun : public testing_support::WholeRunTest {
           break;
         case kTyping:
           if (f == mark) {
-            EXPECT_EQ(App.RegName, name);
-            EXPECT_EQ(App.RegPass, pass);
+            EXPECT_EQ(Account.RegName, name);
+            EXPECT_EQ(Account.RegPass, pass);
             in.MouseMoveAt(f + 1, kLoginX, kLoginY);
-            in.MouseButtonAt(f + 2, 1, true);
-            in.MouseButtonAt(f + 3, 1, false);
+            in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
+            in.MouseButtonAt(f + 3, platform::kMouseLeft, false);
             in.MouseMoveAt(f + 5, 100, 500);  // off the panel
             mark = f + 4;
             phase = kLogin;
@@ -114,7 +115,7 @@ class OnlineRun : public testing_support::WholeRunTest {
   // The score file as a game left it: the account line, then the records.
   void WriteScoreFile(const std::vector<Scores>& records) {
     GetUniqueKey();
-    std::vector<std::string> lines = {Scramble(App.RegName + "|" + App.RegPass, RegKey)};
+    std::vector<std::string> lines = {Scramble(Account.RegName + "|" + Account.RegPass, RegKey)};
     for (const Scores& r : records) lines.push_back(Scramble(RecordText(r)));
     std::ofstream(scratch + "Files/117/nuscores.dat", std::ios::binary) << platform::JoinCrLf(lines);
   }
@@ -145,7 +146,7 @@ TEST_F(OnlineRun, LogInAndSeeTheFetchedTable) {
   const Outcome out = Session(server.address(), "Tess", "secret");
   EXPECT_TRUE(out.logged_in);
   EXPECT_EQ(out.drawn_names, (std::vector<std::string>{"Remote Ace", "Far Player"}));
-  EXPECT_EQ(App.motds, 2);
+  EXPECT_EQ(OnlinePanel.motds, 2);
   EXPECT_EQ(server.Count("login.php"), 1);
   EXPECT_EQ(server.Count("tables/117/0.txt"), 1);
   EXPECT_EQ(server.Count("scores.php"), 0);  // no local record to upload

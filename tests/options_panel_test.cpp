@@ -16,6 +16,7 @@
 #include "functions/input_map.h"
 #include "functions/setup_file.h"
 #include "functions/sound.h"
+#include "game/level.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "state/app.h"
@@ -35,7 +36,7 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
     App.AuxDrivers = {"dummy"};
     SlowFrames(100);
     ChangeRes();              // the 800 x 600 window: entry 2 of the headless mode list
-    Settings.Options[7] = 0;  // the slow engine test chose frame skipping
+    Settings.Options[kOptSlowSystem] = 0;  // the slow engine test chose frame skipping
   }
 
   // One frame of the panel, shown, so its drawing can be read from LastFrame().
@@ -112,16 +113,16 @@ TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << c.key);
-    Settings.Options[4] = c.from;
+    Settings.Options[kOptResolution] = c.from;
     if (c.key != 0) {
       Point(150, Y(120));  // inside the area below the button
       Press(c.key);
     } else {
       Click(30, Y(86), c.button);  // on the button itself
     }
-    EXPECT_EQ(Settings.Options[4], c.to);
-    EXPECT_EQ(Settings.Options[5], Display.ResolutionW[c.to]);
-    EXPECT_EQ(Settings.Options[6], Display.ResolutionH[c.to]);
+    EXPECT_EQ(Settings.Options[kOptResolution], c.to);
+    EXPECT_EQ(Settings.Options[kOptWidth], Display.ResolutionW[c.to]);
+    EXPECT_EQ(Settings.Options[kOptHeight], Display.ResolutionH[c.to]);
     Step();
     EXPECT_TRUE(Shows(c.size));
   }
@@ -129,13 +130,13 @@ TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
 
 TEST_F(OptionsScreen, ArrowsPressedAwayFromTheResolutionNeverStepItLater) {
   Open();
-  Settings.Options[4] = 2;
+  Settings.Options[kOptResolution] = 2;
   Point(600, 500);  // below the panel
   Press(vk::Right);
   Press(vk::Right);
   Point(150, Y(120));
   Step();
-  EXPECT_EQ(Settings.Options[4], 2);
+  EXPECT_EQ(Settings.Options[kOptResolution], 2);
 }
 
 TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
@@ -145,7 +146,7 @@ TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
   EXPECT_TRUE(Shows("OpenGL") && Shows("Optimum"));
   for (int i = 0; i < 3; ++i) {
     Click(30, Y(200));
-    EXPECT_EQ(Settings.Options[3], (i + 1) % 3);
+    EXPECT_EQ(Settings.Options[kOptEngine], (i + 1) % 3);
     EXPECT_TRUE(Shows(engine_first_lines[i]));
     EXPECT_TRUE(Shows(engine_second_lines[i]));
   }
@@ -153,11 +154,11 @@ TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
 
   for (int expected : {1, 0, 1}) {
     Click(30, Y(162));
-    EXPECT_EQ(Settings.Options[7], expected);
+    EXPECT_EQ(Settings.Options[kOptSlowSystem], expected);
   }
   EXPECT_TRUE(Shows("Frameskip") && Shows("Slow System"));
   Click(30, Y(46));
-  EXPECT_EQ(Settings.Options[1], 1);
+  EXPECT_EQ(Settings.Options[kOptFullScreen], 1);
   EXPECT_TRUE(Shows("Fullscreen"));
 }
 
@@ -165,7 +166,7 @@ TEST_F(OptionsScreen, SetupFileEnginesStayOpenGLDX9DX7) {
   Open();
   const char* lines[] = {"GFX Engine = OpenGL", "GFX Engine = DX9", "GFX Engine = DX7"};
   for (int engine = 0; engine < 3; ++engine) {
-    Settings.Options[3] = engine;
+    Settings.Options[kOptEngine] = engine;
     const auto saved = SetupLines();
     EXPECT_NE(std::find(saved.begin(), saved.end(), lines[engine]), saved.end());
   }
@@ -209,17 +210,17 @@ TEST_F(OptionsScreen, AudioButtonOffersTheFirstSixDrivers) {
   EXPECT_TRUE(Shows("Audio Driver") && Shows("pulse"));
   EXPECT_TRUE(Shows("Changes require a Restart"));
   Click(x, Y(36));
-  EXPECT_EQ(Settings.Options[14], 1);
+  EXPECT_EQ(Settings.Options[kOptAudioDriver], 1);
   EXPECT_TRUE(Shows("alsa"));
   Click(x, Y(36));
-  EXPECT_EQ(Settings.Options[14], 0);
+  EXPECT_EQ(Settings.Options[kOptAudioDriver], 0);
 
   App.AuxDrivers = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
-  Settings.Options[14] = 5;
+  Settings.Options[kOptAudioDriver] = 5;
   Step();
   EXPECT_TRUE(Shows("d5"));
   Click(x, Y(36));
-  EXPECT_EQ(Settings.Options[14], 0);
+  EXPECT_EQ(Settings.Options[kOptAudioDriver], 0);
 
   App.AuxDrivers.clear();
   Step();
@@ -233,7 +234,7 @@ TEST_F(OptionsScreen, QualityHintFollowsTheRequestedHeight) {
                                                {1050, "Bigger! (High-Definition!)"}};
   Open();
   for (const auto& [height, hint] : cases) {
-    Settings.Options[6] = height;
+    Settings.Options[kOptHeight] = height;
     Step();
     EXPECT_TRUE(Shows(hint)) << height;
   }
@@ -247,33 +248,33 @@ TEST_F(OptionsScreen, SliderEndsSnapToZeroAndHundred) {
   Open();
   for (const auto& [offset, volume] : cases) {
     Point(x - 2 + offset, Y(80));
-    hl.input->SetMouseButton(1, true);
+    hl.input->SetMouseButton(platform::kMouseLeft, true);
     Step();
-    hl.input->SetMouseButton(1, false);
-    EXPECT_EQ(Settings.Options[11], volume) << offset;
+    hl.input->SetMouseButton(platform::kMouseLeft, false);
+    EXPECT_EQ(Settings.Options[kOptMasterVolume], volume) << offset;
   }
   // Hovering without the button changes nothing.
   Point(x + 20, Y(80));
   Step();
-  EXPECT_EQ(Settings.Options[11], 100);
+  EXPECT_EQ(Settings.Options[kOptMasterVolume], 100);
   EXPECT_TRUE(Shows("Master Volume : 100"));
   // The sound and music sliders sit 50 and 100 below.
   Point(x - 2 + 40, Y(130));
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step();
   Point(x - 2 + 60, Y(180));
   Step();
-  hl.input->SetMouseButton(1, false);
-  EXPECT_EQ(Settings.Options[12], 40);
-  EXPECT_EQ(Settings.Options[13], 60);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
+  EXPECT_EQ(Settings.Options[kOptSoundVolume], 40);
+  EXPECT_EQ(Settings.Options[kOptMusicVolume], 60);
 }
 
 TEST_F(OptionsScreen, VolumesOutOfRangeAreBroughtBackAtOnce) {
-  Settings.Options[11] = -5;
-  Settings.Options[12] = 500;
+  Settings.Options[kOptMasterVolume] = -5;
+  Settings.Options[kOptSoundVolume] = 500;
   Open();
-  EXPECT_EQ(Settings.Options[11], 0);
-  EXPECT_EQ(Settings.Options[12], 100);
+  EXPECT_EQ(Settings.Options[kOptMasterVolume], 0);
+  EXPECT_EQ(Settings.Options[kOptSoundVolume], 100);
   // Knobs stay on their tracks.
   const int x = Display.JScrw - 280;
   for (const DrawCall& c : hl.graphics->LastFrame())
@@ -292,16 +293,16 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   Sound.Channel[kJingleChannel] = snd.AllocChannel();
   snd.CueSound(tone, Sound.Channel[kJingleChannel]);
   snd.ResumeChannel(Sound.Channel[kJingleChannel]);
-  Settings.Options[11] = Settings.Options[12] = 100;
+  Settings.Options[kOptMasterVolume] = Settings.Options[kOptSoundVolume] = 100;
   Open();
 
   const int x = Display.JScrw - 280;
   Point(x - 2 + 50, Y(80));  // master to 50
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step();
   Point(x - 2 + 40, Y(130));  // effects to 40
   Step();
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[kJingleChannel])->volume, 0.2f);
 
   PlaySFX(5, 1, 1, 0);
@@ -451,7 +452,7 @@ TEST_F(OptionsScreen, PanelImagesAreNeverDroppedByTheBudget) {
 
 TEST_F(OptionsScreen, ApplyClosesSavesAndReopensAtTheChosenSize) {
   Open();
-  Settings.Options[4] = 2;
+  Settings.Options[kOptResolution] = 2;
   Point(150, Y(120));
   Press(vk::Right);  // 1024 x 768
   const int opens = hl.graphics->opens;
@@ -475,12 +476,12 @@ TEST_F(OptionsScreen, OwnsTheMouseWhileOverItAndUntilAPressOnItIsLetGo) {
   Point(600, 500);
   EXPECT_FALSE(PanelHasMouse());
   Point(25, Y(265));  // press on Apply; the display reopens and the panel slides away
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step();
   Point(600, 700);  // dragged onto the screen below, still held
   for (int i = 0; i < 3; ++i) Step();
   EXPECT_TRUE(PanelHasMouse());
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   Step();
   EXPECT_FALSE(PanelHasMouse());
 }
@@ -523,13 +524,13 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
       EXPECT_EQ(OptionsPanel.optin, 20);
       // A click on the panel's background where the About tab lies below it.
       in.MoveMouse(1200, 45);
-      in.MouseButtonAt(f + 2, 1, true);
-      in.MouseButtonAt(f + 5, 1, false);
+      in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
+      in.MouseButtonAt(f + 5, platform::kMouseLeft, false);
     }
     if (t == 50) {
       in.MoveMouse(22, 20 + 262);  // on Apply
-      in.MouseButtonAt(f + 2, 1, true);
-      in.MouseButtonAt(f + 6, 1, false);
+      in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
+      in.MouseButtonAt(f + 6, platform::kMouseLeft, false);
     }
     if (t == 80) {
       EXPECT_EQ(Frame.OptionScreen, 0);
@@ -553,7 +554,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   ASSERT_GE(back, 0);
   EXPECT_FALSE(game_started);
   EXPECT_FALSE(saw_about);
-  EXPECT_EQ(App.GameMode, 0);
+  EXPECT_EQ(GameMode(), 0);
   const std::string log = ReadText(scratch + "Files/Debug.txt");
   size_t blocks = 0;
   for (size_t at = log.find("Applying Graphical Settings"); at != std::string::npos;

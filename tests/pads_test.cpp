@@ -6,11 +6,13 @@
 #include <string>
 
 #include "asset_fixture.h"
+#include "functions/account.h"
 #include "functions/display.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/pad_menu.h"
+#include "game/level.h"
 #include "main/shell.h"
 #include "platform/common/pad_mappings.h"
 #include "platform/keys.h"
@@ -268,7 +270,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
         }
         break;
       case kTitle:
-        if (modes.empty() || modes.back() != App.GameMode) modes.push_back(App.GameMode);
+        if (modes.empty() || modes.back() != GameMode()) modes.push_back(GameMode());
         if (f == mark + 60) tab_after_right = Shows("A Game by Orlund") ? 2 : 0;
         if (App.InGame == 1) {
           tap(f + 40, platform::kPadStart);
@@ -285,7 +287,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
         break;
       case kPaused:
         if (Shows("Enter Your Name")) {
-          name_seen = App.MyName;
+          name_seen = Account.MyName;
           tap(f + 5, -1, 0.5f);  // Player -> Playeq
           tap(f + 15, platform::kPadEast);  // Playe
           tap(f + 25, platform::kPadSouth);
@@ -314,7 +316,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
   EXPECT_EQ(tab_after_right, 2);
   EXPECT_TRUE(paused);
   EXPECT_EQ(name_seen, kDefaultName);
-  EXPECT_EQ(App.MyName, "Playe");
+  EXPECT_EQ(Account.MyName, "Playe");
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "functions/comments.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
+#include "functions/pause.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
+#include "game/direction.h"
 #include "game/level.h"
 #include "platform/keys.h"
 #include "state/app.h"
@@ -70,7 +72,8 @@ class PlayTest : public testing_support::HeadlessTest {
     Assets.Wah = g.CreateImage(64, 64, 8, 0);
     Assets.Crumble = g.CreateImage(64, 64, 4, 0);
     const std::string tone = std::string(VORNIC_SOURCE_DIR) + "/tests/data/tone.ogg";
-    for (int n : {kSoundCrumbled, kSoundFell, kSoundLevelDone, kSoundLanded}) Sound.sfx[n] = hl.audio->LoadSound(tone);
+    for (int n : {kSfxCrumble, kSfxFall, kSfxChime, kSfxClick})
+      Sound.sfx[n] = hl.audio->LoadSound(tone);
     hl.graphics->on_flip = [this](int flips) {
       if (flips > kMaxFrames) throw Runaway{};
       if (AnswerNameEntry()) return;
@@ -103,7 +106,7 @@ class PlayTest : public testing_support::HeadlessTest {
 
   // Input scripted for frame n is read by the n-th frame of the game (counted from 0).
   void Play1(int mode) {
-    App.GameMode = mode;
+    SetGameMode(mode);
     hl.input->PollSystem();
     try {
       PlayGame();
@@ -158,8 +161,8 @@ class PlayTest : public testing_support::HeadlessTest {
     const Scores& r = *Scoreboard.Highscores.front();
     EXPECT_EQ(Scoreboard.High.get(), &r);
     EXPECT_EQ(r.Score, score);
-    EXPECT_EQ(r.Quit, endofgame == 99 ? 1 : 0);
-    EXPECT_EQ(r.GameMode, App.GameMode);
+    EXPECT_EQ(r.Quit, endofgame == kPauseQuit ? 1 : 0);
+    EXPECT_EQ(r.GameMode, GameMode());
     EXPECT_EQ(r.Name, "Player2");
     EXPECT_EQ(r.Timestamp, Timestamp(""));
     EXPECT_EQ(r.Badges, 0);
@@ -175,7 +178,7 @@ class PlayTest : public testing_support::HeadlessTest {
     std::vector<int> played;
     for (int entry = 21; entry <= Sound.LChan; ++entry) {
       const auto info = hl.audio->ChannelState(Sound.Channel[entry]);
-      for (int n : {kSoundCrumbled, kSoundFell, kSoundLevelDone, kSoundLanded})
+      for (int n : {kSfxCrumble, kSfxFall, kSfxChime, kSfxClick})
         if (info && info->sound == Sound.sfx[n]) played.push_back(n);
     }
     return played;
@@ -186,7 +189,6 @@ class PlayTest : public testing_support::HeadlessTest {
 
   struct Runaway {};
   static constexpr int kMaxFrames = 3000;
-  static constexpr int kSoundCrumbled = 3, kSoundFell = 4, kSoundLevelDone = 98, kSoundLanded = 99;
   // The card stays 1.5 s, redrawn every 16 ms meanwhile.
   static constexpr int kCardFrames = (1500 + 15) / 16;
   std::vector<Snapshot> shots;  // shots[i]: after the i-th frame shown
@@ -234,18 +236,18 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
   ExpectAt(next, 5, 13, 0, 0);
   EXPECT_TRUE(Has(shots[exit_frame + 258], "Killed 0 (Lives 8)"));
 
-  ExpectEnded(99, 4400, 8);
+  ExpectEnded(kPauseQuit, 4400, 8);
 
   // Level 1: six landings, three crumbles and the level sound; on level 2 only the first
   // step lands.
   const std::vector<int> sounds = SoundsPlayed();
-  EXPECT_EQ(Count(sounds, kSoundLanded), 7);
-  EXPECT_EQ(Count(sounds, kSoundCrumbled), 3);
-  EXPECT_EQ(Count(sounds, kSoundLevelDone), 1);
+  EXPECT_EQ(Count(sounds, kSfxClick), 7);
+  EXPECT_EQ(Count(sounds, kSfxCrumble), 3);
+  EXPECT_EQ(Count(sounds, kSfxChime), 1);
 }
 
 TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
-  App.GameMode = 0;
+  SetGameMode(0);
   GetLevel(2);
   const LevelState fresh = Field;
   const int exit_frame = FinishEasyLevelOne();
@@ -289,12 +291,12 @@ TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
   for (int k : {20, 29}) EXPECT_EQ(shots[first + k].figure, 7);
   for (int k : {30, kCardFrames - 1}) EXPECT_EQ(shots[first + k].figure, -1);
 
-  ExpectEnded(99, 0, 10);
+  ExpectEnded(kPauseQuit, 0, 10);
   // The card stays up for a second and a half before the game returns.
   EXPECT_GE(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500);
   EXPECT_LT(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500 + 16 * 3);
   // The step into the hole never lands; the fall has its sound.
-  EXPECT_EQ(SoundsPlayed(), std::vector<int>{kSoundFell});
+  EXPECT_EQ(SoundsPlayed(), std::vector<int>{kSfxFall});
 }
 
 TEST_F(PlayTest, InSlowSystemModeTheCardShowsEverySecondFrameWithTheFall) {
@@ -335,7 +337,7 @@ TEST_F(PlayTest, ACrumbledTileBreaksUpOverItsHole) {
   Play1(0);
 
   const int crumbled = 5 + 8;  // the frame that lowers the cell left
-  ASSERT_EQ(Count(SoundsPlayed(), kSoundCrumbled), 1);
+  ASSERT_EQ(Count(SoundsPlayed(), kSfxCrumble), 1);
   ASSERT_GT(static_cast<int>(pieces.size()), crumbled + 22);
   EXPECT_TRUE(pieces[crumbled].empty());
   for (int k = 0; k < 20; ++k) {
@@ -411,7 +413,7 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
   EXPECT_EQ(shots[14].scrolly, -88.0f);
   EXPECT_EQ(shots[15].scrolly, -81.0f);
   EXPECT_EQ(shots[14].scrollx, 320.0f);
-  ExpectEnded(99, 0, 10);
+  ExpectEnded(kPauseQuit, 0, 10);
 }
 
 TEST_F(PlayTest, TheOneKeyAddsATestComment) {
@@ -420,7 +422,7 @@ TEST_F(PlayTest, TheOneKeyAddsATestComment) {
   Play1(0);
   ASSERT_EQ(Comments.comments.size(), 1u);
   EXPECT_EQ(Comments.comments.front().txt, "This is a Test Comment");
-  ExpectEnded(99, 0, 10);
+  ExpectEnded(kPauseQuit, 0, 10);
 }
 
 TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
@@ -443,8 +445,8 @@ TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
   EXPECT_EQ(static_cast<int>(shots.size()), lost + 3 + kCardFrames);
   // No fall: the figure stays standing on the card.
   EXPECT_EQ(shots.back().figure, 0);
-  EXPECT_EQ(Count(SoundsPlayed(), kSoundCrumbled), 12);
-  EXPECT_EQ(Count(SoundsPlayed(), kSoundFell), 0);
+  EXPECT_EQ(Count(SoundsPlayed(), kSfxCrumble), 12);
+  EXPECT_EQ(Count(SoundsPlayed(), kSfxFall), 0);
 }
 
 TEST_F(PlayTest, HoldingTheActionKeyFinishesTheLevelOnArrival) {
@@ -460,7 +462,7 @@ TEST_F(PlayTest, HoldingTheActionKeyFinishesTheLevelOnArrival) {
   // The finished level is scored with the figures of the frame the tally ends in: two steps
   // left (rows 6 and 7 at 2), nothing counted.
   EXPECT_EQ(shots[arrived + 257].score, 4900);
-  ExpectEnded(99, 4900, 10);
+  ExpectEnded(kPauseQuit, 4900, 10);
 }
 
 TEST_F(PlayTest, TurningInTheMiddleOfAStepKeepsTheOffsetOnTheFirstAxis) {
@@ -473,13 +475,13 @@ TEST_F(PlayTest, TurningInTheMiddleOfAStepKeepsTheOffsetOnTheFirstAxis) {
 
   ASSERT_GT(static_cast<int>(shots.size()), up + 24);
   EXPECT_EQ(shots[up + 2].poy, -24);
-  EXPECT_EQ(shots[up + 2].panim, 1);
-  EXPECT_EQ(shots[up + 3].panim, 4);
+  EXPECT_EQ(shots[up + 2].panim, kUp);
+  EXPECT_EQ(shots[up + 3].panim, kRight);
   EXPECT_EQ(shots[up + 3].poy, -24);
   ExpectAt(shots[up + 10], 6, 8, 0, -24);
   ExpectAt(shots[up + 17], 6, 8, 0, -56);
   ExpectAt(shots[up + 18], 6, 7, 0, 0);
-  ExpectEnded(99, 0, 9);  // leaving (6, 8) crumbled the second tile
+  ExpectEnded(kPauseQuit, 0, 9);  // leaving (6, 8) crumbled the second tile
 }
 
 TEST_F(PlayTest, QuitInThePauseMenuKeepsOnlyTheFinishedLevels) {
@@ -493,7 +495,7 @@ TEST_F(PlayTest, QuitInThePauseMenuKeepsOnlyTheFinishedLevels) {
   const int menu = FirstFrame([](const Snapshot& s) { return Has(s, "Quit"); });
   EXPECT_EQ(menu, pause);  // its first frame
   EXPECT_EQ(Play.Level, 2);
-  ExpectEnded(99, 4400, 8);
+  ExpectEnded(kPauseQuit, 4400, 8);
 }
 
 TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {
@@ -525,7 +527,7 @@ TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {
   EXPECT_TRUE(Has(at19, "Z to End"));
   EXPECT_FALSE(Has(at19, "You need less than 20"));
   EXPECT_EQ(shots[open + 2].endoflevel, 3);
-  ExpectEnded(99, 5000 - 19 * 50, 10);  // the tally scores the 19 steps still left
+  ExpectEnded(kPauseQuit, 5000 - 19 * 50, 10);  // the tally scores the 19 steps still left
 }
 
 TEST_F(PlayTest, WalksDuringTheTallyStopAtTheEdgeOfTheGrid) {
@@ -542,13 +544,13 @@ TEST_F(PlayTest, WalksDuringTheTallyStopAtTheEdgeOfTheGrid) {
   }
   const Snapshot& corner = shots[exit_frame + 256];
   ExpectAt(corner, 0, 0, 0, 0);
-  EXPECT_EQ(corner.panim, 0);
+  EXPECT_EQ(corner.panim, kStill);
   EXPECT_EQ(corner.endoflevel, 259);
   // The tally still ends on time, scores the live figures (the first step crumbled one more
   // tile) and the new level puts the player on its start.
   EXPECT_EQ(shots[exit_frame + 257].Level, 2);
   ExpectAt(shots[exit_frame + 257], 5, 13, 0, 0);
-  ExpectEnded(99, 5000 - 2 * 50 - 3 * 250, 7);
+  ExpectEnded(kPauseQuit, 5000 - 2 * 50 - 3 * 250, 7);
   EXPECT_EQ(Play.TotalKills, 3);
 }
 
@@ -580,7 +582,7 @@ TEST_F(PlayTest, FramesAllocateNothing) {
                             std::move(audio)};
   platform::Install(std::move(backend));
   Frame.LastFrame = hl.system->now_ms;
-  Settings.Options[12] = 0;  // effects are the sound module's business, not the loop's
+  Settings.Options[kOptSoundVolume] = 0;  // effects are the sound module's business, not the loop's
 
   // Up and Z held all game: walk the strip, take the exit, walk on through the tally to
   // the grid's edge, then on level 2 into a hole. Keys change only before the count starts.

@@ -14,11 +14,12 @@
 #include <set>
 #include <string>
 
+#include "functions/account.h"
 #include "functions/scores.h"
 #include "functions/setup_file.h"
+#include "platform/files.h"
 #include "state/app.h"
 #include "state/settings.h"
-#include "platform/files.h"
 #include "support/fixture.h"
 
 namespace {
@@ -42,7 +43,7 @@ void MakeVersion(int v) {
     r->Timestamp = 64612319400 + n;
     Scoreboard.Highscores.push_back(r);
   }
-  App.RegName = "account " + std::to_string(v);
+  SetRegName("account " + std::to_string(v));
 }
 
 bool SaveVersion(int v) {

@@ -189,7 +189,7 @@ TEST_F(ScoreTablesTest, TheTimeLineDrawsTheNewestGamesThatFit) {
   EXPECT_EQ(points[1].y, B - 150);  // the best game tops the strip
   EXPECT_EQ(points[17].x, 1256 - 17 * 18);
 
-  App.fscroll = 16;
+  ScoreTables.fscroll = 16;
   calls = DrawPanel();
   EXPECT_EQ(Count(calls, DrawCall::kImage, Assets.CommonIconsF), 19);
 }
@@ -224,9 +224,9 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
 
   // The second point's column is (1229, 800) to (1248, 950).
   MouseAt(1238, 850);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   auto calls = DrawPanel();
-  EXPECT_EQ(App.HoldMe, 2);
+  EXPECT_EQ(ScoreTables.HoldMe, 2);
   const DrawCall* title = nullptr;
   for (const auto& c : calls) {
     if (c.kind == DrawCall::kText && c.text == "r2" && c.y == B - 715) title = &c;
@@ -245,7 +245,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   EXPECT_FLOAT_EQ(badges[0].state.scale_x, 0.28f);
 
   // Held: the box stays after the pointer leaves and the button is up.
-  hl.input->SetMouseButton(1, false);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   MouseAt(0, 0);
   calls = DrawPanel();
   EXPECT_TRUE(boxed(calls, "200"));
@@ -259,10 +259,10 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
 
   // A click on row 3 holds it.
   MouseAt(1000, B - 579 + 2 * 17 + 5);
-  hl.input->SetMouseButton(1, true);
+  hl.input->SetMouseButton(platform::kMouseLeft, true);
   DrawPanel();
-  EXPECT_EQ(App.HoldMe, 1003);
-  hl.input->SetMouseButton(1, false);
+  EXPECT_EQ(ScoreTables.HoldMe, 1003);
+  hl.input->SetMouseButton(platform::kMouseLeft, false);
   MouseAt(0, 0);
   EXPECT_TRUE(boxed(DrawPanel(), "100"));
 }
@@ -284,14 +284,14 @@ TEST_F(ScoreTablesTest, TheStripsEndsScrollWithinLimits) {
   Fill({1});
   MouseAt(1280 - (kWide + 32) + 10, B - 75);
   for (int i = 0; i < 200; ++i) DrawPanel();
-  EXPECT_EQ(App.fscroll, 1000);
+  EXPECT_EQ(ScoreTables.fscroll, 1000);
   Graph(kLeft, kWide, 0, 0, 0, 0);
-  EXPECT_EQ(App.fscroll, 1000) << "only drawing calls scroll";
+  EXPECT_EQ(ScoreTables.fscroll, 1000) << "only drawing calls scroll";
   MouseAt(1280 - 10, B - 75);
   DrawPanel();
-  EXPECT_EQ(App.fscroll, 992);
+  EXPECT_EQ(ScoreTables.fscroll, 992);
   for (int i = 0; i < 200; ++i) DrawPanel();
-  EXPECT_EQ(App.fscroll, 0);
+  EXPECT_EQ(ScoreTables.fscroll, 0);
 }
 
 TEST_F(ScoreTablesTest, APopUpRisesAndFadesOverOneHundredTwentyFrames) {

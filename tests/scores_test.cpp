@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "functions/account.h"
 #include "functions/score_keys.h"
 #include "platform/files.h"
 #include "state/app.h"
@@ -54,7 +55,8 @@ class ScoresTest : public testing_support::HeadlessTest {
   void SaveAndReload() {
     SaveScores();
     Scoreboard.Highscores.clear();
-    App.RegName = App.RegPass = "forgotten";
+    SetRegName("forgotten");
+    SetRegPass("forgotten");
     LoadScores();
   }
 };
@@ -100,9 +102,9 @@ TEST_F(ScoresTest, SaveAndLoadKeepEveryField) {
   b->Quit = 1;
   auto c = Record(-15, "  padded  ", 0, 64612319300);
   Scoreboard.Highscores = {a, c, b};
-  App.RegName = "reg";
-  App.RegPass = "p4ss word";
-  App.MyName = "Typed";
+  SetRegName("reg");
+  SetRegPass("p4ss word");
+  SetMyName("Typed");
 
   SaveAndReload();
 
@@ -114,9 +116,9 @@ TEST_F(ScoresTest, SaveAndLoadKeepEveryField) {
                                                         : RecordFields(want));
     EXPECT_EQ(BestValues(*got), BestValues(want));
   }
-  EXPECT_EQ(App.MyName, "Bo Zo\xEB");  // the newest record's name
-  EXPECT_EQ(App.RegName, "reg");
-  EXPECT_EQ(App.RegPass, "p4ss word");
+  EXPECT_EQ(Account.MyName, "Bo Zo\xEB");  // the newest record's name
+  EXPECT_EQ(Account.RegName, "reg");
+  EXPECT_EQ(Account.RegPass, "p4ss word");
   EXPECT_FALSE(Scoreboard.KeepDamaged);
 }
 
@@ -129,27 +131,27 @@ TEST_F(ScoresTest, FileIsScrambledLinesNewestFirstWithoutOnlineRecords) {
 
   LoadScores();
   EXPECT_EQ(Names(Scoreboard.Highscores), std::vector<std::string>{"local"});
-  EXPECT_EQ(App.RegName, "");  // the empty account comes back as two empty texts
-  EXPECT_EQ(App.RegPass, "");
+  EXPECT_EQ(Account.RegName, "");  // the empty account comes back as two empty texts
+  EXPECT_EQ(Account.RegPass, "");
 }
 
 TEST_F(ScoresTest, AnEmptyListIsOneLineAndLeavesTheNameAlone) {
   SaveScores();
   EXPECT_EQ(FileLines("nuscores.dat").size(), 1u);
-  App.MyName = "Kept";
+  SetMyName("Kept");
   LoadScores();
-  EXPECT_EQ(App.MyName, "Kept");
+  EXPECT_EQ(Account.MyName, "Kept");
   EXPECT_TRUE(Scoreboard.Highscores.empty());
 }
 
 TEST_F(ScoresTest, AMissingFileChangesNothing) {
   Scoreboard.Highscores = {Record(5, "mem", 0, 1)};
-  App.RegName = "r";
-  App.MyName = "m";
+  SetRegName("r");
+  SetMyName("m");
   LoadScores();
   EXPECT_EQ(Names(Scoreboard.Highscores), std::vector<std::string>{"mem"});
-  EXPECT_EQ(App.RegName, "r");
-  EXPECT_EQ(App.MyName, "m");
+  EXPECT_EQ(Account.RegName, "r");
+  EXPECT_EQ(Account.MyName, "m");
 }
 
 TEST_F(ScoresTest, GamesSinceStartUpSurviveASaveAndReload) {
@@ -218,7 +220,7 @@ TEST_F(ScoresTest, KeptCopiesAreBoundedAndNeverOverwritten) {
 TEST_F(ScoresTest, TheFileAndItsCopiesAreTheOwnersAlone) {
   const mode_t old_mask = ::umask(022);
   Scoreboard.Highscores = {Record(1, "a", 0, 3)};
-  App.RegPass = "secret";
+  SetRegPass("secret");
   WriteFile("victim", "not yours");
   std::filesystem::create_symlink("victim", "nuscores.dat.tmp");
   EXPECT_TRUE(SaveScores());
@@ -241,14 +243,14 @@ TEST_F(ScoresTest, TheFileAndItsCopiesAreTheOwnersAlone) {
 
 TEST_F(ScoresTest, AFailedAccountLineReadsAsXXX) {
   Scoreboard.Highscores = {Record(1, "a", 0, 3)};
-  App.RegName = "n";
+  SetRegName("n");
   SaveScores();
   std::vector<std::string> lines = FileLines("nuscores.dat");
   lines[0][0] = lines[0][0] == 'A' ? 'B' : 'A';
   WriteFile("nuscores.dat", platform::JoinCrLf(lines));
   LoadScores();
-  EXPECT_EQ(App.RegName, "XXX");
-  EXPECT_EQ(App.RegPass, "XXX");
+  EXPECT_EQ(Account.RegName, "XXX");
+  EXPECT_EQ(Account.RegPass, "XXX");
   EXPECT_EQ(Names(Scoreboard.Highscores), std::vector<std::string>{"a"});
 }
 
@@ -268,7 +270,7 @@ TEST_F(ScoresTest, LooseFieldsReadAsAbsoluteNumbersOrZero) {
   EXPECT_EQ(ann.Best[3], 0);
   EXPECT_EQ(ann.Best[30], 0);
   EXPECT_EQ(RecordFields(*Scoreboard.Highscores.back()), "99|Lone|0|0|0|0|0|0");
-  EXPECT_EQ(App.MyName, "Ann");  // the first record line, though not the newest after sorting
+  EXPECT_EQ(Account.MyName, "Ann");  // the first record line, though not the newest after sorting
 }
 
 struct BadFile {

@@ -45,17 +45,17 @@ TEST_F(SetupFile, DefaultsAreWrittenExactlyWithCrLf) {
 }
 
 TEST_F(SetupFile, OptionalLinesFollowTheirSlots) {
-  Settings.Options[1] = 1;
-  Settings.Options[3] = 2;
-  Settings.Options[7] = 1;
+  Settings.Options[kOptFullScreen] = 1;
+  Settings.Options[kOptEngine] = 2;
+  Settings.Options[kOptSlowSystem] = 1;
   Settings.KeyV[100] = 55;  // the spare slot is never saved
   auto lines = SetupLines();
   EXPECT_EQ(lines[1], "Fullscreen = True");
   EXPECT_EQ(lines[2], "GFX Engine = DX7");
   EXPECT_EQ(lines[5],
             "ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
-  Settings.Options[1] = 5;
-  Settings.Options[3] = 9;
+  Settings.Options[kOptFullScreen] = 5;
+  Settings.Options[kOptEngine] = 9;
   lines = SetupLines();
   EXPECT_EQ(lines[1], "Width=800");  // nothing for values the writer has no text for
   EXPECT_EQ(lines.back(), "Key=13,86");
@@ -96,7 +96,7 @@ TEST_F(SetupFile, SlowSystemModeKeepsWhoChoseIt) {
   };
   for (const auto& c : cases) {
     SetDefaultSettings();
-    Settings.Options[7] = c.slow;
+    Settings.Options[kOptSlowSystem] = c.slow;
     Settings.SlowSystemChosen = c.chosen;
     const auto lines = SetupLines();
     const bool has_by = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -112,14 +112,14 @@ TEST_F(SetupFile, SlowSystemModeKeepsWhoChoseIt) {
     Settings = SettingsState{};
     SetDefaultSettings();
     ReadSetup();
-    EXPECT_EQ(Settings.Options[7], c.slow);
+    EXPECT_EQ(Settings.Options[kOptSlowSystem], c.slow);
     EXPECT_EQ(Settings.SlowSystemChosen, c.slow == 1 && c.chosen) << c.slow << c.chosen;
   }
 
   SetDefaultSettings();
   WriteSetup("[Graphics]\r\nWidth=800\r\n" + ess + "\r\n");
   ReadSetup();
-  EXPECT_EQ(Settings.Options[7], 1);
+  EXPECT_EQ(Settings.Options[kOptSlowSystem], 1);
   EXPECT_FALSE(Settings.SlowSystemChosen);
 }
 
@@ -161,13 +161,13 @@ TEST_F(SetupFile, AudioDriverLinesAndTheAutomaticChoice) {
       {{}, "", 0, false},
   };
   for (const auto& c : cases) {
-    Settings.Options[14] = 0;
+    Settings.Options[kOptAudioDriver] = 0;
     App.AuxDrivers = c.drivers;
     WriteSetup(c.setup);
     const bool chosen = ReadSetup();
     if (!chosen) ChooseAudioDriver();
     EXPECT_EQ(chosen, c.chosen) << c.setup;
-    EXPECT_EQ(Settings.Options[14], c.want) << c.setup << " / " << c.drivers.size();
+    EXPECT_EQ(Settings.Options[kOptAudioDriver], c.want) << c.setup << " / " << c.drivers.size();
   }
 }
 
@@ -189,8 +189,8 @@ TEST_F(SetupFile, HostileFilesNeverBreakTheReader) {
     WriteSetup(text);
     ReadSetup();
     for (int v : Settings.Options) EXPECT_GE(v, 0);
-    EXPECT_LE(Settings.Options[11], 100);
-    EXPECT_LE(Settings.Options[12], 100);
+    EXPECT_LE(Settings.Options[kOptMasterVolume], 100);
+    EXPECT_LE(Settings.Options[kOptSoundVolume], 100);
   }
 }
 
@@ -202,10 +202,10 @@ TEST_F(SetupFile, KeyWithoutACommaUsesTheNumberForBoth) {
 
 TEST_F(SetupFile, MissingFileKeepsDefaultsAndEmptyFileIsReadQuietly) {
   EXPECT_FALSE(ReadSetup());
-  EXPECT_EQ(Settings.Options[5], 800);
+  EXPECT_EQ(Settings.Options[kOptWidth], 800);
   WriteSetup("");
   EXPECT_FALSE(ReadSetup());
-  EXPECT_EQ(Settings.Options[5], 800);
+  EXPECT_EQ(Settings.Options[kOptWidth], 800);
 }
 
 TEST_F(SetupFile, SaveFromTheGameFolderWritesBesideIt) {
@@ -234,7 +234,7 @@ TEST_F(SetupFile, SaveGoesWhereStartUpEnteredTheGameFolderFrom) {
   EXPECT_EQ(platform::CurrentDir(), scratch + "elsewhere/game/");
 
   // A start folder that only carries the game folder's name, with no game folder inside.
-  App.FilesFolder.clear();
+  ResetAppState();
   fs::create_directories(scratch + "plain/117");
   ASSERT_TRUE(platform::ChangeDir(scratch + "plain/117/"));
   EXPECT_FALSE(EnterGameFolder());

@@ -39,11 +39,11 @@ TEST_F(SetupOnline, TheServerLineCountsOnlyUnderItsHeading) {
       {"[Online]\nServer = a b\n", "a b", false},
   };
   for (const Case& c : cases) {
-    App.ScoreServer.clear();
+    ResetOnlineSetup();
     WriteSetup(c.file);
     ReadSetup();
-    EXPECT_EQ(App.ScoreServer, c.server) << c.file;
-    EXPECT_EQ(OnlineConfigured(), c.usable) << c.file;
+    EXPECT_EQ(ScoreServer(), c.server) << c.file;
+    EXPECT_EQ(CanOnline(), c.usable) << c.file;
   }
 }
 
@@ -56,7 +56,7 @@ TEST_F(SetupOnline, OnlineIsWrittenBackAfterTheControls) {
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
   // Read again, written again: the same file.
-  App.ScoreServer.clear();
+  ResetOnlineSetup();
   ReadSetup();
   SaveIni();
   EXPECT_EQ(ReadText(scratch + "Setup.ini"), text);
@@ -67,7 +67,7 @@ TEST_F(SetupOnline, AFileWithoutOnlineIsWrittenWithoutIt) {
   ReadSetup();
   SaveIni();
   EXPECT_EQ(ReadText(scratch + "Setup.ini").find("Online"), std::string::npos);
-  EXPECT_FALSE(OnlineConfigured());
+  EXPECT_FALSE(CanOnline());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
+#include "game/level.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "state/app.h"
@@ -79,8 +80,8 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
         [[fallthrough]];
       case kDifficulty:
         if (phase == kDifficulty) {
-          if (modes_seen.empty() || modes_seen.back() != App.GameMode)
-            modes_seen.push_back(App.GameMode);
+          if (modes_seen.empty() || modes_seen.back() != GameMode())
+            modes_seen.push_back(GameMode());
           if (f == mark + 110) {
             EXPECT_EQ(App.InGame, 0);  // up and down never start a game
             in.TapAt(f + 1, vk::Right, 2);

@@ -9,6 +9,7 @@
 
 #include "asset_fixture.h"
 #include "functions/assets.h"
+#include "functions/badges.h"
 #include "functions/comments.h"
 #include "state/settings.h"
 
@@ -26,7 +27,8 @@ class SoundTest : public testing_support::HeadlessTest {
     ASSERT_NE(longwav, 0);
     Sound.sfx[3] = Sound.sfx[99] = shortwav;
     Sound.sfx[7] = longwav;
-    Settings.Options[11] = Settings.Options[12] = Settings.Options[13] = 50;
+    Settings.Options[kOptMasterVolume] = Settings.Options[kOptSoundVolume] =
+        Settings.Options[kOptMusicVolume] = 50;
   }
 
   platform::ChannelInfo Last() {
@@ -47,8 +49,8 @@ TEST_F(SoundTest, VolumeIsEffectTimesMasterTimesTheCallersFactor) {
       {33, 33, 1, 0.1089f}, {100, 100, 2, 1},     {80, 100, -3, 0},
   };
   for (const auto& c : cases) {
-    Settings.Options[11] = c.master;
-    Settings.Options[12] = c.effects;
+    Settings.Options[kOptMasterVolume] = c.master;
+    Settings.Options[kOptSoundVolume] = c.effects;
     PlaySFX(99, 1, c.factor, 0);
     const auto info = Last();
     EXPECT_FLOAT_EQ(info.volume, c.volume) << c.master << " " << c.effects << " " << c.factor;
@@ -110,7 +112,7 @@ TEST_F(SoundTest, NothingHappensWithoutVolumeOrSound) {
     int effects, fn;
   } cases[] = {{0, 3}, {-10, 3}, {50, 4}, {50, 0}, {50, -1}, {50, 201}, {50, 100000}};
   for (const auto& c : cases) {
-    Settings.Options[12] = c.effects;
+    Settings.Options[kOptSoundVolume] = c.effects;
     PlaySFX(c.fn, 1, 1, 0);
     EXPECT_EQ(Sound.LChan, 20) << c.effects << " " << c.fn;
   }
@@ -118,18 +120,18 @@ TEST_F(SoundTest, NothingHappensWithoutVolumeOrSound) {
 }
 
 TEST_F(SoundTest, HugeVolumesFromAHandEditedSetupStayInRange) {
-  Settings.Options[11] = 2000000000;
-  Settings.Options[12] = 2000000000;
+  Settings.Options[kOptMasterVolume] = 2000000000;
+  Settings.Options[kOptSoundVolume] = 2000000000;
   PlaySFX(3, 1, 1, 0);
   EXPECT_FLOAT_EQ(Last().volume, 1);
 }
 
 TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
   Assets.BadgeGet = longwav;
-  Sound.BadgeT[3] = "Explorer";
-  Settings.Options[12] = 0;
+  Badges.BadgeT[3] = "Explorer";
+  Settings.Options[kOptSoundVolume] = 0;
   GiveBadge(3);
-  EXPECT_EQ(Sound.Mybadges, 4);
+  EXPECT_EQ(Badges.Mybadges, 4);
   ASSERT_EQ(Comments.comments.size(), 1u);
   EXPECT_EQ(Comments.comments.back().txt, "Explorer : Badge earned");
   EXPECT_EQ(Comments.comments.back().c, 1);
@@ -140,16 +142,16 @@ TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
   EXPECT_FLOAT_EQ(info.volume, 0);
 
   // Bits 31 and 32 never survive; badge numbers outside 1 to 30 change nothing.
-  Sound.Mybadges = static_cast<int>(0xC0000001u);
+  Badges.Mybadges = static_cast<int>(0xC0000001u);
   GiveBadge(2);
-  EXPECT_EQ(Sound.Mybadges, 3);
+  EXPECT_EQ(Badges.Mybadges, 3);
   for (int bad : {0, 31, -4}) GiveBadge(bad);
-  EXPECT_EQ(Sound.Mybadges, 3);
+  EXPECT_EQ(Badges.Mybadges, 3);
   EXPECT_EQ(Comments.comments.size(), 2u);
 }
 
 TEST_F(SoundTest, MusicGetsAChannelOfItsOwnAtMusicTimesMasterVolume) {
-  Settings.Options[13] = 40;
+  Settings.Options[kOptMusicVolume] = 40;
   PlayMusic(longwav);
   const int first = Sound.MusicChannel;
   auto info = hl.audio->ChannelState(first);
@@ -162,7 +164,7 @@ TEST_F(SoundTest, MusicGetsAChannelOfItsOwnAtMusicTimesMasterVolume) {
   EXPECT_FALSE(hl.audio->ChannelState(first)->sounding);
   EXPECT_EQ(Sound.LChan, 20);  // the effect pool is not touched
 
-  Settings.Options[13] = 0;
+  Settings.Options[kOptMusicVolume] = 0;
   const int current = Sound.MusicChannel;
   PlayMusic(longwav);
   EXPECT_EQ(Sound.MusicChannel, current);

@@ -133,7 +133,7 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
   EXPECT_EQ(Mode(own + "117"), 0700);
   Debug("a line");
   SetDefaultSettings();
-  Settings.Options[12] = 37;
+  Settings.Options[kOptSoundVolume] = 37;
   SaveIni();
   auto r = std::make_shared<Scores>();
   r->Score = 4321;
@@ -152,9 +152,9 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
   EXPECT_EQ(platform::CurrentDir(), files + "117/");
 
   // And they are read back from there.
-  Settings.Options[12] = 0;
+  Settings.Options[kOptSoundVolume] = 0;
   ReadSetup();
-  EXPECT_EQ(Settings.Options[12], 37);
+  EXPECT_EQ(Settings.Options[kOptSoundVolume], 37);
   Scoreboard = ScoreState{};
   LoadScores();
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
@@ -171,8 +171,8 @@ TEST_F(WritingApart, ADamagedScoreFileIsKeptBesideIt) {
 }
 
 TEST_F(WritingApart, TheCrashGuardLivesInThePlayersFolder) {
-  Settings.Options[5] = 800;
-  Settings.Options[6] = 600;
+  Settings.Options[kOptWidth] = 800;
+  Settings.Options[kOptHeight] = 600;
   auto* sys = hl.system;
   int seen = 0, seen_with_guard = 0;
   hl.graphics->on_flip = [&](int) {
@@ -182,9 +182,9 @@ TEST_F(WritingApart, TheCrashGuardLivesInThePlayersFolder) {
   };
   // A guard left by a crash of this player's last start makes this one leave OpenGL.
   ASSERT_TRUE(platform::CreateEmptyFile(own + "117/crash.dat"));
-  Settings.Options[3] = platform::kEngineOpenGL;
+  Settings.Options[kOptEngine] = platform::kEngineOpenGL;
   ChangeRes();
-  EXPECT_EQ(Settings.Options[3], platform::kEngineAccelerated);
+  EXPECT_EQ(Settings.Options[kOptEngine], platform::kEngineAccelerated);
   EXPECT_GT(seen, 0);
   EXPECT_EQ(seen_with_guard, seen);
   EXPECT_EQ(platform::FileType(own + "117/crash.dat"), 0);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
+#include "platform/engines.h"
 #include "platform/sdl/input.h"
 #include "platform/sdl/renderer.h"
 
@@ -22,20 +24,21 @@ std::unique_ptr<Renderer> MakeSoftware(SDL_Window* window) {
   return CreateSdlRenderer(window, false);
 }
 
-// Every engine, by its number in settings slot 3. An engine whose window must be made for
-// OpenGL says so; the maker returns nothing when the engine cannot start on the window.
+// How each engine of platform/engines.h starts, by its number in settings slot 3. An
+// engine whose window must be made for OpenGL says so; the maker returns nothing when the
+// engine cannot start on the window.
 struct EngineEntry {
   int number;
-  const char* name;
   bool gl_window;
   std::unique_ptr<Renderer> (*make)(SDL_Window* window);
 };
 
 constexpr EngineEntry kEngines[] = {
-    {kEngineOpenGL, "our OpenGL batch renderer", true, CreateGlRenderer},
-    {kEngineAccelerated, "SDL's accelerated renderer (for DirectX 9)", false, MakeAccelerated},
-    {kEngineSoftware, "SDL's software renderer (for DirectX 7)", false, MakeSoftware},
+    {kEngineOpenGL, true, CreateGlRenderer},       // our OpenGL batch renderer
+    {kEngineAccelerated, false, MakeAccelerated},  // SDL's accelerated renderer
+    {kEngineSoftware, false, MakeSoftware},        // SDL's software renderer
 };
+static_assert(std::size(kEngines) == std::size(kEngineNames), "every named engine starts here");
 
 const EngineEntry* FindEngine(int number) {
   for (const EngineEntry& e : kEngines)

@@ -129,7 +129,7 @@ TEST_F(PadPlay, PluggedInWalkedPulledOutWhileHeldAndPluggedInAgain) {
       throw GameOver{};
     }
   };
-  App.GameMode = 0;
+  SetGameMode(0);
   try {
     PlayGame();
   } catch (const GameOver&) {

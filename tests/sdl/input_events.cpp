@@ -84,9 +84,9 @@ TEST_F(QuickTaps, ATapInsideThePacingWaitIsHeldForTheNextFramesReads) {
   EXPECT_FALSE(in_.KeyDown(38)) << "and only that frame";
 
   WaitAndFlip(SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT);
-  EXPECT_TRUE(in_.MouseDown(1));
+  EXPECT_TRUE(in_.MouseDown(platform::kMouseLeft));
   WaitAndFlip();
-  EXPECT_FALSE(in_.MouseDown(1));
+  EXPECT_FALSE(in_.MouseDown(platform::kMouseLeft));
 }
 
 TEST_F(QuickTaps, AnUnreadTapEndsWithTheFrameAfterIt) {
@@ -120,12 +120,12 @@ TEST(DisplayChange, ReleasesLostWhileTheWindowWasMadeAnewStillEndTheHolds) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   for (int i = 0; i < 30; ++i) sys.Delay(1);
-  EXPECT_TRUE(in.MouseDown(1)) << "held with no release: still held";
+  EXPECT_TRUE(in.MouseDown(platform::kMouseLeft)) << "held with no release: still held";
   EXPECT_TRUE(in.KeyDown(vk::Z));
 
   ASSERT_TRUE(g.OpenDisplay(640, 480, 0, 60)) << SDL_GetError();
   for (int i = 0; i < 30; ++i) sys.Delay(1);
-  EXPECT_FALSE(in.MouseDown(1)) << "the button is up on the display";
+  EXPECT_FALSE(in.MouseDown(platform::kMouseLeft)) << "the button is up on the display";
   EXPECT_FALSE(in.KeyDown(vk::Z)) << "the key is up on the keyboard";
   g.EndGraphics();
 }
@@ -148,16 +148,16 @@ TEST(DisplayChange, ARealButtonLetGoOutsideTheNewWindowReadsUp) {
   SDL_GetWindowPosition(g.Window(), &x, &y);
   const std::string inside = std::to_string(x + 400) + " " + std::to_string(y + 300);
   ASSERT_EQ(std::system(("xdotool mousemove " + inside + " mousedown 1").c_str()), 0);
-  for (int i = 0; i < 200 && !in.MouseDown(1); ++i) poll_for(10);
-  ASSERT_TRUE(in.MouseDown(1)) << "the press reached the window";
+  for (int i = 0; i < 200 && !in.MouseDown(platform::kMouseLeft); ++i) poll_for(10);
+  ASSERT_TRUE(in.MouseDown(platform::kMouseLeft)) << "the press reached the window";
 
   ASSERT_EQ(std::system("xdotool mousemove 2 2"), 0);  // where the new window will not be
   ASSERT_TRUE(g.OpenDisplay(640, 480, 0, 60)) << SDL_GetError();
   poll_for(100);
-  EXPECT_TRUE(in.MouseDown(1)) << "still held on the display";
+  EXPECT_TRUE(in.MouseDown(platform::kMouseLeft)) << "still held on the display";
   ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
   poll_for(100);
-  EXPECT_FALSE(in.MouseDown(1)) << "let go outside the window";
+  EXPECT_FALSE(in.MouseDown(platform::kMouseLeft)) << "let go outside the window";
   g.EndGraphics();
 }
 
@@ -195,14 +195,14 @@ TEST_F(InputEvents, MouseButtonsInTheGamesOrder) {
   input_.HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
   input_.HandleEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT));
   input_.HandleEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
-  EXPECT_TRUE(input_.MouseDown(2));
-  EXPECT_TRUE(input_.MouseDown(3));
-  EXPECT_FALSE(input_.MouseDown(1));
-  EXPECT_EQ(input_.MouseHit(2), 1);
-  EXPECT_EQ(input_.MouseHit(2), 0);
+  EXPECT_TRUE(input_.MouseDown(platform::kMouseRight));
+  EXPECT_TRUE(input_.MouseDown(platform::kMouseMiddle));
+  EXPECT_FALSE(input_.MouseDown(platform::kMouseLeft));
+  EXPECT_EQ(input_.MouseHit(platform::kMouseRight), 1);
+  EXPECT_EQ(input_.MouseHit(platform::kMouseRight), 0);
   input_.PollSystem();
-  EXPECT_FALSE(input_.MouseDown(2));
-  EXPECT_TRUE(input_.MouseDown(3));
+  EXPECT_FALSE(input_.MouseDown(platform::kMouseRight));
+  EXPECT_TRUE(input_.MouseDown(platform::kMouseMiddle));
 }
 
 TEST_F(InputEvents, CloseRequestSticks) {

@@ -20,7 +20,7 @@ int RunLevel(const std::vector<std::string>& args) {
     return 2;
   }
   Display = DisplayState{};
-  App.GameMode = difficulty;
+  SetGameMode(difficulty);
   GetLevel(level);
 
   int exit_x = Field.px, exit_y = Field.py;
