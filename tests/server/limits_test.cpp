@@ -12,11 +12,18 @@
 
 namespace {
 
-TEST(ServerAccounts, RegisterThenLogInWithoutKeepingThePassword) {
-  server_test::TempDir dir;
-  std::string error;
-  auto store = scored::Store::Open(dir.File("a.db"), &error);
-  ASSERT_TRUE(store) << error;
+class ServerAccounts : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    store = scored::Store::Open(dir_.File("a.db"), &error);
+    ASSERT_TRUE(store) << error;
+  }
+  server_test::TempDir dir_;
+  std::unique_ptr<scored::Store> store;
+};
+
+TEST_F(ServerAccounts, RegisterThenLogInWithoutKeepingThePassword) {
   {
     scored::Accounts accounts(*store);
     using R = scored::Accounts::Result;
@@ -43,11 +50,7 @@ TEST(ServerAccounts, RegisterThenLogInWithoutKeepingThePassword) {
 
 // A guesser elsewhere gets ten wrong passwords, then one every 6 s; the address that last
 // logged in to the account is not locked out by that.
-TEST(ServerAccounts, WrongPasswordsSlowGuessingButNotTheLastAddress) {
-  server_test::TempDir dir;
-  std::string error;
-  auto store = scored::Store::Open(dir.File("a.db"), &error);
-  ASSERT_TRUE(store) << error;
+TEST_F(ServerAccounts, WrongPasswordsSlowGuessingButNotTheLastAddress) {
   scored::Accounts accounts(*store);
   using R = scored::Accounts::Result;
   ASSERT_EQ(accounts.Check({"Anna", "open sesame"}, true, "10.0.0.1"), R::kWelcome);
@@ -64,11 +67,7 @@ TEST(ServerAccounts, WrongPasswordsSlowGuessingButNotTheLastAddress) {
 }
 
 // Two checks run and four wait; more at once are refused as busy straight away.
-TEST(ServerAccounts, ChecksPastTheQueueAreBusy) {
-  server_test::TempDir dir;
-  std::string error;
-  auto store = scored::Store::Open(dir.File("a.db"), &error);
-  ASSERT_TRUE(store) << error;
+TEST_F(ServerAccounts, ChecksPastTheQueueAreBusy) {
   scored::Accounts accounts(*store);
   std::latch start(12);
   std::atomic<int> wrong{0}, busy{0};
