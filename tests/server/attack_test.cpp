@@ -63,7 +63,7 @@ class ServerUnderAttack : public testing::Test {
   // The player fetching the table every 100 ms while `attack` runs for `time`.
   template <class Attack>
   ProbeFigures Probed(milliseconds time, Attack&& attack) {
-    auto running = attack();
+    [[maybe_unused]] auto running = attack();
     std::this_thread::sleep_for(milliseconds(300));  // the attack in full swing
     Probe probe(port(), kPlayer, TableGet(kWeek, 0), 200);
     std::this_thread::sleep_for(time);
@@ -89,22 +89,31 @@ TEST_F(ServerUnderAttack, SlowAndSilentSocketsHoldNoWorker) {
   EXPECT_EQ(f.failures, 0) << "slowest " << f.max_ms << " ms";
 }
 
-// Wrong passwords from 8 addresses, as fast as answered, each for another name: all 16
-// workers waited for the hash. Now the checks past what can be hashed are refused at once
-// (503), and fetching a table stays quick.
+// Wrong passwords for 8 accounts from 8 addresses, as fast as answered: all 16 workers waited
+// for the hash. Now the checks past what can be hashed are refused at once (503), and
+// fetching a table stays quick.
 TEST_F(ServerUnderAttack, WrongPasswordFloodLeavesTablesServed) {
   Start({});
   OneTable();
+  std::vector<std::thread> registering;
+  for (int i = 0; i < 8; ++i) {
+    registering.emplace_back([&, i] {
+      const std::string name = "Anna_" + std::to_string(i);
+      GameGet(port(), LoginGet(kWeek, name, "pass word"), LoopbackAddress(4, i).c_str());
+    });
+  }
+  for (std::thread& t : registering) t.join();
+  std::unique_ptr<RequestFlood> flood;
   const ProbeFigures f = Probed(milliseconds(3000), [&] {
-    return std::make_unique<RequestFlood>(
-        port(), [](long i) {
-          const std::string name = "Guess_" + std::to_string(i);
-          return UploadGet(kWeek, name, "guess", Record(name, 50));
-        },
+    flood = std::make_unique<RequestFlood>(
+        port(), [](long i) { return LoginGet(kWeek, "Anna_" + std::to_string(i % 8), "guess"); },
         8, 2);
+    return 0;
   });
+  const std::vector<int> replies = flood->Stop();
   EXPECT_GE(f.requests, 20);
   EXPECT_EQ(f.failures, 0) << "slowest " << f.max_ms << " ms";
+  EXPECT_GT(replies[5], 0) << "no check was refused as busy";
   // A player whose password the server has checked before logs in at once.
   EXPECT_EQ(GameGet(port(), LoginGet(kWeek, "Anna_B", "pass word"), kPlayer, 3000).status, 200);
 }
