@@ -140,7 +140,8 @@ class Connections::Loop {
     ConnList::iterator self;
     uint32_t events = 0;  // what epoll watches for it; 0: not registered
     Clock::time_point deadline;
-    std::string in;       // the head so far
+    std::string in;       // room for the head, once the connection sends
+    size_t got = 0;       // the bytes of `in` received so far
     size_t scan = 0;      // where HeadEnd continues
     std::string out;      // the reply
     size_t sent = 0;
@@ -265,7 +266,6 @@ class Connections::Loop {
       c->self = std::prev(heads_.end());
       c->deadline = Clock::now() + limits_.head_time;
       c->address = AddressKey(reinterpret_cast<sockaddr*>(&from));
-      SetEvents(c, EPOLLIN | EPOLLRDHUP);
       if (limits_.per_address > 0) {
         int& open = per_address_[c->address];
         if (open >= limits_.per_address) {
@@ -275,6 +275,10 @@ class Connections::Loop {
         ++open;
         c->counted = true;
       }
+      // The game's request is often there already, and a connection reset at once is gone:
+      // either is dealt with without waiting for the next round of events.
+      ReadMore(c);
+      if (c->phase == Phase::kHead) SetEvents(c, EPOLLIN | EPOLLRDHUP);
     }
   }
 
@@ -289,27 +293,34 @@ class Connections::Loop {
   }
 
   void ReadMore(Conn* c) {
-    // Read straight into the head's own storage: no copy of the input is left elsewhere. Being
-    // reserved, the storage is never the string's inline buffer, so views into it survive moves.
-    if (c->in.capacity() < kMaxHeadBytes + 1) c->in.reserve(kMaxHeadBytes + 1);
+    if (c->in.empty()) {
+      // Nothing is allocated for a connection until it sends: a flood of connections that
+      // send nothing, or are reset at once, costs no memory.
+      char first;
+      ssize_t n = recv(c->fd, &first, 1, MSG_PEEK);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+      if (n <= 0) return Close(c);
+      // Read straight into the head's own storage: no copy of the input is left elsewhere.
+      // Being this large, the storage is never the string's inline buffer, so views into it
+      // survive moves.
+      c->in.resize(kMaxHeadBytes + 1);
+    }
     while (true) {
-      const size_t had = c->in.size();
-      const size_t room = kMaxHeadBytes + 1 - had;
-      c->in.resize(had + room);
-      ssize_t n = recv(c->fd, c->in.data() + had, room, 0);
-      c->in.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
+      ssize_t n = recv(c->fd, c->in.data() + c->got, c->in.size() - c->got, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) return;
       if (n <= 0) return Close(c);  // gone before its head was complete
-      const size_t end = HeadEnd(c->in, c->scan);
-      if (end > kMaxHeadBytes || (end == 0 && c->in.size() > kMaxHeadBytes)) {
+      c->got += static_cast<size_t>(n);
+      const std::string_view got(c->in.data(), c->got);
+      const size_t end = HeadEnd(got, c->scan);
+      if (end > kMaxHeadBytes || (end == 0 && c->got > kMaxHeadBytes)) {
         return Refuse(c, 431, "request too large");
       }
       if (end > 0) {
         c->in.resize(end);  // what follows the head is dropped (a GET has no body)
         return Dispatch(c);
       }
-      c->scan = HeadScanFrom(c->in);
+      c->scan = HeadScanFrom(got);
     }
   }
 
