@@ -35,7 +35,7 @@ Scores Record(const std::string& name, int64_t score) {
   Scores r;
   r.Score = score;
   r.Name = name;
-  r.Timestamp = 64612319400 + score;
+  r.Timestamp = 64612319400;
   return r;
 }
 
@@ -231,10 +231,14 @@ TEST_F(ServerUnderAttack, NoPasswordInMemoryAndNoCoreFile) {
   const std::vector<std::string> secrets = {
       password, login.substr(login.find("input=") + 6, 64),
       upload.substr(upload.find("Input=") + 6, 64)};
+  // Mappings are read in pieces that overlap by a secret's length; huge reserved ones (such
+  // as a sanitizer's shadow memory) hold nothing the server wrote.
+  constexpr uint64_t kPiece = 8 << 20, kOverlap = 256, kHuge = 1ull << 30;
   std::ifstream maps(proc + "/maps");
   std::ifstream memory(proc + "/mem", std::ios::binary);
   ASSERT_TRUE(memory) << "can't read the server's memory";
   size_t scanned = 0;
+  std::string bytes;
   while (std::getline(maps, line)) {
     std::istringstream fields(line);
     std::string range, perms;
@@ -242,13 +246,16 @@ TEST_F(ServerUnderAttack, NoPasswordInMemoryAndNoCoreFile) {
     if (perms[0] != 'r' || line.find("[vvar]") != std::string::npos) continue;
     const uint64_t from = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
     const uint64_t to = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
-    std::string bytes(to - from, '\0');
-    memory.clear();
-    memory.seekg(static_cast<std::streamoff>(from));
-    if (!memory.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) continue;
-    scanned += bytes.size();
-    for (const std::string& secret : secrets) {
-      EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << line;
+    if (to - from > kHuge) continue;
+    for (uint64_t at = from; at < to; at += kPiece) {
+      bytes.resize(std::min(kPiece + kOverlap, to - at));
+      memory.clear();
+      memory.seekg(static_cast<std::streamoff>(at));
+      if (!memory.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) break;
+      scanned += bytes.size();
+      for (const std::string& secret : secrets) {
+        EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << line;
+      }
     }
   }
   EXPECT_GT(scanned, 1u << 20);
