@@ -3,7 +3,13 @@
 // clients that connect once per request as the game does. Prints requests per second and the
 // 50th and 99th percentile latency. The server runs as its own process (build/vornic-scored)
 // with the rate limit off, on a database in a fresh temporary folder.
+//
+// `scored_bench attacks [SECONDS]`: the server with its default limits under each attack in
+// turn for SECONDS (default 10), from the loopback addresses, while a well-behaved player on
+// another address fetches a table every 100 ms with a 3 s time-out, as the game does. Prints
+// the player's failures and latencies for each attack.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/testkit/attack.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
 
@@ -71,18 +78,95 @@ void Print(const char* what, int clients, int count, const Figures& f) {
 Scores Record(int i) {
   Scores r;
   r.Name = kName;
-  r.Score = 1000 + (i * 7919) % 100000;
+  r.Score = 50 * (20 + (i * 7919) % 2000);  // a score a game can reach
   r.Timestamp = 64612319400 + i;
   return r;
 }
 
+// Each attack with the player probing; the attack starts 0.5 s before the player does.
+int Attacks(const std::string& dir, int seconds) {
+  std::string error;
+  auto server = ServerProcess::Start(dir + "/attacks.db", {}, &error);
+  if (!server) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const int port = server->port();
+  const char* player = "127.0.0.3";
+  if (GameGet(port, LoginGet(kWeek, kName, kPassword), player).status != 200 ||
+      GameGet(port, UploadGet(kWeek, kName, kPassword, Record(0)), player).status != 200) {
+    return 1;
+  }
+  std::printf("vornic-scored on 127.0.0.1 with its default limits, %u hardware threads; a player "
+              "on %s fetches a table every 100 ms (3 s time-out) for %d s during each attack\n",
+              std::thread::hardware_concurrency(), player, seconds);
+  auto probe = [&](const char* what, auto attack) {
+    auto running = attack();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Probe p(port, player, TableGet(kWeek, 0), 200);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    ProbeFigures f = p.Stop();
+    std::printf("%-58s %4d requests %3d failed  p50 %6.1f ms  p99 %6.1f ms  max %6.1f ms\n", what,
+                f.requests, f.failures, f.p50_ms, f.p99_ms, f.max_ms);
+    std::fflush(stdout);
+    return running;
+  };
+  probe("no attack", [] { return 0; });
+  probe("16 sockets from 2 addresses, a byte a second each",
+        [&] { return std::make_unique<SlowSockets>(port, 16, 2, true); });
+  probe("1,000 sockets from 64 addresses, a byte a second each",
+        [&] { return std::make_unique<SlowSockets>(port, 1000, 64, true); });
+  probe("1,000 silent sockets from 64 addresses",
+        [&] { return std::make_unique<SlowSockets>(port, 1000, 64, false); });
+  {
+    std::unique_ptr<ConnectFlood> flood;
+    probe("connect-and-reset, 20,000 a second asked, 64 addresses", [&] {
+      flood = std::make_unique<ConnectFlood>(port, 20000, 64);
+      return 0;
+    });
+    std::printf("%-58s %.0f connections a second made\n", "", flood->Stop());
+  }
+  {
+    std::unique_ptr<RequestFlood> flood;
+    probe("wrong passwords of new names, 8 addresses x 2 clients", [&] {
+      flood = std::make_unique<RequestFlood>(
+          port, [](long i) {
+            const std::string name = "Guess_" + std::to_string(i);
+            return UploadGet(kWeek, name, "guess", Record(static_cast<int>(i)));
+          },
+          8, 2);
+      return 0;
+    });
+    std::vector<int> replies = flood->Stop();
+    std::printf("%-58s replies: %d 4xx, %d 5xx, %d none\n", "", replies[4], replies[5], replies[0]);
+  }
+  std::string ranges = "bytes=0-0";
+  for (int i = 0; i < 500; ++i) ranges += ",0-1";
+  const size_t plain = Exchange(port, "GET /" + TableGet(kWeek, 0) + " HTTP/1.0\n\n").size();
+  const size_t ranged =
+      Exchange(port, "GET /" + TableGet(kWeek, 0) + " HTTP/1.0\nRange: " + ranges + "\n\n").size();
+  std::printf("%-58s %zu bytes; without ranges %zu bytes\n", "a request with 501 ranges", ranged,
+              plain);
+  return server->Kill(SIGTERM) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "scored-bench-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return 1;
   const std::string dir = pattern;
+  if (argc > 1 && std::string(argv[1]) == "attacks") {
+    // A thousand sockets and the flood's: all the descriptors this process may have.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    const int status = Attacks(dir, argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
+    std::filesystem::remove_all(dir);
+    return status;
+  }
   int status = 0;
   {
     std::string error;

@@ -1,15 +1,12 @@
-// The score server's HTTP side: the three endpoints the game calls, on cpp-httplib.
-//
-// The game writes its request lines ended by a bare line feed, which the library refuses, so
-// each connection's request head is read here first (at most 8 KiB, within a time limit), its
-// line ends made CR LF, and the library parses and answers it. One request per connection,
-// as the game makes them; the connection then closes.
+// The score server's HTTP side: the three endpoints the game calls, over the connections of
+// server/connections.h. One request per connection, as the game makes them.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "server/accounts.h"
+#include "server/connections.h"
 #include "server/rate_limit.h"
 #include "server/store.h"
 
@@ -34,11 +31,26 @@ class ScoreServer {
   bool Run();
   // True from the moment Run serves until it stops. A Stop before that has no effect.
   bool Running() const;
+  // Run returns once the requests already read are answered (within 2 s).
   void Stop();
 
  private:
-  class Http;
-  std::unique_ptr<Http> http_;
+  std::string Answer(Request& request);
+  std::string Login(const Request& request);
+  std::string Upload(const Request& request);
+  std::string Table(std::string_view week, std::string_view key);
+  bool WeekIs(std::optional<std::string_view> week) const;
+  // The slow password hash is what a flood of made-up logins would cost: an address gets a
+  // tenth of its request rate of those.
+  bool MayHash(const Request& request, const Account& account);
+  std::string CheckFailed(Accounts::Result result);
+
+  Store& store_;
+  Accounts& accounts_;
+  ServerConfig config_;
+  RateLimiter limiter_;
+  RateLimiter hash_limiter_;
+  Connections connections_;
 };
 
 }  // namespace scored

@@ -1,4 +1,6 @@
 // vornic-scored: the score server of the game's online panel.
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -27,9 +29,28 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// No core file: it would hold passwords and requests of the moment. Not dumpable also keeps
+// other processes of the same user from reading this one's memory.
+void KeepMemoryPrivate() {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
+
+// Idle sockets cost a descriptor each: take all the system allows this process.
+void RaiseDescriptorLimit() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepMemoryPrivate();
+  RaiseDescriptorLimit();
   std::string error;
   std::optional<scored::Options> options =
       scored::ReadOptions(std::vector<std::string>(argv + 1, argv + argc), &error);

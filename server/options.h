@@ -24,7 +24,8 @@ inline constexpr char kUsage[] =
     "  --listen ADDRESS  the address to listen on (default 127.0.0.1, this machine only)\n"
     "  --motd FILE       the message of the day, at most 19 lines\n"
     "  --week W          the game's catalogue number to serve (default 117)\n"
-    "  --rate N          requests per second per client address, bursts of 2N (default 20;\n"
+    "  --rate N          requests per second per client address (IPv6: per /64), bursts of 2N\n"
+    "                    and 8 connections open at once (default 20;\n"
     "                    0 turns the limit off)\n"
     "  --threads N       worker threads (default 16)\n"
     "  --help            this text\n";

@@ -1,7 +1,10 @@
 // The score server's reading of the game's messages and the texts it answers with.
 #include "server/protocol.h"
 
+#include <cctype>
+
 #include "functions/score_keys.h"
+#include "server/wipe.h"
 
 namespace scored {
 
@@ -30,17 +33,27 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 // Unscrambles with the game key (an empty key) or `key`; nothing when a check fails.
 std::optional<std::string> Open(std::string_view hex, const std::string& key) {
   if (!IsScrambledHex(hex)) return std::nullopt;
-  std::string plain = Unscramble(std::string(hex), key);
+  std::string scrambled(hex);
+  std::string plain = Unscramble(scrambled, key);
+  Wipe(scrambled);
   if (plain == "XXX") return std::nullopt;
   return plain;
 }
 
+// Wipes the text it holds when it goes.
+struct WipedText {
+  std::optional<std::string> text;
+  ~WipedText() {
+    if (text) Wipe(*text);
+  }
+};
+
 // "name|block[|rest]": the outer name, the account inside the block (whose name must be the
 // outer one) and what follows the block.
 std::optional<Account> OpenAccount(std::string_view hex, std::string* rest) {
-  std::optional<std::string> outer = Open(hex, "");
-  if (!outer) return std::nullopt;
-  std::string_view text = *outer;
+  WipedText outer{Open(hex, "")};
+  if (!outer.text) return std::nullopt;
+  std::string_view text = *outer.text;
   size_t bar = text.find('|');
   if (bar == std::string_view::npos) return std::nullopt;
   std::string_view name = text.substr(0, bar);
@@ -53,11 +66,12 @@ std::optional<Account> OpenAccount(std::string_view hex, std::string* rest) {
   } else if (end != std::string_view::npos) {
     return std::nullopt;
   }
-  std::optional<std::string> inner = Open(block, RegKey);
-  if (!inner) return std::nullopt;
-  size_t inner_bar = inner->find('|');
-  if (inner_bar == std::string::npos || inner->substr(0, inner_bar) != name) return std::nullopt;
-  return Account{std::string(name), inner->substr(inner_bar + 1)};
+  WipedText inner{Open(block, RegKey)};
+  if (!inner.text) return std::nullopt;
+  std::string_view account = *inner.text;
+  size_t inner_bar = account.find('|');
+  if (inner_bar == std::string::npos || account.substr(0, inner_bar) != name) return std::nullopt;
+  return Account{std::string(name), std::string(account.substr(inner_bar + 1))};
 }
 
 }  // namespace
@@ -94,7 +108,17 @@ bool NameAllowed(std::string_view name) {
     if (c < ' ' || c > '~' || c == '|') return false;
     if (kAccountFieldCharacters.find(c) != std::string_view::npos) return false;
   }
-  return true;
+  return !ReadsAsNoTable(name);
+}
+
+bool ReadsAsNoTable(std::string_view text) {
+  constexpr std::string_view kHead = "<HEAD>";
+  for (size_t i = 0; i + kHead.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < kHead.size() && std::toupper(static_cast<unsigned char>(text[i + k])) == kHead[k]) ++k;
+    if (k == kHead.size()) return true;
+  }
+  return false;
 }
 
 bool PasswordAllowed(std::string_view password) { return password.size() >= kMinPasswordLength; }
@@ -106,7 +130,10 @@ std::optional<Upload> ReadUpload(std::string_view hex) {
   std::optional<Account> account = OpenAccount(hex, &text);
   if (!account) return std::nullopt;
   std::optional<Scores> record = ReadRecordText(text, account->name);
-  if (!record) return std::nullopt;
+  if (!record) {
+    Wipe(account->password);
+    return std::nullopt;
+  }
   return Upload{std::move(*account), std::move(*record)};
 }
 
@@ -115,11 +142,11 @@ std::optional<Scores> ReadRecordText(std::string_view text, std::string_view nam
   if (parts.size() != kRecordFields + 1 + kBestFields) return std::nullopt;
   if (parts[kRecordFields] != BestMarker || !NameAllowed(name)) return std::nullopt;
   // Score, (name), Badges, Timestamp, Level, GameMode, GameFlags, Quit.
-  const int64_t highest[kRecordFields] = {kInt64Max, 0,         kInt32Max, kInt64Max,
-                                          kMaxLevel, 2,         kMaxFlags, 1};
+  const int64_t highest[kRecordFields] = {kMaxScore, 0, kInt32Max, kInt64Max, 0, 2, 0, 1};
   int64_t v = 0;
   for (int i = 0; i < kRecordFields; ++i) {
     if (i != 1 && !ReadDecimal(parts[i], 0, highest[i], &v)) return std::nullopt;
+    if (i == 0 && v % kScoreStep != 0) return std::nullopt;
   }
   for (int k = 1; k <= kBestFields; ++k) {
     if (!ReadDecimal(parts[kRecordFields + k], 0, kInt32Max, &v)) return std::nullopt;

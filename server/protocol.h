@@ -17,8 +17,12 @@ inline constexpr int kMaxNameLength = 20;
 inline constexpr int kMinPasswordLength = 4;
 inline constexpr int kTableSize = 30;      // a table keeps its best 30 records
 inline constexpr int kMaxMotdLines = 19;   // the game shows at most 19 lines
-inline constexpr int kMaxLevel = 9;        // above 9, 100 x level runs into 1000 x flags
-inline constexpr int kMaxFlags = 2147482;  // so that the table key stays a 32-bit number
+// A game scores 5000 less 50 per step left and 250 per crumbled tile for each level, in a
+// 32-bit score: so a score is a multiple of 50 from 0 to the largest such 32-bit number.
+inline constexpr int64_t kScoreStep = 50;
+inline constexpr int64_t kMaxScore = 2147483600;
+// The game writes level and flags 0 only, so its tables are those of the three difficulties.
+inline constexpr int64_t kMaxTableKey = 2;
 
 // The answers the game recognises.
 inline constexpr char kWelcome[] = "Welcome!";
@@ -36,6 +40,8 @@ struct Upload {
   Scores record;
 };
 
+// The messages below hold the password: the texts made from them on the way are wiped.
+
 // Non-empty, even length, digits 0-9 and A-F only (what Scramble writes).
 bool IsScrambledHex(std::string_view text);
 
@@ -44,8 +50,11 @@ bool IsScrambledHex(std::string_view text);
 bool ReadDecimal(std::string_view text, int64_t lo, int64_t hi, int64_t* out);
 
 // 4 to 20 characters from the printable ASCII range, none of the account-field characters the
-// game replaces by "_", no "|", no space at either end.
+// game replaces by "_", no "|", no space at either end, and nothing that reads as no table.
 bool NameAllowed(std::string_view name);
+// True when the game would take a reply holding `text` for "no table": it holds "<HEAD>" in
+// any letter case.
+bool ReadsAsNoTable(std::string_view text);
 // At least 4 characters.
 bool PasswordAllowed(std::string_view password);
 
@@ -56,8 +65,8 @@ std::optional<Account> ReadLogin(std::string_view hex);
 
 // The upload message: as the login message with "|" + the record text after the block.
 // Nothing when the message is malformed or the record fails a check: eight fields, the
-// best-list marker, thirty Best values, each number in its range (difficulty 0 to 2, level
-// 0 to 9) and the text exactly as the game writes it. The record comes back under the
+// best-list marker, thirty Best values, each number in its range (a score a game can reach,
+// difficulty 0 to 2, level and flags 0) and the text exactly as the game writes it. The record comes back under the
 // account's name, whatever name it carried.
 std::optional<Upload> ReadUpload(std::string_view hex);
 

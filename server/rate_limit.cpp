@@ -13,9 +13,7 @@ constexpr size_t kMaxAddresses = 10000;
 
 }  // namespace
 
-bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
-  if (rate_ <= 0) return true;
-  std::lock_guard<std::mutex> lock(mutex_);
+RateLimiter::Bucket& RateLimiter::Refilled(const std::string& address, Clock::time_point now) {
   auto refilled = [&](const Bucket& b) {
     std::chrono::duration<double> idle = now - b.last;
     return std::min(burst_, b.tokens + idle.count() * rate_);
@@ -28,9 +26,22 @@ bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
   Bucket& b = it->second;
   b.tokens = refilled(b);
   b.last = now;
+  return b;
+}
+
+bool RateLimiter::Allow(const std::string& address, Clock::time_point now) {
+  if (rate_ <= 0) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  Bucket& b = Refilled(address, now);
   if (b.tokens < 1) return false;
   b.tokens -= 1;
   return true;
+}
+
+bool RateLimiter::Ready(const std::string& address, Clock::time_point now) {
+  if (rate_ <= 0) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return Refilled(address, now).tokens >= 1;
 }
 
 }  // namespace scored

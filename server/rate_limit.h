@@ -1,4 +1,5 @@
-// Requests per client address: a token bucket each, refilled at a steady rate up to a burst.
+// Requests per client address (or tries per account name): a token bucket each, refilled at a
+// steady rate up to a burst.
 #pragma once
 #include <chrono>
 #include <mutex>
@@ -14,12 +15,16 @@ class RateLimiter {
   RateLimiter(double per_second, double burst) : rate_(per_second), burst_(burst) {}
   // Takes one token of `address`'s bucket; false when it is empty.
   bool Allow(const std::string& address, Clock::time_point now = Clock::now());
+  // True when `address`'s bucket holds a token, without taking it.
+  bool Ready(const std::string& address, Clock::time_point now = Clock::now());
 
  private:
   struct Bucket {
     double tokens;
     Clock::time_point last;
   };
+  // The bucket of `address`, refilled up to `now`; the caller holds mutex_.
+  Bucket& Refilled(const std::string& address, Clock::time_point now);
   double rate_, burst_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;

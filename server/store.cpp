@@ -36,6 +36,12 @@ CREATE INDEX IF NOT EXISTS scores_rank ON scores(week, tkey, score DESC, stamp, 
 // The order of a table: highest score first, the earlier game first on equal scores.
 #define RANK_ORDER " ORDER BY score DESC, stamp, id "
 
+// The records served. Records kept by an older server that checked less (a score no game can
+// reach, a name the game would take for "no table") are not, and go when the table changes.
+const std::string kVisible = " AND score BETWEEN 0 AND " + std::to_string(kMaxScore) +
+                             " AND score % " + std::to_string(kScoreStep) +
+                             " = 0 AND instr(upper(fields), '<HEAD>') = 0 ";
+
 bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -103,7 +109,7 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::string* error) 
   struct {
     sqlite3* db;
     std::unique_ptr<Statement>* slot;
-    const char* sql;
+    std::string sql;
   } const statements[] = {
       {w, &store->insert_account_,
        "INSERT OR IGNORE INTO accounts(name, hash, created) VALUES(?, ?, strftime('%s','now'))"},
@@ -112,16 +118,16 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::string* error) 
        "VALUES(?, ?, ?, ?, ?, ?, ?)"},
       {w, &store->prune_,
        "DELETE FROM scores WHERE week = ?1 AND tkey = ?2 AND id NOT IN "
-       "(SELECT id FROM scores WHERE week = ?1 AND tkey = ?2" RANK_ORDER "LIMIT ?3)"},
+       "(SELECT id FROM scores WHERE week = ?1 AND tkey = ?2" + kVisible + RANK_ORDER "LIMIT ?3)"},
       {w, &store->ranked_,
        "SELECT 1 FROM scores WHERE week = ? AND tkey = ? AND fields = ? AND best = ?"},
       {store->reader_, &store->select_account_, "SELECT hash FROM accounts WHERE name = ?"},
       {store->reader_, &store->select_table_,
-       "SELECT fields, best FROM scores WHERE week = ? AND tkey = ?" RANK_ORDER},
+       "SELECT fields, best FROM scores WHERE week = ? AND tkey = ?" + kVisible + RANK_ORDER},
   };
   for (const auto& s : statements) {
     *s.slot = std::make_unique<Statement>();
-    if (sqlite3_prepare_v2(s.db, s.sql, -1, &(*s.slot)->stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(s.db, s.sql.c_str(), -1, &(*s.slot)->stmt, nullptr) != SQLITE_OK) {
       return fail(s.db);
     }
   }

@@ -39,11 +39,12 @@ class Store {
   enum class Stored { kRanked, kNotRanked, kFailed };
   // Adds `r` to the table `key` of `week` and keeps that table's best 30 (highest score
   // first, the earlier game first on equal scores). The same record sent again is kept once.
-  // kNotRanked when it is not among the 30.
+  // kNotRanked when it is not among the 30. Records no longer accepted (kept by an older
+  // server) are dropped from the table.
   Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account);
 
   // The table's text (TableLines of each record, best first, joined by line feeds), or
-  // nothing when no record has that key.
+  // nothing when no record has that key. Records no longer accepted are left out.
   std::optional<std::string> TableText(int week, int64_t key);
 
  private:

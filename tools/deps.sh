@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev
           libvorbis-dev libogg-dev libgl-dev libgl1-mesa-dri
-          libcpp-httplib-dev libsqlite3-dev libsodium-dev libx11-dev)
+          libsqlite3-dev libsodium-dev libx11-dev)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core)
 fi

@@ -1,20 +1,57 @@
-// Fuzz target for the score server's reading of requests: the scrambled login and upload
-// messages as they come off the wire, and, scrambled here as the game would so that the
-// checks are passed, the account and the record text inside them.
+// Fuzz target for the score server's reading of requests: the request head as it comes off
+// the wire (whole and in pieces), the scrambled login and upload messages, and, scrambled
+// here as the game would so that the checks are passed, the account and the record text
+// inside them.
+#include <algorithm>
 #include <string>
 
 #include "functions/score_keys.h"
 #include "fuzz/targets/input.h"
 #include "fuzz/targets/targets.h"
+#include "server/http_head.h"
 #include "server/protocol.h"
 
 namespace fuzz {
+
+namespace {
+
+// The head reader: its end found alike whatever pieces the bytes come in, and a head it takes
+// is a GET of a path, with query values that are whole parameters.
+void FuzzHead(const std::string& bytes, size_t piece) {
+  const size_t end = scored::HeadEnd(bytes);
+  if (end > bytes.size()) Fail("server: a head ends past its bytes");
+  size_t from = 0, found = 0;
+  for (size_t n = 0; n < bytes.size() && found == 0;) {
+    n = std::min(bytes.size(), n + piece);
+    const std::string_view part(bytes.data(), n);
+    found = scored::HeadEnd(part, from);
+    from = scored::HeadScanFrom(part);
+  }
+  if (found != end) Fail("server: a head's end depends on the pieces it came in");
+  scored::RequestHead head;
+  if (end == 0 || scored::ReadHead(std::string_view(bytes).substr(0, end), &head) != 0) return;
+  if (head.method != "GET" || head.path.empty() || head.path[0] != '/')
+    Fail("server: a head was taken that is no GET of a path");
+  if (head.path.find('?') != std::string_view::npos || head.query.find(' ') != std::string_view::npos)
+    Fail("server: a target was split wrongly");
+  for (const char* name : {"input", "Input", "week"}) {
+    auto value = scored::QueryValue(head.query, name);
+    if (value && value->find('&') != std::string_view::npos)
+      Fail("server: a query value runs into the next parameter");
+  }
+}
+
+}  // namespace
 
 int FuzzServer(const uint8_t* data, size_t size) {
   Input in(data, size);
   const std::string name = in.Text(24);
   const std::string password = in.Text(16);
   const std::string text = in.Rest();
+  // The size of the pieces the head comes in, chosen by the lengths read first.
+  const size_t piece = 1 + (name.size() * 17 + password.size()) % 64;
+
+  FuzzHead(text, piece);
 
   scored::ReadLogin(text);
   scored::ReadUpload(text);

@@ -15,13 +15,19 @@ struct Reply {
   std::string body;  // the body as the game extracts it
 };
 
-// Sends `bytes` to 127.0.0.1:`port` and reads until the server closes (10 s at most). The
-// connection comes from `source`, another loopback address such as "127.0.0.2", when given.
-std::string Exchange(int port, const std::string& bytes, const char* source = nullptr);
+// A socket connected to 127.0.0.1:`port`, from `source` (another loopback address such as
+// "127.0.0.2") when given; -1 when the connection failed.
+int Connect(int port, const char* source = nullptr);
+
+// Sends `bytes` to 127.0.0.1:`port` and reads until the server closes (`timeout_ms` in all at
+// most). The connection comes from `source` when given.
+std::string Exchange(int port, const std::string& bytes, const char* source = nullptr,
+                     int timeout_ms = 10000);
 
 // "GET /" + `get` + " HTTP/1.0" and the game's two header lines: `get` is the text the game
 // passes to its HTTP client, such as LoginGet(...), so the target starts with two slashes.
-Reply GameGet(int port, const std::string& get);
+Reply GameGet(int port, const std::string& get, const char* source = nullptr,
+              int timeout_ms = 10000);
 
 // The body as the game takes it from a reply (ReplyLines, then ReplyBody).
 std::string GameBody(const std::string& raw);

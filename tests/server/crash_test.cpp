@@ -1,13 +1,17 @@
 // Nothing acknowledged is lost: the server is killed with SIGKILL in the middle of a stream
 // of uploads from several clients, restarted on the same database, and every upload it had
-// answered "Score Saved" must be in its table.
+// answered "Score Saved" must be in its table unless 30 better ones have pushed it out. The
+// scores rise with every upload, so the last ones acknowledged before the kill, those most at
+// risk, are the ones the table must hold.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "server/testkit/game_client.h"
@@ -30,7 +34,6 @@ TEST(ServerCrash, AcknowledgedScoresSurviveKill9) {
   ASSERT_TRUE(server) << error;
   ASSERT_EQ(GameGet(server->port(), LoginGet(kWeek, "Anna_B", "pass word")).status, 200);
 
-  // Each upload goes to its own table (flags = its number), so each must stay in it.
   std::mutex mutex;
   std::vector<int> acknowledged;
   std::atomic<int> answered{0};
@@ -38,11 +41,11 @@ TEST(ServerCrash, AcknowledgedScoresSurviveKill9) {
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
       for (int i = 0; i < kMaxUploads; ++i) {
-        int n = c * kMaxUploads + i + 1;
+        int n = i * kClients + c + 1;
         Scores r;
         r.Name = "Anna_B";
-        r.Score = n;
-        r.GameFlags = n;
+        r.Score = 50 * n;
+        r.Timestamp = n;
         Reply reply = GameGet(server->port(), UploadGet(kWeek, "Anna_B", "pass word", r));
         if (reply.status == 0) return;  // the server is gone
         if (reply.body == "Score Saved") {
@@ -64,9 +67,17 @@ TEST(ServerCrash, AcknowledgedScoresSurviveKill9) {
 
   server = ServerProcess::Start(db, {"--rate", "0"}, &error);
   ASSERT_TRUE(server) << error;
+  // Two lines a record: the fields, starting with the score, then the Best values.
+  std::vector<int64_t> kept;
+  std::istringstream lines(GameGet(server->port(), TableGet(kWeek, 0)).body);
+  std::string fields, best;
+  while (std::getline(lines, fields) && std::getline(lines, best)) kept.push_back(std::stoll(fields));
+  ASSERT_EQ(kept.size(), 30u);
+  const int64_t lowest = *std::min_element(kept.begin(), kept.end());
   for (int n : acknowledged) {
-    Reply table = GameGet(server->port(), TableGet(kWeek, 1000LL * n));
-    EXPECT_EQ(table.status, 200) << "upload " << n << " was acknowledged but is gone";
+    if (50 * n < lowest) continue;
+    EXPECT_NE(std::find(kept.begin(), kept.end(), 50 * n), kept.end())
+        << "upload " << n << " was acknowledged but is gone";
   }
   EXPECT_EQ(GameGet(server->port(), LoginGet(kWeek, "Anna_B", "pass word")).status, 200);
 }

@@ -15,6 +15,7 @@
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
+#include "server/http_head.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
 #include "temp_dir.h"
@@ -126,10 +127,10 @@ TEST_F(ServerEndpoints, UploadsMakeTheTableTheGameReads) {
 
 TEST_F(ServerEndpoints, UploadNeedsTheAccountsPassword) {
   ASSERT_EQ(Login("Anna_B", "pass word").status, 200);
-  Reply wrong = Upload("Anna_B", "guess", Record("Anna_B", 10));
+  Reply wrong = Upload("Anna_B", "guess", Record("Anna_B", 50));
   EXPECT_EQ(wrong.status, 403);
   EXPECT_EQ(wrong.body, "WRONG PASSWORD");
-  Reply unknown = Upload("Nobody", "pass word", Record("Nobody", 10));
+  Reply unknown = Upload("Nobody", "pass word", Record("Nobody", 50));
   EXPECT_EQ(unknown.status, 403);
   EXPECT_EQ(Get(TableGet(kWeek, 0)).status, 404);
   EXPECT_EQ(Login("Nobody", "anything").body.rfind("Welcome!", 0), 0u);  // upload registered no one
@@ -158,7 +159,7 @@ TEST_F(ServerEndpoints, AnUploadIsRankedUnderTheUploadersAccount) {
 TEST_F(ServerEndpoints, NamesWithSqlHtmlAndShellCharactersComeBackLiterally) {
   const std::string name = "<b>$(id)%_=`x` ok";
   ASSERT_EQ(Login(name, "pass word").status, 200);
-  ASSERT_EQ(Upload(name, "pass word", Record(name, 10)).status, 200);
+  ASSERT_EQ(Upload(name, "pass word", Record(name, 50)).status, 200);
   std::vector<Scores> records = GameTable(Get(TableGet(kWeek, 0)).body);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Name, name);
@@ -166,15 +167,20 @@ TEST_F(ServerEndpoints, NamesWithSqlHtmlAndShellCharactersComeBackLiterally) {
 
 TEST_F(ServerEndpoints, BadRequestsGetOneLineAndChangeNothing) {
   ASSERT_EQ(Login("Anna_B", "pass word").status, 200);
-  ASSERT_EQ(Upload("Anna_B", "pass word", Record("Anna_B", 10)).status, 200);
+  ASSERT_EQ(Upload("Anna_B", "pass word", Record("Anna_B", 50)).status, 200);
   const std::string table_before = Get(TableGet(kWeek, 0)).raw;
 
-  const std::string good = UploadRecordText(Record("Anna_B", 99));
+  const std::string good = UploadRecordText(Record("Anna_B", 100));
   const std::string hex = UploadInput("Anna_B", "pass word", good);
   std::string flipped = hex;
   flipped[20] = flipped[20] == '0' ? '1' : '0';
   const std::string seven_fields = good.substr(good.find('|') + 1);
   const std::string scores = "/quorbit/scores.php?Week=117&Input=";
+  auto changed = [](void (*change)(Scores&)) {
+    Scores r = Record("Anna_B", 100);
+    change(r);
+    return UploadGet(kWeek, "Anna_B", "pass word", r);
+  };
   const struct {
     const char* what;
     std::string get;
@@ -187,7 +193,15 @@ TEST_F(ServerEndpoints, BadRequestsGetOneLineAndChangeNothing) {
                                             "|" + good, RegKey)},
       {"block key wrong", scores + Scramble("Anna_B|" + Scramble("Anna_B|pass word") + "|" + good)},
       {"short fields", scores + UploadInput("Anna_B", "pass word", seven_fields)},
-      {"difficulty 3", UploadGet(kWeek, "Anna_B", "pass word", Record("Anna_B", 99, 3))},
+      {"difficulty 3", UploadGet(kWeek, "Anna_B", "pass word", Record("Anna_B", 100, 3))},
+      // A game scores in steps of 50 and in 32 bits, and writes level and flags 0 only.
+      {"score off the steps", changed([](Scores& r) { r.Score = 125; })},
+      {"score past 32 bits", changed([](Scores& r) { r.Score = 2147483650; })},
+      {"score of 64 bits", changed([](Scores& r) { r.Score = INT64_MAX; })},
+      {"level 1", changed([](Scores& r) { r.Level = 1; })},
+      {"flags 1", changed([](Scores& r) { r.GameFlags = 1; })},
+      {"table of a level", TableGet(kWeek, 100)},
+      {"table past the difficulties", TableGet(kWeek, 3)},
       {"another week", "/quorbit/scores.php?Week=118&Input=" + hex},
       {"no week", "/quorbit/scores.php?Input=" + hex},
       {"two weeks", "/quorbit/scores.php?Week=117&Week=118&Input=" + hex},
@@ -206,7 +220,7 @@ TEST_F(ServerEndpoints, BadRequestsGetOneLineAndChangeNothing) {
     Reply r = Get(c.get);
     if (r.status == 0) {
       // Only the oversized request may be cut off instead of answered.
-      EXPECT_GT(c.get.size(), 8192u) << c.what;
+      EXPECT_GT(c.get.size(), scored::kMaxHeadBytes) << c.what;
     } else {
       EXPECT_GE(r.status, 400) << c.what;
       EXPECT_LT(r.status, 500) << c.what;
@@ -219,6 +233,8 @@ TEST_F(ServerEndpoints, BadRequestsGetOneLineAndChangeNothing) {
   EXPECT_EQ(Login("Anna-B", "anything").status, 403);
   // Raw bytes that are no request at all, and one that never ends its head.
   for (const std::string& raw : {std::string("\n\n"), std::string("HELLO\n\n"),
+                                 std::string("GET /quorbit/tables/117/0.txt HTTP/1.0\n"
+                                             "Host: a\nHost: b\n\n"),
                                  std::string("GET ") + std::string(9000, '/') + " HTTP/1.0\n\n",
                                  std::string("POST /quorbit/login.php HTTP/1.0\nContent-Length: "
                                              "100000\n\n") + std::string(100000, 'x')}) {
@@ -227,6 +243,13 @@ TEST_F(ServerEndpoints, BadRequestsGetOneLineAndChangeNothing) {
       EXPECT_EQ(reply.rfind("HTTP/1.1 4", 0), 0u) << reply;
     }
   }
+  // HTTP/1.1 names its host; HTTP/1.0, as the game speaks it, need not.
+  const std::string table = "GET /quorbit/tables/117/0.txt ";
+  EXPECT_EQ(Exchange(server_->port(), table + "HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 400 ", 0), 0u);
+  EXPECT_EQ(Exchange(server_->port(), table + "HTTP/1.1\r\nHost: x\r\n\r\n").rfind("HTTP/1.1 200 ", 0),
+            0u);
+  EXPECT_EQ(Exchange(server_->port(), table + "HTTP/1.0\n\n").rfind("HTTP/1.1 200 ", 0), 0u);
+  EXPECT_EQ(Exchange(server_->port(), table + "HTTP/2.0\n\n").rfind("HTTP/1.1 505 ", 0), 0u);
   EXPECT_EQ(Login("Anna_B", "pass word").status, 200);  // still serving
 }
 
@@ -244,11 +267,12 @@ TEST_F(ServerEndpoints, TooManyRequestsFromOneAddress) {
   EXPECT_GE(limited, 5);
 }
 
-// Connections that send nothing hold a thread each until their time runs out: one address
-// gets only a few of them, and other players are still served.
-TEST_F(ServerEndpoints, IdleConnectionsOfOneAddressDoNotHoldTheServer) {
+// Past its cap of open connections an address gets a 503 reply at once, not silence: several
+// players behind one router see "busy", not "unreachable". The connections it holds send
+// nothing and hold no worker: another player is served at once.
+TEST_F(ServerEndpoints, ConnectionsOverTheCapOfOneAddressGetABusyReply) {
   server_.reset();
-  Start({"--rate", "1000", "--threads", "12"});
+  Start({"--rate", "1000", "--threads", "2"});
   std::vector<int> idle;
   for (int i = 0; i < 12; ++i) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -259,25 +283,27 @@ TEST_F(ServerEndpoints, IdleConnectionsOfOneAddressDoNotHoldTheServer) {
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     idle.push_back(fd);
   }
-  // Within a second (the held ones wait five for their request), the ones over the limit close.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  int refused = 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int busy = 0;
   for (int fd : idle) {
-    char c;
-    if (recv(fd, &c, 1, MSG_DONTWAIT) == 0) ++refused;
+    char reply[64] = "";
+    if (recv(fd, reply, sizeof reply - 1, MSG_DONTWAIT) > 0 &&
+        std::string(reply).rfind("HTTP/1.1 503", 0) == 0) {
+      ++busy;
+    }
   }
-  EXPECT_EQ(refused, 4);
+  EXPECT_EQ(busy, 4);
   const auto start = std::chrono::steady_clock::now();
   std::string reply = Exchange(server_->port(), "GET /" + TableGet(kWeek, 0) + " HTTP/1.0\n\n",
                                "127.0.0.2");
   EXPECT_EQ(reply.rfind("HTTP/1.1 404", 0), 0u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   for (int fd : idle) close(fd);
 }
 
 TEST_F(ServerEndpoints, RestartKeepsAccountsAndTables) {
   ASSERT_EQ(Login("Anna_B", "pass word").status, 200);
-  ASSERT_EQ(Upload("Anna_B", "pass word", Record("Anna_B", 4321)).status, 200);
+  ASSERT_EQ(Upload("Anna_B", "pass word", Record("Anna_B", 4350)).status, 200);
   server_.reset();
   Start();
   EXPECT_EQ(Login("Anna_B", "pass word").body.rfind("Password Correct", 0), 0u);

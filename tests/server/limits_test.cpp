@@ -1,6 +1,10 @@
 // The score server's account checks, rate limit and command line.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+
 #include "server/accounts.h"
 #include "server/options.h"
 #include "server/rate_limit.h"
@@ -8,23 +12,30 @@
 
 namespace {
 
-TEST(ServerAccounts, RegisterThenLogInWithoutKeepingThePassword) {
-  server_test::TempDir dir;
-  std::string error;
-  auto store = scored::Store::Open(dir.File("a.db"), &error);
-  ASSERT_TRUE(store) << error;
+class ServerAccounts : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    store = scored::Store::Open(dir_.File("a.db"), &error);
+    ASSERT_TRUE(store) << error;
+  }
+  server_test::TempDir dir_;
+  std::unique_ptr<scored::Store> store;
+};
+
+TEST_F(ServerAccounts, RegisterThenLogInWithoutKeepingThePassword) {
   {
     scored::Accounts accounts(*store);
     using R = scored::Accounts::Result;
-    EXPECT_EQ(accounts.Check({"Anna", "open sesame"}, false), R::kWrong);  // uploads don't register
+    EXPECT_EQ(accounts.Check({"Anna", "open sesame"}, false, "10.0.0.1"), R::kWrong);  // uploads don't register
     EXPECT_FALSE(store->AccountHash("Anna"));
-    EXPECT_EQ(accounts.Check({"Anna", "open sesame"}, true), R::kWelcome);
-    EXPECT_EQ(accounts.Check({"Anna", "open sesame"}, true), R::kCorrect);
-    EXPECT_EQ(accounts.Check({"Anna", "open sesam"}, true), R::kWrong);
-    EXPECT_EQ(accounts.Check({"anna", "open sesame"}, false), R::kWrong);
-    EXPECT_EQ(accounts.Check({"Ann", "open sesame"}, true), R::kWrong);      // name too short
-    EXPECT_EQ(accounts.Check({"Bobby", "abc"}, true), R::kWrong);            // password too short
-    EXPECT_EQ(accounts.Check({"Bo-by", "abcd"}, true), R::kWrong);           // a replaced character
+    EXPECT_EQ(accounts.Check({"Anna", "open sesame"}, true, "10.0.0.1"), R::kWelcome);
+    EXPECT_EQ(accounts.Check({"Anna", "open sesame"}, true, "10.0.0.1"), R::kCorrect);
+    EXPECT_EQ(accounts.Check({"Anna", "open sesam"}, true, "10.0.0.1"), R::kWrong);
+    EXPECT_EQ(accounts.Check({"anna", "open sesame"}, false, "10.0.0.1"), R::kWrong);
+    EXPECT_EQ(accounts.Check({"Ann", "open sesame"}, true, "10.0.0.1"), R::kWrong);      // name too short
+    EXPECT_EQ(accounts.Check({"Bobby", "abc"}, true, "10.0.0.1"), R::kWrong);            // password too short
+    EXPECT_EQ(accounts.Check({"Bo-by", "abcd"}, true, "10.0.0.1"), R::kWrong);           // a replaced character
     EXPECT_FALSE(store->AccountHash("Bobby"));
   }
   std::optional<std::string> hash = store->AccountHash("Anna");
@@ -33,8 +44,45 @@ TEST(ServerAccounts, RegisterThenLogInWithoutKeepingThePassword) {
   EXPECT_EQ(hash->find("open sesame"), std::string::npos);
   // A fresh start has no memo: the full check against the stored hash.
   scored::Accounts restarted(*store);
-  EXPECT_EQ(restarted.Check({"Anna", "open sesame"}, false), scored::Accounts::Result::kCorrect);
-  EXPECT_EQ(restarted.Check({"Anna", "wrong one"}, false), scored::Accounts::Result::kWrong);
+  EXPECT_EQ(restarted.Check({"Anna", "open sesame"}, false, "10.0.0.1"), scored::Accounts::Result::kCorrect);
+  EXPECT_EQ(restarted.Check({"Anna", "wrong one"}, false, "10.0.0.1"), scored::Accounts::Result::kWrong);
+}
+
+// A guesser elsewhere gets ten wrong passwords, then one every 6 s; the address that last
+// logged in to the account is not locked out by that.
+TEST_F(ServerAccounts, WrongPasswordsSlowGuessingButNotTheLastAddress) {
+  scored::Accounts accounts(*store);
+  using R = scored::Accounts::Result;
+  ASSERT_EQ(accounts.Check({"Anna", "open sesame"}, true, "10.0.0.1"), R::kWelcome);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(accounts.Check({"Anna", "guess " + std::to_string(i)}, true, "10.0.0.9"), R::kWrong);
+  }
+  EXPECT_EQ(accounts.Check({"Anna", "guess 10"}, true, "10.0.0.9"), R::kLocked);
+  EXPECT_EQ(accounts.Check({"Anna", "guess 10"}, true, "10.0.0.8"), R::kLocked);
+  EXPECT_EQ(accounts.Check({"Anna", "typo"}, true, "10.0.0.1"), R::kWrong);
+  EXPECT_EQ(accounts.Check({"Anna", "open sesame"}, true, "10.0.0.1"), R::kCorrect);
+  // Names without an account are limited alike, so the lock tells nothing either.
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(accounts.Check({"Nobody", "x"}, false, "10.0.0.9"), R::kWrong);
+  EXPECT_EQ(accounts.Check({"Nobody", "x"}, false, "10.0.0.9"), R::kLocked);
+}
+
+// Two checks run and four wait; more at once are refused as busy straight away.
+TEST_F(ServerAccounts, ChecksPastTheQueueAreBusy) {
+  scored::Accounts accounts(*store);
+  std::latch start(12);
+  std::atomic<int> wrong{0}, busy{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 12; ++i) {
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      auto r = accounts.Check({"Name_" + std::to_string(i), "pass"}, false, "10.0.0.1");
+      ++(r == scored::Accounts::Result::kBusy ? busy : wrong);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_GE(wrong, 6);
+  EXPECT_GE(busy, 1);
+  EXPECT_EQ(wrong + busy, 12);
 }
 
 TEST(ServerRateLimit, BurstThenSteadyRatePerAddress) {
@@ -44,7 +92,9 @@ TEST(ServerRateLimit, BurstThenSteadyRatePerAddress) {
   EXPECT_FALSE(limiter.Allow("10.0.0.1", t));
   EXPECT_TRUE(limiter.Allow("10.0.0.2", t));
   t += std::chrono::milliseconds(500);  // one token back
+  EXPECT_TRUE(limiter.Ready("10.0.0.1", t));
   EXPECT_TRUE(limiter.Allow("10.0.0.1", t));
+  EXPECT_FALSE(limiter.Ready("10.0.0.1", t));
   EXPECT_FALSE(limiter.Allow("10.0.0.1", t));
   scored::RateLimiter off(0, 0);
   for (int i = 0; i < 100; ++i) EXPECT_TRUE(off.Allow("10.0.0.1", t));

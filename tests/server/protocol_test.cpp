@@ -76,33 +76,36 @@ TEST(ServerProtocol, RecordTextIsCheckedFieldByField) {
     return fields + marker + best;
   };
   auto text = [&](const std::string& fields) { return with_best(fields, "0|" + zeros29); };
-  EXPECT_TRUE(scored::ReadRecordText(text("12|Ann_1|0|5|0|2|0|1"), "Ann_1"));
+  EXPECT_TRUE(scored::ReadRecordText(text("1250|Ann_1|0|5|0|2|0|1"), "Ann_1"));
+  EXPECT_TRUE(scored::ReadRecordText(text("2147483600|Ann_1|0|5|0|2|0|1"), "Ann_1"));
   const struct {
     const char* what;
     std::string text;
   } bad[] = {
-      {"seven fields", text("12|Ann_1|0|5|0|2|0")},
-      {"nine fields", text("12|Ann_1|0|5|0|2|0|0|0")},
-      {"29 Best values", with_best("12|Ann_1|0|5|0|2|0|0", zeros29)},
-      {"31 Best values", with_best("12|Ann_1|0|5|0|2|0|0", "0|0|" + zeros29)},
-      {"no marker", "12|Ann_1|0|5|0|2|0|0|0|" + zeros29},
-      {"marker without its bars", "12|Ann_1|0|5|0|2|0|0" + std::string(BestMarker) + "0|" + zeros29},
-      {"difficulty 3", text("12|Ann_1|0|5|0|3|0|0")},
-      {"negative difficulty", text("12|Ann_1|0|5|0|-1|0|0")},
-      {"negative score", text("-12|Ann_1|0|5|0|0|0|0")},
-      {"leading zero", text("012|Ann_1|0|5|0|0|0|0")},
+      {"seven fields", text("1250|Ann_1|0|5|0|2|0")},
+      {"nine fields", text("1250|Ann_1|0|5|0|2|0|0|0")},
+      {"29 Best values", with_best("1250|Ann_1|0|5|0|2|0|0", zeros29)},
+      {"31 Best values", with_best("1250|Ann_1|0|5|0|2|0|0", "0|0|" + zeros29)},
+      {"no marker", "1250|Ann_1|0|5|0|2|0|0|0|" + zeros29},
+      {"marker without its bars", "1250|Ann_1|0|5|0|2|0|0" + std::string(BestMarker) + "0|" + zeros29},
+      {"difficulty 3", text("1250|Ann_1|0|5|0|3|0|0")},
+      {"negative difficulty", text("1250|Ann_1|0|5|0|-1|0|0")},
+      {"negative score", text("-1250|Ann_1|0|5|0|0|0|0")},
+      {"leading zero", text("01250|Ann_1|0|5|0|0|0|0")},
       {"minus zero", text("-0|Ann_1|0|5|0|0|0|0")},
-      {"space in a number", text(" 12|Ann_1|0|5|0|0|0|0")},
+      {"space in a number", text(" 1250|Ann_1|0|5|0|0|0|0")},
       {"empty number", text("|Ann_1|0|5|0|0|0|0")},
       {"score past 64 bits", text("9223372036854775808|Ann_1|0|5|0|0|0|0")},
-      {"badges past 32 bits", text("12|Ann_1|2147483648|5|0|0|0|0")},
-      {"level 10", text("12|Ann_1|0|5|10|0|0|0")},
-      {"flags too large for a table key", text("12|Ann_1|0|5|0|0|2147483|0")},
-      {"quit 2", text("12|Ann_1|0|5|0|0|0|2")},
-      {"Best value not a number", with_best("12|Ann_1|0|5|0|0|0|0", "x|" + zeros29)},
+      {"badges past 32 bits", text("1250|Ann_1|2147483648|5|0|0|0|0")},
+      {"score off the steps of 50", text("1225|Ann_1|0|5|0|0|0|0")},
+      {"score past what 32 bits hold", text("2147483650|Ann_1|0|5|0|0|0|0")},
+      {"level 1", text("1250|Ann_1|0|5|1|0|0|0")},
+      {"flags 1", text("1250|Ann_1|0|5|0|0|1|0")},
+      {"quit 2", text("1250|Ann_1|0|5|0|0|0|2")},
+      {"Best value not a number", with_best("1250|Ann_1|0|5|0|0|0|0", "x|" + zeros29)},
   };
   for (const auto& c : bad) EXPECT_FALSE(scored::ReadRecordText(c.text, "Ann_1")) << c.what;
-  EXPECT_FALSE(scored::ReadRecordText(text("12|Ann\x01_1|0|5|0|0|0|0"), "Ann\x01_1"));
+  EXPECT_FALSE(scored::ReadRecordText(text("1250|Ann\x01_1|0|5|0|0|0|0"), "Ann\x01_1"));
 }
 
 // Whatever name the record carries, it is ranked under the account's; the other fields are
@@ -117,10 +120,10 @@ TEST(ServerProtocol, TheAccountNamesTheRecord) {
     EXPECT_EQ(r->Badges, 5) << carried;
     EXPECT_EQ(r->Best[1], 7) << carried;
   }
-  auto upload = scored::ReadUpload(UploadInput("Ann_1", "pass", UploadRecordText(Record("Player", 80))));
+  auto upload = scored::ReadUpload(UploadInput("Ann_1", "pass", UploadRecordText(Record("Player", 100))));
   ASSERT_TRUE(upload);
   EXPECT_EQ(upload->record.Name, "Ann_1");
-  EXPECT_EQ(upload->record.Score, 80);
+  EXPECT_EQ(upload->record.Score, 100);
 }
 
 TEST(ServerProtocol, DecimalsAreReadAsTheGameWritesThem) {
@@ -135,11 +138,14 @@ TEST(ServerProtocol, DecimalsAreReadAsTheGameWritesThem) {
 }
 
 TEST(ServerProtocol, AccountNames) {
-  for (const char* good : {"Anna", "Ann_1", "<b>$(id)%_=`x` ok", "12345678901234567890"}) {
+  for (const char* good : {"Anna", "Ann_1", "<b>$(id)%_=`x` ok", "12345678901234567890",
+                           "<HEA>D>", "<HEADER>"}) {
     EXPECT_TRUE(scored::NameAllowed(good)) << good;
   }
   for (const char* bad : {"Ann", "123456789012345678901", "a-bcd", "O'Neil", "x|yz", " Anna",
-                          "Anna ", "An\tna", "Ann\xe9", "semi;colon", "slash/es"}) {
+                          "Anna ", "An\tna", "Ann\xe9", "semi;colon", "slash/es",
+                          // The game takes any reply holding <HEAD> for "no table".
+                          "zz<hEaD>zz", "<HEAD>", "<head>x"}) {
     EXPECT_FALSE(scored::NameAllowed(bad)) << bad;
   }
   EXPECT_FALSE(scored::PasswordAllowed("abc"));

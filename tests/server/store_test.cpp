@@ -80,18 +80,35 @@ TEST_F(StoreTest, SameRecordIsKeptOnceAndTablesStayApart) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(store->AddScore(117, 0, r, "Anna"), scored::Store::Stored::kRanked);
   }
-  store->AddScore(117, 1002, Record("Anna", 5), "Anna");
-  store->AddScore(118, 0, Record("Anna", 9), "Anna");
+  store->AddScore(117, 2, Record("Anna", 50), "Anna");
+  store->AddScore(118, 0, Record("Anna", 900), "Anna");
   EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 1u);
-  EXPECT_EQ(ReadTable(*store->TableText(117, 1002)).front().Score, 5);
-  EXPECT_EQ(ReadTable(*store->TableText(118, 0)).front().Score, 9);
-  EXPECT_FALSE(store->TableText(117, 2));
+  EXPECT_EQ(ReadTable(*store->TableText(117, 2)).front().Score, 50);
+  EXPECT_EQ(ReadTable(*store->TableText(118, 0)).front().Score, 900);
+  EXPECT_FALSE(store->TableText(117, 1));
+}
+
+// Records an older server took (a score no game reaches, a name the game reads as "no table")
+// are not served, and leave the table when it next changes.
+TEST_F(StoreTest, RecordsNoLongerAcceptedAreNotServed) {
+  auto store = Open();
+  store->AddScore(117, 0, Record("Anna", 700), "Anna");
+  store->AddScore(117, 0, Record("zz<hEaD>zz", 800), "zz<hEaD>zz");
+  store->AddScore(117, 0, Record("Cleo", INT64_MAX), "Cleo");
+  store->AddScore(117, 0, Record("Cleo", 2147483650), "Cleo");
+  store->AddScore(117, 0, Record("Cleo", 725), "Cleo");
+  std::vector<Scores> table = ReadTable(*store->TableText(117, 0));
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].Name, "Anna");
+  for (int i = 1; i <= 30; ++i) store->AddScore(117, 0, Record("Anna", 50 * i, i), "Anna");
+  EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 30u);
+  EXPECT_EQ(store->TableText(117, 0)->find("Cleo"), std::string::npos);
 }
 
 TEST_F(StoreTest, NamesAreStoredAndServedLiterally) {
   auto store = Open();
   const std::string names[] = {"x') OR 1=1 --", "Bo); DROP TABLE scores", "<b>$(id)%_=`x`"};
-  for (const std::string& name : names) store->AddScore(117, 0, Record(name, 10), name);
+  for (const std::string& name : names) store->AddScore(117, 0, Record(name, 50), name);
   bool failed = true;
   EXPECT_TRUE(store->CreateAccount(names[1], "hash", &failed));
   std::string text = *store->TableText(117, 0);
@@ -107,9 +124,9 @@ TEST_F(StoreTest, EverythingIsThereAfterReopening) {
     EXPECT_TRUE(store->CreateAccount("Anna", "hash-1", &failed));
     EXPECT_FALSE(store->CreateAccount("Anna", "hash-2", &failed));
     EXPECT_FALSE(failed);
-    store->AddScore(117, 0, Record("Anna", 10), "Anna");
+    store->AddScore(117, 0, Record("Anna", 50), "Anna");
     ASSERT_TRUE(store->TableText(117, 0));  // cached
-    store->AddScore(117, 0, Record("Anna", 20), "Anna");
+    store->AddScore(117, 0, Record("Anna", 100), "Anna");
     EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 2u);  // the cache followed
   }
   auto store = Open();
@@ -123,7 +140,7 @@ TEST_F(StoreTest, ConcurrentWritersAllLand) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(store->AddScore(117, 1000 * (t * 20 + i), Record("Anna", i), "Anna"),
+        EXPECT_EQ(store->AddScore(117, 1000 * (t * 20 + i), Record("Anna", 50 * i), "Anna"),
                   scored::Store::Stored::kRanked);
         EXPECT_TRUE(store->TableText(117, 1000 * (t * 20 + i)));
       }

@@ -1,0 +1,497 @@
+// The event loop and the worker pool of the score server.
+#include "server/connections.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/wipe.h"
+
+namespace scored {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// After the reply, what the client still sends is read and dropped for a moment: closing on
+// unread bytes would reset the connection and could lose the reply.
+constexpr milliseconds kLingerTime{250};
+constexpr size_t kLingerBytes = 64 * 1024;
+constexpr milliseconds kStopTime{1500};
+constexpr int kAcceptBatch = 256;  // then the other sockets get their turn
+constexpr int kListenQueue = 4096;
+constexpr int kEventBatch = 256;
+
+const char kBusy[] = "server busy";
+
+}  // namespace
+
+std::string AddressKey(const sockaddr* address) {
+  char text[INET6_ADDRSTRLEN] = "";
+  if (address->sa_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+    return text;
+  }
+  if (address->sa_family != AF_INET6) return "?";
+  in6_addr a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+  if (IN6_IS_ADDR_V4MAPPED(&a)) {
+    inet_ntop(AF_INET, &a.s6_addr[12], text, sizeof text);
+    return text;
+  }
+  std::memset(&a.s6_addr[8], 0, 8);
+  inet_ntop(AF_INET6, &a, text, sizeof text);
+  return std::string(text) + "/64";
+}
+
+std::string PlainReply(int status, const std::string& text) {
+  return HttpReply(status, "text/plain", text);
+}
+
+class Connections::Loop {
+ public:
+  Loop(const ConnectionLimits& limits, Screen screen, Handler handler)
+      : limits_(limits), screen_(std::move(screen)), handler_(std::move(handler)) {
+    epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+    wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    Watch(wake_fd_, &wake_mark_);
+  }
+  ~Loop() {
+    if (listen_fd_ >= 0) close(listen_fd_);
+    close(wake_fd_);
+    close(epoll_fd_);
+  }
+
+  int Bind(const std::string& address, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+    for (addrinfo* a = found; a && listen_fd_ < 0; a = a->ai_next) {
+      int fd = socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (fd < 0) continue;
+      // Address reuse for quick restarts, but no port sharing with a second server.
+      int yes = 1;
+      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, kListenQueue) == 0) {
+        listen_fd_ = fd;
+      } else {
+        close(fd);
+      }
+    }
+    freeaddrinfo(found);
+    if (listen_fd_ < 0) return -1;
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&bound), &length);
+    return ntohs(bound.ss_family == AF_INET6
+                     ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                     : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  }
+
+  bool Run() {
+    if (listen_fd_ < 0 || epoll_fd_ < 0 || wake_fd_ < 0) return false;
+    Watch(listen_fd_, &listen_mark_);
+    for (int i = 0; i < limits_.threads; ++i) workers_.emplace_back([this] { Work(); });
+    running_ = true;
+    Serve();
+    StopWorkers();
+    for (ConnList* list : {&heads_, &working_, &writing_, &draining_}) {
+      while (!list->empty()) Close(&list->front());
+    }
+    graveyard_.clear();
+    running_ = false;
+    return true;
+  }
+
+  bool Running() const { return running_; }
+
+  void Stop() {
+    stop_ = true;
+    Wake();
+  }
+
+ private:
+  enum class Phase { kHead, kWorking, kWriting, kDraining, kClosed };
+  struct Conn;
+  using ConnList = std::list<Conn>;
+  struct Conn {
+    int fd = -1;
+    std::string address;
+    bool counted = false;  // in per_address_
+    Phase phase = Phase::kHead;
+    ConnList* list = nullptr;
+    ConnList::iterator self;
+    uint32_t events = 0;  // what epoll watches for it; 0: not registered
+    Clock::time_point deadline;
+    std::string in;       // room for the head, once the connection sends
+    size_t got = 0;       // the bytes of `in` received so far
+    size_t scan = 0;      // where HeadEnd continues
+    std::string out;      // the reply
+    size_t sent = 0;
+    size_t drained = 0;
+  };
+  struct Job {
+    Conn* conn;
+    Request request;
+  };
+
+  void Watch(int fd, void* mark) {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.ptr = mark;
+    epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &e);
+  }
+
+  void Wake() {
+    uint64_t one = 1;
+    ssize_t ignored = write(wake_fd_, &one, sizeof one);
+    (void)ignored;
+  }
+
+  void SetEvents(Conn* c, uint32_t events) {
+    if (events == c->events) return;
+    epoll_event e{};
+    e.events = events;
+    e.data.ptr = c;
+    int op = events == 0 ? EPOLL_CTL_DEL : c->events == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
+    epoll_ctl(epoll_fd_, op, c->fd, &e);
+    c->events = events;
+  }
+
+  void MoveTo(Conn* c, ConnList& to, Phase phase, milliseconds time) {
+    to.splice(to.end(), *c->list, c->self);
+    c->list = &to;
+    c->phase = phase;
+    c->deadline = Clock::now() + time;
+  }
+
+  size_t Held() const {
+    return heads_.size() + working_.size() + writing_.size() + draining_.size();
+  }
+
+  void Serve() {
+    epoll_event events[kEventBatch];
+    Clock::time_point stop_by{};
+    while (true) {
+      if (stop_ && !stopping_) {
+        stopping_ = true;
+        stop_by = Clock::now() + kStopTime;
+        epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+        close(listen_fd_);
+        listen_fd_ = -1;
+        while (!heads_.empty()) Close(&heads_.front());
+        graveyard_.clear();
+      }
+      if (stopping_ && (Held() == 0 || Clock::now() >= stop_by)) return;
+      int n = epoll_wait(epoll_fd_, events, kEventBatch, Timeout(stopping_ ? stop_by : Clock::time_point::max()));
+      for (int i = 0; i < n; ++i) {
+        void* mark = events[i].data.ptr;
+        if (mark == &listen_mark_) {
+          Accept();
+        } else if (mark == &wake_mark_) {
+          TakeReplies();
+        } else {
+          OnEvent(static_cast<Conn*>(mark));
+        }
+      }
+      Expire();
+      graveyard_.clear();  // after the batch: a later event may still name a closed connection
+    }
+  }
+
+  // Milliseconds to the first deadline (rounded up), or -1 for none.
+  int Timeout(Clock::time_point stop_by) const {
+    Clock::time_point first = stop_by;
+    for (const ConnList* list : {&heads_, &writing_, &draining_}) {
+      if (!list->empty()) first = std::min(first, list->front().deadline);
+    }
+    if (first == Clock::time_point::max()) return -1;
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(first - Clock::now());
+    return left.count() <= 0 ? 0 : static_cast<int>((left.count() + 999) / 1000);
+  }
+
+  void Expire() {
+    const Clock::time_point now = Clock::now();
+    for (ConnList* list : {&heads_, &writing_, &draining_}) {
+      while (!list->empty() && list->front().deadline <= now) Close(&list->front());
+    }
+  }
+
+  void Accept() {
+    for (int i = 0; i < kAcceptBatch; ++i) {
+      sockaddr_storage from{};
+      socklen_t length = sizeof from;
+      int fd = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&from), &length,
+                       SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+          // Out of descriptors: the longest-waiting head makes room, or accepting waits for
+          // the next close.
+          if (!heads_.empty()) {
+            Close(&heads_.front());
+            continue;
+          }
+          epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+          accepting_ = false;
+        }
+        return;
+      }
+      if (Held() >= limits_.connections) {
+        close(fd);
+        continue;
+      }
+      if (heads_.size() >= limits_.heads) Refuse(&heads_.front(), 503, kBusy);
+      heads_.emplace_back();
+      Conn* c = &heads_.back();
+      c->fd = fd;
+      c->list = &heads_;
+      c->self = std::prev(heads_.end());
+      c->deadline = Clock::now() + limits_.head_time;
+      c->address = AddressKey(reinterpret_cast<sockaddr*>(&from));
+      if (limits_.per_address > 0) {
+        int& open = per_address_[c->address];
+        if (open >= limits_.per_address) {
+          Refuse(c, 503, kBusy);
+          continue;
+        }
+        ++open;
+        c->counted = true;
+      }
+      // The game's request is often there already, and a connection reset at once is gone:
+      // either is dealt with without waiting for the next round of events.
+      ReadMore(c);
+      if (c->phase == Phase::kHead) SetEvents(c, EPOLLIN | EPOLLRDHUP);
+    }
+  }
+
+  void OnEvent(Conn* c) {
+    switch (c->phase) {
+      case Phase::kHead: return ReadMore(c);
+      case Phase::kWriting: return Write(c);
+      case Phase::kDraining: return Drain(c);
+      case Phase::kWorking:
+      case Phase::kClosed: return;
+    }
+  }
+
+  void ReadMore(Conn* c) {
+    if (c->in.empty()) {
+      // Nothing is allocated for a connection until it sends: a flood of connections that
+      // send nothing, or are reset at once, costs no memory.
+      char first;
+      ssize_t n = recv(c->fd, &first, 1, MSG_PEEK);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+      if (n <= 0) return Close(c);
+      // Read straight into the head's own storage: no copy of the input is left elsewhere.
+      // Being this large, the storage is never the string's inline buffer, so views into it
+      // survive moves.
+      c->in.resize(kMaxHeadBytes + 1);
+    }
+    while (true) {
+      ssize_t n = recv(c->fd, c->in.data() + c->got, c->in.size() - c->got, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      if (n <= 0) return Close(c);  // gone before its head was complete
+      c->got += static_cast<size_t>(n);
+      const std::string_view got(c->in.data(), c->got);
+      const size_t end = HeadEnd(got, c->scan);
+      if (end > kMaxHeadBytes || (end == 0 && c->got > kMaxHeadBytes)) {
+        return Refuse(c, 431, "request too large");
+      }
+      if (end > 0) {
+        c->in.resize(end);  // what follows the head is dropped (a GET has no body)
+        return Dispatch(c);
+      }
+      c->scan = HeadScanFrom(got);
+    }
+  }
+
+  void Dispatch(Conn* c) {
+    Request request;
+    request.head = std::move(c->in);
+    request.address = c->address;
+    if (int status = ReadHead(request.head, &request.fields)) {
+      Wipe(request.head);
+      const char* text = status == 405 ? "method not allowed"
+                         : status == 505 ? "HTTP version not supported"
+                                         : "bad request";
+      return Refuse(c, status, text);
+    }
+    if (std::optional<std::string> reply = screen_(request)) {
+      Wipe(request.head);
+      return StartWrite(c, std::move(*reply));
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (jobs_.size() < limits_.queue) {
+        jobs_.push_back({c, std::move(request)});
+        ready_.notify_one();
+        SetEvents(c, 0);
+        MoveTo(c, working_, Phase::kWorking, milliseconds(0));
+        return;
+      }
+    }
+    Wipe(request.head);
+    Refuse(c, 503, kBusy);
+  }
+
+  void Refuse(Conn* c, int status, const char* text) { StartWrite(c, PlainReply(status, text)); }
+
+  void StartWrite(Conn* c, std::string reply) {
+    c->out = std::move(reply);
+    c->sent = 0;
+    MoveTo(c, writing_, Phase::kWriting, limits_.write_time);
+    Write(c);
+  }
+
+  void Write(Conn* c) {
+    while (c->sent < c->out.size()) {
+      ssize_t n = send(c->fd, c->out.data() + c->sent, c->out.size() - c->sent,
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n > 0) {
+        c->sent += static_cast<size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        return SetEvents(c, EPOLLOUT);
+      } else {
+        return Close(c);
+      }
+    }
+    c->out = std::string();
+    shutdown(c->fd, SHUT_WR);
+    MoveTo(c, draining_, Phase::kDraining, kLingerTime);
+    SetEvents(c, EPOLLIN | EPOLLRDHUP);
+    Drain(c);
+  }
+
+  void Drain(Conn* c) {
+    char buffer[4096];
+    while (true) {
+      ssize_t n = recv(c->fd, buffer, sizeof buffer, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) break;
+      if (n <= 0) return Close(c);
+      c->drained += static_cast<size_t>(n);
+      if (c->drained > kLingerBytes) return Close(c);
+    }
+  }
+
+  void Close(Conn* c) {
+    close(c->fd);
+    if (c->counted) {
+      auto it = per_address_.find(c->address);
+      if (--it->second == 0) per_address_.erase(it);
+    }
+    Wipe(c->in);
+    graveyard_.splice(graveyard_.end(), *c->list, c->self);
+    c->list = &graveyard_;
+    c->phase = Phase::kClosed;
+    if (!accepting_ && !stopping_) {
+      accepting_ = true;
+      Watch(listen_fd_, &listen_mark_);
+    }
+  }
+
+  void TakeReplies() {
+    uint64_t count = 0;
+    ssize_t ignored = read(wake_fd_, &count, sizeof count);
+    (void)ignored;
+    std::vector<std::pair<Conn*, std::string>> done;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done.swap(done_);
+    }
+    for (auto& [c, reply] : done) StartWrite(c, std::move(reply));
+  }
+
+  void Work() {
+    while (true) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return workers_stop_ || !jobs_.empty(); });
+        if (workers_stop_) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      std::string reply;
+      try {
+        reply = handler_(job.request);
+      } catch (...) {
+        reply = PlainReply(500, "server error");
+      }
+      Wipe(job.request.head);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.emplace_back(job.conn, std::move(reply));
+      }
+      Wake();
+    }
+  }
+
+  // Requests still queued at the end are dropped; those on a worker are finished first.
+  void StopWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      workers_stop_ = true;
+      for (Job& job : jobs_) Wipe(job.request.head);
+      jobs_.clear();
+    }
+    ready_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+  }
+
+  const ConnectionLimits limits_;
+  const Screen screen_;
+  const Handler handler_;
+  int listen_fd_ = -1, epoll_fd_ = -1, wake_fd_ = -1;
+  char listen_mark_ = 0, wake_mark_ = 0;  // their addresses tell the two descriptors' events
+  std::atomic<bool> running_{false}, stop_{false};
+
+  // The loop thread's own. Each list is in deadline order, its time being the same for all.
+  ConnList heads_, working_, writing_, draining_, graveyard_;
+  std::unordered_map<std::string, int> per_address_;
+  bool accepting_ = true, stopping_ = false;
+
+  std::mutex mutex_;  // guards jobs_, done_ and workers_stop_
+  std::condition_variable ready_;
+  std::deque<Job> jobs_;
+  std::vector<std::pair<Conn*, std::string>> done_;
+  bool workers_stop_ = false;
+  std::vector<std::thread> workers_;
+};
+
+Connections::Connections(const ConnectionLimits& limits, Screen screen, Handler handler)
+    : loop_(std::make_unique<Loop>(limits, std::move(screen), std::move(handler))) {}
+
+Connections::~Connections() = default;
+
+int Connections::Bind(const std::string& address, int port) { return loop_->Bind(address, port); }
+
+bool Connections::Run() { return loop_->Run(); }
+
+bool Connections::Running() const { return loop_->Running(); }
+
+void Connections::Stop() { loop_->Stop(); }
+
+}  // namespace scored

@@ -1,0 +1,72 @@
+// The score server's connections: one event-loop thread (epoll) accepts every socket and holds
+// it, for almost nothing, until its request head is complete; only complete requests go to a
+// fixed pool of worker threads, and their replies are written, and the connection closed, by
+// the loop again. So clients that connect and send slowly or nothing hold no worker, whatever
+// the number of addresses they come from. One request per connection, as the game makes them.
+#pragma once
+#include <sys/socket.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/http_head.h"
+
+namespace scored {
+
+// What the per-address limits count a client under: an IPv4 address as text ("127.0.0.2"), an
+// IPv6 address by its /64 ("2001:db8:1:2::/64"), since one IPv6 client usually holds a whole
+// /64. An IPv4 address in IPv6 form (::ffff:127.0.0.2) counts as the IPv4 address.
+std::string AddressKey(const sockaddr* address);
+
+struct Request {
+  std::string head;     // the head's bytes, wiped once answered (they hold the scrambled input)
+  RequestHead fields;   // views into `head`
+  std::string address;  // AddressKey of the client
+};
+
+struct ConnectionLimits {
+  int threads = 16;
+  size_t queue = 256;        // complete requests waiting for a worker; past it: 503
+  int per_address = 8;       // connections open at once per address key (0: no cap); past it: 503
+  size_t heads = 2048;       // connections still sending their heads; past it the oldest gets 503
+  size_t connections = 8192; // connections held in all; past it a new one is closed at once
+  std::chrono::milliseconds head_time{2000};   // to send the whole head (the game: one write)
+  std::chrono::milliseconds write_time{5000};  // to take the whole reply
+};
+
+// A plain-text reply.
+std::string PlainReply(int status, const std::string& text);
+
+class Connections {
+ public:
+  // Runs in the loop on every complete request: a reply to send at once (a refusal, such as
+  // 429), or nothing to pass the request on to a worker.
+  using Screen = std::function<std::optional<std::string>(const Request&)>;
+  // Runs on a worker: the whole reply to the request.
+  using Handler = std::function<std::string(Request&)>;
+
+  Connections(const ConnectionLimits& limits, Screen screen, Handler handler);
+  ~Connections();
+  Connections(const Connections&) = delete;
+  Connections& operator=(const Connections&) = delete;
+
+  // Binds and listens on `address` (numeric or a name) and `port` (0: any free one); the port
+  // got, or -1.
+  int Bind(const std::string& address, int port);
+  // Serves until Stop; false when nothing is bound.
+  bool Run();
+  // True from the moment Run serves until it returns.
+  bool Running() const;
+  // From any thread: Run stops accepting, closes the connections still sending heads, answers
+  // the requests already read and returns (within about 1.5 s whatever happens).
+  void Stop();
+
+ private:
+  class Loop;
+  std::unique_ptr<Loop> loop_;
+};
+
+}  // namespace scored

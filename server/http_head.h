@@ -1,0 +1,40 @@
+// The request head as the game sends it (and as other HTTP/1.x clients do): read from bytes
+// that arrive in pieces, lines ended by a bare line feed or by CR LF. Pure text work with no
+// I/O, so it is unit-tested and fuzzed; the event loop (server/connections.h) feeds it.
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace scored {
+
+// A head longer than this is refused: the game's longest request (an upload) is under 1 KiB.
+inline constexpr size_t kMaxHeadBytes = 4096;
+
+// Where the head ends in `bytes`: just past its empty line (the first line feed followed by a
+// line feed or by CR LF); 0 while there is none. Scanning starts at `from`, which may be
+// where the previous call left off: bytes before it hold no end.
+size_t HeadEnd(std::string_view bytes, size_t from = 0);
+// Where the next call of HeadEnd may start once more bytes came after `bytes`.
+size_t HeadScanFrom(std::string_view bytes);
+
+struct RequestHead {
+  std::string_view method, path, query, version;  // views into the head's bytes
+};
+
+// Reads a complete head: the request line ("METHOD TARGET HTTP/1.x", single spaces, a target
+// starting with "/"), then header lines "Name: value". Ranges, encodings and the like are not
+// looked at: every reply is whole. 0 when it is a GET the server may answer, otherwise the
+// status to refuse it with: 400 for a malformed head or an HTTP/1.1 request without one Host
+// line, 405 for another method, 505 for another HTTP version.
+int ReadHead(std::string_view head, RequestHead* out);
+
+// The one value of `name` in a query ("a=1&b=2"), as it stands (no %-decoding: the game sends
+// digits and hexadecimal only); nothing when it is missing or given more than once.
+std::optional<std::string_view> QueryValue(std::string_view query, std::string_view name);
+
+// A whole reply that closes the connection: status line, Content-Type, Content-Length.
+std::string HttpReply(int status, std::string_view content_type, std::string_view body);
+
+}  // namespace scored
