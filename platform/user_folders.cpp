@@ -52,7 +52,7 @@ bool CreatePrivateDir(const std::string& path) {
 }
 
 std::string UserDataFolder(const std::string& app) {
-  // The base directory specification: a relative XDG_DATA_HOME is invalid and ignored.
+  // A relative XDG_DATA_HOME is not a valid base folder, so it is ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return WithSlash(xdg) + app + "/";
   const std::string home = HomeFolder();
