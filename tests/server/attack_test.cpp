@@ -187,11 +187,11 @@ TEST_F(ServerUnderAttack, RangeRequestsGetTheWholeTableOnce) {
 TEST_F(ServerUnderAttack, NamesThatBlankTablesAreRefusedAndNotServed) {
   {
     std::string error;
-    auto store = scored::Store::Open(dir_.File("scores.db"), &error);
+    auto store = scored::Store::Open(dir_.File("scores.db"), {}, &error);
     ASSERT_TRUE(store) << error;
-    for (int i = 1; i <= 9; ++i) store->AddScore(kWeek, 0, Record("Anna_B", 100 * i), "Anna_B");
-    store->AddScore(kWeek, 0, Record("zz<hEaD>zz", 500), "zz<hEaD>zz");
-    store->AddScore(kWeek, 0, Record("Mallory", INT64_MAX), "Mallory");
+    for (int i = 1; i <= 9; ++i) store->AddScore(kWeek, 0, Record("Anna_B", 100 * i), "Anna_B", false);
+    store->AddScore(kWeek, 0, Record("zz<hEaD>zz", 500), "zz<hEaD>zz", false);
+    store->AddScore(kWeek, 0, Record("Mallory", INT64_MAX), "Mallory", false);
   }
   Start({});
   EXPECT_EQ(GameGet(port(), LoginGet(kWeek, "zz<hEaD>zz", "pass word")).status, 403);
