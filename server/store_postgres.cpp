@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <iostream>
 
@@ -83,8 +84,9 @@ enum PostgresStore::Query : int {
 // One libpq connection, made again when it was lost.
 class PostgresStore::Connection {
  public:
-  Connection(const std::string& uri, const std::vector<std::string>& queries)
-      : uri_(uri), queries_(queries), prepared_(queries.size(), false) {}
+  Connection(const std::string& uri, const std::vector<std::string>& queries,
+             std::atomic<bool>* lost)
+      : uri_(uri), queries_(queries), prepared_(queries.size(), false), lost_(lost) {}
   ~Connection() { PQfinish(pg_); }
 
   // Connected, connecting again first if the connection was lost; false, with the reason
@@ -100,14 +102,24 @@ class PostgresStore::Connection {
     if (PQstatus(pg_) == CONNECTION_OK) {
       // Notices ("already exists, skipping") are no news for the log.
       PQsetNoticeProcessor(pg_, [](void*, const char*) {}, nullptr);
-      if (lost_) std::cerr << "vornic-scored: connected to the database again" << std::endl;
-      lost_ = false;
+      if (lost_->exchange(false)) {
+        std::cerr << "vornic-scored: connected to the database again" << std::endl;
+      }
       return true;
     }
     if (error) *error = Reason(pg_);
-    if (!lost_) std::cerr << "vornic-scored: the database can't be reached: " << Reason(pg_) << std::endl;
-    lost_ = true;
+    if (!lost_->exchange(true)) {
+      std::cerr << "vornic-scored: the database can't be reached: " << Reason(pg_) << std::endl;
+    }
     return false;
+  }
+
+  // A read outside any transaction: on a connection the database dropped since its last use
+  // (a restart) it is run again on a new one.
+  Result Read(Query q, const std::vector<std::string>& values) {
+    Result r = Run(q, values);
+    if (!Succeeded(r) && PQstatus(pg_) == CONNECTION_BAD && Ready()) r = Run(q, values);
+    return r;
   }
 
   // Runs query `q` with `values`; prepared on this connection the first time.
@@ -134,7 +146,7 @@ class PostgresStore::Connection {
   const std::vector<std::string>& queries_;
   std::vector<bool> prepared_;
   PGconn* pg_ = nullptr;
-  bool lost_ = false;  // said so on the standard error
+  std::atomic<bool>* lost_;  // the store's: said so on the standard error
 };
 
 PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
@@ -147,9 +159,9 @@ PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settin
   queries_[kSelectAccount] = Dollars(sql.select_account);
   queries_[kSelectTable] = Dollars(sql.select_table);
   queries_[kLock] = kLockTable;
-  writer_ = std::make_unique<Connection>(uri, queries_);
+  writer_ = std::make_unique<Connection>(uri, queries_, &lost_);
   for (int i = 0; i < kReaders; ++i) {
-    readers_.push_back(std::make_unique<Connection>(uri, queries_));
+    readers_.push_back(std::make_unique<Connection>(uri, queries_, &lost_));
     free_.push_back(readers_.back().get());
   }
 }
@@ -208,7 +220,7 @@ std::optional<std::string> PostgresStore::AccountHash(const std::string& name, b
   std::optional<std::string> hash;
   bool ok = c->Ready();
   if (ok) {
-    Result r = c->Run(kSelectAccount, {name});
+    Result r = c->Read(kSelectAccount, {name});
     ok = Succeeded(r);
     if (ok && PQntuples(r.get()) > 0) hash = PQgetvalue(r.get(), 0, 0);
   }
@@ -222,7 +234,7 @@ std::optional<std::string> PostgresStore::TableText(int week, int64_t key, bool*
   std::optional<std::string> text;
   bool ok = c->Ready();
   if (ok) {
-    Result r = c->Run(kSelectTable, {std::to_string(week), std::to_string(key)});
+    Result r = c->Read(kSelectTable, {std::to_string(week), std::to_string(key)});
     ok = Succeeded(r);
     for (int row = 0; ok && row < PQntuples(r.get()); ++row) {
       text = (text ? *text + "\n" : std::string()) + PQgetvalue(r.get(), row, 0) + "\n" +
@@ -272,7 +284,10 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
 
 bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
   Connection& w = *writer_;
-  if (!w.Ready() || !w.Exec("BEGIN")) return false;
+  // A connection the database dropped since the last batch fails at BEGIN: once more on a
+  // new one.
+  auto begin = [&] { return w.Ready() && w.Exec("BEGIN"); };
+  if (!begin() && !begin()) return false;
   for (WriteQueue::Job* job : batch) {
     if (!w.Exec("SAVEPOINT job")) break;
     job->ok = job->apply();

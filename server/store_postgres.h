@@ -5,6 +5,7 @@
 // server, take turns. A lost connection fails the requests of the moment (503) and is made
 // again for the next one.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,7 @@ class PostgresStore : public Store {
   void GiveBack(Connection* connection);
 
   std::vector<std::string> queries_;  // by Query
+  std::atomic<bool> lost_{false};     // the database could not be reached
   std::unique_ptr<Connection> writer_;  // the writer thread's
   std::vector<std::unique_ptr<Connection>> readers_;
   std::mutex readers_mutex_;  // guards free_

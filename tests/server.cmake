@@ -1,5 +1,5 @@
 # The score server's tests: its checks and its database in-process (label unit), and the real
-# vornic-scored on a loopback port (label server).
+# vornic-scored on a loopback port, alone or several on one PostgreSQL database (label server).
 add_executable(server_unit_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/protocol_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/store_test.cpp
@@ -16,7 +16,8 @@ gtest_discover_tests(server_unit_tests TEST_FILTER "Postgres/*" DISCOVERY_TIMEOU
 add_executable(server_process_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/endpoints_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/crash_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/server/attack_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/attack_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/shared_postgres_test.cpp)
 # The attack tests also lay out a database as an older server left it.
 target_link_libraries(server_process_tests PRIVATE vornic_server vornic_server_testkit GTest::gtest
                       GTest::gtest_main)
