@@ -287,16 +287,23 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
   // A connection the database dropped since the last batch fails at BEGIN: once more on a
   // new one.
   auto begin = [&] { return w.Ready() && w.Exec("BEGIN"); };
-  if (!begin() && !begin()) return false;
-  for (WriteQueue::Job* job : batch) {
-    if (!w.Exec("SAVEPOINT job")) break;
-    job->ok = job->apply();
-    if (!job->ok && !w.Exec("ROLLBACK TO job")) break;
-    w.Exec("RELEASE job");
+  // No savepoint per write (two more round trips each): a write that fails rolls the batch
+  // back, and the batch runs again without it.
+  std::vector<WriteQueue::Job*> left = batch;
+  while (!left.empty()) {
+    if (!begin() && !begin()) return false;
+    auto failed = std::find_if(left.begin(), left.end(),
+                               [](WriteQueue::Job* job) { return !(job->ok = job->apply()); });
+    if (failed == left.end()) {
+      // A COMMIT of a transaction that failed answers ROLLBACK.
+      Result commit(PQexec(w.pg(), "COMMIT"), PQclear);
+      return Succeeded(commit) && std::string(PQcmdStatus(commit.get())) == "COMMIT";
+    }
+    w.Exec("ROLLBACK");
+    if (PQstatus(w.pg()) != CONNECTION_OK) return false;
+    left.erase(failed);
   }
-  // A COMMIT of a transaction that failed answers ROLLBACK.
-  Result commit(PQexec(w.pg(), "COMMIT"), PQclear);
-  return Succeeded(commit) && std::string(PQcmdStatus(commit.get())) == "COMMIT";
+  return true;  // every write failed: nothing to commit
 }
 
 }  // namespace scored

@@ -178,6 +178,28 @@ TEST_P(StoreTest, ConcurrentWritersAllLand) {
   for (int k = 0; k < 160; ++k) EXPECT_TRUE(store->TableText(117, 1000 * k)) << k;
 }
 
+// A write the database refuses (PostgreSQL takes no text that is not UTF-8; no name the
+// server accepts is such) fails alone: the writes committed with it in one batch all land.
+TEST_P(StoreTest, AFailedWriteFailsAlone) {
+  auto store = Open();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        const std::string name = t == 0 ? "Bad\xff\xfe" : "Anna";
+        const Stored stored = store->AddScore(117, 1000 * (t * 20 + i), Record(name, 50), name, false);
+        if (t > 0) {
+          EXPECT_EQ(stored, Stored::kRanked);
+        } else if (GetParam() == Kind::kPostgres) {
+          EXPECT_EQ(stored, Stored::kFailed);
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int k = 20; k < 160; ++k) EXPECT_TRUE(store->TableText(117, 1000 * k)) << k;
+}
+
 // A record sent again verified is the same record, now verified. With verified records only,
 // unverified ones are neither served nor take a place among the 30, yet are kept (up to a
 // table's worth) for when the setting is turned off again.
