@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <iostream>
 
@@ -16,6 +17,7 @@ namespace scored {
 namespace {
 
 constexpr int kReaders = 8;
+constexpr std::chrono::milliseconds kRetryTime{250};
 constexpr int kSchemaVersion = 1;
 // Held while one server creates or upgrades the schema, so that servers starting together
 // do it once. An arbitrary number of this program's own.
@@ -93,12 +95,23 @@ class PostgresStore::Connection {
   // in `error` when given, when the database can't be reached.
   bool Ready(std::string* error = nullptr) {
     if (pg_ && PQstatus(pg_) == CONNECTION_OK) return true;
+    // While the database is away, requests are answered 503 at once rather than each
+    // waiting for a connection to fail.
+    const auto now = std::chrono::steady_clock::now();
+    if (pg_ && now < retry_at_) {
+      if (error) *error = Reason(pg_);
+      return false;
+    }
     PQfinish(pg_);
     std::fill(prepared_.begin(), prepared_.end(), false);
-    // The URI's own settings win over these, given before it.
-    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {"5", "vornic-scored", uri_.c_str(), nullptr};
+    // The URI's own settings win over these, given before it. A database machine that stops
+    // answering over TCP fails a request within about 10 s rather than holding it.
+    const char* keys[] = {"connect_timeout", "tcp_user_timeout", "keepalives_idle",
+                          "keepalives_interval", "keepalives_count", "application_name",
+                          "dbname", nullptr};
+    const char* values[] = {"5", "10000", "10", "5", "2", "vornic-scored", uri_.c_str(), nullptr};
     pg_ = PQconnectdbParams(keys, values, 1);
+    retry_at_ = std::chrono::steady_clock::now() + kRetryTime;
     if (PQstatus(pg_) == CONNECTION_OK) {
       // Notices ("already exists, skipping") are no news for the log.
       PQsetNoticeProcessor(pg_, [](void*, const char*) {}, nullptr);
@@ -147,6 +160,7 @@ class PostgresStore::Connection {
   std::vector<bool> prepared_;
   PGconn* pg_ = nullptr;
   std::atomic<bool>* lost_;  // the store's: said so on the standard error
+  std::chrono::steady_clock::time_point retry_at_;  // no new connection before
 };
 
 PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
