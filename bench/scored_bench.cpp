@@ -189,9 +189,8 @@ bool Load(const char* title, int servers, StartServer start) {
     Print("upload (known account)", clients, uploads, Run(ports, uploads, clients, [&](int i) {
             return UploadGet(kWeek, kName, kPassword, Record(first + i));
           }));
-    Print("login (known account)", clients, logins, Run(ports, logins, clients, [](int) {
-            return LoginGet(kWeek, kName, kPassword);
-          }));
+    Print("login (known account)", clients, logins,
+          Run(ports, logins, clients, [](int) { return LoginGet(kWeek, kName, kPassword); }));
   }
   // New accounts pay the full password hash: a few, for scale.
   const int fresh = 16;
@@ -238,9 +237,11 @@ int main(int argc, char** argv) {
                                       ? "vornic-scored on 127.0.0.1, PostgreSQL on a local socket"
                                       : "two vornic-scored sharing that PostgreSQL, requests "
                                         "taking turns";
-        ok = Load(title.c_str(), servers, [&](int, std::string* e) {
-               return ServerProcess::Start(uri, {"--rate", "0"}, e);
-             }) && ok;
+        ok = Load(title.c_str(), servers,
+                  [&](int, std::string* e) {
+                    return ServerProcess::Start(uri, {"--rate", "0"}, e);
+                  }) &&
+             ok;
       }
     }
   }

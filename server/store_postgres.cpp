@@ -23,8 +23,8 @@ constexpr int kSchemaVersion = 1;
 // do it once. An arbitrary number of this program's own.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
 
-// Version 1: the first, with the verified flag. Every change after it gets a version of its
-// own, applied in Upgrade.
+// Version 1: the first, with the verified flag. A later change gets a version of its own,
+// applied in Open after this, in the same transaction.
 const char kSchema[] = R"(
 CREATE TABLE accounts(
   name text PRIMARY KEY,
@@ -79,7 +79,13 @@ std::string Dollars(std::string sql) {
 }  // namespace
 
 enum PostgresStore::Query : int {
-  kInsertAccount, kInsertScore, kPruneTable, kRanked, kSelectAccount, kSelectTable, kLock,
+  kInsertAccount,
+  kInsertScore,
+  kPruneTable,
+  kRanked,
+  kSelectAccount,
+  kSelectTable,
+  kLock,
   kQueries
 };
 
@@ -106,15 +112,16 @@ class PostgresStore::Connection {
     std::fill(prepared_.begin(), prepared_.end(), false);
     // The URI's own settings win over these, given before it. A database machine that stops
     // answering over TCP fails a request within about 10 s rather than holding it.
-    const char* keys[] = {"connect_timeout", "tcp_user_timeout", "keepalives_idle",
-                          "keepalives_interval", "keepalives_count", "application_name",
-                          "dbname", nullptr};
+    const char* keys[] = {
+        "connect_timeout",  "tcp_user_timeout", "keepalives_idle", "keepalives_interval",
+        "keepalives_count", "application_name", "dbname",          nullptr};
     const char* values[] = {"5", "10000", "10", "5", "2", "vornic-scored", uri_.c_str(), nullptr};
     pg_ = PQconnectdbParams(keys, values, 1);
     retry_at_ = std::chrono::steady_clock::now() + kRetryTime;
     if (PQstatus(pg_) == CONNECTION_OK) {
       // Notices ("already exists, skipping") are no news for the log.
-      PQsetNoticeProcessor(pg_, [](void*, const char*) {}, nullptr);
+      PQsetNoticeProcessor(
+          pg_, [](void*, const char*) {}, nullptr);
       if (lost_->exchange(false)) {
         std::cerr << "vornic-scored: connected to the database again" << std::endl;
       }
@@ -159,7 +166,7 @@ class PostgresStore::Connection {
   const std::vector<std::string>& queries_;
   std::vector<bool> prepared_;
   PGconn* pg_ = nullptr;
-  std::atomic<bool>* lost_;  // the store's: said so on the standard error
+  std::atomic<bool>* lost_;                         // the store's: said so on the standard error
   std::chrono::steady_clock::time_point retry_at_;  // no new connection before
 };
 
@@ -194,7 +201,8 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
             w.Exec("CREATE TABLE IF NOT EXISTS vornic_schema(version integer NOT NULL)");
   Result version(PQexec(w.pg(), "SELECT max(version) FROM vornic_schema"), PQclear);
   ok = ok && Succeeded(version) && PQntuples(version.get()) == 1;
-  const int found = ok && !PQgetisnull(version.get(), 0, 0) ? std::atoi(PQgetvalue(version.get(), 0, 0)) : 0;
+  const int found =
+      ok && !PQgetisnull(version.get(), 0, 0) ? std::atoi(PQgetvalue(version.get(), 0, 0)) : 0;
   if (ok && found > kSchemaVersion) {
     *error = "the PostgreSQL database was made by a newer vornic-scored (schema " +
              std::to_string(found) + ")";
@@ -211,7 +219,9 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
   return store;
 }
 
-PostgresStore::~PostgresStore() { writes_.reset(); }
+PostgresStore::~PostgresStore() {
+  writes_.reset();
+}
 
 PostgresStore::Connection* PostgresStore::TakeReader() {
   std::unique_lock<std::mutex> lock(readers_mutex_);
@@ -282,9 +292,9 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
   job.order = WriteOrder(week, key);
   job.apply = [&] {
     if (!Succeeded(writer_->Run(kLock, {w, k})) ||
-        !Succeeded(writer_->Run(kInsertScore, {w, k, std::to_string(r.Score),
-                                               std::to_string(r.Timestamp), fields, best, account,
-                                               verified ? "1" : "0"})) ||
+        !Succeeded(
+            writer_->Run(kInsertScore, {w, k, std::to_string(r.Score), std::to_string(r.Timestamp),
+                                        fields, best, account, verified ? "1" : "0"})) ||
         !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kTableSize)}))) {
       return false;
     }

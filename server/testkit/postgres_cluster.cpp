@@ -39,7 +39,9 @@ std::string FindBin() {
 
 }  // namespace
 
-bool PostgresCluster::Installed() { return !FindBin().empty(); }
+bool PostgresCluster::Installed() {
+  return !FindBin().empty();
+}
 
 bool PostgresCluster::RunTool(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> argv = {bin_ + "/" + program};
@@ -110,8 +112,8 @@ std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string* error) {
 }
 
 bool PostgresCluster::Resume() {
-  running_ = RunTool("pg_ctl", {"-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w",
-                                "-t", "30", "start"});
+  running_ = RunTool("pg_ctl", {"-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w", "-t",
+                                "30", "start"});
   return running_;
 }
 
