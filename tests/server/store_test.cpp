@@ -72,8 +72,11 @@ class StoreTest : public testing::TestWithParam<Kind> {
   std::string where_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, testing::Values(Kind::kSqlite));
-INSTANTIATE_TEST_SUITE_P(Postgres, StoreTest, testing::Values(Kind::kPostgres));
+std::string KindName(const testing::TestParamInfo<Kind>& kind) {
+  return kind.param == Kind::kSqlite ? "file" : "database";
+}
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, testing::Values(Kind::kSqlite), KindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreTest, testing::Values(Kind::kPostgres), KindName);
 
 TEST_P(StoreTest, TableKeepsItsBestThirtyBestFirst) {
   auto store = Open();
