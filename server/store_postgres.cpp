@@ -76,6 +76,17 @@ std::string Dollars(std::string sql) {
   return sql;
 }
 
+// True when the connection text names a password itself.
+bool HoldsPassword(const std::string& uri) {
+  PQconninfoOption* options = PQconninfoParse(uri.c_str(), nullptr);
+  bool found = false;
+  for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+    found = found || (std::string(o->keyword) == "password" && o->val && *o->val);
+  }
+  PQconninfoFree(options);
+  return found;
+}
+
 }  // namespace
 
 enum PostgresStore::Query : int {
@@ -189,6 +200,11 @@ PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settin
 
 std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSettings& settings,
                                            std::string* error) {
+  if (HoldsPassword(uri)) {
+    std::cerr << "vornic-scored: the --db URI holds a password, which other users see in the "
+                 "process list: give it in ~/.pgpass or the file PGPASSFILE names instead"
+              << std::endl;
+  }
   std::unique_ptr<PostgresStore> store(new PostgresStore(uri, settings));
   Connection& w = *store->writer_;
   std::string reason;
