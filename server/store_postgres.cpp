@@ -122,12 +122,28 @@ class PostgresStore::Connection {
     PQfinish(pg_);
     std::fill(prepared_.begin(), prepared_.end(), false);
     // The URI's own settings win over these, given before it. A database machine that stops
-    // answering over TCP fails a request within about 10 s rather than holding it.
-    const char* keys[] = {
-        "connect_timeout",  "tcp_user_timeout", "keepalives_idle", "keepalives_interval",
-        "keepalives_count", "application_name", "dbname",          nullptr};
-    const char* values[] = {"5", "10000", "10", "5", "2", "vornic-scored", uri_.c_str(), nullptr};
-    pg_ = PQconnectdbParams(keys, values, 1);
+    // answering over TCP fails a request within about 10 s rather than holding it; a server
+    // that stops answering in the middle of a batch (its machine cut off) has its
+    // transaction ended by the database after 10 s, so that its table locks don't hold up
+    // the other servers' uploads for as long as TCP takes to notice.
+    const std::pair<const char*, const char*> settings[] = {
+        {"connect_timeout", "5"},
+        {"tcp_user_timeout", "10000"},
+        {"keepalives_idle", "10"},
+        {"keepalives_interval", "5"},
+        {"keepalives_count", "2"},
+        {"options", "-c idle_in_transaction_session_timeout=10000"},
+        {"application_name", "vornic-scored"},
+        {"dbname", uri_.c_str()},
+    };
+    std::vector<const char*> keys, values;
+    for (const auto& [key, value] : settings) {
+      keys.push_back(key);
+      values.push_back(value);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    pg_ = PQconnectdbParams(keys.data(), values.data(), 1);
     retry_at_ = std::chrono::steady_clock::now() + kRetryTime;
     if (PQstatus(pg_) == CONNECTION_OK) {
       // Notices ("already exists, skipping") are no news for the log.
