@@ -144,7 +144,6 @@ class PostgresStore::Connection {
     keys.push_back(nullptr);
     values.push_back(nullptr);
     pg_ = PQconnectdbParams(keys.data(), values.data(), 1);
-    retry_at_ = std::chrono::steady_clock::now() + kRetryTime;
     if (PQstatus(pg_) == CONNECTION_OK) {
       // Notices ("already exists, skipping") are no news for the log.
       PQsetNoticeProcessor(
@@ -154,6 +153,7 @@ class PostgresStore::Connection {
       }
       return true;
     }
+    retry_at_ = std::chrono::steady_clock::now() + kRetryTime;
     if (error) *error = Reason(pg_);
     if (!lost_->exchange(true)) {
       std::cerr << "vornic-scored: the database can't be reached: " << Reason(pg_) << std::endl;
@@ -194,7 +194,7 @@ class PostgresStore::Connection {
   std::vector<bool> prepared_;
   PGconn* pg_ = nullptr;
   std::atomic<bool>* lost_;                         // the store's: said so on the standard error
-  std::chrono::steady_clock::time_point retry_at_;  // no new connection before
+  std::chrono::steady_clock::time_point retry_at_;  // after a failed one, no new try before
 };
 
 PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
