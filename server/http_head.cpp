@@ -1,6 +1,8 @@
 // The request head reader and the reply writer of the score server.
 #include "server/http_head.h"
 
+#include <algorithm>
+
 namespace scored {
 
 namespace {
@@ -114,6 +116,13 @@ int ReadHead(std::string_view head, RequestHead* out) {
       return 400;  // folded lines (starting with a space) fail here too
     }
     if (SameLetters(field->substr(0, colon), "host")) ++hosts;
+    if (SameLetters(field->substr(0, colon), "x-forwarded-for")) {
+      std::string_view last = field->substr(colon + 1);
+      last.remove_prefix(std::min(last.size(), last.rfind(',') + 1));  // npos + 1 is 0
+      while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+      while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+      out->forwarded_for = last;
+    }
   }
   if (!ended) return 400;
   // An HTTP/1.1 request names its host once; the game's HTTP/1.0 may leave it out.

@@ -21,6 +21,9 @@ size_t HeadScanFrom(std::string_view bytes);
 
 struct RequestHead {
   std::string_view method, path, query, version;  // views into the head's bytes
+  // The last entry of the last X-Forwarded-For line, without spaces: the address the nearest
+  // proxy saw (earlier entries are the client's to make up). Empty when there is none.
+  std::string_view forwarded_for;
 };
 
 // Reads a complete head: the request line ("METHOD TARGET HTTP/1.x", single spaces, a target

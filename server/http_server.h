@@ -19,6 +19,7 @@ struct ServerConfig {
   std::vector<std::string> motd;
   double rate = 20;  // requests per second per address, bursts of twice that; 0: no limit
   int threads = 16;
+  std::string trust_proxy;  // the load balancer's address (ConnectionLimits::trusted_proxy)
 };
 
 class ScoreServer {

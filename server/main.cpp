@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
   // The database and its journal hold the password hashes: readable by their owner only.
   umask(077);
-  std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, &error);
+  std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, {}, &error);
   if (!store) return Fail(error);
   // The game key of the catalogue number served, made as the game makes it.
   SetGameWeek(options->server.week);
