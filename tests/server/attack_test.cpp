@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -298,21 +300,51 @@ TEST_F(ServerUnderAttack, NoPasswordInMemoryAndNoCoreFile) {
 
 // SIGTERM with 40 idle sockets took 15.5 s; now the server stops within 2 s, and a request it
 // has read (a registration, with its slow hash) is answered first.
+// Whether the server's end of the connection from `client` holds no unread bytes, as the
+// kernel's table of TCP sockets (/proc/net/tcp, rx_queue) says.
+bool ServerHasReadAll(int port, int client) {
+  sockaddr_in local{};
+  socklen_t size = sizeof local;
+  if (getsockname(client, reinterpret_cast<sockaddr*>(&local), &size) != 0) return false;
+  const unsigned client_port = ntohs(local.sin_port);
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local_address, remote_address, state, queues;
+    fields >> slot >> local_address >> remote_address >> state >> queues;
+    const auto port_of = [](const std::string& a) { return std::stoul(a.substr(a.find(':') + 1), nullptr, 16); };
+    if (port_of(local_address) == static_cast<unsigned>(port) && port_of(remote_address) == client_port)
+      return std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16) == 0;
+  }
+  return false;
+}
+
 TEST_F(ServerUnderAttack, StopsWithinTwoSecondsAnsweringWhatItRead) {
   Start({});
   std::vector<int> idle;
   for (int i = 0; i < 40; ++i) idle.push_back(Connect(port(), LoopbackAddress(1, i).c_str()));
-  Reply registered;
-  std::thread player([&] { registered = GameGet(port(), LoginGet(kWeek, "Anna_B", "pass word")); });
-  std::this_thread::sleep_for(milliseconds(30));
+  // A new account's login: a whole password hash, so the server is still at work on it when
+  // told to stop, once it has read the request.
+  const int player = Connect(port(), kPlayer);
+  ASSERT_GE(player, 0);
+  const std::string request = "GET /" + LoginGet(kWeek, "Anna_B", "pass word") +
+                              " HTTP/1.0\nHost: 127.0.0.1\n\n";
+  ASSERT_EQ(write(player, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  for (int i = 0; i < 500 && !ServerHasReadAll(port(), player); ++i)
+    std::this_thread::sleep_for(milliseconds(2));
   const Clock::time_point start = Clock::now();
   const int status = server_->Kill(SIGTERM);
   const auto took = Clock::now() - start;
-  player.join();
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t n; (n = read(player, buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<size_t>(n));
+  close(player);
   for (int fd : idle) close(fd);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_LT(took, std::chrono::seconds(2));
-  EXPECT_EQ(registered.status, 200);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
 }
 
 }  // namespace
