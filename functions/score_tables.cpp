@@ -185,6 +185,17 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   SetCol(0, 80, 0);
   SetSize(1);
   if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", 0, 1);
+  if (p.fmode >= 0 && HasReplay(r)) {
+    static const std::string watch = "[W] Watch Replay";
+    const int right = X + p.fwide - 6 - kRightGap;
+    const int w = ScaledWidth(watch, 1), h = ScaledHeight(watch, 1);
+    SetCol(0, 0, 160);
+    Text(right, top + 50, watch, 2, 1);
+    ScoreTables.watch_x = right - w;
+    ScoreTables.watch_y = top + 50 - h / 2;
+    ScoreTables.watch_w = w;
+    ScoreTables.watch_h = h;
+  }
   gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);
@@ -245,7 +256,14 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
       gfx.DrawRect(p.X + 2, row_top, fwide - 14, p.pitch);
     }
   }
-  if (draw && drawscore) DrawInfoBox(*drawscore, p);
+  if (draw) {
+    ScoreTables.watchable = nullptr;
+    ScoreTables.watch_w = 0;
+  }
+  if (draw && drawscore) {
+    DrawInfoBox(*drawscore, p);
+    if (fmode >= 0 && ScoreTables.watch_w > 0) ScoreTables.watchable = drawscore;
+  }
   return best;
 }
 
@@ -260,6 +278,15 @@ int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodra
 }
 
 void SetTableRoof(int y) { ScoreTables.roof = y; }
+
+void StepHeldRow(int step) {
+  int rows = 0;
+  for (int k = 1; k <= kTableRows; ++k)
+    if (Scoreboard.HighTable[k]) rows = k;
+  if (rows == 0) return;
+  const int held = ScoreTables.HoldMe > 1000 ? ScoreTables.HoldMe - 1000 : 0;
+  ScoreTables.HoldMe = 1000 + std::clamp(held == 0 ? 1 : held + step, 1, rows);
+}
 
 void ResetTableScroll() {
   ScoreTables.fscroll = 0;

@@ -298,6 +298,11 @@ void HoldCard() {
       if (Play.fell) DrawFall(frame);
       else DrawPlayer();
       DrawGameOverText();
+      // A watched replay ends on its score.
+      if (feed.watch) {
+        DrawStatusLine();
+        DrawWatchBanner();
+      }
       platform::Gfx().Flip(-1);
     }
     QRVM_Play();
