@@ -24,6 +24,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
+#include "state/debug_log.h"
 #include "state/random.h"
 #include "state/settings.h"
 
@@ -376,6 +377,10 @@ ReplayOutcome PlayReplay(const Replay& replay, bool watch) {
   out.steps = cursor.taken();
   out.ended = Play.endofgame != 0;
   out.left = feed.left;
+  if (watch) {
+    Debug("Replay watched: score " + std::to_string(out.score) + " level " + std::to_string(out.level) +
+          " steps " + std::to_string(out.steps) + (out.left ? ", left" : ""));
+  }
   if (watch && out.ended && !out.left) HoldCard();
   return out;
 }
