@@ -78,7 +78,9 @@ void ReadControls() {
   recording.AddStep(held);
 }
 
-bool Held(uint8_t control) { return (held & control) != 0; }
+bool Held(uint8_t control) {
+  return (held & control) != 0;
+}
 
 void StartRecording() {
   recording = Replay{};
@@ -378,8 +380,9 @@ ReplayOutcome PlayReplay(const Replay& replay, bool watch) {
   out.ended = Play.endofgame != 0;
   out.left = feed.left;
   if (watch) {
-    Debug("Replay watched: score " + std::to_string(out.score) + " level " + std::to_string(out.level) +
-          " steps " + std::to_string(out.steps) + (out.left ? ", left" : ""));
+    Debug("Replay watched: score " + std::to_string(out.score) + " level " +
+          std::to_string(out.level) + " steps " + std::to_string(out.steps) +
+          (out.left ? ", left" : ""));
   }
   if (watch && out.ended && !out.left) HoldCard();
   return out;

@@ -1,9 +1,7 @@
-// Replays as outside bytes: what the reader refuses and why, what a forged or altered replay
-// plays to, and the maintenance tool's verdicts.
+// Replays as outside bytes: what the reader refuses and why, and what a forged or altered
+// replay plays to. (The maintenance tool's verdicts: vornic_tool_test.cpp.)
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
 #include "game/replay.h"
@@ -86,20 +84,22 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
       {"another kind of file", "RIFF....WAVEfmt ", "not a replay"},
       {"wrong magic", bad_magic, "not a replay"},
       {"a changed byte", flipped, "damaged"},
-      {"bytes after the last run", good.substr(0, good.size() - 4) + "\x01" + good.substr(good.size() - 4),
-       "damaged"},
+      {"bytes after the last run",
+       good.substr(0, good.size() - 4) + "\x01" + good.substr(good.size() - 4), "damaged"},
       {"another format", format2, "format 2"},
-      {"other play rules", with([](Replay& r) { r.rules = 2; }), "play rules 2, this build plays rules 1"},
-      {"more steps than a replay holds",
-       with([](Replay& r) {
+      {"other play rules", with([](Replay& r) { r.rules = 2; }),
+       "play rules 2, this build plays rules 1"},
+      {"more steps than a replay holds", with([](Replay& r) {
          r.runs = {{0, static_cast<uint32_t>(kMaxReplaySteps + 1)}};
          r.steps = kMaxReplaySteps + 1;
        }),
        "step count"},
-      {"a step count near 2^63",
-       with([](Replay& r) { r.steps = (int64_t{1} << 62) + 5; }), "step count"},
-      {"runs longer than the header", with([](Replay& r) { r.steps -= 1; }), "more steps than the header"},
-      {"runs shorter than the header", with([](Replay& r) { r.steps += 1; }), "hold 384 steps, the header 385"},
+      {"a step count near 2^63", with([](Replay& r) { r.steps = (int64_t{1} << 62) + 5; }),
+       "step count"},
+      {"runs longer than the header", with([](Replay& r) { r.steps -= 1; }),
+       "more steps than the header"},
+      {"runs shorter than the header", with([](Replay& r) { r.steps += 1; }),
+       "hold 384 steps, the header 385"},
       {"no runs", with([](Replay& r) { r.runs.clear(); }), "run count"},
       {"a difficulty of 3", with([](Replay& r) { r.difficulty = 3; }), "difficulty"},
       {"level 0", with([](Replay& r) { r.level = 0; }), "level"},
@@ -137,11 +137,13 @@ TEST_F(ReplayFileTest, AReplayPlaysToWhatItsControlsScoreNotToWhatItsHeaderSays)
            if (run.controls == kCtlAction) run.controls = 0;
        }},
       {"one step turned left", [](Replay& r) { r.runs[5].controls = kCtlLeft; }},
-      {"steps left over after the end", [](Replay& r) {
+      {"steps left over after the end",
+       [](Replay& r) {
          r.runs.back().length += 50;
          r.steps += 50;
        }},
-      {"the end cut off", [](Replay& r) {
+      {"the end cut off",
+       [](Replay& r) {
          r.runs.back().length -= 3;
          r.steps -= 3;
        }},
@@ -158,55 +160,8 @@ TEST_F(ReplayFileTest, AReplayPlaysToWhatItsControlsScoreNotToWhatItsHeaderSays)
   Replay foreign = Walk();
   foreign.week = GameWeek() + 1;
   const ReplayCheck refused = CheckReplay(EncodeReplay(foreign));
-  EXPECT_NE(refused.error.find("game #" + std::to_string(GameWeek() + 1)), std::string::npos) << refused.error;
-}
-
-struct ToolRun {
-  std::string out, err;
-  int status = -1;
-};
-
-ToolRun RunReplayTool(const std::string& dir, const std::string& file) {
-  ToolRun run;
-  const std::string err_path = dir + "stderr.txt";
-  std::FILE* pipe = popen((std::string("'") + VORNIC_TOOL + "' replay '" + file + "' 2>'" + err_path + "'").c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = testing_support::ReadText(err_path);
-  return run;
-}
-
-TEST_F(ReplayFileTest, TheToolPrintsWhereAReplayGetsToAndJudgesItsHeader) {
-  Replay forged = Walk();
-  forged.score = 9000;
-  Replay other_rules = Walk();
-  other_rules.rules = kReplayRules + 1;
-  const struct {
-    const char* name;
-    std::string bytes;
-    int status;
-    const char* out;
-    const char* err;  // a part of what stderr says
-  } cases[] = {
-      {"true", EncodeReplay(Walk()), 0, "score 4400 level 2 steps 384 seconds 6.40\n", ""},
-      {"forged", EncodeReplay(forged), 3, "score 4400 level 2 steps 384 seconds 6.40\n",
-       "the header says score 9000 level 2 steps 384"},
-      {"other rules", EncodeReplay(other_rules), 1, "", "play rules 2, this build plays rules 1"},
-      {"truncated", EncodeReplay(Walk()).substr(0, 20), 1, "", "damaged"},
-  };
-  for (const auto& c : cases) {
-    const std::string file = scratch + c.name + ".rpl";
-    ASSERT_TRUE(platform::SaveFileAtomically(file, c.bytes));
-    const ToolRun run = RunReplayTool(scratch, file);
-    EXPECT_EQ(run.status, c.status) << c.name;
-    EXPECT_EQ(run.out, c.out) << c.name;
-    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
-  }
-  EXPECT_EQ(RunReplayTool(scratch, scratch + "missing.rpl").status, 1);
+  EXPECT_NE(refused.error.find("game #" + std::to_string(GameWeek() + 1)), std::string::npos)
+      << refused.error;
 }
 
 }  // namespace

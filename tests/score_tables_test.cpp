@@ -177,7 +177,8 @@ TEST_F(ScoreTablesTest, APrunedRecordTakesItsReplayAlong) {
   std::vector<int64_t> scores;
   for (int s = 60; s >= 1; --s) scores.push_back(s);
   Fill(scores, 1);
-  for (const ScoreRef& r : Scoreboard.Highscores) ASSERT_TRUE(SaveReplay(r, "replay " + std::to_string(r->Score)));
+  for (const ScoreRef& r : Scoreboard.Highscores)
+    ASSERT_TRUE(SaveReplay(r, "replay " + std::to_string(r->Score)));
   DrawPanel(1);
   ASSERT_EQ(Scoreboard.Highscores.size(), 50u);
   for (const ScoreRef& r : Scoreboard.Highscores) EXPECT_TRUE(HasReplay(*r)) << r->Score;

@@ -102,8 +102,7 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
           phase = kDone;
         }
         break;
-      case kDone:
-        break;
+      case kDone: break;
     }
   };
 
