@@ -22,8 +22,10 @@ namespace scored {
 std::string AddressKey(const sockaddr* address);
 
 struct Request {
-  std::string head;     // the head's bytes, wiped once answered (they hold the scrambled input)
+  std::string head;     // the head's bytes, then a POST's body; wiped once answered (they hold
+                        // the scrambled input)
   RequestHead fields;   // views into `head`
+  std::string_view body;  // a POST's body, the bytes of `head` after the head
   std::string address;  // AddressKey of the client
 };
 
@@ -32,8 +34,10 @@ struct ConnectionLimits {
   size_t queue = 256;        // complete requests waiting for a worker; past it: 503
   int per_address = 8;       // connections open at once per address key (0: no cap); past it: 503
   size_t heads = 2048;       // connections still sending their heads; past it the oldest gets 503
+  size_t bodies = 64;        // connections sending a POST's body; past it the oldest gets 503
   size_t connections = 8192; // connections held in all; past it a new one is closed at once
   std::chrono::milliseconds head_time{2000};   // to send the whole head (the game: one write)
+  std::chrono::milliseconds body_time{10000};  // then to send the body (a few KiB)
   std::chrono::milliseconds write_time{5000};  // to take the whole reply
 };
 

@@ -17,7 +17,7 @@ struct Options {
 
 inline constexpr char kUsage[] =
     "Usage: vornic-scored --db FILE --port N [--listen ADDRESS] [--motd FILE] [--week W]\n"
-    "                     [--rate N] [--threads N]\n"
+    "                     [--rate N] [--threads N] [--verified-only] [--replay-checks N]\n"
     "The score server of the game's online panel.\n"
     "  --db FILE         the SQLite database of accounts and scores (created if missing)\n"
     "  --port N          the TCP port; 0 picks a free one (printed at start)\n"
@@ -28,6 +28,9 @@ inline constexpr char kUsage[] =
     "                    and 8 connections open at once (default 20;\n"
     "                    0 turns the limit off)\n"
     "  --threads N       worker threads (default 16)\n"
+    "  --verified-only   rank only scores proven by the replay of their game; a classic\n"
+    "                    upload is refused\n"
+    "  --replay-checks N replays checked at once, a process each (default 2)\n"
     "  --help            this text\n";
 
 // Reads the arguments (without the program name); nothing, with the reason in `error`, when

@@ -4,7 +4,8 @@ add_executable(server_unit_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/protocol_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/store_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/limits_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/server/http_head_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/http_head_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_unit_test.cpp)
 target_link_libraries(server_unit_tests PRIVATE vornic_server vornic_server_testkit GTest::gtest GTest::gtest_main)
 gtest_discover_tests(server_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS unit)
 
