@@ -12,6 +12,7 @@
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/pad_menu.h"
+#include "functions/replay_files.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/setup_file.h"
@@ -31,6 +32,7 @@ void ResetFrameworkState() {
   Comments = CommentState{};
   Sticks = JoystickState{};
   ResetPadMenu();
+  ResetReplayFiles();
   Scoreboard = ScoreState{};
   ScoreTables = ScoreTableState{};
   OptionsPanel = OptionsPanelState{};

@@ -12,6 +12,7 @@
 #include "functions/hooks.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
+#include "functions/replay_files.h"
 #include "functions/scores.h"
 #include "functions/timedate.h"
 #include "platform/platform.h"
@@ -140,6 +141,7 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
     if (prune) {
       Trace("Score record pruned (not ranked, beyond the 50 newest), difficulty " +
             std::to_string(r->GameMode));
+      ForgetReplay(*r);
       it = list.erase(it);
     } else {
       ++it;

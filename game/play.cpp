@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "functions/assets.h"
 #include "functions/badges.h"
 #include "functions/comments.h"
 #include "functions/display.h"
@@ -17,11 +18,13 @@
 #include "game/play_draw.h"
 #include "game/play_effects.h"
 #include "game/play_record.h"
+#include "game/replay.h"
 #include "game/songs.h"
 #include "music/sequencer.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
+#include "state/random.h"
 #include "state/settings.h"
 
 PlayState Play;
@@ -37,7 +40,61 @@ constexpr int kTallyEnd = 260;
 constexpr int kCardMillis = 1500;
 constexpr int kCardFrameMillis = 16;  // the card's frames come at about the game's pace
 
+constexpr size_t kRunsReserved = 16384;  // about an hour of play before the list grows
+
+// Where the controls of a game come from: the player (recorded) or a replay.
+struct Feed {
+  ReplayCursor* cursor = nullptr;  // null while the player plays
+  const Replay* replay = nullptr;
+  bool watch = false;  // a replay drawn and paced for the eyes
+  bool fast = false;   // watched at double speed
+  bool left = false;   // the watcher pressed Escape
+};
+Feed feed;
+Replay recording;
+bool recording_full = false;  // the game outgrew a replay: it is not kept
+uint8_t held = 0;             // this step's controls, read once per step
+
 void Effect(int n) { PlaySFX(n, 1, 1, 0); }
+
+// The controls for this step, from the player (and recorded) or from the replay. They are
+// read once, where the loop first looks at them; nothing polls input before the frame ends.
+void ReadControls() {
+  if (feed.cursor != nullptr) {
+    held = feed.cursor->Next();
+    return;
+  }
+  held = 0;
+  if (PlayKey(kSlotUp, 1)) held |= kCtlUp;
+  if (PlayKey(kSlotDown, 1)) held |= kCtlDown;
+  if (PlayKey(kSlotLeft, 1)) held |= kCtlLeft;
+  if (PlayKey(kSlotRight, 1)) held |= kCtlRight;
+  if (PlayKey(kSlotAction, 1)) held |= kCtlAction;
+  if (recording.steps >= kMaxReplaySteps) {
+    recording_full = true;
+    return;
+  }
+  recording.AddStep(held);
+}
+
+bool Held(uint8_t control) { return (held & control) != 0; }
+
+void StartRecording() {
+  recording = Replay{};
+  recording.runs.reserve(kRunsReserved);
+  recording_full = false;
+  recording.build = ReplayBuildText();
+  recording.week = GameWeek();
+  recording.difficulty = GameMode();
+  recording.slow_system = Settings.Options[kOptSlowSystem] == 1;
+}
+
+void FinishRecording() {
+  recording.quit = Play.endofgame == kPauseQuit && !Play.fell;
+  recording.score = Play.score;
+  recording.level = Play.Level;
+  if (recording_full) recording = Replay{};
+}
 
 void StartGame() {
   Play = PlayState{};
@@ -48,7 +105,8 @@ void StartGame() {
   GetLevel(Play.Level);
   ClearCrumbles();
   ClearBadges();
-  PlayGameSong();
+  // A replay checked for its score makes no sound: it may run where there is no music.
+  if (feed.cursor == nullptr || feed.watch) PlayGameSong();
   for (int k = 1; k <= 30; ++k) Play.MyBest[k] = 0;
 }
 
@@ -89,8 +147,8 @@ void CountLosses() {
 
 // A walk that would leave the grid does not start (only possible during the tally, when the
 // hole test is off).
-void TryDirection(int slot, Direction panim) {
-  if (!PlayKey(slot, 1)) return;
+void TryDirection(uint8_t control, Direction panim) {
+  if (!Held(control)) return;
   const CellStep d = kCellSteps[panim];
   if (InGrid(Field.px + d.dx, Field.py + d.dy)) Play.panim = panim;
 }
@@ -99,14 +157,12 @@ void TryDirection(int slot, Direction panim) {
 // a later direction overrides an earlier one, also in the middle of a step.
 void ReadDirections() {
   if (Play.pause > 0) --Play.pause;
-  if (!PlayKey(kSlotUp, 1) && !PlayKey(kSlotDown, 1) && !PlayKey(kSlotLeft, 1) &&
-      !PlayKey(kSlotRight, 1))
-    Play.pause = 0;
+  if (!Held(kCtlUp | kCtlDown | kCtlLeft | kCtlRight)) Play.pause = 0;
   if (Play.pause != 0) return;
-  TryDirection(kSlotUp, kUp);
-  TryDirection(kSlotDown, kDown);
-  TryDirection(kSlotLeft, kLeft);
-  TryDirection(kSlotRight, kRight);
+  TryDirection(kCtlUp, kUp);
+  TryDirection(kCtlDown, kDown);
+  TryDirection(kCtlLeft, kLeft);
+  TryDirection(kCtlRight, kRight);
 }
 
 // Moves the figure one eighth of a cell; the offset on the other axis is kept, so a change of
@@ -145,7 +201,7 @@ void CheckCell() {
   if (v != kExitLeft && v != kExitNew) return;
   const bool can_end = Play.LeftOver < kEndBelow;
   DrawExitHint(can_end);
-  if (can_end && PlayKey(kSlotAction, 1)) Play.endoflevel = 1;
+  if (can_end && Held(kCtlAction)) Play.endoflevel = 1;
 }
 
 // The tally runs alongside play; the figures it shows are the live ones. At its end the next
@@ -169,6 +225,37 @@ void RunTally() {
   Play.TotalKills += Play.Killed;
 }
 
+void DrawWatchBanner() {
+  UseFont(kFaceMain, kStep40);
+  SetCol(255, 255, 255);
+  Text(Display.JScrw / 2, Display.JScrh / 2 - Display.JScrh / 3,
+       feed.fast ? "Replay x2  (Space: normal speed, Escape: leave)"
+                 : "Replay  (Space: double speed, Escape: leave)",
+       1, 1);
+}
+
+// The end of a replayed step. The pause menu's Quit was recorded with the last step. A
+// checked replay shows nothing and waits for nothing; a watched one is shown through the
+// frame hook (every second step at double speed), with the game clock not running, so the
+// hook opens no pause menu: Escape leaves.
+void EndReplayedFrame() {
+  if (feed.replay->quit && feed.cursor->taken() == feed.replay->steps) Play.endofgame = kPauseQuit;
+  if (!feed.watch) {
+    AlternateFrame();
+    platform::Gfx().Flip(-1);
+    return;
+  }
+  auto& in = platform::In();
+  if (in.KeyHit(vk::Space)) feed.fast = !feed.fast;
+  if (feed.fast && feed.cursor->taken() % 2 == 1) {
+    AlternateFrame();
+    return;
+  }
+  DrawWatchBanner();
+  fps(App.UseFPS, 0, MouseInput);
+  if (in.KeyDown(vk::Escape)) feed.left = true;
+}
+
 void PlayFrame() {
   CLS3d(1);
   ResetDraw();
@@ -179,12 +266,17 @@ void PlayFrame() {
   Land();
   CountLosses();
   DrawStatusLine();
+  ReadControls();
   ReadDirections();
   Walk();
   CheckCell();
   RunTally();
-  if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
-  if (fps(App.UseFPS, 0, MouseInput) == kPauseQuit) Play.endofgame = kPauseQuit;
+  if (feed.cursor == nullptr) {
+    if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
+    if (fps(App.UseFPS, 0, MouseInput) == kPauseQuit) Play.endofgame = kPauseQuit;
+  } else {
+    EndReplayedFrame();
+  }
   if (Play.endofgame != 0) DrawGameOver();
 }
 
@@ -218,6 +310,31 @@ void EndGame() {
   LeaveGame();
   RecordGame(Play.score, Play.endofgame == kPauseQuit);
 }
+
+// What a replay changes and the player's game gets back when it ends (also by an exception,
+// as a test's or the headless back-end's end of the run).
+struct Kept {
+  PlayState play = Play;
+  LevelState field = Field;
+  int mode = GameMode();
+  RandomState rng = Rng;
+  BadgeState badges = Badges;
+  int slow = Settings.Options[kOptSlowSystem];
+
+  Kept() = default;
+  Kept(const Kept&) = delete;
+  Kept& operator=(const Kept&) = delete;
+  ~Kept() {
+    feed = Feed{};
+    Play = play;
+    Field = field;
+    SetGameMode(mode);
+    Rng = rng;
+    Badges = badges;
+    Settings.Options[kOptSlowSystem] = slow;
+    ClearCrumbles();
+  }
+};
 }  // namespace
 
 void AddPlayScore(int points) {
@@ -225,9 +342,35 @@ void AddPlayScore(int points) {
 }
 
 void PlayGame() {
+  StartRecording();
   StartGame();
   do {
     PlayFrame();
   } while (Play.endofgame == 0);
+  FinishRecording();
   EndGame();
+}
+
+const Replay& LastGameReplay() {
+  return recording;
+}
+
+ReplayOutcome PlayReplay(const Replay& replay, bool watch) {
+  const Kept kept;
+  ReplayCursor cursor(replay);
+  feed = Feed{&cursor, &replay, watch};
+  SetGameMode(replay.difficulty);
+  Settings.Options[kOptSlowSystem] = replay.slow_system ? 1 : 0;
+  StartGame();
+  do {
+    PlayFrame();
+  } while (Play.endofgame == 0 && !feed.left && cursor.taken() < replay.steps);
+  ReplayOutcome out;
+  out.score = Play.score;
+  out.level = Play.Level;
+  out.steps = cursor.taken();
+  out.ended = Play.endofgame != 0;
+  out.left = feed.left;
+  if (watch && out.ended && !out.left) HoldCard();
+  return out;
 }

@@ -1,5 +1,8 @@
 // The play loop: one whole game, from level 1 until the game is over.
 #pragma once
+#include <cstdint>
+
+struct Replay;
 
 // The state of the game in progress. PlayGame resets it when a game starts and leaves it as
 // the game ended, so the figures stay readable afterwards.
@@ -34,5 +37,26 @@ inline int LevelScore(int LeftOver, int Killed) { return 5000 - (LeftOver * 50 +
 // Adds points to the score of the game in progress (the framework's Gimme, through its hook).
 void AddPlayScore(int points);
 
-// Plays a game and returns when it is over (the record has been added by then).
+// Plays a game and returns when it is over (the record has been added by then). The game is
+// recorded: LastGameReplay() holds it afterwards.
 void PlayGame();
+
+// The replay of the game PlayGame played last: no steps before the first game, and none for
+// a game longer than a replay holds.
+const Replay& LastGameReplay();
+
+// Where a replayed game got to.
+struct ReplayOutcome {
+  int64_t score = 0;
+  int level = 1;
+  int64_t steps = 0;   // steps played
+  bool ended = false;  // the game ended (lost or quit), as a recorded game does
+  bool left = false;   // the watcher left with Escape before the end
+};
+
+// Plays `replay` through the play loop, its controls in place of the player's, and adds no
+// record. `watch` false: nothing paced, no frame hook, no music or card, as fast as it goes
+// (a check of the score). `watch` true: drawn and paced as a game, with the card at the end;
+// Space doubles the speed and back, Escape leaves. Play, Field, the difficulty and the random
+// generator are left as they were before.
+ReplayOutcome PlayReplay(const Replay& replay, bool watch);

@@ -6,10 +6,12 @@
 #include "functions/account.h"
 #include "functions/badges.h"
 #include "functions/name_entry.h"
+#include "functions/replay_files.h"
 #include "functions/scores.h"
 #include "functions/timedate.h"
 #include "game/level.h"
 #include "game/play.h"
+#include "game/replay.h"
 #include "state/app.h"
 
 void RecordGame(int score, bool quit) {
@@ -25,4 +27,6 @@ void RecordGame(int score, bool quit) {
   High->GameFlags = GameFlags;
   if (quit) High->Quit = 1;
   AddRecord(High);
+  // A game too long for a replay has none.
+  if (LastGameReplay().steps > 0) SaveReplay(High, EncodeReplay(LastGameReplay()));
 }

@@ -2,5 +2,6 @@
 #pragma once
 
 // Asks the player's name, then adds the finished game's record to the local score table
-// (newest first) and leaves it in Scoreboard.High. The score file is written at the close.
+// (newest first) and leaves it in Scoreboard.High, and keeps the game's replay beside the
+// score file. The score file is written at the close.
 void RecordGame(int score, bool quit);

@@ -20,6 +20,8 @@
 #include "functions/timedate.h"
 #include "game/direction.h"
 #include "game/level.h"
+#include "game/replay.h"
+#include "game/replay_check.h"
 #include "platform/keys.h"
 #include "state/app.h"
 #include "state/settings.h"
@@ -496,6 +498,54 @@ TEST_F(PlayTest, QuitInThePauseMenuKeepsOnlyTheFinishedLevels) {
   EXPECT_EQ(menu, pause);  // its first frame
   EXPECT_EQ(Play.Level, 2);
   ExpectEnded(kPauseQuit, 4400, 8);
+}
+
+// The game just played was recorded, and its replay plays to the same end: through the play
+// loop here, leaving the game just played as it was, and through the check from its bytes.
+void ExpectReplayEndsTheSameWay(const PlayState played, bool quit) {
+  const Replay& r = LastGameReplay();
+  EXPECT_EQ(r.score, played.score);
+  EXPECT_EQ(r.level, played.Level);
+  EXPECT_EQ(r.difficulty, GameMode());
+  EXPECT_EQ(r.quit, quit);
+  EXPECT_EQ(r.week, GameWeek());
+  const std::string bytes = EncodeReplay(r);
+  EXPECT_LT(bytes.size(), 200u);
+
+  const ReplayOutcome again = PlayReplay(r, false);
+  EXPECT_TRUE(again.ended);
+  EXPECT_EQ(again.score, played.score);
+  EXPECT_EQ(again.level, played.Level);
+  EXPECT_EQ(again.steps, r.steps);
+  EXPECT_EQ(Play.score, played.score);
+  EXPECT_EQ(Play.Level, played.Level);
+  EXPECT_EQ(Play.endofgame, played.endofgame);
+  EXPECT_EQ(Scoreboard.Highscores.size(), 1u);
+
+  const ReplayCheck check = CheckReplay(bytes);
+  EXPECT_EQ(check.error, "");
+  EXPECT_TRUE(check.Matches());
+  EXPECT_EQ(check.outcome.score, played.score);
+}
+
+TEST_F(PlayTest, AGameLostInAHoleReplaysToItsScore) {
+  Steps(FinishEasyLevelOne() + 300, "RR");
+  Play1(0);
+  ASSERT_EQ(Play.score, 4400);
+  ASSERT_EQ(Play.Level, 2);
+  hl.graphics->on_flip = nullptr;
+  ExpectReplayEndsTheSameWay(Play, false);
+}
+
+TEST_F(PlayTest, AGameQuitInThePauseMenuReplaysToItsScore) {
+  const int pause = FinishEasyLevelOne() + 300;
+  Hold(vk::Escape, pause, pause);
+  Hold(vk::Down, pause + 5, pause + 5);
+  Hold(vk::Z, pause + 10, pause + 10);
+  Play1(0);
+  ASSERT_EQ(Play.score, 4400);
+  hl.graphics->on_flip = nullptr;
+  ExpectReplayEndsTheSameWay(Play, true);
 }
 
 TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {

@@ -1,0 +1,62 @@
+// Replay files beside the score file.
+#include "functions/replay_files.h"
+
+#include "platform/files.h"
+#include "state/app.h"
+#include "state/debug_log.h"
+
+namespace {
+LastReplay last;
+
+bool SameRecord(const Scores& a, const Scores& b) {
+  return a.Timestamp == b.Timestamp && a.GameMode == b.GameMode && a.Score == b.Score;
+}
+}  // namespace
+
+std::string ReplayFolder() {
+  return "replays/";
+}
+
+std::string ReplayPath(const Scores& record) {
+  return GameWritePath(ReplayFolder() + std::to_string(record.Timestamp) + "_" +
+                       std::to_string(record.GameMode) + "_" + std::to_string(record.Score) + ".rpl");
+}
+
+bool SaveReplay(const ScoreRef& record, std::string_view bytes) {
+  last = LastReplay{record, std::string(bytes)};
+  const std::string folder = GameWritePath(ReplayFolder());
+  if (platform::FileType(folder) != 2 && !platform::CreateDir(folder)) {
+    Debug("Replay not kept: the folder " + folder + " cannot be made");
+    return false;
+  }
+  if (!platform::SaveFileAtomically(ReplayPath(*record), bytes)) {
+    Debug("Replay not kept: " + ReplayPath(*record) + " cannot be written");
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> ReplayOf(const Scores& record) {
+  if (last.record && SameRecord(*last.record, record)) return last.bytes;
+  if (record.GameMode < 0) return std::nullopt;
+  const auto bytes = platform::ReadBytes(ReplayPath(record));
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+bool HasReplay(const Scores& record) {
+  return record.GameMode >= 0 && platform::FileType(ReplayPath(record)) == 1;
+}
+
+void ForgetReplay(const Scores& record) {
+  if (record.GameMode < 0) return;
+  if (platform::FileType(ReplayPath(record)) == 1) platform::DeleteFile(ReplayPath(record));
+}
+
+const LastReplay& LastGameReplayBytes() {
+  return last;
+}
+
+void ResetReplayFiles() {
+  last = LastReplay{};
+}
