@@ -371,6 +371,7 @@ ReplayOutcome PlayReplay(const Replay& replay, bool watch) {
   out.steps = cursor.taken();
   out.ended = Play.endofgame != 0;
   out.left = feed.left;
+  out.quit = Play.endofgame == kPauseQuit;
   if (watch && out.ended && !out.left) HoldCard();
   return out;
 }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,10 +40,11 @@ constexpr bool kLimitAddressSpace = true;
 constexpr bool kLimitAddressSpace = true;
 #endif
 
-constexpr const char* kFactNames[] = {"week", "difficulty", "score", "level", "steps", "claimed"};
+constexpr const char* kFactNames[] = {"week",  "difficulty", "score", "level",
+                                      "steps", "quit",       "claimed"};
 
 int64_t* FactSlot(ReplayFacts& f, size_t index) {
-  int64_t* slots[] = {&f.week, &f.difficulty, &f.score, &f.level, &f.steps, &f.claimed_score};
+  int64_t* slots[] = {&f.week, &f.difficulty, &f.score, &f.level, &f.steps, &f.quit, &f.claimed_score};
   return slots[index];
 }
 
@@ -68,9 +70,9 @@ void Words(std::string_view line, std::vector<std::string_view>* words) {
   }
 }
 
-struct Pipe {
+struct Ends {  // a pipe or a socket pair
   int fd[2] = {-1, -1};
-  ~Pipe() {
+  ~Ends() {
     for (int f : fd)
       if (f >= 0) close(f);
   }
@@ -90,7 +92,7 @@ std::string SignalName(int signal) {
 std::string VerdictLine(const ReplayFacts& f) {
   return "played week " + std::to_string(f.week) + " difficulty " + std::to_string(f.difficulty) +
          " score " + std::to_string(f.score) + " level " + std::to_string(f.level) + " steps " +
-         std::to_string(f.steps) + " claimed " +
+         std::to_string(f.steps) + " quit " + std::to_string(f.quit) + " claimed " +
          std::to_string(f.claimed_score) + " " + std::to_string(f.claimed_level);
 }
 
@@ -139,6 +141,10 @@ std::string Disproof(const ReplayFacts& f, const Scores& r, int week) {
   if (r.Score != f.score) {
     return "the record says " + number(r.Score) + ", the replay plays to " + number(f.score);
   }
+  if (r.Quit != f.quit) {
+    return std::string("the record says the game ended ") + (r.Quit ? "in a hole or by Quit" : "with no lives left") +
+           ", the replay's did not";
+  }
   // No event of this game earns a badge or fills a per-level value.
   if (r.Badges != 0) return "the record holds badges, which no game earns";
   for (int k = 1; k <= 30; ++k) {
@@ -186,8 +192,10 @@ ReplayChecker::Verdict ReplayChecker::Check(std::string_view replay) {
 
 ReplayChecker::Verdict ReplayChecker::RunChild(std::string_view replay) {
   Verdict verdict;
-  Pipe in, out;
-  if (command_.empty() || pipe2(in.fd, O_CLOEXEC) != 0 || pipe2(out.fd, O_CLOEXEC) != 0) {
+  // The bytes go over a socket pair: a send to a child gone raises no SIGPIPE in the server.
+  Ends in, out;
+  if (command_.empty() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in.fd) != 0 ||
+      pipe2(out.fd, O_CLOEXEC) != 0) {
     verdict.reason = "no pipe for the replay check";
     return verdict;
   }
@@ -230,7 +238,6 @@ ReplayChecker::Verdict ReplayChecker::RunChild(std::string_view replay) {
   std::string said;
   bool timed_out = false;
   if (limited) {
-    fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
     size_t written = 0;
     if (replay.empty()) in.Close(1);
     while (out.fd[0] >= 0) {
@@ -243,7 +250,8 @@ ReplayChecker::Verdict ReplayChecker::RunChild(std::string_view replay) {
       const int count = in.fd[1] >= 0 ? 2 : 1;
       if (poll(polls, count, static_cast<int>(left)) < 0 && errno != EINTR) break;
       if (count == 2 && polls[1].revents != 0) {
-        ssize_t n = write(in.fd[1], replay.data() + written, replay.size() - written);
+        ssize_t n = send(in.fd[1], replay.data() + written, replay.size() - written,
+                         MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) written += static_cast<size_t>(n);
         // Done, or the child stopped reading: it says why, if anything, on its output.
         if (written == replay.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) in.Close(1);

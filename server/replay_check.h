@@ -1,8 +1,8 @@
 // Replaying the replay of a verified upload with the game's own play loop. The loop and the
 // framework under it keep global state, and a replay is outside bytes: so each replay runs in
 // a child process of its own (the server itself in its hidden mode, see
-// server/replay_child.h), given the bytes on a pipe, held to a CPU time, a memory size and a
-// wall-clock time, and killed past them; its one-line verdict comes back on another pipe.
+// server/replay_child.h), given the bytes on its standard input, held to a CPU time, a memory
+// size and a wall-clock time, and killed past them; its one-line verdict comes back on a pipe.
 // Only so many children run at once; a few more uploads wait a moment for one of them.
 #pragma once
 #include <sys/types.h>
@@ -27,10 +27,11 @@ struct ReplayFacts {
   int64_t score = 0;       // played
   int64_t level = 0;       // played: the level the game ended on
   int64_t steps = 0;       // logic steps played
+  int64_t quit = 0;        // played: the record's Quit (1: a hole or Quit ended it)
   int64_t claimed_score = 0, claimed_level = 0;  // the header's
 };
 
-// "played week W difficulty D score S level L steps N claimed S L", or
+// "played week W difficulty D score S level L steps N quit Q claimed S L", or
 // "refused REASON" (the reason on one line, at most 200 characters).
 std::string VerdictLine(const ReplayFacts& facts);
 std::string RefusalLine(std::string_view reason);
@@ -39,8 +40,8 @@ std::string RefusalLine(std::string_view reason);
 std::optional<ReplayFacts> ReadVerdictLine(std::string_view line, std::string* reason);
 
 // Why a replay that played to `facts` does not prove `record` on the server of `week`: its
-// header claims another result than it plays to, or the record's score or difficulty differ
-// from the game's, or it holds badges or per-level values no game earns. Empty when it proves
+// header claims another result than it plays to, or the record's score, difficulty or ending
+// differ from the game's, or it holds badges or per-level values no game earns. Empty when it proves
 // the record.
 std::string Disproof(const ReplayFacts& facts, const Scores& record, int week);
 

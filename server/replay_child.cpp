@@ -51,6 +51,7 @@ std::string Verdict(int week) {
   facts.score = played.score;
   facts.level = played.level;
   facts.steps = played.steps;
+  facts.quit = played.quit ? 1 : 0;
   facts.claimed_score = r.score;
   facts.claimed_level = r.level;
   return VerdictLine(facts);

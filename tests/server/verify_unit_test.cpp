@@ -99,6 +99,10 @@ TEST(VerifiedUpload, ARecordIsProvenOnlyByExactlyItsGame) {
        "the record says 19650, the replay plays to 9650"},
       {"another difficulty", [](ReplayFacts&, Scores& r) { r.GameMode = 2; },
        "the record's difficulty is 2, the replay's 1"},
+      {"another ending", [](ReplayFacts&, Scores& r) { r.Quit = 1; },
+       "the record says the game ended in a hole or by Quit, the replay's did not"},
+      {"the other ending", [](ReplayFacts& f, Scores&) { f.quit = 1; },
+       "the record says the game ended with no lives left, the replay's did not"},
       {"badges", [](ReplayFacts&, Scores& r) { r.Badges = 4; },
        "the record holds badges, which no game earns"},
       {"a per-level value", [](ReplayFacts&, Scores& r) { r.Best[30] = 1; },
@@ -139,7 +143,7 @@ TEST(VerifiedUpload, TheChildGetsTheBytesAndItsVerdictComesBack) {
 TEST(VerifiedUpload, ChildrenThatFailOrOverrunAreStopped) {
   scored::ReplayLimits limits;
   limits.cpu_seconds = 1;
-  limits.wall = milliseconds(4000);
+  limits.wall = milliseconds(3000);
   const struct {
     const char* script;
     Outcome outcome;
@@ -151,8 +155,8 @@ TEST(VerifiedUpload, ChildrenThatFailOrOverrunAreStopped) {
        "the replay check said nothing (exit status 0)"},
       {"kill -SEGV $$", Outcome::kFailed, "the replay check ended by SIGSEGV"},
       {"while :; do :; done", Outcome::kRefused, "replaying it takes more than 1 s of CPU time"},
-      {"exec sleep 30", Outcome::kFailed, "the replay check took more than 4 s"},
-      {"echo 'refused late' & exec sleep 30", Outcome::kFailed, "the replay check took more than 4 s"},
+      {"exec sleep 30", Outcome::kFailed, "the replay check took more than 3 s"},
+      {"echo 'refused late' & exec sleep 30", Outcome::kFailed, "the replay check took more than 3 s"},
   };
   for (const auto& c : cases) {
     const auto start = Clock::now();
