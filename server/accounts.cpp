@@ -100,7 +100,9 @@ Accounts::Result Accounts::Check(const Account& account, bool may_register,
     ~Leave() { accounts->LeaveHashing(); }
   } leave{this};
 
-  std::optional<std::string> hash = store_.AccountHash(account.name);
+  bool unreadable = false;
+  std::optional<std::string> hash = store_.AccountHash(account.name, &unreadable);
+  if (unreadable) return Result::kFailed;
   if (!hash && may_register && NameAllowed(account.name) && PasswordAllowed(account.password)) {
     const std::string made = HashOf(account.password.data(), account.password.size());
     if (made.empty()) return Result::kFailed;
@@ -111,7 +113,7 @@ Accounts::Result Accounts::Check(const Account& account, bool may_register,
     }
     if (failed) return Result::kFailed;
     // Registered by another request meanwhile: check against that account.
-    hash = store_.AccountHash(account.name);
+    hash = store_.AccountHash(account.name, &unreadable);
     if (!hash) return Result::kFailed;
   }
   const std::string& against = hash ? *hash : dummy_hash_;

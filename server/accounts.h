@@ -32,7 +32,7 @@ class Accounts {
   // registered (kWelcome) if the name and password are allowed. kLocked when the account has
   // had too many wrong passwords lately and `address` (the client's AddressKey) is not the
   // one that last logged in to it; kBusy when too many checks are waiting; kFailed when the
-  // database could not be written; kWrong for everything else.
+  // database could not be read or written; kWrong for everything else.
   Result Check(const Account& account, bool may_register, const std::string& address);
   // True when Check would answer from the memo, without the slow hash.
   bool Remembered(const Account& account);

@@ -58,6 +58,46 @@ std::string AddressKey(const sockaddr* address) {
   return std::string(text) + "/64";
 }
 
+std::optional<std::string> ExactAddress(std::string_view text) {
+  const std::string copy(text);
+  in_addr v4{};
+  in6_addr v6{};
+  char out[INET6_ADDRSTRLEN] = "";
+  if (inet_pton(AF_INET, copy.c_str(), &v4) == 1) return inet_ntop(AF_INET, &v4, out, sizeof out);
+  if (inet_pton(AF_INET6, copy.c_str(), &v6) != 1) return std::nullopt;
+  if (IN6_IS_ADDR_V4MAPPED(&v6)) return inet_ntop(AF_INET, &v6.s6_addr[12], out, sizeof out);
+  return inet_ntop(AF_INET6, &v6, out, sizeof out);
+}
+
+namespace {
+
+std::string PeerAddress(const sockaddr* address) {
+  char text[INET6_ADDRSTRLEN] = "";
+  if (address->sa_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
+  } else if (address->sa_family == AF_INET6) {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
+              sizeof text);
+  }
+  return scored::ExactAddress(text).value_or("?");
+}
+
+// The AddressKey of a numeric address given as text; nothing when it is none.
+std::optional<std::string> KeyOfText(std::string_view text) {
+  std::optional<std::string> exact = scored::ExactAddress(text);
+  if (!exact) return std::nullopt;
+  sockaddr_storage address{};
+  if (inet_pton(AF_INET, exact->c_str(), &reinterpret_cast<sockaddr_in*>(&address)->sin_addr) == 1) {
+    address.ss_family = AF_INET;
+  } else {
+    inet_pton(AF_INET6, exact->c_str(), &reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr);
+    address.ss_family = AF_INET6;
+  }
+  return AddressKey(reinterpret_cast<sockaddr*>(&address));
+}
+
+}  // namespace
+
 std::string PlainReply(int status, const std::string& text) {
   return HttpReply(status, "text/plain", text);
 }
@@ -66,6 +106,7 @@ class Connections::Loop {
  public:
   Loop(const ConnectionLimits& limits, Screen screen, Handler handler)
       : limits_(limits), screen_(std::move(screen)), handler_(std::move(handler)) {
+    if (!limits_.trusted_proxy.empty()) proxy_ = ExactAddress(limits_.trusted_proxy).value_or("");
     epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     Watch(wake_fd_, &wake_mark_);
@@ -135,6 +176,7 @@ class Connections::Loop {
     int fd = -1;
     std::string address;
     bool counted = false;  // in per_address_
+    bool from_proxy = false;  // from the trusted proxy: its requests name their client
     Phase phase = Phase::kHead;
     ConnList* list = nullptr;
     ConnList::iterator self;
@@ -268,7 +310,9 @@ class Connections::Loop {
       c->self = std::prev(heads_.end());
       c->deadline = Clock::now() + limits_.head_time;
       c->address = AddressKey(reinterpret_cast<sockaddr*>(&from));
-      if (limits_.per_address > 0) {
+      c->from_proxy = !proxy_.empty() && PeerAddress(reinterpret_cast<sockaddr*>(&from)) == proxy_;
+      // The proxy carries every player's connections: the cap is not for it.
+      if (limits_.per_address > 0 && !c->from_proxy) {
         int& open = per_address_[c->address];
         if (open >= limits_.per_address) {
           Refuse(c, 503, kBusy);
@@ -364,6 +408,10 @@ class Connections::Loop {
     request.address = c->address;
     ReadHead(std::string_view(request.head).substr(0, c->head_end), &request.fields);
     request.body = std::string_view(request.head).substr(c->head_end);
+    // Behind the trusted proxy the limits count the player's address, as the proxy saw it.
+    if (c->from_proxy && !request.fields.forwarded_for.empty()) {
+      request.address = KeyOfText(request.fields.forwarded_for).value_or(c->address);
+    }
     if (std::optional<std::string> reply = screen_(request)) {
       Wipe(request.head);
       return StartWrite(c, std::move(*reply));
@@ -500,6 +548,7 @@ class Connections::Loop {
   // The loop thread's own. Each list is in deadline order, its time being the same for all.
   ConnList heads_, bodies_, working_, writing_, draining_, graveyard_;
   std::unordered_map<std::string, int> per_address_;
+  std::string proxy_;  // ExactAddress of the trusted proxy; empty: none
   bool accepting_ = true, stopping_ = false;
 
   std::mutex mutex_;  // guards jobs_, done_ and workers_stop_

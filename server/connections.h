@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "server/http_head.h"
 
@@ -21,12 +22,16 @@ namespace scored {
 // /64. An IPv4 address in IPv6 form (::ffff:127.0.0.2) counts as the IPv4 address.
 std::string AddressKey(const sockaddr* address);
 
+// A numeric IPv4 or IPv6 address as text in one form ("::ffff:10.0.0.1" is "10.0.0.1"); nothing
+// when `text` is no numeric address.
+std::optional<std::string> ExactAddress(std::string_view text);
+
 struct Request {
   std::string head;     // the head's bytes, then a POST's body; wiped once answered (they hold
                         // the scrambled input)
   RequestHead fields;   // views into `head`
   std::string_view body;  // a POST's body, the bytes of `head` after the head
-  std::string address;  // AddressKey of the client
+  std::string address;  // AddressKey of the client (behind the trusted proxy: of its player)
 };
 
 struct ConnectionLimits {
@@ -39,6 +44,10 @@ struct ConnectionLimits {
   std::chrono::milliseconds head_time{2000};   // to send the whole head (the game: one write)
   std::chrono::milliseconds body_time{10000};  // then to send the body (a few KiB)
   std::chrono::milliseconds write_time{5000};  // to take the whole reply
+  // A numeric address whose connections carry other clients' requests (a load balancer): the
+  // per-address cap leaves it out, and a request's address is the last one of its
+  // X-Forwarded-For line. From any other address that line is ignored. Empty: none.
+  std::string trusted_proxy;
 };
 
 // A plain-text reply.

@@ -1,6 +1,8 @@
 // The request head reader and the reply writer of the score server.
 #include "server/http_head.h"
 
+#include <algorithm>
+
 namespace scored {
 
 namespace {
@@ -128,6 +130,11 @@ int ReadHead(std::string_view head, RequestHead* out) {
     if (SameLetters(name, "content-length")) {
       ++lengths;
       length = TrimBlanks(field->substr(colon + 1));
+    }
+    if (SameLetters(name, "x-forwarded-for")) {
+      std::string_view last = field->substr(colon + 1);
+      last.remove_prefix(std::min(last.size(), last.rfind(',') + 1));  // npos + 1 is 0
+      out->forwarded_for = TrimBlanks(last);
     }
   }
   if (!ended) return 400;

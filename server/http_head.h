@@ -26,6 +26,9 @@ inline constexpr size_t kMaxBodyBytes = 160 * 1024;
 struct RequestHead {
   std::string_view method, path, query, version;  // views into the head's bytes
   size_t content_length = 0;                      // a POST's body, in bytes; 0 for a GET
+  // The last entry of the last X-Forwarded-For line, without spaces: the address the nearest
+  // proxy saw (earlier entries are the client's to make up). Empty when there is none.
+  std::string_view forwarded_for;
 };
 
 // Reads a complete head: the request line ("METHOD TARGET HTTP/1.x", single spaces, a target

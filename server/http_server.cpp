@@ -22,6 +22,10 @@ constexpr char kNotFoundPage[] =
 
 std::string NotFound() { return HttpReply(404, "text/html", kNotFoundPage); }
 
+// The database could not be read or written (a PostgreSQL server down, a full disk): the game
+// may try again later.
+std::string Unavailable() { return PlainReply(503, "database unavailable"); }
+
 // What a classic upload gets from a server that ranks verified records only: the game shows
 // it as "Upload refused: ...".
 constexpr char kVerifiedOnly[] = "this server ranks only scores proven by a replay: update the game";
@@ -37,6 +41,7 @@ ConnectionLimits Limits(const ServerConfig& config) {
   ConnectionLimits limits;
   limits.threads = config.threads;
   limits.per_address = config.rate > 0 ? kConnectionsPerAddress : 0;
+  limits.trusted_proxy = config.trust_proxy;
   return limits;
 }
 
@@ -103,7 +108,7 @@ std::string ScoreServer::CheckFailed(Accounts::Result result) {
   switch (result) {
     case Accounts::Result::kLocked: return PlainReply(429, "too many wrong passwords: wait a minute");
     case Accounts::Result::kBusy: return PlainReply(503, "server busy");
-    case Accounts::Result::kFailed: return PlainReply(500, "server error");
+    case Accounts::Result::kFailed: return Unavailable();
     default: return PlainReply(403, kWrongPassword);
   }
 }
@@ -134,14 +139,13 @@ std::optional<std::string> ScoreServer::CheckUploader(const Request& request,
 }
 
 std::string ScoreServer::Keep(const scored::Upload& upload, bool verified) {
-  (void)verified;
   switch (store_.AddScore(config_.week, TableKey(upload.record), upload.record,
-                          upload.account.name)) {
+                          upload.account.name, verified)) {
     case Store::Stored::kRanked: return PlainReply(200, "Score Saved");
     case Store::Stored::kNotRanked: return PlainReply(200, "Score Saved (not in the top 30)");
-    case Store::Stored::kFailed: return PlainReply(500, "server error");
+    case Store::Stored::kFailed: break;
   }
-  return PlainReply(500, "server error");
+  return Unavailable();
 }
 
 std::string ScoreServer::Upload(const Request& request) {
@@ -186,7 +190,9 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
 std::string ScoreServer::Table(std::string_view week, std::string_view key) {
   int64_t k = 0;
   if (!WeekIs(week) || !ReadDecimal(key, 0, kMaxTableKey, &k)) return NotFound();
-  std::optional<std::string> text = store_.TableText(config_.week, k);
+  bool failed = false;
+  std::optional<std::string> text = store_.TableText(config_.week, k, &failed);
+  if (failed) return Unavailable();
   if (!text) return NotFound();
   return PlainReply(200, *text);
 }

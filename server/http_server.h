@@ -21,6 +21,7 @@ struct ServerConfig {
   std::vector<std::string> motd;
   double rate = 20;  // requests per second per address, bursts of twice that; 0: no limit
   int threads = 16;
+  std::string trust_proxy;  // the load balancer's address (ConnectionLimits::trusted_proxy)
   // Verified uploads: replayed by `replay_command` (the server itself in its hidden mode) within
   // `replays`. With `verified_only`, only verified records are ranked and a classic upload is
   // refused.

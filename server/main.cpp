@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
 
   // The database and its journal hold the password hashes: readable by their owner only.
   umask(077);
-  std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, &error);
+  scored::StoreSettings settings;
+  settings.verified_only = options->server.verified_only;
+  std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, settings, &error);
   if (!store) return Fail(error);
   // The game key of the catalogue number served, made as the game makes it.
   SetGameWeek(options->server.week);

@@ -33,6 +33,12 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
       o.db = v;
     } else if (a == "--motd") {
       o.motd_file = v;
+    } else if (a == "--trust-proxy") {
+      if (!ExactAddress(v)) {
+        *error = "--trust-proxy takes a numeric IPv4 or IPv6 address";
+        return std::nullopt;
+      }
+      o.server.trust_proxy = v;
     } else if (a == "--listen") {
       o.server.listen = v;
     } else if (a == "--port") {

@@ -16,10 +16,13 @@ struct Options {
 };
 
 inline constexpr char kUsage[] =
-    "Usage: vornic-scored --db FILE --port N [--listen ADDRESS] [--motd FILE] [--week W]\n"
-    "                     [--rate N] [--threads N] [--verified-only] [--replay-checks N]\n"
+    "Usage: vornic-scored --db FILE|URI --port N [--listen ADDRESS] [--motd FILE] [--week W]\n"
+    "                     [--rate N] [--threads N] [--trust-proxy ADDRESS]\n"
+    "                     [--verified-only] [--replay-checks N]\n"
     "The score server of the game's online panel.\n"
     "  --db FILE         the SQLite database of accounts and scores (created if missing)\n"
+    "  --db URI          a PostgreSQL database (postgresql://...), which several servers may\n"
+    "                    share; keep the password out of it (~/.pgpass or PGPASSFILE)\n"
     "  --port N          the TCP port; 0 picks a free one (printed at start)\n"
     "  --listen ADDRESS  the address to listen on (default 127.0.0.1, this machine only)\n"
     "  --motd FILE       the message of the day, at most 19 lines\n"
@@ -28,6 +31,8 @@ inline constexpr char kUsage[] =
     "                    and 8 connections open at once (default 20;\n"
     "                    0 turns the limit off)\n"
     "  --threads N       worker threads (default 16)\n"
+    "  --trust-proxy ADDRESS  the load balancer's address: on its connections the limits\n"
+    "                    count the last address of X-Forwarded-For, not the balancer's\n"
     "  --verified-only   rank only scores proven by the replay of their game; a classic\n"
     "                    upload is refused\n"
     "  --replay-checks N replays checked at once, a process each (default 2)\n"

@@ -1,82 +1,79 @@
-// The score server's database: accounts and score tables in one SQLite file (WAL, full
-// synchronous commits, prepared statements only). A write returns only once it is on disk,
-// so an answer the game has seen survives a crash of the server. Safe to use from many
-// threads: writes are committed in batches by one writer thread, reads go through their own
-// connection and a cache of the table texts.
+// The score server's database: accounts and score tables, behind one interface with two
+// stores. `--db FILE` is an SQLite file on this machine (server/store_sqlite.cpp), the default;
+// `--db postgresql://...` is a PostgreSQL database that several servers can share
+// (server/store_postgres.cpp). Both rank, prune and reply alike. A write returns only once it
+// is committed, so an answer the game has seen survives a crash of the server. Safe to use
+// from many threads: writes are committed in batches by one writer thread
+// (server/write_queue.h).
 #pragma once
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <utility>
 
 #include "functions/scores.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace scored {
+
+struct StoreSettings {
+  // Only verified records are ranked, kept among the 30 and served. Unverified ones are kept
+  // aside (at most a table's worth), so that turning this off again loses nothing.
+  bool verified_only = false;
+};
 
 class Store {
  public:
-  // Opens or creates the database file; nothing, with the reason in `error`, when it can't.
-  static std::unique_ptr<Store> Open(const std::string& path, std::string* error);
-  ~Store();
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
+  // Opens `where`: a PostgreSQL connection URI (postgresql://... or postgres://...) or an
+  // SQLite file, created if missing. The schema is created or upgraded. Nothing, with the
+  // reason in `error` (never a password), when it can't.
+  static std::unique_ptr<Store> Open(const std::string& where, const StoreSettings& settings,
+                                     std::string* error);
+  static bool IsPostgresUri(const std::string& where);
+  virtual ~Store() = default;
 
-  // The stored password hash of `name`, or nothing when there is no such account.
-  std::optional<std::string> AccountHash(const std::string& name);
+  // The stored password hash of `name`, or nothing when there is no such account or, with
+  // `failed` set, when the database could not be read.
+  virtual std::optional<std::string> AccountHash(const std::string& name,
+                                                 bool* failed = nullptr) = 0;
   // Adds an account. False when the name is taken (or the write failed: `failed` says which).
-  bool CreateAccount(const std::string& name, const std::string& hash, bool* failed);
+  // Of simultaneous registrations of one name, through any server, one makes the account.
+  virtual bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) = 0;
 
   enum class Stored { kRanked, kNotRanked, kFailed };
   // Adds `r` to the table `key` of `week` and keeps that table's best 30 (highest score
-  // first, the earlier game first on equal scores). The same record sent again is kept once.
-  // kNotRanked when it is not among the 30. Records no longer accepted (kept by an older
-  // server) are dropped from the table.
-  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account);
+  // first, the earlier game first on equal scores). The same record sent again is kept once;
+  // sent again `verified`, the kept one becomes verified. kNotRanked when it is not among the
+  // 30 served. Records no longer accepted (kept by an older server) are dropped from the table.
+  virtual Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account,
+                          bool verified) = 0;
 
   // The table's text (TableLines of each record, best first, joined by line feeds), or
-  // nothing when no record has that key. Records no longer accepted are left out.
-  std::optional<std::string> TableText(int week, int64_t key);
+  // nothing when no record has that key or, with `failed` set, when the database could not
+  // be read. Records no longer accepted are left out.
+  virtual std::optional<std::string> TableText(int week, int64_t key, bool* failed = nullptr) = 0;
 
- private:
+ protected:
   Store() = default;
-  struct Statement;
-  // One write, run inside the writer's transaction; false rolls back this write alone.
-  struct Job {
-    std::function<bool()> apply;
-    std::pair<int, int64_t> table{0, -1};  // the table it changes, if any
-    bool done = false;
-    bool ok = false;
-  };
-  bool Run(Job& job);
-  void WriterLoop();
-  bool CommitBatch(std::deque<Job*>& batch);
-
-  sqlite3* writer_ = nullptr;
-  sqlite3* reader_ = nullptr;
-  std::unique_ptr<Statement> insert_account_, insert_score_, prune_, ranked_;
-  std::unique_ptr<Statement> select_account_, select_table_;
-
-  std::mutex read_mutex_;  // guards reader_ and its statements
-
-  std::mutex write_mutex_;  // guards queue_, stopping_ and each job's done and ok
-  std::condition_variable work_, finished_;
-  std::deque<Job*> queue_;
-  bool stopping_ = false;
-  std::thread writer_thread_;
-
-  std::mutex cache_mutex_;  // guards cache_ and generation_
-  std::map<std::pair<int, int64_t>, std::optional<std::string>> cache_;
-  uint64_t generation_ = 0;  // bumped by every commit that changes a table
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
 };
+
+// The statements both stores run, with numbered parameters ?1, ?2... The rows served are
+// those with a score a game can reach, a name the game does not read as "no table" (older
+// servers stored others) and, with `verified_only`, verified; prune_table keeps the best 30
+// of them and, with `verified_only`, the best 30 of all records too.
+struct StoreSql {
+  std::string insert_account;  // ?1 name, ?2 hash, ?3 time; a row changed when made
+  std::string insert_score;    // ?1 week, ?2 key, ?3 score, ?4 stamp, ?5 fields, ?6 best,
+                               // ?7 account, ?8 verified (0 or 1)
+  std::string prune_table;     // ?1 week, ?2 key, ?3 records to keep
+  std::string ranked;          // ?1 week, ?2 key, ?3 fields, ?4 best: a row when served
+  std::string select_account;  // ?1 name: the hash
+  std::string select_table;    // ?1 week, ?2 key: fields and best of each served record
+};
+StoreSql MakeStoreSql(bool verified_only);
+// The order of a write to table `key` of `week` among the writes of a batch
+// (WriteQueue::Job::order); account writes go first ("a" + name).
+std::string WriteOrder(int week, int64_t key);
 
 }  // namespace scored

@@ -182,16 +182,50 @@ TEST_F(ServerUnderAttack, RangeRequestsGetTheWholeTableOnce) {
   EXPECT_EQ(ranged, plain);
 }
 
+// Behind a load balancer (--trust-proxy) the limits count the player's address, the last one
+// of X-Forwarded-For; from any other address the line changes nothing, and a made-up earlier
+// entry changes nothing either. --rate 1: a burst of 2, then 429.
+TEST_F(ServerUnderAttack, ForwardedForCountsOnlyFromTheTrustedProxy) {
+  Start({"--rate", "1", "--trust-proxy", "127.0.0.4"});
+  auto status = [&](const char* from, const std::string& forwarded) {
+    const std::string reply = Exchange(
+        port(), "GET /" + TableGet(kWeek, 0) + " HTTP/1.0\nX-Forwarded-For: " + forwarded + "\n\n",
+        from);
+    return reply.size() > 12 ? std::atoi(reply.c_str() + 9) : 0;
+  };
+  struct Case {
+    const char* what;
+    const char* from;
+    std::string (*forwarded)(int i);
+    bool limited;  // the third request is refused
+  } const cases[] = {
+      {"players behind the proxy", "127.0.0.4",
+       [](int i) { return "10.1.0." + std::to_string(i); }, false},
+      {"one player behind the proxy", "127.0.0.4", [](int) { return std::string("10.2.0.1"); },
+       true},
+      {"one player with made-up entries before", "127.0.0.4",
+       [](int i) { return "10.3.0." + std::to_string(i) + ", 10.3.1.1"; }, true},
+      {"another address naming many", "127.0.0.5",
+       [](int i) { return "10.4.0." + std::to_string(i); }, true},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 6; ++i) {
+      const int got = status(c.from, c.forwarded(i));
+      EXPECT_EQ(got, c.limited && i >= 2 ? 429 : 404) << c.what << ", request " << i;
+    }
+  }
+}
+
 // A name holding <HEAD> in any case made every table it was in read as empty; one stored by an
 // older server (here with a score no game reaches) is not served.
 TEST_F(ServerUnderAttack, NamesThatBlankTablesAreRefusedAndNotServed) {
   {
     std::string error;
-    auto store = scored::Store::Open(dir_.File("scores.db"), &error);
+    auto store = scored::Store::Open(dir_.File("scores.db"), {}, &error);
     ASSERT_TRUE(store) << error;
-    for (int i = 1; i <= 9; ++i) store->AddScore(kWeek, 0, Record("Anna_B", 100 * i), "Anna_B");
-    store->AddScore(kWeek, 0, Record("zz<hEaD>zz", 500), "zz<hEaD>zz");
-    store->AddScore(kWeek, 0, Record("Mallory", INT64_MAX), "Mallory");
+    for (int i = 1; i <= 9; ++i) store->AddScore(kWeek, 0, Record("Anna_B", 100 * i), "Anna_B", false);
+    store->AddScore(kWeek, 0, Record("zz<hEaD>zz", 500), "zz<hEaD>zz", false);
+    store->AddScore(kWeek, 0, Record("Mallory", INT64_MAX), "Mallory", false);
   }
   Start({});
   EXPECT_EQ(GameGet(port(), LoginGet(kWeek, "zz<hEaD>zz", "pass word")).status, 403);

@@ -16,7 +16,7 @@ class ServerAccounts : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    store = scored::Store::Open(dir_.File("a.db"), &error);
+    store = scored::Store::Open(dir_.File("a.db"), {}, &error);
     ASSERT_TRUE(store) << error;
   }
   server_test::TempDir dir_;

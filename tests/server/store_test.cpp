@@ -1,5 +1,6 @@
-// The score server's database: the best-30 rule, durability across a reopen, literal names,
-// and concurrent writers.
+// The score server's database, each case on both stores (SQLite, and PostgreSQL on a server of
+// the test's own): the best-30 rule, verified records, durability across a reopen, literal
+// names, concurrent writers; and the SQLite file of the first schema upgraded in place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,11 @@
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
+#include <sqlite3.h>
+
 #include "server/protocol.h"
 #include "server/store.h"
+#include "server/testkit/postgres_cluster.h"
 #include "temp_dir.h"
 
 namespace {
@@ -36,29 +40,53 @@ std::vector<Scores> ReadTable(const std::string& text) {
   return out;
 }
 
-class StoreTest : public testing::Test {
+using scored::testkit::PostgresCluster;
+using Stored = scored::Store::Stored;
+
+enum class Kind { kSqlite, kPostgres };
+
+class StoreTest : public testing::TestWithParam<Kind> {
  protected:
-  std::unique_ptr<scored::Store> Open() {
+  void SetUp() override {
+    if (GetParam() == Kind::kSqlite) {
+      where_ = dir_.File("scores.db");
+      return;
+    }
+    if (!PostgresCluster::Installed()) {
+      GTEST_SKIP() << "PostgreSQL is not installed (Debian's package postgresql)";
+    }
     std::string error;
-    auto store = scored::Store::Open(dir_.File("scores.db"), &error);
+    cluster_ = PostgresCluster::Start(&error);
+    ASSERT_TRUE(cluster_) << error;
+    where_ = cluster_->NewDatabase();
+    ASSERT_FALSE(where_.empty());
+  }
+  std::unique_ptr<scored::Store> Open(const scored::StoreSettings& settings = {}) {
+    std::string error;
+    auto store = scored::Store::Open(where_, settings, &error);
     EXPECT_TRUE(store) << error;
     return store;
   }
   server_test::TempDir dir_;
+  std::unique_ptr<PostgresCluster> cluster_;
+  std::string where_;
 };
 
-TEST_F(StoreTest, TableKeepsItsBestThirtyBestFirst) {
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, testing::Values(Kind::kSqlite));
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreTest, testing::Values(Kind::kPostgres));
+
+TEST_P(StoreTest, TableKeepsItsBestThirtyBestFirst) {
   auto store = Open();
   std::vector<int64_t> scores;
   for (int i = 1; i <= 40; ++i) scores.push_back(i * 100);
   std::shuffle(scores.begin(), scores.end(), std::mt19937(7));
-  for (int64_t s : scores) store->AddScore(117, 0, Record("Anna", s), "Anna");
+  for (int64_t s : scores) store->AddScore(117, 0, Record("Anna", s), "Anna", false);
   // One below the table once it is full, and one equal to its last score but later.
-  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 50), "Anna"), scored::Store::Stored::kNotRanked);
-  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 1100, 2000), "Anna"),
-            scored::Store::Stored::kNotRanked);
-  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 1100, 500), "Anna"),
-            scored::Store::Stored::kRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 50), "Anna", false), Stored::kNotRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 1100, 2000), "Anna", false),
+            Stored::kNotRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 1100, 500), "Anna", false),
+            Stored::kRanked);
 
   auto text = store->TableText(117, 0);
   ASSERT_TRUE(text);
@@ -74,14 +102,14 @@ TEST_F(StoreTest, TableKeepsItsBestThirtyBestFirst) {
   EXPECT_EQ(table[1].Best[2], 900);
 }
 
-TEST_F(StoreTest, SameRecordIsKeptOnceAndTablesStayApart) {
+TEST_P(StoreTest, SameRecordIsKeptOnceAndTablesStayApart) {
   auto store = Open();
   Scores r = Record("Anna", 700);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(store->AddScore(117, 0, r, "Anna"), scored::Store::Stored::kRanked);
+    EXPECT_EQ(store->AddScore(117, 0, r, "Anna", false), Stored::kRanked);
   }
-  store->AddScore(117, 2, Record("Anna", 50), "Anna");
-  store->AddScore(118, 0, Record("Anna", 900), "Anna");
+  store->AddScore(117, 2, Record("Anna", 50), "Anna", false);
+  store->AddScore(118, 0, Record("Anna", 900), "Anna", false);
   EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 1u);
   EXPECT_EQ(ReadTable(*store->TableText(117, 2)).front().Score, 50);
   EXPECT_EQ(ReadTable(*store->TableText(118, 0)).front().Score, 900);
@@ -90,25 +118,25 @@ TEST_F(StoreTest, SameRecordIsKeptOnceAndTablesStayApart) {
 
 // Records an older server took (a score no game reaches, a name the game reads as "no table")
 // are not served, and leave the table when it next changes.
-TEST_F(StoreTest, RecordsNoLongerAcceptedAreNotServed) {
+TEST_P(StoreTest, RecordsNoLongerAcceptedAreNotServed) {
   auto store = Open();
-  store->AddScore(117, 0, Record("Anna", 700), "Anna");
-  store->AddScore(117, 0, Record("zz<hEaD>zz", 800), "zz<hEaD>zz");
-  store->AddScore(117, 0, Record("Cleo", INT64_MAX), "Cleo");
-  store->AddScore(117, 0, Record("Cleo", 2147483650), "Cleo");
-  store->AddScore(117, 0, Record("Cleo", 725), "Cleo");
+  store->AddScore(117, 0, Record("Anna", 700), "Anna", false);
+  store->AddScore(117, 0, Record("zz<hEaD>zz", 800), "zz<hEaD>zz", false);
+  store->AddScore(117, 0, Record("Cleo", INT64_MAX), "Cleo", false);
+  store->AddScore(117, 0, Record("Cleo", 2147483650), "Cleo", false);
+  store->AddScore(117, 0, Record("Cleo", 725), "Cleo", false);
   std::vector<Scores> table = ReadTable(*store->TableText(117, 0));
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table[0].Name, "Anna");
-  for (int i = 1; i <= 30; ++i) store->AddScore(117, 0, Record("Anna", 50 * i, i), "Anna");
+  for (int i = 1; i <= 30; ++i) store->AddScore(117, 0, Record("Anna", 50 * i, i), "Anna", false);
   EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 30u);
   EXPECT_EQ(store->TableText(117, 0)->find("Cleo"), std::string::npos);
 }
 
-TEST_F(StoreTest, NamesAreStoredAndServedLiterally) {
+TEST_P(StoreTest, NamesAreStoredAndServedLiterally) {
   auto store = Open();
   const std::string names[] = {"x') OR 1=1 --", "Bo); DROP TABLE scores", "<b>$(id)%_=`x`"};
-  for (const std::string& name : names) store->AddScore(117, 0, Record(name, 50), name);
+  for (const std::string& name : names) store->AddScore(117, 0, Record(name, 50), name, false);
   bool failed = true;
   EXPECT_TRUE(store->CreateAccount(names[1], "hash", &failed));
   std::string text = *store->TableText(117, 0);
@@ -117,16 +145,16 @@ TEST_F(StoreTest, NamesAreStoredAndServedLiterally) {
   EXPECT_FALSE(store->AccountHash("x') OR '1'='1"));
 }
 
-TEST_F(StoreTest, EverythingIsThereAfterReopening) {
+TEST_P(StoreTest, EverythingIsThereAfterReopening) {
   {
     auto store = Open();
     bool failed = true;
     EXPECT_TRUE(store->CreateAccount("Anna", "hash-1", &failed));
     EXPECT_FALSE(store->CreateAccount("Anna", "hash-2", &failed));
     EXPECT_FALSE(failed);
-    store->AddScore(117, 0, Record("Anna", 50), "Anna");
+    store->AddScore(117, 0, Record("Anna", 50), "Anna", false);
     ASSERT_TRUE(store->TableText(117, 0));  // cached
-    store->AddScore(117, 0, Record("Anna", 100), "Anna");
+    store->AddScore(117, 0, Record("Anna", 100), "Anna", false);
     EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 2u);  // the cache followed
   }
   auto store = Open();
@@ -134,14 +162,14 @@ TEST_F(StoreTest, EverythingIsThereAfterReopening) {
   EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 2u);
 }
 
-TEST_F(StoreTest, ConcurrentWritersAllLand) {
+TEST_P(StoreTest, ConcurrentWritersAllLand) {
   auto store = Open();
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(store->AddScore(117, 1000 * (t * 20 + i), Record("Anna", 50 * i), "Anna"),
-                  scored::Store::Stored::kRanked);
+        EXPECT_EQ(store->AddScore(117, 1000 * (t * 20 + i), Record("Anna", 50 * i), "Anna", false),
+                  Stored::kRanked);
         EXPECT_TRUE(store->TableText(117, 1000 * (t * 20 + i)));
       }
     });
@@ -150,10 +178,99 @@ TEST_F(StoreTest, ConcurrentWritersAllLand) {
   for (int k = 0; k < 160; ++k) EXPECT_TRUE(store->TableText(117, 1000 * k)) << k;
 }
 
-TEST_F(StoreTest, AFolderIsNotADatabase) {
+// A record sent again verified is the same record, now verified. With verified records only,
+// unverified ones are neither served nor take a place among the 30, yet are kept (up to a
+// table's worth) for when the setting is turned off again.
+TEST_P(StoreTest, VerifiedRecords) {
+  {
+    auto store = Open();
+    EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 700), "Anna", false), Stored::kRanked);
+    EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 700), "Anna", true), Stored::kRanked);
+    EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 1u);
+    for (int i = 1; i <= 29; ++i) store->AddScore(117, 0, Record("Bo", 1000 + 50 * i), "Bo", false);
+    EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 30u);
+  }
+  auto store = Open({.verified_only = true});
+  std::vector<Scores> table = ReadTable(*store->TableText(117, 0));
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].Score, 700);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Bo", 5000), "Bo", false), Stored::kNotRanked);
+  for (int i = 1; i <= 30; ++i) {
+    EXPECT_EQ(store->AddScore(117, 0, Record("Cleo", 50 * i), "Cleo", true), Stored::kRanked) << i;
+  }
+  table = ReadTable(*store->TableText(117, 0));
+  ASSERT_EQ(table.size(), 30u);
+  EXPECT_EQ(table.front().Score, 1500);  // Cleo's best, ahead of Anna's 700
+  EXPECT_EQ(table.back().Score, 100);    // Cleo's 50 pushed out by Anna's verified 700
+  EXPECT_EQ(store->TableText(117, 0)->find("Bo"), std::string::npos);
+  // Bo's 5000, sent again verified, is ranked first.
+  EXPECT_EQ(store->AddScore(117, 0, Record("Bo", 5000), "Bo", true), Stored::kRanked);
+  EXPECT_EQ(ReadTable(*store->TableText(117, 0)).front().Score, 5000);
+  store.reset();
+
+  // Without the setting, the best 30 of all records again: Bo's unverified ones were kept.
+  // Bo's 5000 and 2450 to 1550, then Bo's and Cleo's of 1500 to 1300.
+  store = Open();
+  table = ReadTable(*store->TableText(117, 0));
+  ASSERT_EQ(table.size(), 30u);
+  EXPECT_EQ(table.front().Score, 5000);
+  EXPECT_EQ(table[1].Name, "Bo");
+  EXPECT_EQ(table.back().Score, 1300);
+  EXPECT_EQ(table.back().Name, "Cleo");
+}
+
+// Opening what is no database fails with a reason, never with the password given.
+TEST_P(StoreTest, NoDatabaseGivesAReason) {
+  const std::string where = GetParam() == Kind::kSqlite
+                                ? dir_.File("")
+                                : "postgresql://vornic:Secret77@/no_such_db?host=" +
+                                      where_.substr(where_.find("host=") + 5);
   std::string error;
-  EXPECT_FALSE(scored::Store::Open(dir_.File(""), &error));
+  EXPECT_FALSE(scored::Store::Open(where, {}, &error));
   EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find("Secret77"), std::string::npos) << error;
+}
+
+// A file of the first schema (before the verified flag), as the servers before it left it,
+// is upgraded in place with everything kept.
+TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
+  server_test::TempDir dir;
+  const std::string path = dir.File("old.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const std::string fields = RecordFields(Record("Anna", 700)), best = BestValues(Record("Anna", 700));
+  const std::string old = R"(
+    CREATE TABLE accounts(name TEXT PRIMARY KEY, hash TEXT NOT NULL, created INTEGER NOT NULL);
+    CREATE TABLE scores(id INTEGER PRIMARY KEY, week INTEGER NOT NULL, tkey INTEGER NOT NULL,
+      score INTEGER NOT NULL, stamp INTEGER NOT NULL, fields TEXT NOT NULL, best TEXT NOT NULL,
+      account TEXT NOT NULL, UNIQUE(week, tkey, fields, best));
+    CREATE INDEX scores_rank ON scores(week, tkey, score DESC, stamp, id);
+    INSERT INTO accounts VALUES('Anna', 'hash-1', 1);
+    INSERT INTO scores(week, tkey, score, stamp, fields, best, account)
+      VALUES(117, 0, 700, 1000, ')" + fields + "', '" + best + "', 'Anna');";
+  ASSERT_EQ(sqlite3_exec(db, old.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  std::string error;
+  auto store = scored::Store::Open(path, {.verified_only = true}, &error);
+  ASSERT_TRUE(store) << error;
+  EXPECT_EQ(store->AccountHash("Anna"), "hash-1");
+  EXPECT_FALSE(store->TableText(117, 0));  // kept, but not verified
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 700), "Anna", true), Stored::kRanked);
+  EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 1u);
+  store.reset();
+
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* version = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+  ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 2);
+  sqlite3_finalize(version);
+  // A schema newer than this server's is refused, not overwritten.
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_FALSE(scored::Store::Open(path, {}, &error));
+  EXPECT_NE(error.find("newer"), std::string::npos) << error;
 }
 
 }  // namespace

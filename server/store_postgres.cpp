@@ -1,0 +1,302 @@
+// The PostgreSQL store, on libpq. Statements are prepared once per connection, with their
+// values passed apart from the text.
+#include "server/store_postgres.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <iostream>
+
+#include "server/protocol.h"
+
+namespace scored {
+
+namespace {
+
+constexpr int kReaders = 8;
+constexpr int kSchemaVersion = 1;
+// Held while one server creates or upgrades the schema, so that servers starting together
+// do it once. An arbitrary number of this program's own.
+constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
+
+// Version 1: the first, with the verified flag. Every change after it gets a version of its
+// own, applied in Upgrade.
+const char kSchema[] = R"(
+CREATE TABLE accounts(
+  name text PRIMARY KEY,
+  hash text NOT NULL,
+  created bigint NOT NULL);
+CREATE TABLE score_tables(
+  week integer NOT NULL,
+  tkey bigint NOT NULL,
+  writes bigint NOT NULL DEFAULT 0,
+  PRIMARY KEY(week, tkey));
+CREATE TABLE scores(
+  id bigserial PRIMARY KEY,
+  week integer NOT NULL,
+  tkey bigint NOT NULL,
+  score bigint NOT NULL,
+  stamp bigint NOT NULL,
+  fields text NOT NULL,
+  best text NOT NULL,
+  account text NOT NULL,
+  verified integer NOT NULL DEFAULT 0,
+  UNIQUE(week, tkey, fields, best));
+CREATE INDEX scores_rank ON scores(week, tkey, score DESC, stamp, id);
+INSERT INTO vornic_schema(version) VALUES(1);
+)";
+
+// The writers of one table take turns on its row, held to the end of their transaction:
+// what the next one ranks and prunes includes what the one before committed.
+constexpr char kLockTable[] =
+    "INSERT INTO score_tables(week, tkey) VALUES($1, $2) ON CONFLICT(week, tkey) "
+    "DO UPDATE SET writes = score_tables.writes + 1";
+
+using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+
+bool Succeeded(const Result& r) {
+  const ExecStatusType status = PQresultStatus(r.get());
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// libpq's messages end with a line feed.
+std::string Reason(PGconn* pg) {
+  std::string text = pg ? PQerrorMessage(pg) : "out of memory";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// "?1" to "$1": the shared statements in PostgreSQL's form.
+std::string Dollars(std::string sql) {
+  std::replace(sql.begin(), sql.end(), '?', '$');
+  return sql;
+}
+
+}  // namespace
+
+enum PostgresStore::Query : int {
+  kInsertAccount, kInsertScore, kPruneTable, kRanked, kSelectAccount, kSelectTable, kLock,
+  kQueries
+};
+
+// One libpq connection, made again when it was lost.
+class PostgresStore::Connection {
+ public:
+  Connection(const std::string& uri, const std::vector<std::string>& queries,
+             std::atomic<bool>* lost)
+      : uri_(uri), queries_(queries), prepared_(queries.size(), false), lost_(lost) {}
+  ~Connection() { PQfinish(pg_); }
+
+  // Connected, connecting again first if the connection was lost; false, with the reason
+  // in `error` when given, when the database can't be reached.
+  bool Ready(std::string* error = nullptr) {
+    if (pg_ && PQstatus(pg_) == CONNECTION_OK) return true;
+    PQfinish(pg_);
+    std::fill(prepared_.begin(), prepared_.end(), false);
+    // The URI's own settings win over these, given before it.
+    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {"5", "vornic-scored", uri_.c_str(), nullptr};
+    pg_ = PQconnectdbParams(keys, values, 1);
+    if (PQstatus(pg_) == CONNECTION_OK) {
+      // Notices ("already exists, skipping") are no news for the log.
+      PQsetNoticeProcessor(pg_, [](void*, const char*) {}, nullptr);
+      if (lost_->exchange(false)) {
+        std::cerr << "vornic-scored: connected to the database again" << std::endl;
+      }
+      return true;
+    }
+    if (error) *error = Reason(pg_);
+    if (!lost_->exchange(true)) {
+      std::cerr << "vornic-scored: the database can't be reached: " << Reason(pg_) << std::endl;
+    }
+    return false;
+  }
+
+  // A read outside any transaction: on a connection the database dropped since its last use
+  // (a restart) it is run again on a new one.
+  Result Read(Query q, const std::vector<std::string>& values) {
+    Result r = Run(q, values);
+    if (!Succeeded(r) && PQstatus(pg_) == CONNECTION_BAD && Ready()) r = Run(q, values);
+    return r;
+  }
+
+  // Runs query `q` with `values`; prepared on this connection the first time.
+  Result Run(Query q, const std::vector<std::string>& values) {
+    const std::string name = "q" + std::to_string(q);
+    if (!prepared_[q]) {
+      Result made(PQprepare(pg_, name.c_str(), queries_[q].c_str(), 0, nullptr), PQclear);
+      if (!Succeeded(made)) return made;
+      prepared_[q] = true;
+    }
+    std::vector<const char*> texts;
+    for (const std::string& v : values) texts.push_back(v.c_str());
+    return Result(PQexecPrepared(pg_, name.c_str(), static_cast<int>(texts.size()), texts.data(),
+                                 nullptr, nullptr, 0),
+                  PQclear);
+  }
+
+  // Runs statements without values, such as BEGIN.
+  bool Exec(const char* sql) { return Succeeded(Result(PQexec(pg_, sql), PQclear)); }
+  PGconn* pg() { return pg_; }
+
+ private:
+  std::string uri_;
+  const std::vector<std::string>& queries_;
+  std::vector<bool> prepared_;
+  PGconn* pg_ = nullptr;
+  std::atomic<bool>* lost_;  // the store's: said so on the standard error
+};
+
+PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
+  const StoreSql sql = MakeStoreSql(settings.verified_only);
+  queries_.resize(kQueries);
+  queries_[kInsertAccount] = Dollars(sql.insert_account);
+  queries_[kInsertScore] = Dollars(sql.insert_score);
+  queries_[kPruneTable] = Dollars(sql.prune_table);
+  queries_[kRanked] = Dollars(sql.ranked);
+  queries_[kSelectAccount] = Dollars(sql.select_account);
+  queries_[kSelectTable] = Dollars(sql.select_table);
+  queries_[kLock] = kLockTable;
+  writer_ = std::make_unique<Connection>(uri, queries_, &lost_);
+  for (int i = 0; i < kReaders; ++i) {
+    readers_.push_back(std::make_unique<Connection>(uri, queries_, &lost_));
+    free_.push_back(readers_.back().get());
+  }
+}
+
+std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSettings& settings,
+                                           std::string* error) {
+  std::unique_ptr<PostgresStore> store(new PostgresStore(uri, settings));
+  Connection& w = *store->writer_;
+  std::string reason;
+  if (!w.Ready(&reason)) {
+    *error = "the PostgreSQL database: " + reason;
+    return nullptr;
+  }
+  // Created or upgraded in one transaction, by one server at a time.
+  bool ok = w.Exec("BEGIN") && w.Exec(kSchemaLock) &&
+            w.Exec("CREATE TABLE IF NOT EXISTS vornic_schema(version integer NOT NULL)");
+  Result version(PQexec(w.pg(), "SELECT max(version) FROM vornic_schema"), PQclear);
+  ok = ok && Succeeded(version) && PQntuples(version.get()) == 1;
+  const int found = ok && !PQgetisnull(version.get(), 0, 0) ? std::atoi(PQgetvalue(version.get(), 0, 0)) : 0;
+  if (ok && found > kSchemaVersion) {
+    *error = "the PostgreSQL database was made by a newer vornic-scored (schema " +
+             std::to_string(found) + ")";
+    return nullptr;
+  }
+  if (ok && found == 0) ok = w.Exec(kSchema);
+  if (!ok || !w.Exec("COMMIT")) {
+    *error = "the PostgreSQL database: " + Reason(w.pg());
+    return nullptr;
+  }
+  PostgresStore* self = store.get();
+  store->writes_ = std::make_unique<WriteQueue>(
+      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); });
+  return store;
+}
+
+PostgresStore::~PostgresStore() { writes_.reset(); }
+
+PostgresStore::Connection* PostgresStore::TakeReader() {
+  std::unique_lock<std::mutex> lock(readers_mutex_);
+  reader_free_.wait(lock, [&] { return !free_.empty(); });
+  Connection* c = free_.back();
+  free_.pop_back();
+  return c;
+}
+
+void PostgresStore::GiveBack(Connection* connection) {
+  {
+    std::lock_guard<std::mutex> lock(readers_mutex_);
+    free_.push_back(connection);
+  }
+  reader_free_.notify_one();
+}
+
+std::optional<std::string> PostgresStore::AccountHash(const std::string& name, bool* failed) {
+  Connection* c = TakeReader();
+  std::optional<std::string> hash;
+  bool ok = c->Ready();
+  if (ok) {
+    Result r = c->Read(kSelectAccount, {name});
+    ok = Succeeded(r);
+    if (ok && PQntuples(r.get()) > 0) hash = PQgetvalue(r.get(), 0, 0);
+  }
+  GiveBack(c);
+  if (failed) *failed = !ok;
+  return hash;
+}
+
+std::optional<std::string> PostgresStore::TableText(int week, int64_t key, bool* failed) {
+  Connection* c = TakeReader();
+  std::optional<std::string> text;
+  bool ok = c->Ready();
+  if (ok) {
+    Result r = c->Read(kSelectTable, {std::to_string(week), std::to_string(key)});
+    ok = Succeeded(r);
+    for (int row = 0; ok && row < PQntuples(r.get()); ++row) {
+      text = (text ? *text + "\n" : std::string()) + PQgetvalue(r.get(), row, 0) + "\n" +
+             PQgetvalue(r.get(), row, 1);
+    }
+  }
+  GiveBack(c);
+  if (failed) *failed = !ok;
+  return ok ? text : std::nullopt;
+}
+
+bool PostgresStore::CreateAccount(const std::string& name, const std::string& hash, bool* failed) {
+  bool created = false;
+  WriteQueue::Job job;
+  job.order = "a" + name;
+  job.apply = [&] {
+    Result r = writer_->Run(kInsertAccount, {name, hash, std::to_string(std::time(nullptr))});
+    created = Succeeded(r) && std::string(PQcmdTuples(r.get())) == "1";
+    return Succeeded(r);
+  };
+  *failed = !writes_->Run(job);
+  return !*failed && created;
+}
+
+Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
+                                      const std::string& account, bool verified) {
+  const std::string w = std::to_string(week), k = std::to_string(key);
+  const std::string fields = RecordFields(r), best = BestValues(r);
+  bool ranked = false;
+  WriteQueue::Job job;
+  job.order = WriteOrder(week, key);
+  job.apply = [&] {
+    if (!Succeeded(writer_->Run(kLock, {w, k})) ||
+        !Succeeded(writer_->Run(kInsertScore, {w, k, std::to_string(r.Score),
+                                               std::to_string(r.Timestamp), fields, best, account,
+                                               verified ? "1" : "0"})) ||
+        !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kTableSize)}))) {
+      return false;
+    }
+    Result found = writer_->Run(kRanked, {w, k, fields, best});
+    ranked = Succeeded(found) && PQntuples(found.get()) > 0;
+    return Succeeded(found);
+  };
+  if (!writes_->Run(job)) return Stored::kFailed;
+  return ranked ? Stored::kRanked : Stored::kNotRanked;
+}
+
+bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
+  Connection& w = *writer_;
+  // A connection the database dropped since the last batch fails at BEGIN: once more on a
+  // new one.
+  auto begin = [&] { return w.Ready() && w.Exec("BEGIN"); };
+  if (!begin() && !begin()) return false;
+  for (WriteQueue::Job* job : batch) {
+    if (!w.Exec("SAVEPOINT job")) break;
+    job->ok = job->apply();
+    if (!job->ok && !w.Exec("ROLLBACK TO job")) break;
+    w.Exec("RELEASE job");
+  }
+  // A COMMIT of a transaction that failed answers ROLLBACK.
+  Result commit(PQexec(w.pg(), "COMMIT"), PQclear);
+  return Succeeded(commit) && std::string(PQcmdStatus(commit.get())) == "COMMIT";
+}
+
+}  // namespace scored

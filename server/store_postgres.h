@@ -1,0 +1,54 @@
+// The PostgreSQL store: a database that several servers share. Reads go through a small
+// pool of connections, straight to the database (no cache: another server's acknowledged
+// upload is in the next read); writes through one connection, in batches (WriteQueue), at
+// READ COMMITTED with a row lock per score table so that writers to one table, through any
+// server, take turns. A lost connection fails the requests of the moment (503) and is made
+// again for the next one.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/store.h"
+#include "server/write_queue.h"
+
+namespace scored {
+
+class PostgresStore : public Store {
+ public:
+  // `uri`: a libpq connection URI. A password is best left out of it (it shows in the process
+  // list): libpq reads it from PGPASSFILE or ~/.pgpass, or a socket connection needs none.
+  static std::unique_ptr<Store> Open(const std::string& uri, const StoreSettings& settings,
+                                     std::string* error);
+  ~PostgresStore() override;
+
+  std::optional<std::string> AccountHash(const std::string& name, bool* failed) override;
+  bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) override;
+  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account,
+                  bool verified) override;
+  std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
+
+  class Connection;
+  enum Query : int;
+
+ private:
+  PostgresStore(const std::string& uri, const StoreSettings& settings);
+  bool CommitBatch(std::vector<WriteQueue::Job*>& batch);
+  // A connection of the read pool, waiting for one to come free.
+  Connection* TakeReader();
+  void GiveBack(Connection* connection);
+
+  std::vector<std::string> queries_;  // by Query
+  std::atomic<bool> lost_{false};     // the database could not be reached
+  std::unique_ptr<Connection> writer_;  // the writer thread's
+  std::vector<std::unique_ptr<Connection>> readers_;
+  std::mutex readers_mutex_;  // guards free_
+  std::condition_variable reader_free_;
+  std::vector<Connection*> free_;
+  std::unique_ptr<WriteQueue> writes_;
+};
+
+}  // namespace scored

@@ -1,0 +1,288 @@
+// The SQLite store. Every write goes through the writer thread (server/write_queue.h).
+#include "server/store_sqlite.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+
+#include "server/protocol.h"
+
+namespace scored {
+
+namespace {
+
+constexpr size_t kMaxCachedTables = 4096;
+constexpr int kBusyTimeoutMs = 5000;
+
+// The first schema, as the first servers made it (user_version 0). Later versions change it
+// in Upgrade.
+const char kFirstSchema[] = R"(
+CREATE TABLE IF NOT EXISTS accounts(
+  name TEXT PRIMARY KEY,
+  hash TEXT NOT NULL,
+  created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS scores(
+  id INTEGER PRIMARY KEY,
+  week INTEGER NOT NULL,
+  tkey INTEGER NOT NULL,
+  score INTEGER NOT NULL,
+  stamp INTEGER NOT NULL,
+  fields TEXT NOT NULL,
+  best TEXT NOT NULL,
+  account TEXT NOT NULL,
+  UNIQUE(week, tkey, fields, best));
+CREATE INDEX IF NOT EXISTS scores_rank ON scores(week, tkey, score DESC, stamp, id);
+)";
+
+// The schema's versions after the first, by the user_version each sets.
+struct Change {
+  int version;
+  const char* sql;
+};
+const Change kChanges[] = {
+    {2, "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0"},
+};
+constexpr int kSchemaVersion = 2;
+
+bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
+struct SqliteStore::Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+
+  // Binds the values in order and runs to the first row (SQLITE_ROW) or the end (SQLITE_DONE).
+  template <class... Values>
+  int Step(const Values&... values) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    int index = 0;
+    (Bind(++index, values), ...);
+    return sqlite3_step(stmt);
+  }
+  int Next() { return sqlite3_step(stmt); }
+  std::string Text(int column) const {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(stmt, column)))
+                : std::string();
+  }
+  int64_t Int(int column) const { return sqlite3_column_int64(stmt, column); }
+  // Releases the read transaction the statement holds open.
+  void Done() { sqlite3_reset(stmt); }
+
+ private:
+  void Bind(int index, int64_t v) { sqlite3_bind_int64(stmt, index, v); }
+  void Bind(int index, int v) { sqlite3_bind_int64(stmt, index, v); }
+  void Bind(int index, const std::string& v) {
+    sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+  }
+};
+
+SqliteStore::SqliteStore(const StoreSettings& settings) : settings_(settings) {}
+
+std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSettings& settings,
+                                         std::string* error) {
+  std::unique_ptr<SqliteStore> store(new SqliteStore(settings));
+  auto fail = [&](sqlite3* db) {
+    *error = path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    return nullptr;
+  };
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &store->writer_, flags, nullptr) != SQLITE_OK) {
+    return fail(store->writer_);
+  }
+  sqlite3* w = store->writer_;
+  sqlite3_busy_timeout(w, kBusyTimeoutMs);
+  // WAL with a flush at every commit: a committed write is on disk.
+  Statement mode;
+  if (sqlite3_prepare_v2(w, "PRAGMA journal_mode=WAL", -1, &mode.stmt, nullptr) != SQLITE_OK ||
+      mode.Step() != SQLITE_ROW || mode.Text(0) != "wal") {
+    *error = path + ": the database can't use write-ahead logging";
+    return nullptr;
+  }
+  mode.Done();
+  if (!Exec(w, "PRAGMA synchronous=FULL")) return fail(w);
+  if (!store->Upgrade(error)) {
+    *error = path + ": " + *error;
+    return nullptr;
+  }
+  if (sqlite3_open_v2(path.c_str(), &store->reader_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    return fail(store->reader_);
+  }
+  sqlite3_busy_timeout(store->reader_, kBusyTimeoutMs);
+
+  const StoreSql sql = MakeStoreSql(settings.verified_only);
+  struct {
+    sqlite3* db;
+    std::unique_ptr<Statement>* slot;
+    const std::string& sql;
+  } const statements[] = {
+      {w, &store->insert_account_, sql.insert_account},
+      {w, &store->insert_score_, sql.insert_score},
+      {w, &store->prune_, sql.prune_table},
+      {w, &store->ranked_, sql.ranked},
+      {store->reader_, &store->select_account_, sql.select_account},
+      {store->reader_, &store->select_table_, sql.select_table},
+  };
+  for (const auto& s : statements) {
+    *s.slot = std::make_unique<Statement>();
+    if (sqlite3_prepare_v2(s.db, s.sql.c_str(), -1, &(*s.slot)->stmt, nullptr) != SQLITE_OK) {
+      return fail(s.db);
+    }
+  }
+  SqliteStore* self = store.get();
+  store->writes_ = std::make_unique<WriteQueue>(
+      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); });
+  return store;
+}
+
+bool SqliteStore::Upgrade(std::string* error) {
+  sqlite3* w = writer_;
+  if (!Exec(w, "BEGIN IMMEDIATE")) {
+    *error = sqlite3_errmsg(w);
+    return false;
+  }
+  Statement read;
+  int version = -1;
+  if (sqlite3_prepare_v2(w, "PRAGMA user_version", -1, &read.stmt, nullptr) == SQLITE_OK &&
+      read.Step() == SQLITE_ROW) {
+    version = static_cast<int>(read.Int(0));
+  }
+  read.Done();
+  bool ok = version >= 0 && Exec(w, kFirstSchema);
+  if (ok && version > kSchemaVersion) {
+    Exec(w, "ROLLBACK");
+    *error = "made by a newer vornic-scored (schema " + std::to_string(version) + ")";
+    return false;
+  }
+  for (const Change& change : kChanges) {
+    if (ok && version < change.version) ok = Exec(w, change.sql);
+  }
+  if (ok && version < kSchemaVersion) {
+    ok = Exec(w, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  }
+  if (ok && Exec(w, "COMMIT")) return true;
+  *error = sqlite3_errmsg(w);
+  Exec(w, "ROLLBACK");
+  return false;
+}
+
+SqliteStore::~SqliteStore() {
+  writes_.reset();  // answers the queued writes first
+  insert_account_.reset();
+  insert_score_.reset();
+  prune_.reset();
+  ranked_.reset();
+  select_account_.reset();
+  select_table_.reset();
+  sqlite3_close(reader_);
+  sqlite3_close(writer_);
+}
+
+std::optional<std::string> SqliteStore::AccountHash(const std::string& name, bool* failed) {
+  std::lock_guard<std::mutex> lock(read_mutex_);
+  std::optional<std::string> hash;
+  const int rc = select_account_->Step(name);
+  if (rc == SQLITE_ROW) hash = select_account_->Text(0);
+  select_account_->Done();
+  if (failed) *failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+  return hash;
+}
+
+bool SqliteStore::CreateAccount(const std::string& name, const std::string& hash, bool* failed) {
+  bool created = false;
+  WriteQueue::Job job;
+  job.order = "a" + name;
+  job.apply = [&] {
+    if (insert_account_->Step(name, hash, static_cast<int64_t>(std::time(nullptr))) !=
+        SQLITE_DONE) {
+      return false;
+    }
+    created = sqlite3_changes(writer_) == 1;
+    return true;
+  };
+  *failed = !writes_->Run(job);
+  return !*failed && created;
+}
+
+Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
+                                    const std::string& account, bool verified) {
+  const std::string fields = RecordFields(r);
+  const std::string best = BestValues(r);
+  bool ranked = false;
+  WriteQueue::Job job;
+  job.order = WriteOrder(week, key);
+  job.apply = [&] {
+    changed_.emplace_back(week, key);
+    if (insert_score_->Step(week, key, r.Score, r.Timestamp, fields, best, account,
+                            verified ? 1 : 0) != SQLITE_DONE ||
+        prune_->Step(week, key, kTableSize) != SQLITE_DONE) {
+      return false;
+    }
+    int found = ranked_->Step(week, key, fields, best);
+    ranked_->Done();
+    if (found != SQLITE_ROW && found != SQLITE_DONE) return false;
+    ranked = found == SQLITE_ROW;
+    return true;
+  };
+  if (!writes_->Run(job)) return Stored::kFailed;
+  return ranked ? Stored::kRanked : Stored::kNotRanked;
+}
+
+std::optional<std::string> SqliteStore::TableText(int week, int64_t key, bool* failed) {
+  if (failed) *failed = false;
+  uint64_t generation = 0;
+  {
+    std::lock_guard<std::mutex> lock(cache_mutex_);
+    auto it = cache_.find({week, key});
+    if (it != cache_.end()) return it->second;
+    generation = generation_;
+  }
+  std::optional<std::string> text;
+  int rc = SQLITE_DONE;
+  {
+    std::lock_guard<std::mutex> lock(read_mutex_);
+    for (rc = select_table_->Step(week, key); rc == SQLITE_ROW; rc = select_table_->Next()) {
+      text = (text ? *text + "\n" : std::string()) + select_table_->Text(0) + "\n" +
+             select_table_->Text(1);
+    }
+    select_table_->Done();
+  }
+  if (rc != SQLITE_DONE) {
+    if (failed) *failed = true;
+    return std::nullopt;
+  }
+  // A commit since the read may have changed the table: then the text is not kept.
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  if (generation == generation_) {
+    if (cache_.size() >= kMaxCachedTables) cache_.clear();
+    cache_[{week, key}] = text;
+  }
+  return text;
+}
+
+bool SqliteStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
+  changed_.clear();
+  if (!Exec(writer_, "BEGIN IMMEDIATE")) return false;
+  for (WriteQueue::Job* job : batch) {
+    Exec(writer_, "SAVEPOINT job");
+    job->ok = job->apply();
+    if (!job->ok) Exec(writer_, "ROLLBACK TO job");
+    Exec(writer_, "RELEASE job");
+  }
+  if (!Exec(writer_, "COMMIT")) {
+    Exec(writer_, "ROLLBACK");
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  for (const auto& table : changed_) cache_.erase(table);
+  ++generation_;
+  return true;
+}
+
+}  // namespace scored

@@ -1,0 +1,51 @@
+// The SQLite store: one file (WAL, full synchronous commits, prepared statements only) for one
+// server. Reads go through their own connection and a cache of the table texts, which only
+// this process's writes can make stale.
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "server/store.h"
+#include "server/write_queue.h"
+
+struct sqlite3;
+
+namespace scored {
+
+class SqliteStore : public Store {
+ public:
+  static std::unique_ptr<Store> Open(const std::string& path, const StoreSettings& settings,
+                                     std::string* error);
+  ~SqliteStore() override;
+
+  std::optional<std::string> AccountHash(const std::string& name, bool* failed) override;
+  bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) override;
+  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account,
+                  bool verified) override;
+  std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
+
+ private:
+  explicit SqliteStore(const StoreSettings& settings);
+  struct Statement;
+  bool Upgrade(std::string* error);
+  bool CommitBatch(std::vector<WriteQueue::Job*>& batch);
+
+  const StoreSettings settings_;
+  sqlite3* writer_ = nullptr;
+  sqlite3* reader_ = nullptr;
+  std::unique_ptr<Statement> insert_account_, insert_score_, prune_, ranked_;
+  std::unique_ptr<Statement> select_account_, select_table_;
+  std::unique_ptr<WriteQueue> writes_;
+
+  std::mutex read_mutex_;  // guards reader_ and its statements
+
+  std::vector<std::pair<int, int64_t>> changed_;  // by the batch being written: writer thread only
+
+  std::mutex cache_mutex_;  // guards cache_ and generation_
+  std::map<std::pair<int, int64_t>, std::optional<std::string>> cache_;
+  uint64_t generation_ = 0;  // bumped by every commit that changes a table
+};
+
+}  // namespace scored
