@@ -1,14 +1,18 @@
 // The real vornic-scored taking verified uploads: true replays of scripted games (played by
 // the play loop on the headless back-end) verified and ranked, forged records and hostile
 // replays refused with their reasons at a bounded cost, a verified-only server refusing the
-// classic upload, and the bound on replay checks running at once.
+// classic upload, the bound on replay checks running at once, and the calls made for them
+// against the service's system-call filter.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "functions/text.h"
@@ -16,13 +20,13 @@
 #include "server/protocol.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
+#include "server/testkit/true_replays.h"
 #include "temp_dir.h"
-#include "true_replays.h"
 
 namespace {
 
 using namespace scored::testkit;
-using server_test::TrueGame;
+
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
@@ -66,10 +70,12 @@ class VerifiedUploads : public testing::Test {
 
 TEST_F(VerifiedUploads, TrueReplaysAreVerifiedAndRankedOnAVerifiedOnlyServer) {
   Start({"--verified-only"});
-  const TrueGame easy = server_test::EasyGameOfTwoLevels();
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
   ASSERT_EQ(easy.record.Score, 4400);
   ASSERT_EQ(easy.replay.level, 2);
-  const TrueGame hard = server_test::HardGameLostAtOnce();
+  const TrueGame hard = HardGameLostAtOnce();
+  ASSERT_EQ(hard.error, "");
   Reply saved = Verified(easy.record, easy.bytes);
   EXPECT_EQ(saved.status, 200);
   EXPECT_EQ(saved.body, "Score Saved");
@@ -89,7 +95,8 @@ TEST_F(VerifiedUploads, TrueReplaysAreVerifiedAndRankedOnAVerifiedOnlyServer) {
 
 TEST_F(VerifiedUploads, ATrueReplayDoesNotProveAnotherRecord) {
   Start({});
-  const TrueGame easy = server_test::EasyGameOfTwoLevels();
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
   const struct {
     const char* what;
     void (*forge)(Scores&);
@@ -119,7 +126,8 @@ TEST_F(VerifiedUploads, ATrueReplayDoesNotProveAnotherRecord) {
 
 TEST_F(VerifiedUploads, HostileReplaysAreRefusedWithAReasonAtABoundedCost) {
   Start({});
-  const TrueGame easy = server_test::EasyGameOfTwoLevels();
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
   const std::string& good = easy.bytes;
 
   // The header claims more than the game plays to.
@@ -128,7 +136,8 @@ TEST_F(VerifiedUploads, HostileReplaysAreRefusedWithAReasonAtABoundedCost) {
   // One control changed: another game, another score.
   Replay changed = easy.replay;
   changed.runs.front().controls = kCtlLeft;
-  const TrueGame other = server_test::Replayed(changed);
+  const TrueGame other = Replayed(changed);
+  ASSERT_EQ(other.error, "");
   ASSERT_NE(other.record.Score, easy.record.Score);
   // Three hours of standing still: the longest game a replay may hold, which never ends.
   Replay idle = easy.replay;
@@ -209,7 +218,8 @@ int ChildrenOf(pid_t parent) {
 TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   Start({"--replay-checks", "1"});
   // A replay that takes the check some time: over an hour of standing still, then a hole.
-  const TrueGame slow = server_test::HardGameLostAtOnce(60 * 60 * 60);
+  const TrueGame slow = HardGameLostAtOnce(60 * 60 * 60);
+  ASSERT_EQ(slow.error, "");
   std::atomic<bool> done = false;
   std::atomic<int> most = 0;
   std::thread watcher([&] {
@@ -243,6 +253,57 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   EXPECT_EQ(ChildrenOf(server_->pid()), 0);
   // Meanwhile and afterwards, tables are served.
   EXPECT_EQ(Table(2).size(), 1u);
+}
+
+// The calls the server makes while it checks replays, traced (strace attached to it) and held
+// against the system-call filter of the service's unit, as tests/install/installed.sh holds
+// those of an installed server's request.
+TEST_F(VerifiedUploads, TheServicesSystemCallFilterAllowsTheChecks) {
+  if (std::system("command -v strace >/dev/null && command -v systemd-analyze >/dev/null") != 0) {
+    GTEST_SKIP() << "strace or systemd-analyze missing";
+  }
+  Start({});
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  const std::string trace = dir_.File("scored.trace");
+  const std::string attach = "strace -f -qq -o " + trace + " -p " + std::to_string(server_->pid());
+  FILE* strace = popen(("exec " + attach + " 2>&1").c_str(), "r");
+  ASSERT_TRUE(strace);
+  // Attached once the server's status names a tracer.
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  auto traced = [&] {
+    std::ifstream status("/proc/" + std::to_string(server_->pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
+    return false;
+  };
+  while (!traced() && Clock::now() < until) std::this_thread::sleep_for(milliseconds(10));
+  if (!traced()) {
+    pclose(strace);
+    GTEST_SKIP() << "strace could not attach to the server";
+  }
+  EXPECT_EQ(Verified(easy.record, easy.bytes).body, "Score Saved");
+  Scores forged = easy.record;
+  forged.Score += 50;
+  EXPECT_EQ(Verified(forged, easy.bytes).status, 403);
+  EXPECT_EQ(Verified(easy.record, easy.bytes.substr(0, 9)).status, 400);
+  server_->Kill(SIGTERM);
+  pclose(strace);
+  const std::string source = VORNIC_SOURCE_DIR;
+  const std::string blocked = dir_.File("blocked");
+  const std::string compare =
+      "bash -c 'source " + source + "/tests/install/syscall_filter.sh && "
+      "comm -23 <(traced_syscalls " + trace + ") <(allowed_syscalls " + source +
+      "/packaging/vornic-scored.service.in)' > " + blocked;
+  ASSERT_EQ(std::system(compare.c_str()), 0);
+  std::ifstream in(blocked);
+  const std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(calls, "") << "calls the unit's filter blocks";
+  std::ifstream traced_calls(trace);
+  const std::string all((std::istreambuf_iterator<char>(traced_calls)), std::istreambuf_iterator<char>());
+  for (const char* call : {"execve(\"/proc/self/exe\"", "prlimit64(", "socketpair(", "wait4("}) {
+    EXPECT_NE(all.find(call), std::string::npos) << call << " not traced";
+  }
 }
 
 }  // namespace

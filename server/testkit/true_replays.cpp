@@ -1,12 +1,10 @@
 // Scripted games for the server's tests, played by the replay check's own play loop.
-#include "true_replays.h"
-
-#include <gtest/gtest.h>
+#include "server/testkit/true_replays.h"
 
 #include "game/replay_check.h"
 #include "state/app.h"
 
-namespace server_test {
+namespace scored::testkit {
 
 namespace {
 
@@ -31,8 +29,6 @@ void Moves(Replay& r, int idle, const std::string& moves) {
 TrueGame Replayed(Replay replay) {
   for (int i = 0; i < kRunOut; ++i) replay.AddStep(0);
   const ReplayCheck played = CheckReplay(EncodeReplay(replay));
-  EXPECT_EQ(played.error, "");
-  EXPECT_TRUE(played.outcome.ended) << "the scripted game did not end";
   // The recording stops with the game: the controls up to its last step.
   Replay recorded = replay;
   recorded.runs.clear();
@@ -41,7 +37,8 @@ TrueGame Replayed(Replay replay) {
   while (recorded.steps < played.outcome.steps) recorded.AddStep(cursor.Next());
   recorded.score = played.outcome.score;
   recorded.level = played.outcome.level;
-  TrueGame game{recorded, EncodeReplay(recorded), {}};
+  TrueGame game{played.error, recorded, EncodeReplay(recorded), {}};
+  if (game.error.empty() && !played.outcome.ended) game.error = "the scripted game did not end";
   game.record.Score = played.outcome.score;
   game.record.GameMode = recorded.difficulty;
   game.record.Quit = played.outcome.quit ? 1 : 0;
@@ -68,4 +65,4 @@ TrueGame HardGameLostAtOnce(int idle) {
   return Replayed(r);
 }
 
-}  // namespace server_test
+}  // namespace scored::testkit

@@ -1,15 +1,16 @@
 // Games played through the play loop on the headless back-end from scripted controls, with
 // their replays made as the game makes them: the header holds what the loop played to. The
-// server's tests upload these, or damage them.
+// server's tests and the verified-upload benchmark upload these, or damage them.
 #pragma once
 #include <string>
 
 #include "functions/scores.h"
 #include "game/replay.h"
 
-namespace server_test {
+namespace scored::testkit {
 
 struct TrueGame {
+  std::string error;  // why the script made no whole game ("" when it did)
   Replay replay;      // as recorded
   std::string bytes;  // EncodeReplay(replay)
   Scores record;      // the record the game made of it (score, difficulty, ending)
@@ -23,4 +24,4 @@ TrueGame HardGameLostAtOnce(int idle = 5);
 // gives a game of its own.
 TrueGame Replayed(Replay replay);
 
-}  // namespace server_test
+}  // namespace scored::testkit
