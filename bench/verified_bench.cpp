@@ -38,12 +38,16 @@ void Run(const char* what, int port, const TrueGame& game, int count, int client
     threads.emplace_back([&] {
       for (int i = next++; i < count; i = next++) {
         const Clock::time_point t0 = Clock::now();
-        const Reply r = GamePost(port, kVerifiedPage, form);
+        Reply r = GamePost(port, kVerifiedPage, form);
+        // A busy server is asked again a moment later, as a player would refresh again.
+        while (r.status == 503) {
+          ++busy;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          r = GamePost(port, kVerifiedPage, form);
+        }
         latencies[static_cast<size_t>(i)] =
             std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (r.status == 503) {
-          ++busy;
-        } else if (r.status != 200) {
+        if (r.status != 200) {
           ++failed;
           std::fprintf(stderr, "%s\n", r.body.c_str());
         }
@@ -54,7 +58,7 @@ void Run(const char* what, int port, const TrueGame& game, int count, int client
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::sort(latencies.begin(), latencies.end());
   std::printf("%-34s %2d clients %4d uploads %7.1f verified/s  p50 %7.1f ms  p99 %7.1f ms  busy %d%s\n",
-              what, clients, count, (count - busy - failed) / seconds, latencies[latencies.size() / 2],
+              what, clients, count, (count - failed) / seconds, latencies[latencies.size() / 2],
               latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)], busy.load(),
               failed ? ("  FAILED " + std::to_string(failed)).c_str() : "");
 }
