@@ -386,7 +386,12 @@ class Connections::Loop {
       return Dispatch(c);
     }
     if (bodies_.size() >= limits_.bodies) Refuse(&bodies_.front(), 503, kBusy);
-    c->in.resize(whole);
+    // Room for the body, with what came so far moved in; the old storage, which may hold the
+    // start of the scrambled input, is wiped rather than left to a reallocation.
+    std::string room(whole, '\0');
+    std::memcpy(room.data(), c->in.data(), c->got);
+    Wipe(c->in);
+    c->in = std::move(room);
     MoveTo(c, bodies_, Phase::kBody, limits_.body_time);
     ReadBody(c);
   }

@@ -217,8 +217,8 @@ int ChildrenOf(pid_t parent) {
 
 TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   Start({"--replay-checks", "1"});
-  // A replay that takes the check some time: over an hour of standing still, then a hole.
-  const TrueGame slow = HardGameLostAtOnce(60 * 60 * 60);
+  // A replay that takes the check some time: ten minutes of standing still, then a hole.
+  const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
   ASSERT_EQ(slow.error, "");
   std::atomic<bool> done = false;
   std::atomic<int> most = 0;
@@ -259,6 +259,9 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
 // against the system-call filter of the service's unit, as tests/install/installed.sh holds
 // those of an installed server's request.
 TEST_F(VerifiedUploads, TheServicesSystemCallFilterAllowsTheChecks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitised server makes the sanitiser's calls, and LeakSanitizer fails traced";
+#endif
   if (std::system("command -v strace >/dev/null && command -v systemd-analyze >/dev/null") != 0) {
     GTEST_SKIP() << "strace or systemd-analyze missing";
   }
