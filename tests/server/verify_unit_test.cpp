@@ -154,7 +154,6 @@ TEST(VerifiedUpload, ChildrenThatFailOrOverrunAreStopped) {
       {"echo 'refused one'; echo 'refused two'", Outcome::kFailed,
        "the replay check said nothing (exit status 0)"},
       {"kill -SEGV $$", Outcome::kFailed, "the replay check ended by SIGSEGV"},
-      {"while :; do :; done", Outcome::kRefused, "replaying it takes more than 1 s of CPU time"},
       {"exec sleep 30", Outcome::kFailed, "the replay check took more than 3 s"},
       {"echo 'refused late' & exec sleep 30", Outcome::kFailed, "the replay check took more than 3 s"},
   };
@@ -165,6 +164,11 @@ TEST(VerifiedUpload, ChildrenThatFailOrOverrunAreStopped) {
     EXPECT_EQ(v.reason, c.reason) << c.script;
     EXPECT_LT(Clock::now() - start, limits.wall + milliseconds(1000)) << c.script;
   }
+  // Its CPU time, however slowly it gets it on a busy machine.
+  limits.wall = milliseconds(30000);
+  const ReplayChecker::Verdict spinning = CheckWith("while :; do :; done", "bytes", limits);
+  EXPECT_EQ(spinning.outcome, Outcome::kRefused);
+  EXPECT_EQ(spinning.reason, "replaying it takes more than 1 s of CPU time");
   ReplayChecker missing({"/nonexistent/checker"}, limits);
   EXPECT_EQ(missing.Check("x").reason, "can't start the replay check: No such file or directory");
 }
