@@ -63,12 +63,15 @@ int main(int argc, char** argv) {
       runs += r.runs.size();
     }
     const double ns = MicrosSince(start) * 1000 / (kRounds * static_cast<double>(kTenMinutes));
-    std::printf("recording: %.2f ns a step (a frame is 16,667,000 ns); %zu runs\n", ns, runs / kRounds);
+    std::printf("recording: %.2f ns a step (a frame is 16,667,000 ns); %zu runs\n", ns,
+                runs / kRounds);
     const std::string bytes = EncodeReplay(taps);
-    std::printf("10-minute game, tapping player: %zu runs, %zu bytes\n", taps.runs.size(), bytes.size());
+    std::printf("10-minute game, tapping player: %zu runs, %zu bytes\n", taps.runs.size(),
+                bytes.size());
     const auto read_start = Clock::now();
     const ReadReplay read = DecodeReplay(bytes);
-    std::printf("reading it: %.0f us (%s)\n", MicrosSince(read_start), read.ok() ? "read" : read.error.c_str());
+    std::printf("reading it: %.0f us (%s)\n", MicrosSince(read_start),
+                read.ok() ? "read" : read.error.c_str());
   }
   // Checking: a 10-minute game through the play loop.
   Replay standing = Standing(kTenMinutes);
@@ -83,7 +86,8 @@ int main(int argc, char** argv) {
   const double took = MicrosSince(start) / 1e6;
   std::printf("checking a 10-minute game (%lld steps, %zu bytes): %.3f s, %.2f us a step, %s\n",
               static_cast<long long>(check.outcome.steps), bytes.size(), took,
-              took * 1e6 / static_cast<double>(kTenMinutes), check.Matches() ? "matches" : "differs");
+              took * 1e6 / static_cast<double>(kTenMinutes),
+              check.Matches() ? "matches" : "differs");
   if (argc > 1 && !platform::SaveFileAtomically(argv[1], bytes)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;

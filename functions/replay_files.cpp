@@ -19,7 +19,8 @@ std::string ReplayFolder() {
 
 std::string ReplayPath(const Scores& record) {
   return GameWritePath(ReplayFolder() + std::to_string(record.Timestamp) + "_" +
-                       std::to_string(record.GameMode) + "_" + std::to_string(record.Score) + ".rpl");
+                       std::to_string(record.GameMode) + "_" + std::to_string(record.Score) +
+                       ".rpl");
 }
 
 bool SaveReplay(const ScoreRef& record, std::string_view bytes) {

@@ -32,6 +32,7 @@ constexpr int kRowPitch = 17;     // the rows' pitch where the font is small eno
 constexpr int kInfoHeight = 140;  // the information box
 constexpr int kRightGap = 8;      // between the scores and the panel's right edge
 constexpr int kRowGap = 4;        // between the rows and the time line
+constexpr int kWatchGap = 16;     // between the date and "Watch Replay" in the information box
 
 struct Panel {
   int X, B, fwide, fmode;
@@ -188,7 +189,21 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);
-  ScaledText(X + 2, top + kInfoHeight - 4, when, FitWidth(when, wide), 0, 2);
+  const float when_scale = FitWidth(when, wide);
+  ScaledText(X + 2, top + kInfoHeight - 4, when, when_scale, 0, 2);
+  // A record with a replay offers it at the right of the date line, in what the date leaves.
+  if (p.fmode >= 0 && HasReplay(r)) {
+    static const std::string watch = "[W] Watch Replay";
+    const int right = X + p.fwide - 6 - kRightGap;
+    const float scale = FitWidth(watch, wide - ScaledWidth(when, when_scale) - kWatchGap);
+    const int w = ScaledWidth(watch, scale), h = ScaledHeight(watch, scale);
+    SetCol(0, 0, 160);
+    ScaledText(right, top + kInfoHeight - 4, watch, scale, 2, 2);
+    ScoreTables.watch_x = right - w;
+    ScoreTables.watch_y = top + kInfoHeight - 4 - h;
+    ScoreTables.watch_w = w;
+    ScoreTables.watch_h = h;
+  }
   SetSize(0.28f);
   SetCol(255, 255, 255, 1);
   for (int m = 1; m <= GameBadges && m <= 32; ++m) {
@@ -245,7 +260,14 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
       gfx.DrawRect(p.X + 2, row_top, fwide - 14, p.pitch);
     }
   }
-  if (draw && drawscore) DrawInfoBox(*drawscore, p);
+  if (draw) {
+    ScoreTables.watchable = nullptr;
+    ScoreTables.watch_w = 0;
+  }
+  if (draw && drawscore) {
+    DrawInfoBox(*drawscore, p);
+    if (fmode >= 0 && ScoreTables.watch_w > 0) ScoreTables.watchable = drawscore;
+  }
   return best;
 }
 
@@ -260,6 +282,15 @@ int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodra
 }
 
 void SetTableRoof(int y) { ScoreTables.roof = y; }
+
+void StepHeldRow(int step) {
+  int rows = 0;
+  for (int k = 1; k <= kTableRows; ++k)
+    if (Scoreboard.HighTable[k]) rows = k;
+  if (rows == 0) return;
+  const int held = ScoreTables.HoldMe > 1000 ? ScoreTables.HoldMe - 1000 : 0;
+  ScoreTables.HoldMe = 1000 + std::clamp(held == 0 ? 1 : held + step, 1, rows);
+}
 
 void ResetTableScroll() {
   ScoreTables.fscroll = 0;

@@ -3,6 +3,8 @@
 #pragma once
 #include <list>
 
+#include "functions/scores.h"
+
 // A floating score pop-up.
 struct ore {
   int n = 0;         // the points shown
@@ -20,6 +22,10 @@ struct ScoreTableState {
   // table's nth, 1000 + n for the online table's).
   int fscroll = 0;
   int HoldMe = 0;
+  // The local record whose information box was drawn last, when it has a replay, and the
+  // box's "Watch Replay" line (virtual units); none when no such box was drawn.
+  ScoreRef watchable;
+  int watch_x = 0, watch_y = 0, watch_w = 0, watch_h = 0;
 };
 
 extern ScoreTableState ScoreTables;
@@ -42,6 +48,9 @@ int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodra
 void SetTableRoof(int y);
 // The time line back at its start and no record held, as after each game.
 void ResetTableScroll();
+// Holds the row `step` rows below the one held (above for a negative step), within the
+// ranked rows; with none held, the first. The keys' way of choosing a record.
+void StepHeldRow(int step);
 
 // Adds `fp` to the running score (Play.score) and starts a pop-up showing it at (fx, fy).
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb);

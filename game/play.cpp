@@ -24,6 +24,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
+#include "state/debug_log.h"
 #include "state/random.h"
 #include "state/settings.h"
 
@@ -77,7 +78,9 @@ void ReadControls() {
   recording.AddStep(held);
 }
 
-bool Held(uint8_t control) { return (held & control) != 0; }
+bool Held(uint8_t control) {
+  return (held & control) != 0;
+}
 
 void StartRecording() {
   recording = Replay{};
@@ -298,6 +301,11 @@ void HoldCard() {
       if (Play.fell) DrawFall(frame);
       else DrawPlayer();
       DrawGameOverText();
+      // A watched replay ends on its score.
+      if (feed.watch) {
+        DrawStatusLine();
+        DrawWatchBanner();
+      }
       platform::Gfx().Flip(-1);
     }
     QRVM_Play();
@@ -372,6 +380,11 @@ ReplayOutcome PlayReplay(const Replay& replay, bool watch) {
   out.ended = Play.endofgame != 0;
   out.left = feed.left;
   out.quit = Play.endofgame == kPauseQuit;
+  if (watch) {
+    Debug("Replay watched: score " + std::to_string(out.score) + " level " +
+          std::to_string(out.level) + " steps " + std::to_string(out.steps) +
+          (out.left ? ", left" : ""));
+  }
   if (watch && out.ended && !out.left) HoldCard();
   return out;
 }

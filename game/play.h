@@ -58,6 +58,6 @@ struct ReplayOutcome {
 // Plays `replay` through the play loop, its controls in place of the player's, and adds no
 // record. `watch` false: nothing paced, no frame hook, no music or card, as fast as it goes
 // (a check of the score). `watch` true: drawn and paced as a game, with the card at the end;
-// Space doubles the speed and back, Escape leaves. Play, Field, the difficulty and the random
-// generator are left as they were before.
+// Space doubles the speed and back, Escape leaves; where it got to is logged. Play, Field, the
+// difficulty and the random generator are left as they were before.
 ReplayOutcome PlayReplay(const Replay& replay, bool watch);

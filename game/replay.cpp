@@ -34,8 +34,12 @@ void PutNumber(std::string& out, uint64_t v) {
 }
 
 // Scores can be below 0 (a level can score less than nothing), so they are stored zigzag.
-uint64_t Zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
-int64_t Unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+uint64_t Zigzag(int64_t v) {
+  return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+int64_t Unzigzag(uint64_t v) {
+  return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+}
 
 // Reads the fields in order; the first failure is kept and every later read fails too.
 class Reader {
@@ -92,11 +96,12 @@ bool ReadVersion(Reader& in, Replay& r) {
   int64_t format = 0, rules = 0;
   if (!in.Ranged(format, 0, 255, "the format")) return false;
   if (format != kFormat)
-    return in.Fail("the replay's format " + std::to_string(format) + " is not " + std::to_string(kFormat));
+    return in.Fail("the replay's format " + std::to_string(format) + " is not " +
+                   std::to_string(kFormat));
   if (!in.Ranged(rules, 0, 1 << 30, "the rules version")) return false;
   if (rules != kReplayRules)
-    return in.Fail("the replay was made by play rules " + std::to_string(rules) + ", this build plays rules " +
-                   std::to_string(kReplayRules));
+    return in.Fail("the replay was made by play rules " + std::to_string(rules) +
+                   ", this build plays rules " + std::to_string(kReplayRules));
   r.rules = static_cast<int>(rules);
   return true;
 }
@@ -108,7 +113,8 @@ bool ReadFields(Reader& in, Replay& r) {
   if (!in.Ranged(week, 0, kMaxWeek, "the week")) return false;
   r.week = static_cast<int>(week);
   if (!in.Byte("the difficulty")) return false;
-  if (in.Last() > 2) return in.Fail("the difficulty " + std::to_string(in.Last()) + " is out of range");
+  if (in.Last() > 2)
+    return in.Fail("the difficulty " + std::to_string(in.Last()) + " is out of range");
   r.difficulty = in.Last();
   if (!in.Byte("the flags")) return false;
   const uint8_t flags = in.Last();
@@ -128,13 +134,16 @@ bool ReadFields(Reader& in, Replay& r) {
   for (int64_t k = 0; k < count; ++k) {
     int64_t v = 0;
     if (!in.Ranged(v, 0, (kMaxReplaySteps << kControlBits) - 1, "a run")) return false;
-    const ControlRun run{static_cast<uint8_t>(v & kCtlAll), static_cast<uint32_t>((v >> kControlBits) + 1)};
+    const ControlRun run{static_cast<uint8_t>(v & kCtlAll),
+                         static_cast<uint32_t>((v >> kControlBits) + 1)};
     total += run.length;
-    if (total > r.steps) return in.Fail("the runs hold more steps than the header's " + std::to_string(r.steps));
+    if (total > r.steps)
+      return in.Fail("the runs hold more steps than the header's " + std::to_string(r.steps));
     r.runs.push_back(run);
   }
   if (total != r.steps)
-    return in.Fail("the runs hold " + std::to_string(total) + " steps, the header " + std::to_string(r.steps));
+    return in.Fail("the runs hold " + std::to_string(total) + " steps, the header " +
+                   std::to_string(r.steps));
   return true;
 }
 }  // namespace

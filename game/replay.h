@@ -38,14 +38,14 @@ struct ControlRun {
 
 struct Replay {
   int rules = kReplayRules;
-  std::string build;     // what made it, for people (compiler and game)
-  int week = 0;          // GameWeek() of the game
-  int difficulty = 0;    // 0 Easy, 1 Medium, 2 Hard
-  bool slow_system = false;  // slow-system mode (frames drawn every other step) was on
-  bool quit = false;     // the last step ended the game from the pause menu
-  int64_t score = 0;     // the game's final score
-  int level = 1;         // the level it ended on
-  int64_t steps = 0;     // logic steps, 60 a second
+  std::string build;             // what made it, for people (compiler and game)
+  int week = 0;                  // GameWeek() of the game
+  int difficulty = 0;            // 0 Easy, 1 Medium, 2 Hard
+  bool slow_system = false;      // slow-system mode (frames drawn every other step) was on
+  bool quit = false;             // the last step ended the game from the pause menu
+  int64_t score = 0;             // the game's final score
+  int level = 1;                 // the level it ended on
+  int64_t steps = 0;             // logic steps, 60 a second
   std::vector<ControlRun> runs;  // their lengths add up to `steps`
 
   // Appends one step's controls (bits above kCtlAll are dropped).

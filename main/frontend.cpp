@@ -6,12 +6,14 @@
 #include <string>
 
 #include "functions/assets.h"
+#include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/pad_menu.h"
+#include "functions/replay_files.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/server_calls.h"
@@ -20,6 +22,7 @@
 #include "functions/timedate.h"
 #include "game/level.h"
 #include "game/play.h"
+#include "game/replay.h"
 #include "game/songs.h"
 #include "main/about.h"
 #include "main/backdrop.h"
@@ -211,6 +214,40 @@ void StartGame(TitleState& t, bool move_pointer) {
   ResetTableScroll();
 }
 
+// Plays a record's replay through the play loop; Escape in it comes back here (and must be
+// let go before it can close the program).
+void Watch(TitleState& t, const Scores& record) {
+  const auto bytes = ReplayOf(record);
+  const ReadReplay read = bytes ? DecodeReplay(*bytes) : ReadReplay{{}, "its file cannot be read"};
+  if (!read.ok()) {
+    AddComment("This replay cannot be watched: " + read.error, 1);
+    return;
+  }
+  PlaySFX(kSfxChime, 1.5f, 1, 0);
+  StopMusicVoice(1);
+  PlayReplay(read.replay, true);
+  t.k1down = 1;
+  t.outty = 1;
+  t.mudown = 1;
+  t.menuin = 0;
+}
+
+// On the Hiscore tab: Page Up and Page Down hold a row (as a click does), and W or a click on
+// the "Watch Replay" line of the held or hovered record's box plays its replay.
+void ChooseReplay(TitleState& t) {
+  auto& in = platform::In();
+  const bool w = in.KeyHit(vk::W) > 0;
+  const int step = (in.KeyHit(vk::PageDown) > 0 ? 1 : 0) - (in.KeyHit(vk::PageUp) > 0 ? 1 : 0);
+  if (t.sidetab != 0 || PanelInSight() || TextFieldHasKeyboard()) return;
+  if (step != 0) StepHeldRow(step);
+  const ScoreRef record = ScoreTables.watchable;
+  if (!record) return;
+  const ScoreTableState& s = ScoreTables;
+  const bool click = t.mudown == 0 && in.MouseDown(platform::kMouseLeft) && !PanelHasMouse() &&
+                     Mousein(s.watch_x, s.watch_y, s.watch_w, s.watch_h);
+  if (w || click) Watch(t, *record);
+}
+
 bool MayStart(const TitleState& t) {
   return t.inny == 1 && t.outty == 0 && !PanelInSight() && !TextFieldHasKeyboard();
 }
@@ -332,6 +369,7 @@ void FrontEnd() {
     Graph(sideleft, sidewide, GameMode(), GameLevel, GameFlags, t.sidetab == 0);
 
     DrawTabContent(t, sideleft, sidewide);
+    ChooseReplay(t);
     DrawHints();
     StartPrompt(t, sidewide, slide);
     ChooseDifficulty(t, sidewide, slide);

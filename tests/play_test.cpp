@@ -15,6 +15,7 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/pause.h"
+#include "functions/replay_files.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
@@ -511,6 +512,14 @@ void ExpectReplayEndsTheSameWay(const PlayState played, bool quit) {
   EXPECT_EQ(r.week, GameWeek());
   const std::string bytes = EncodeReplay(r);
   EXPECT_LT(bytes.size(), 200u);
+  // Kept beside the score file for the record, and in memory for the upload.
+  ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
+  const Scores& record = *Scoreboard.Highscores.front();
+  EXPECT_EQ(ReplayPath(record), "replays/" + std::to_string(record.Timestamp) + "_0_" +
+                                    std::to_string(played.score) + ".rpl");
+  EXPECT_EQ(testing_support::ReadText(ReplayPath(record)), bytes);
+  EXPECT_EQ(LastGameReplayBytes().bytes, bytes);
+  EXPECT_EQ(LastGameReplayBytes().record.get(), &record);
 
   const ReplayOutcome again = PlayReplay(r, false);
   EXPECT_TRUE(again.ended);

@@ -1,11 +1,17 @@
-# A crumbling tile and a fall into a hole in the real game under Xvfb, at the smallest and
-# the largest window the options offer; pictures in build/test-artefacts/.
+# A crumbling tile and a fall into a hole, and watching a game's replay from the Hiscore tab, in
+# the real game under Xvfb, at the smallest and the largest window the options offer; pictures
+# in build/test-artefacts/.
 foreach(size "640 480" "1920 1080")
   separate_arguments(wh UNIX_COMMAND "${size}")
   list(GET wh 0 w)
   list(GET wh 1 h)
-  add_test(NAME RealGame.Fall${w}x${h}
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/fall.sh ${VORNIC_GAME_DIR}
-                   ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> ${w} ${h})
-  set_tests_properties(RealGame.Fall${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+  foreach(test Fall:fall WatchReplay:watch)
+    string(REPLACE ":" ";" names "${test}")
+    list(GET names 0 name)
+    list(GET names 1 script)
+    add_test(NAME RealGame.${name}${w}x${h}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/${script}.sh ${VORNIC_GAME_DIR}
+                     ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> ${w} ${h})
+    set_tests_properties(RealGame.${name}${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+  endforeach()
 endforeach()

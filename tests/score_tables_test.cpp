@@ -13,8 +13,10 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
+#include "functions/replay_files.h"
 #include "functions/scores.h"
 #include "game/play.h"
+#include "platform/files.h"
 #include "state/app.h"
 #include "support/fixture.h"
 
@@ -169,6 +171,23 @@ TEST_F(ScoreTablesTest, DrawingPrunesRecordsBeyondTheFiftyNewestThatAreNotRanked
   DrawPanel(1);
   EXPECT_EQ(Scoreboard.Highscores.size(), 51u);
   EXPECT_EQ(Scoreboard.Highscores.back()->Name, "old best");
+}
+
+TEST_F(ScoreTablesTest, APrunedRecordTakesItsReplayAlong) {
+  std::vector<int64_t> scores;
+  for (int s = 60; s >= 1; --s) scores.push_back(s);
+  Fill(scores, 1);
+  for (const ScoreRef& r : Scoreboard.Highscores)
+    ASSERT_TRUE(SaveReplay(r, "replay " + std::to_string(r->Score)));
+  DrawPanel(1);
+  ASSERT_EQ(Scoreboard.Highscores.size(), 50u);
+  for (const ScoreRef& r : Scoreboard.Highscores) EXPECT_TRUE(HasReplay(*r)) << r->Score;
+  for (int64_t gone = 1; gone <= 10; ++gone) {
+    const ScoreRef r = Record(gone, "", 1);
+    EXPECT_FALSE(HasReplay(*r)) << gone;
+    EXPECT_EQ(platform::FileType(ReplayPath(*r)), 0) << gone;
+  }
+  EXPECT_EQ(*ReplayOf(*Scoreboard.Highscores.front()), "replay 60");
 }
 
 TEST_F(ScoreTablesTest, TheTimeLineDrawsTheNewestGamesThatFit) {

@@ -15,6 +15,7 @@
 
 #include "functions/score_keys.h"
 #include "functions/scores.h"
+#include "game/replay.h"
 #include "music/music_state.h"
 #include "music/patterns.h"
 #include "music/song_reader.h"
@@ -25,20 +26,24 @@ namespace {
 
 struct ToolRun {
   std::string out;
+  std::string err;  // when asked for
   int status = -1;
 };
 
-// Runs vornic-tool with `args` (already quoted for the shell); stderr is left out.
-ToolRun RunTool(const std::string& args) {
+// Runs vornic-tool with `args` (already quoted for the shell); stderr is left out, or kept in
+// `err_file` and returned.
+ToolRun RunTool(const std::string& args, const std::string& err_file = "") {
   ToolRun run;
+  const std::string err = err_file.empty() ? "/dev/null" : "'" + err_file + "'";
   std::FILE* pipe =
-      popen((std::string("'") + VORNIC_TOOL + "' " + args + " 2>/dev/null").c_str(), "r");
+      popen((std::string("'") + VORNIC_TOOL + "' " + args + " 2>" + err).c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
   size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!err_file.empty()) run.err = testing_support::ReadText(err_file);
   return run;
 }
 
@@ -105,6 +110,41 @@ TEST_F(VornicToolTest, SongPrintsThePatternsTheEngineBuilds) {
   }
   EXPECT_EQ(run.out, want);
   EXPECT_EQ(RunTool("song '" + kSongs + "quarry.ini' 5 3").out, run.out);
+}
+
+TEST_F(VornicToolTest, ReplayPrintsWhereAReplayGetsToAndJudgesItsHeader) {
+  // Easy level 1 walked to its exit, then into a hole on level 2.
+  const std::string walk =
+      testing_support::ReadText(std::string(VORNIC_SOURCE_DIR) + "/fuzz/seeds/replay/walk.rpl");
+  const ReadReplay read = DecodeReplay(walk);
+  ASSERT_EQ(read.error, "");
+  Replay forged = read.replay;
+  forged.score = 9000;
+  Replay other_rules = read.replay;
+  other_rules.rules = kReplayRules + 1;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int status;
+    const char* out;
+    const char* err;  // a part of what stderr says
+  } cases[] = {
+      {"true", walk, 0, "score 4400 level 2 steps 384 seconds 6.40\n", ""},
+      {"forged", EncodeReplay(forged), 3, "score 4400 level 2 steps 384 seconds 6.40\n",
+       "the header says score 9000 level 2 steps 384"},
+      {"other rules", EncodeReplay(other_rules), 1, "", "play rules 2, this build plays rules 1"},
+      {"cut short", walk.substr(0, 20), 1, "", "damaged"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = scratch + c.name + ".rpl";
+    ASSERT_TRUE(platform::SaveFileAtomically(file, c.bytes));
+    const ToolRun run = RunTool("replay '" + file + "'", scratch + "err.txt");
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.out, c.out) << c.name;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.name << ": " << run.err;
+  }
+  EXPECT_EQ(RunTool("replay '" + scratch + "missing.rpl'").status, 1);
+  EXPECT_EQ(RunTool("replay").status, 2);
 }
 
 TEST_F(VornicToolTest, SongAndRenderRefuseBadArgumentsAndUnplayableFiles) {

@@ -24,6 +24,7 @@ int FuzzOnline(const uint8_t* data, size_t size);
 int FuzzSong(const uint8_t* data, size_t size);
 int FuzzServer(const uint8_t* data, size_t size);
 int FuzzPadMappings(const uint8_t* data, size_t size);
+int FuzzReplay(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // the executable is fuzz_<name>; its regressions live in regressions/<name>/
@@ -44,6 +45,7 @@ inline constexpr Target kTargets[] = {
     {"song", FuzzSong},
     {"server", FuzzServer},
     {"pad_mappings", FuzzPadMappings},
+    {"replay", FuzzReplay},
 };
 
 // Stops the run with a message naming the broken property.

@@ -88,4 +88,5 @@ if [[ -x "$scores" ]]; then
   "$scores" scores "$game/nuscores.dat" | tee "$work/scores.txt"
   [[ $(grep -c . "$work/scores.txt") -gt 0 ]]
 fi
+check_replays 1
 echo "real game with damaged assets reached the title, played, closed cleanly and named each file"

@@ -50,4 +50,5 @@ echo "game ended ${took} ms after the display went, status $status"
 grep -q "Display lost" "$log"
 "$tool" scores "$work/Files/117/nuscores.dat" | tee "$work/scores.txt"
 grep -q "Tess" "$work/scores.txt"
+check_replays 1
 echo "the lost display ended the game in ${took} ms with status $status; the record was saved"

@@ -41,4 +41,5 @@ press Return
 wait_for_count "Song started : music/title.ini" 2 30
 sleep 2
 leave_game
+check_replays 1
 echo "a tile crumbled and the figure fell at ${width}x$height; the game went on to the title"

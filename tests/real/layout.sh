@@ -71,6 +71,7 @@ type_held "Tess"
 press Return
 sleep 2
 leave_game
+check_replays 1
 
 # Again with a full table written beforehand.
 (cd "$work/Files/117" && "$make_scores")

@@ -187,3 +187,20 @@ fill_login() {  # name password
   type_held "$2"
   press Return
 }
+
+# Plays every replay the game kept beside its score file (Files/117/replays/) with
+# `vornic-tool replay` (the tool beside the runnable tree): each must come to the score,
+# level and steps its header says. At least $1 (default 1) must be there: each game played
+# was recorded.
+check_replays() {  # least count
+  local tool f n=0
+  tool=$(dirname "$game_dir")/vornic-tool
+  [[ -x $tool ]] || { echo "no vornic-tool beside $game_dir"; return 1; }
+  for f in "$work"/Files/117/replays/*.rpl; do
+    [[ -e $f ]] || continue
+    "$tool" replay "$f" || { echo "$f did not replay to its header's score"; return 1; }
+    n=$((n + 1))
+  done
+  (( n >= ${1:-1} )) || { echo "$n replays kept, at least ${1:-1} expected"; return 1; }
+  echo "$n replays came to their scores"
+}

@@ -44,4 +44,5 @@ sleep 3
 press space
 expect_clean_exit
 [[ $(grep -c "Song started : music/stroll.ini" "$log") -eq 1 ]]
+check_replays 1
 echo "the title's song, the game's song and the title's song again started in the real game"

@@ -80,6 +80,7 @@ sleep 2
 "$grab_screen" "$artefacts/online-account-table-$size.png"
 leave_game
 game_pid=
+check_replays 1  # the game quit through the pause menu
 
 table=$(fetch "$port" "/quorbit/tables/117/0.txt")
 echo "server's table:"; echo "$table"

@@ -36,8 +36,8 @@ int RunReplay(const std::vector<std::string>& args) {
               got.steps, ReplaySeconds(got.steps));
   if (check.Matches()) return 0;
   const Replay& r = check.replay;
-  std::fprintf(stderr, "replay: the header says score %" PRId64 " level %d steps %" PRId64 "%s\n", r.score,
-               r.level, r.steps, got.ended ? "" : "; the replayed game had not ended");
+  std::fprintf(stderr, "replay: the header says score %" PRId64 " level %d steps %" PRId64 "%s\n",
+               r.score, r.level, r.steps, got.ended ? "" : "; the replayed game had not ended");
   return kDiffers;
 }
 

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Watching a replay in the real game under Xvfb, in a window of the given size: a game is
+# played (level 1 on Easy walked to its exit, then into a hole on level 2), then its record
+# is held on the Hiscore tab with Page Down and watched with W to its end; watched again,
+# at double speed (Space), and left with Escape, which must not close the game. Pictures of
+# the watched game, its card and the double speed are kept; watching adds no record or
+# replay, and the replay kept comes to its score with vornic-tool.
+#   watch.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT
+set -euo pipefail
+game_dir=$1
+artefacts=$2
+grab_screen=$3
+width=$4
+height=$5
+work=$(mktemp -d /tmp/vornic-watch-XXXXXX)
+source "$(dirname "$0")/lib.sh"
+trap 'end_test "${xvfb_pid:-}"' EXIT
+copy_game "$game_dir"
+rm -f "$work/Files/117/nuscores.dat"
+rm -rf "$work/Files/117/replays"
+printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
+mkdir -p "$artefacts"
+tool=$(dirname "$game_dir")/vornic-tool
+
+start_xvfb "${width}x${height}x24"
+start_game
+wait_for "Song started : music/title.ini" 120
+sleep 4
+hold z 0.3
+wait_for "Song started : music/stroll.ini" 30
+sleep 1
+for key in Up Left Up Right Up Up; do
+  hold "$key" 0.12
+  sleep 0.12
+done
+hold z 0.3
+sleep 5  # the tally
+hold Right 0.12
+sleep 0.12
+hold Right 0.12
+sleep 3  # the card, then the name entry
+focus_game
+type_held "Wa"
+press Return
+wait_for_count "Song started : music/title.ini" 2 30
+sleep 2
+
+replays=("$work"/Files/117/replays/*.rpl)
+[[ ${#replays[@]} -eq 1 && -e ${replays[0]} ]] || { echo "the game left no replay"; exit 1; }
+result=$("$tool" replay "${replays[0]}")
+echo "recorded game: $result"
+seconds=$(awk '{print $8}' <<<"$result")
+score=$(awk '{print $2}' <<<"$result")
+
+# Watch it to its end at normal speed.
+pointer_to 300 500
+press Next  # Page Down holds the first row
+sleep 0.5
+"$grab_screen" "$artefacts/watch-chosen-${width}x$height.png"
+press w
+wait_for_count "Song started : music/stroll.ini" 2 30
+sleep 2
+"$grab_screen" "$artefacts/watch-${width}x$height.png"
+# The watched game ends where the recorded one did, on its score; its card stays 1.5 s.
+wait_for "Replay watched:" 60
+sleep 0.4
+"$grab_screen" "$artefacts/watch-card-${width}x$height.png"
+watched=$(grep -m1 -o "Replay watched: .*" "$log" | tr -d '\r')
+echo "$watched"
+[[ $watched == "Replay watched: $(cut -d' ' -f1-6 <<<"$result")" ]] || { echo "the watched game differs"; exit 1; }
+wait_for_count "Song started : music/title.ini" 3 60
+
+# Again, at double speed, left with Escape.
+sleep 1
+press w
+wait_for_count "Song started : music/stroll.ini" 3 30
+sleep 0.5
+press space
+sleep 1
+"$grab_screen" "$artefacts/watch-x2-${width}x$height.png"
+hold Escape 0.3
+wait_for_count "Replay watched: .*, left" 1 30
+wait_for_count "Song started : music/title.ini" 4 30
+sleep 2
+kill -0 "$game_pid" || { echo "Escape in the replay closed the game"; exit 1; }
+leave_game
+
+replays=("$work"/Files/117/replays/*.rpl)
+[[ ${#replays[@]} -eq 1 ]] || { echo "watching changed the replays kept: ${replays[*]}"; exit 1; }
+"$tool" scores "$work/Files/117/nuscores.dat" > "$work/scores.txt"
+[[ $(grep -c "Wa" "$work/scores.txt") -eq 1 ]] || { cat "$work/scores.txt"; echo "watching added a record"; exit 1; }
+check_replays 1
+echo "the game scored $score in $seconds s and was watched to its end and left at ${width}x$height"
