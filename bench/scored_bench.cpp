@@ -2,7 +2,10 @@
 // uploads by a known account and logins of a known account, each at 1, 16 and 64 concurrent
 // clients that connect once per request as the game does. Prints requests per second and the
 // 50th and 99th percentile latency. The server runs as its own process (build/vornic-scored)
-// with the rate limit off, on a database in a fresh temporary folder.
+// with the rate limit off, in turn on an SQLite file in a fresh temporary folder, on a
+// PostgreSQL database (a server of the benchmark's own, made with initdb in a temporary
+// folder, as the tests make it), and as two servers sharing that database with the clients'
+// requests taking turns between them.
 //
 // `scored_bench attacks [SECONDS]`: the server with its default limits under each attack in
 // turn for SECONDS (default 10), from the loopback addresses, while a well-behaved player on
@@ -23,6 +26,7 @@
 
 #include "server/testkit/attack.h"
 #include "server/testkit/game_client.h"
+#include "server/testkit/postgres_cluster.h"
 #include "server/testkit/server_process.h"
 
 namespace {
@@ -38,9 +42,10 @@ struct Figures {
   int failed = 0;
 };
 
-// `count` requests made by `clients` threads; `get(i)` is the text of request i.
+// `count` requests made by `clients` threads; `get(i)` is the text of request i, sent to the
+// server ports[i % number of ports].
 template <class MakeGet>
-Figures Run(int port, int count, int clients, MakeGet get) {
+Figures Run(const std::vector<int>& ports, int count, int clients, MakeGet get) {
   std::atomic<int> next{0};
   std::atomic<int> failed{0};
   std::vector<double> latencies(static_cast<size_t>(count));
@@ -51,7 +56,7 @@ Figures Run(int port, int count, int clients, MakeGet get) {
       for (int i = next++; i < count; i = next++) {
         const std::string target = get(i);
         Clock::time_point t0 = Clock::now();
-        Reply r = GameGet(port, target);
+        Reply r = GameGet(ports[static_cast<size_t>(i) % ports.size()], target);
         latencies[static_cast<size_t>(i)] =
             std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         if (r.status != 200) ++failed;
@@ -152,6 +157,53 @@ int Attacks(const std::string& dir, int seconds) {
 
 }  // namespace
 
+// The load run on the servers started by `start(n)` (a server on its own database for n 0,
+// another on the same database for n 1).
+template <class StartServer>
+bool Load(const char* title, int servers, StartServer start) {
+  std::vector<std::unique_ptr<ServerProcess>> running;
+  std::vector<int> ports;
+  for (int n = 0; n < servers; ++n) {
+    std::string error;
+    running.push_back(start(n, &error));
+    if (!running.back()) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return false;
+    }
+    ports.push_back(running.back()->port());
+  }
+  if (GameGet(ports[0], LoginGet(kWeek, kName, kPassword)).status != 200) return false;
+  // A full table to fetch; the uploads below keep replacing its lower records.
+  int upload_number = 0;
+  for (; upload_number < 30; ++upload_number) {
+    GameGet(ports[0], UploadGet(kWeek, kName, kPassword, Record(upload_number)));
+  }
+
+  std::printf("\n%s, %u hardware threads\n", title, std::thread::hardware_concurrency());
+  for (int clients : {1, 16, 64}) {
+    const int fetches = 4000, uploads = 2000, logins = 2000;
+    Print("table fetch", clients, fetches,
+          Run(ports, fetches, clients, [](int) { return TableGet(kWeek, 0); }));
+    const int first = upload_number;
+    upload_number += uploads;
+    Print("upload (known account)", clients, uploads, Run(ports, uploads, clients, [&](int i) {
+            return UploadGet(kWeek, kName, kPassword, Record(first + i));
+          }));
+    Print("login (known account)", clients, logins,
+          Run(ports, logins, clients, [](int) { return LoginGet(kWeek, kName, kPassword); }));
+  }
+  // New accounts pay the full password hash: a few, for scale.
+  const int fresh = 16;
+  Print("login (new account)", 4, fresh, Run(ports, fresh, 4, [&](int i) {
+          return LoginGet(kWeek, "Fresh_" + std::to_string(ports[0]) + "_" + std::to_string(i),
+                          "fresh pass");
+        }));
+  std::fflush(stdout);
+  bool stopped = true;
+  for (auto& server : running) stopped = server->Kill(SIGTERM) == 0 && stopped;
+  return stopped;
+}
+
 int main(int argc, char** argv) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "scored-bench-XXXXXX").string();
@@ -167,44 +219,32 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
     return status;
   }
-  int status = 0;
-  {
+  bool ok = Load("vornic-scored on 127.0.0.1, SQLite", 1, [&](int, std::string* error) {
+    return ServerProcess::Start(dir + "/bench.db", {"--rate", "0"}, error);
+  });
+  if (!PostgresCluster::Installed()) {
+    std::printf("\nPostgreSQL is not installed: no figures for it\n");
+  } else {
     std::string error;
-    auto server = ServerProcess::Start(dir + "/bench.db", {"--rate", "0"}, &error);
-    if (!server) {
+    auto cluster = PostgresCluster::Start(&error);
+    if (!cluster) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
+      ok = false;
+    } else {
+      for (int servers : {1, 2}) {
+        const std::string uri = cluster->NewDatabase();
+        const std::string title = servers == 1
+                                      ? "vornic-scored on 127.0.0.1, PostgreSQL on a local socket"
+                                      : "two vornic-scored sharing that PostgreSQL, requests "
+                                        "taking turns";
+        ok = Load(title.c_str(), servers,
+                  [&](int, std::string* e) {
+                    return ServerProcess::Start(uri, {"--rate", "0"}, e);
+                  }) &&
+             ok;
+      }
     }
-    const int port = server->port();
-    if (GameGet(port, LoginGet(kWeek, kName, kPassword)).status != 200) return 1;
-    // A full table to fetch; the uploads below keep replacing its lower records.
-    int upload_number = 0;
-    for (; upload_number < 30; ++upload_number) {
-      GameGet(port, UploadGet(kWeek, kName, kPassword, Record(upload_number)));
-    }
-
-    std::printf("vornic-scored on 127.0.0.1, %u hardware threads\n",
-                std::thread::hardware_concurrency());
-    for (int clients : {1, 16, 64}) {
-      const int fetches = 4000, uploads = 2000, logins = 2000;
-      Print("table fetch", clients, fetches,
-            Run(port, fetches, clients, [](int) { return TableGet(kWeek, 0); }));
-      const int first = upload_number;
-      upload_number += uploads;
-      Print("upload (known account)", clients, uploads, Run(port, uploads, clients, [&](int i) {
-              return UploadGet(kWeek, kName, kPassword, Record(first + i));
-            }));
-      Print("login (known account)", clients, logins, Run(port, logins, clients, [](int) {
-              return LoginGet(kWeek, kName, kPassword);
-            }));
-    }
-    // New accounts pay the full password hash: a few, for scale.
-    const int fresh = 16;
-    Print("login (new account)", 4, fresh, Run(port, fresh, 4, [](int i) {
-            return LoginGet(kWeek, "Fresh_" + std::to_string(i), "fresh pass");
-          }));
-    status = server->Kill(SIGTERM);
   }
   std::filesystem::remove_all(dir);
-  return status == 0 ? 0 : 1;
+  return ok ? 0 : 1;
 }

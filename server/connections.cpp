@@ -87,7 +87,8 @@ std::optional<std::string> KeyOfText(std::string_view text) {
   std::optional<std::string> exact = scored::ExactAddress(text);
   if (!exact) return std::nullopt;
   sockaddr_storage address{};
-  if (inet_pton(AF_INET, exact->c_str(), &reinterpret_cast<sockaddr_in*>(&address)->sin_addr) == 1) {
+  if (inet_pton(AF_INET, exact->c_str(), &reinterpret_cast<sockaddr_in*>(&address)->sin_addr) ==
+      1) {
     address.ss_family = AF_INET;
   } else {
     inet_pton(AF_INET6, exact->c_str(), &reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr);

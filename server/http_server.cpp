@@ -24,7 +24,9 @@ std::string NotFound() { return HttpReply(404, "text/html", kNotFoundPage); }
 
 // The database could not be read or written (a PostgreSQL server down, a full disk): the game
 // may try again later.
-std::string Unavailable() { return PlainReply(503, "database unavailable"); }
+std::string Unavailable() {
+  return PlainReply(503, "database unavailable");
+}
 
 // What a classic upload gets from a server that ranks verified records only: the game shows
 // it as "Upload refused: ...".

@@ -9,13 +9,10 @@
 
 namespace scored {
 
-bool Store::IsPostgresUri(const std::string& where) {
-  return where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;
-}
-
 std::unique_ptr<Store> Store::Open(const std::string& where, const StoreSettings& settings,
                                    std::string* error) {
-  if (IsPostgresUri(where)) return PostgresStore::Open(where, settings, error);
+  const bool postgres = where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;
+  if (postgres) return PostgresStore::Open(where, settings, error);
   return SqliteStore::Open(where, settings, error);
 }
 
@@ -45,7 +42,8 @@ StoreSql MakeStoreSql(bool verified_only) {
   sql.prune_table = "DELETE FROM scores WHERE week = ?1 AND tkey = ?2 AND id NOT IN (" +
                     best_of_table + served + kRankOrder + "LIMIT ?3)";
   if (verified_only) {
-    sql.prune_table += " AND id NOT IN (" + best_of_table + Served(false) + kRankOrder + "LIMIT ?3)";
+    sql.prune_table +=
+        " AND id NOT IN (" + best_of_table + Served(false) + kRankOrder + "LIMIT ?3)";
   }
   sql.ranked =
       "SELECT 1 FROM scores WHERE week = ?1 AND tkey = ?2 AND fields = ?3 AND best = ?4" + served;

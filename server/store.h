@@ -28,7 +28,6 @@ class Store {
   // reason in `error` (never a password), when it can't.
   static std::unique_ptr<Store> Open(const std::string& where, const StoreSettings& settings,
                                      std::string* error);
-  static bool IsPostgresUri(const std::string& where);
   virtual ~Store() = default;
 
   // The stored password hash of `name`, or nothing when there is no such account or, with

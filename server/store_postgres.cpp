@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <iostream>
 
@@ -16,13 +17,14 @@ namespace scored {
 namespace {
 
 constexpr int kReaders = 8;
+constexpr std::chrono::milliseconds kRetryTime{250};
 constexpr int kSchemaVersion = 1;
 // Held while one server creates or upgrades the schema, so that servers starting together
 // do it once. An arbitrary number of this program's own.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
 
-// Version 1: the first, with the verified flag. Every change after it gets a version of its
-// own, applied in Upgrade.
+// Version 1: the first, with the verified flag. A later change gets a version of its own,
+// applied in Open after this, in the same transaction.
 const char kSchema[] = R"(
 CREATE TABLE accounts(
   name text PRIMARY KEY,
@@ -74,10 +76,27 @@ std::string Dollars(std::string sql) {
   return sql;
 }
 
+// True when the connection text names a password itself.
+bool HoldsPassword(const std::string& uri) {
+  PQconninfoOption* options = PQconninfoParse(uri.c_str(), nullptr);
+  bool found = false;
+  for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+    found = found || (std::string(o->keyword) == "password" && o->val && *o->val);
+  }
+  PQconninfoFree(options);
+  return found;
+}
+
 }  // namespace
 
 enum PostgresStore::Query : int {
-  kInsertAccount, kInsertScore, kPruneTable, kRanked, kSelectAccount, kSelectTable, kLock,
+  kInsertAccount,
+  kInsertScore,
+  kPruneTable,
+  kRanked,
+  kSelectAccount,
+  kSelectTable,
+  kLock,
   kQueries
 };
 
@@ -93,20 +112,48 @@ class PostgresStore::Connection {
   // in `error` when given, when the database can't be reached.
   bool Ready(std::string* error = nullptr) {
     if (pg_ && PQstatus(pg_) == CONNECTION_OK) return true;
+    // While the database is away, requests are answered 503 at once rather than each
+    // waiting for a connection to fail.
+    const auto now = std::chrono::steady_clock::now();
+    if (pg_ && now < retry_at_) {
+      if (error) *error = Reason(pg_);
+      return false;
+    }
     PQfinish(pg_);
     std::fill(prepared_.begin(), prepared_.end(), false);
-    // The URI's own settings win over these, given before it.
-    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char* values[] = {"5", "vornic-scored", uri_.c_str(), nullptr};
-    pg_ = PQconnectdbParams(keys, values, 1);
+    // The URI's own settings win over these, given before it. A database machine that stops
+    // answering over TCP fails a request within about 10 s rather than holding it; a server
+    // that stops answering in the middle of a batch (its machine cut off) has its
+    // transaction ended by the database after 10 s, so that its table locks don't hold up
+    // the other servers' uploads for as long as TCP takes to notice.
+    const std::pair<const char*, const char*> settings[] = {
+        {"connect_timeout", "5"},
+        {"tcp_user_timeout", "10000"},
+        {"keepalives_idle", "10"},
+        {"keepalives_interval", "5"},
+        {"keepalives_count", "2"},
+        {"options", "-c idle_in_transaction_session_timeout=10000"},
+        {"application_name", "vornic-scored"},
+        {"dbname", uri_.c_str()},
+    };
+    std::vector<const char*> keys, values;
+    for (const auto& [key, value] : settings) {
+      keys.push_back(key);
+      values.push_back(value);
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    pg_ = PQconnectdbParams(keys.data(), values.data(), 1);
     if (PQstatus(pg_) == CONNECTION_OK) {
       // Notices ("already exists, skipping") are no news for the log.
-      PQsetNoticeProcessor(pg_, [](void*, const char*) {}, nullptr);
+      PQsetNoticeProcessor(
+          pg_, [](void*, const char*) {}, nullptr);
       if (lost_->exchange(false)) {
         std::cerr << "vornic-scored: connected to the database again" << std::endl;
       }
       return true;
     }
+    retry_at_ = std::chrono::steady_clock::now() + kRetryTime;
     if (error) *error = Reason(pg_);
     if (!lost_->exchange(true)) {
       std::cerr << "vornic-scored: the database can't be reached: " << Reason(pg_) << std::endl;
@@ -146,7 +193,8 @@ class PostgresStore::Connection {
   const std::vector<std::string>& queries_;
   std::vector<bool> prepared_;
   PGconn* pg_ = nullptr;
-  std::atomic<bool>* lost_;  // the store's: said so on the standard error
+  std::atomic<bool>* lost_;                         // the store's: said so on the standard error
+  std::chrono::steady_clock::time_point retry_at_;  // after a failed one, no new try before
 };
 
 PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
@@ -168,6 +216,11 @@ PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settin
 
 std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSettings& settings,
                                            std::string* error) {
+  if (HoldsPassword(uri)) {
+    std::cerr << "vornic-scored: the --db URI holds a password, which other users see in the "
+                 "process list: give it in ~/.pgpass or the file PGPASSFILE names instead"
+              << std::endl;
+  }
   std::unique_ptr<PostgresStore> store(new PostgresStore(uri, settings));
   Connection& w = *store->writer_;
   std::string reason;
@@ -180,7 +233,8 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
             w.Exec("CREATE TABLE IF NOT EXISTS vornic_schema(version integer NOT NULL)");
   Result version(PQexec(w.pg(), "SELECT max(version) FROM vornic_schema"), PQclear);
   ok = ok && Succeeded(version) && PQntuples(version.get()) == 1;
-  const int found = ok && !PQgetisnull(version.get(), 0, 0) ? std::atoi(PQgetvalue(version.get(), 0, 0)) : 0;
+  const int found =
+      ok && !PQgetisnull(version.get(), 0, 0) ? std::atoi(PQgetvalue(version.get(), 0, 0)) : 0;
   if (ok && found > kSchemaVersion) {
     *error = "the PostgreSQL database was made by a newer vornic-scored (schema " +
              std::to_string(found) + ")";
@@ -197,7 +251,9 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
   return store;
 }
 
-PostgresStore::~PostgresStore() { writes_.reset(); }
+PostgresStore::~PostgresStore() {
+  writes_.reset();
+}
 
 PostgresStore::Connection* PostgresStore::TakeReader() {
   std::unique_lock<std::mutex> lock(readers_mutex_);
@@ -268,9 +324,9 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
   job.order = WriteOrder(week, key);
   job.apply = [&] {
     if (!Succeeded(writer_->Run(kLock, {w, k})) ||
-        !Succeeded(writer_->Run(kInsertScore, {w, k, std::to_string(r.Score),
-                                               std::to_string(r.Timestamp), fields, best, account,
-                                               verified ? "1" : "0"})) ||
+        !Succeeded(
+            writer_->Run(kInsertScore, {w, k, std::to_string(r.Score), std::to_string(r.Timestamp),
+                                        fields, best, account, verified ? "1" : "0"})) ||
         !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kTableSize)}))) {
       return false;
     }
@@ -287,16 +343,23 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
   // A connection the database dropped since the last batch fails at BEGIN: once more on a
   // new one.
   auto begin = [&] { return w.Ready() && w.Exec("BEGIN"); };
-  if (!begin() && !begin()) return false;
-  for (WriteQueue::Job* job : batch) {
-    if (!w.Exec("SAVEPOINT job")) break;
-    job->ok = job->apply();
-    if (!job->ok && !w.Exec("ROLLBACK TO job")) break;
-    w.Exec("RELEASE job");
+  // No savepoint per write (two more round trips each): a write that fails rolls the batch
+  // back, and the batch runs again without it.
+  std::vector<WriteQueue::Job*> left = batch;
+  while (!left.empty()) {
+    if (!begin() && !begin()) return false;
+    auto failed = std::find_if(left.begin(), left.end(),
+                               [](WriteQueue::Job* job) { return !(job->ok = job->apply()); });
+    if (failed == left.end()) {
+      // A COMMIT of a transaction that failed answers ROLLBACK.
+      Result commit(PQexec(w.pg(), "COMMIT"), PQclear);
+      return Succeeded(commit) && std::string(PQcmdStatus(commit.get())) == "COMMIT";
+    }
+    w.Exec("ROLLBACK");
+    if (PQstatus(w.pg()) != CONNECTION_OK) return false;
+    left.erase(failed);
   }
-  // A COMMIT of a transaction that failed answers ROLLBACK.
-  Result commit(PQexec(w.pg(), "COMMIT"), PQclear);
-  return Succeeded(commit) && std::string(PQcmdStatus(commit.get())) == "COMMIT";
+  return true;  // every write failed: nothing to commit
 }
 
 }  // namespace scored

@@ -41,8 +41,8 @@ class PostgresStore : public Store {
   Connection* TakeReader();
   void GiveBack(Connection* connection);
 
-  std::vector<std::string> queries_;  // by Query
-  std::atomic<bool> lost_{false};     // the database could not be reached
+  std::vector<std::string> queries_;    // by Query
+  std::atomic<bool> lost_{false};       // the database could not be reached
   std::unique_ptr<Connection> writer_;  // the writer thread's
   std::vector<std::unique_ptr<Connection>> readers_;
   std::mutex readers_mutex_;  // guards free_

@@ -6,9 +6,11 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-dev zlib1g-dev
           libvorbis-dev libogg-dev libgl-dev libgl1-mesa-dri
-          libsqlite3-dev libsodium-dev libx11-dev)
+          libsqlite3-dev libpq-dev libsodium-dev libx11-dev)
+# The score server's PostgreSQL tests make and start a server of their own with its binaries
+# (initdb, pg_ctl); the cluster the package may set up is not used.
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core)
+  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core postgresql)
 fi
 # The fuzz targets (tools/fuzz.sh, run by the tests too): clang with its libFuzzer runtime.
 if [[ "${1:-}" == "test" || "${1:-}" == "fuzz" ]]; then

@@ -36,6 +36,9 @@ void FuzzHead(const std::string& bytes, size_t piece) {
     Fail("server: a body was taken past its limit, or for a GET");
   if (head.path.find('?') != std::string_view::npos || head.query.find(' ') != std::string_view::npos)
     Fail("server: a target was split wrongly");
+  if (head.forwarded_for.find(',') != std::string_view::npos ||
+      (!head.forwarded_for.empty() && head.forwarded_for.front() == ' '))
+    Fail("server: an X-Forwarded-For address kept more than its last entry");
   for (const char* name : {"input", "Input", "week"}) {
     auto value = scored::QueryValue(head.query, name);
     if (value && value->find('&') != std::string_view::npos)

@@ -39,7 +39,9 @@ std::string FindBin() {
 
 }  // namespace
 
-bool PostgresCluster::Installed() { return !FindBin().empty(); }
+bool PostgresCluster::Installed() {
+  return !FindBin().empty();
+}
 
 bool PostgresCluster::RunTool(const std::string& program, const std::vector<std::string>& args) {
   std::vector<std::string> argv = {bin_ + "/" + program};
@@ -76,7 +78,10 @@ std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string* error) {
     *error = std::string("no PostgreSQL binaries in ") + kVersions;
     return nullptr;
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "vornic-pg-XXXXXX").string();
+  // As root, in /tmp itself: a TMPDIR below root's home would be closed to the cluster's user.
+  const std::filesystem::path temp =
+      geteuid() == 0 ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
+  std::string pattern = (temp / "vornic-pg-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     *error = "no temporary folder";
     return nullptr;
@@ -110,8 +115,8 @@ std::unique_ptr<PostgresCluster> PostgresCluster::Start(std::string* error) {
 }
 
 bool PostgresCluster::Resume() {
-  running_ = RunTool("pg_ctl", {"-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w",
-                                "-t", "30", "start"});
+  running_ = RunTool("pg_ctl", {"-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w", "-t",
+                                "30", "start"});
   return running_;
 }
 

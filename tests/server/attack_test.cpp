@@ -199,8 +199,8 @@ TEST_F(ServerUnderAttack, ForwardedForCountsOnlyFromTheTrustedProxy) {
     std::string (*forwarded)(int i);
     bool limited;  // the third request is refused
   } const cases[] = {
-      {"players behind the proxy", "127.0.0.4",
-       [](int i) { return "10.1.0." + std::to_string(i); }, false},
+      {"players behind the proxy", "127.0.0.4", [](int i) { return "10.1.0." + std::to_string(i); },
+       false},
       {"one player behind the proxy", "127.0.0.4", [](int) { return std::string("10.2.0.1"); },
        true},
       {"one player with made-up entries before", "127.0.0.4",
@@ -223,7 +223,8 @@ TEST_F(ServerUnderAttack, NamesThatBlankTablesAreRefusedAndNotServed) {
     std::string error;
     auto store = scored::Store::Open(dir_.File("scores.db"), {}, &error);
     ASSERT_TRUE(store) << error;
-    for (int i = 1; i <= 9; ++i) store->AddScore(kWeek, 0, Record("Anna_B", 100 * i), "Anna_B", false);
+    for (int i = 1; i <= 9; ++i)
+      store->AddScore(kWeek, 0, Record("Anna_B", 100 * i), "Anna_B", false);
     store->AddScore(kWeek, 0, Record("zz<hEaD>zz", 500), "zz<hEaD>zz", false);
     store->AddScore(kWeek, 0, Record("Mallory", INT64_MAX), "Mallory", false);
   }

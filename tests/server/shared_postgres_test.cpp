@@ -4,7 +4,6 @@
 // restart gives 503 replies while it is down and service again after, without a restart of
 // the servers.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <algorithm>
@@ -40,7 +39,8 @@ std::vector<int64_t> Scores_(const std::string& body) {
   std::vector<int64_t> out;
   std::istringstream lines(body);
   std::string fields, best;
-  while (std::getline(lines, fields) && std::getline(lines, best)) out.push_back(std::stoll(fields));
+  while (std::getline(lines, fields) && std::getline(lines, best))
+    out.push_back(std::stoll(fields));
   return out;
 }
 
@@ -117,7 +117,8 @@ class SharedPostgres : public testing::Test {
 TEST_F(SharedPostgres, AnUploadThroughOneIsServedByTheOther) {
   for (int n = 1; n <= 20; ++n) {
     const int via = n % 2, other = 1 - via;
-    ASSERT_EQ(GameGet(port(via), UploadGet(kWeek, kName, kPassword, Record(n))).body, "Score Saved");
+    ASSERT_EQ(GameGet(port(via), UploadGet(kWeek, kName, kPassword, Record(n))).body,
+              "Score Saved");
     std::vector<int64_t> table = Scores_(GameGet(port(other), TableGet(kWeek, 0)).body);
     ASSERT_EQ(table.size(), static_cast<size_t>(n));
     EXPECT_EQ(table.front(), 50 * n);
@@ -130,8 +131,10 @@ TEST_F(SharedPostgres, SimultaneousRegistrationsMakeOneAccount) {
   for (int round = 0; round < 6; ++round) {
     const std::string name = "Twin_" + std::to_string(round);
     int status[2] = {0, 0};
-    std::thread a([&] { status[0] = GameGet(port(0), LoginGet(kWeek, name, "password A")).status; });
-    std::thread b([&] { status[1] = GameGet(port(1), LoginGet(kWeek, name, "password B")).status; });
+    std::thread a(
+        [&] { status[0] = GameGet(port(0), LoginGet(kWeek, name, "password A")).status; });
+    std::thread b(
+        [&] { status[1] = GameGet(port(1), LoginGet(kWeek, name, "password B")).status; });
     a.join();
     b.join();
     EXPECT_EQ(std::count(status, status + 2, 200), 1) << name;

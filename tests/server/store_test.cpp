@@ -1,7 +1,10 @@
 // The score server's database, each case on both stores (SQLite, and PostgreSQL on a server of
 // the test's own): the best-30 rule, verified records, durability across a reopen, literal
 // names, concurrent writers; and the SQLite file of the first schema upgraded in place.
+#include "server/store.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <random>
@@ -10,10 +13,7 @@
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
-#include <sqlite3.h>
-
 #include "server/protocol.h"
-#include "server/store.h"
 #include "server/testkit/postgres_cluster.h"
 #include "temp_dir.h"
 
@@ -72,8 +72,11 @@ class StoreTest : public testing::TestWithParam<Kind> {
   std::string where_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, testing::Values(Kind::kSqlite));
-INSTANTIATE_TEST_SUITE_P(Postgres, StoreTest, testing::Values(Kind::kPostgres));
+std::string KindName(const testing::TestParamInfo<Kind>& kind) {
+  return kind.param == Kind::kSqlite ? "file" : "database";
+}
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, testing::Values(Kind::kSqlite), KindName);
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreTest, testing::Values(Kind::kPostgres), KindName);
 
 TEST_P(StoreTest, TableKeepsItsBestThirtyBestFirst) {
   auto store = Open();
@@ -83,10 +86,8 @@ TEST_P(StoreTest, TableKeepsItsBestThirtyBestFirst) {
   for (int64_t s : scores) store->AddScore(117, 0, Record("Anna", s), "Anna", false);
   // One below the table once it is full, and one equal to its last score but later.
   EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 50), "Anna", false), Stored::kNotRanked);
-  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 1100, 2000), "Anna", false),
-            Stored::kNotRanked);
-  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 1100, 500), "Anna", false),
-            Stored::kRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 1100, 2000), "Anna", false), Stored::kNotRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 1100, 500), "Anna", false), Stored::kRanked);
 
   auto text = store->TableText(117, 0);
   ASSERT_TRUE(text);
@@ -178,6 +179,29 @@ TEST_P(StoreTest, ConcurrentWritersAllLand) {
   for (int k = 0; k < 160; ++k) EXPECT_TRUE(store->TableText(117, 1000 * k)) << k;
 }
 
+// A write the database refuses (PostgreSQL takes no text that is not UTF-8; no name the
+// server accepts is such) fails alone: the writes committed with it in one batch all land.
+TEST_P(StoreTest, AFailedWriteFailsAlone) {
+  auto store = Open();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        const std::string name = t == 0 ? "Bad\xff\xfe" : "Anna";
+        const Stored stored =
+            store->AddScore(117, 1000 * (t * 20 + i), Record(name, 50), name, false);
+        if (t > 0) {
+          EXPECT_EQ(stored, Stored::kRanked);
+        } else if (GetParam() == Kind::kPostgres) {
+          EXPECT_EQ(stored, Stored::kFailed);
+        }
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int k = 20; k < 160; ++k) EXPECT_TRUE(store->TableText(117, 1000 * k)) << k;
+}
+
 // A record sent again verified is the same record, now verified. With verified records only,
 // unverified ones are neither served nor take a place among the 30, yet are kept (up to a
 // table's worth) for when the setting is turned off again.
@@ -238,7 +262,8 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
   const std::string path = dir.File("old.db");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  const std::string fields = RecordFields(Record("Anna", 700)), best = BestValues(Record("Anna", 700));
+  const std::string fields = RecordFields(Record("Anna", 700)),
+                    best = BestValues(Record("Anna", 700));
   const std::string old = R"(
     CREATE TABLE accounts(name TEXT PRIMARY KEY, hash TEXT NOT NULL, created INTEGER NOT NULL);
     CREATE TABLE scores(id INTEGER PRIMARY KEY, week INTEGER NOT NULL, tkey INTEGER NOT NULL,
@@ -247,7 +272,8 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
     CREATE INDEX scores_rank ON scores(week, tkey, score DESC, stamp, id);
     INSERT INTO accounts VALUES('Anna', 'hash-1', 1);
     INSERT INTO scores(week, tkey, score, stamp, fields, best, account)
-      VALUES(117, 0, 700, 1000, ')" + fields + "', '" + best + "', 'Anna');";
+      VALUES(117, 0, 700, 1000, ')" +
+                          fields + "', '" + best + "', 'Anna');";
   ASSERT_EQ(sqlite3_exec(db, old.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 
