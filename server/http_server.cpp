@@ -39,6 +39,14 @@ std::vector<std::string> ReplayCommand(const ServerConfig& config) {
   return command;
 }
 
+// An upload waiting for a replay check holds a worker too: at least one worker is left for
+// the logins and tables whatever the uploads do.
+ReplayLimits Replays(const ServerConfig& config) {
+  ReplayLimits limits = config.replays;
+  limits.waiting = std::max(0, std::min(limits.waiting, config.threads - limits.concurrent - 1));
+  return limits;
+}
+
 ConnectionLimits Limits(const ServerConfig& config) {
   ConnectionLimits limits;
   limits.threads = config.threads;
@@ -56,7 +64,7 @@ ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& c
       limiter_(config.rate, 2 * config.rate),
       // A burst of at least one check, so that any rate lets a player log in.
       hash_limiter_(config.rate / 10, std::max(1.0, config.rate / 2)),
-      replays_(ReplayCommand(config), config.replays),
+      replays_(ReplayCommand(config), Replays(config)),
       connections_(
           Limits(config),
           [this](const Request& request) -> std::optional<std::string> {

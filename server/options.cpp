@@ -66,6 +66,11 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
     *error = "--db and --port are needed";
     return std::nullopt;
   }
+  // Each replay check holds a worker until its child is done: some must stay for the rest.
+  if (o.server.replays.concurrent >= o.server.threads) {
+    *error = "--replay-checks must be below --threads";
+    return std::nullopt;
+  }
   return o;
 }
 

@@ -35,7 +35,7 @@ inline constexpr char kUsage[] =
     "                    count the last address of X-Forwarded-For, not the balancer's\n"
     "  --verified-only   rank only scores proven by the replay of their game; a classic\n"
     "                    upload is refused\n"
-    "  --replay-checks N replays checked at once, a process each (default 2)\n"
+    "  --replay-checks N replays checked at once, a process each (default 2; below --threads)\n"
     "  --help            this text\n";
 
 // Reads the arguments (without the program name); nothing, with the reason in `error`, when

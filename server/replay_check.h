@@ -48,7 +48,8 @@ std::string Disproof(const ReplayFacts& facts, const Scores& record, int week);
 struct ReplayLimits {
   int concurrent = 2;  // children at once
   int waiting = 4;     // uploads waiting for a child, each `wait` at most; past it: busy
-  std::chrono::milliseconds wait{3000};
+  // Short: the game gives a whole request 3 s.
+  std::chrono::milliseconds wait{1000};
   int cpu_seconds = 5;                  // the child's CPU time (RLIMIT_CPU)
   uint64_t memory = 512ull << 20;       // its address space (RLIMIT_AS; not under AddressSanitizer)
   std::chrono::milliseconds wall{10000};  // from start to verdict

@@ -144,6 +144,7 @@ TEST(ServerOptions, CommandLine) {
       {"--db", "s.db", "--port", "80", "--frobnicate", "1"},
       {"--db", "s.db", "--port"},
       {"--db", "s.db", "--port", "80", "--replay-checks", "0"},
+      {"--db", "s.db", "--port", "80", "--threads", "4", "--replay-checks", "4"},
       {"--db", "s.db", "--port", "80", "--verified-only", "1"},
   };
   for (const auto& args : bad) EXPECT_FALSE(scored::ReadOptions(args, &error)) << args.size();
