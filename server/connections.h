@@ -1,8 +1,9 @@
 // The score server's connections: one event-loop thread (epoll) accepts every socket and holds
-// it, for almost nothing, until its request head is complete; only complete requests go to a
-// fixed pool of worker threads, and their replies are written, and the connection closed, by
-// the loop again. So clients that connect and send slowly or nothing hold no worker, whatever
-// the number of addresses they come from. One request per connection, as the game makes them.
+// it, for almost nothing, until its request head (and a POST's body) is complete; only
+// complete requests go to a fixed pool of worker threads, and their replies are written, and
+// the connection closed, by the loop again. So clients that connect and send slowly or
+// nothing hold no worker, whatever the number of addresses they come from. One request per
+// connection, as the game makes them.
 #pragma once
 #include <sys/socket.h>
 
