@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -194,6 +197,33 @@ TEST_F(VerifiedUploads, HostileReplaysAreRefusedWithAReasonAtABoundedCost) {
                      nullptr, 1000),
             "");
   EXPECT_EQ(Verified(easy.record, good).body, "Score Saved");
+}
+
+// Bodies that never come whole: 64 are held, and the longest waiting make room for new ones.
+TEST_F(VerifiedUploads, OnlySoManyBodiesAreAwaited) {
+  Start({});
+  const std::string head = "POST //quorbit/verify.php HTTP/1.0\nContent-Length: 1000\n\nWeek=";
+  std::vector<int> sockets;
+  for (int i = 0; i < 70; ++i) {
+    const int fd = Connect(server_->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    sockets.push_back(fd);
+    std::this_thread::sleep_for(milliseconds(2));  // in this order
+  }
+  auto answered = [](int fd, int wait_ms) {
+    pollfd p{fd, POLLIN, 0};
+    char buffer[64] = {};
+    return poll(&p, 1, wait_ms) == 1 && recv(fd, buffer, sizeof buffer - 1, 0) > 0 &&
+           std::string(buffer).rfind("HTTP/1.1 503 ", 0) == 0;
+  };
+  for (size_t i = 0; i < sockets.size(); ++i) {
+    EXPECT_EQ(answered(sockets[i], i < 6 ? 2000 : 50), i < 6) << "connection " << i;
+  }
+  for (int fd : sockets) close(fd);
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  EXPECT_EQ(Verified(easy.record, easy.bytes).body, "Score Saved");
 }
 
 // The children of the server's process now.
