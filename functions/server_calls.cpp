@@ -2,6 +2,7 @@
 #include "functions/server_calls.h"
 
 #include <cstring>
+#include <functional>
 
 #include "functions/account.h"
 #include "functions/http_client.h"
@@ -29,15 +30,15 @@ bool AccountTooShort() {
 }
 
 // `what` names the request in the log; the request itself carries the account, so it is
-// never logged.
-std::string Request(const std::string& get, const std::string& what) {
+// never logged. `send` makes the request on the open connection.
+std::string Request(const std::function<std::string(Thttp&)>& send, const std::string& what) {
   auto& call = LastCall;
   call = ServerCallState{};
   Thttp http;
   std::string reply;
   if (http.Open(ScoreServer(), 0) == 1) {
     call.reached = true;
-    reply = http.Get(get);
+    reply = send(http);
     http.Close();
   }
   call.failure = http.failure.reason;
@@ -49,6 +50,22 @@ std::string Request(const std::string& get, const std::string& what) {
   return ReplyBody(reply);
 }
 
+std::string Request(const std::string& get, const std::string& what) {
+  return Request([&](Thttp& http) { return http.Get(get); }, what);
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(2 * bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    hex += kDigits[b >> 4];
+    hex += kDigits[b & 15];
+  }
+  return hex;
+}
+
 }  // namespace
 
 const ServerCallState& LastServerCall() {
@@ -57,6 +74,10 @@ const ServerCallState& LastServerCall() {
 
 bool ServerAcknowledged() {
   return LastCall.failure.empty() && LastCall.status >= 200 && LastCall.status < 300;
+}
+
+bool ServerLacksRequest() {
+  return LastCall.failure.empty() && (LastCall.status == 404 || LastCall.status == 405);
 }
 
 void CleanAccount() {
@@ -78,6 +99,18 @@ std::string ServerSend(const std::string& ftxt) {
   if (AccountTooShort()) return kWrongPassword;
   return Request("/quorbit/scores.php?Week=" + std::to_string(GameWeek()) + "&Input=" + ftxt,
                  "upload");
+}
+
+std::string ServerSendVerified(const std::string& ftxt, const std::string& replay) {
+  CleanAccount();
+  LastCall = ServerCallState{};
+  if (AccountTooShort()) return kWrongPassword;
+  return Request(
+      [&](Thttp& http) {
+        return http.Post("/quorbit/verify.php", {"Week", "Input", "Replay"},
+                         {std::to_string(GameWeek()), ftxt, Hex(replay)});
+      },
+      "verified upload");
 }
 
 std::string ServerGet(int mode) {

@@ -1,5 +1,6 @@
-// The three requests to the score server (log in, upload a score, fetch a table) and the
-// cleaning of the account fields that goes with them. The server is ScoreServer().
+// The requests to the score server (log in, upload a score with or without the replay of its
+// game, fetch a table) and the cleaning of the account fields that goes with them. The server
+// is ScoreServer().
 #pragma once
 #include <string>
 
@@ -21,6 +22,9 @@ const ServerCallState& LastServerCall();
 
 // The server answered, acknowledging the request with a 2xx status.
 bool ServerAcknowledged();
+// The server answered that it has no such request (404 or 405): a server older than the
+// request.
+bool ServerLacksRequest();
 
 // Replaces each of * " ' - + & ? { } [ ] ~ # \ / : ; in RegName and RegPass by "_".
 void CleanAccount();
@@ -31,3 +35,7 @@ void CleanAccount();
 std::string ServerSend2(const std::string& ftxt);  // log in
 std::string ServerSend(const std::string& ftxt);   // upload a score
 std::string ServerGet(int mode);                   // fetch table `mode`
+// Uploads a score with `replay`, the bytes of its game's replay, for the server to replay
+// before it ranks the score: a form post of the week, the upload message and the replay as
+// hexadecimal digits. Answers as ServerSend.
+std::string ServerSendVerified(const std::string& ftxt, const std::string& replay);

@@ -379,6 +379,7 @@ ReplayOutcome PlayReplay(const Replay& replay, bool watch) {
   out.steps = cursor.taken();
   out.ended = Play.endofgame != 0;
   out.left = feed.left;
+  out.quit = Play.endofgame == kPauseQuit;
   if (watch) {
     Debug("Replay watched: score " + std::to_string(out.score) + " level " +
           std::to_string(out.level) + " steps " + std::to_string(out.steps) +

@@ -52,6 +52,7 @@ struct ReplayOutcome {
   int64_t steps = 0;   // steps played
   bool ended = false;  // the game ended (lost or quit), as a recorded game does
   bool left = false;   // the watcher left with Escape before the end
+  bool quit = false;   // the record's Quit: it ended in a hole or by Quit (kPauseQuit)
 };
 
 // Plays `replay` through the play loop, its controls in place of the player's, and adds no

@@ -13,6 +13,7 @@
 #include "functions/name_entry.h"
 #include "functions/online_messages.h"
 #include "functions/options_panel.h"
+#include "functions/replay_files.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/server_calls.h"
@@ -69,10 +70,22 @@ std::string PanelLine(std::string line, int width) {
   return line + "..";
 }
 
+// Sends `r` with the replay of its game when it has one, for the server to verify; a server
+// without the verified upload (an older one) gets the classic upload instead, and so does a
+// record with no replay (one from before replays were kept).
+std::string SendRecord(const Scores& r) {
+  if (const std::optional<std::string> replay = ReplayOf(r)) {
+    const std::string reply = ServerSendVerified(UploadMessage(r), *replay);
+    if (!ServerLacksRequest()) return reply;
+    Trace("The score server takes no verified upload: the classic upload instead");
+  }
+  return ServerSend(UploadMessage(r));
+}
+
 // Uploads `r`; true when the server acknowledged it. Otherwise the panel says why until the
 // next refresh: the server's own reply when it refused the record.
 bool Upload(const Scores& r) {
-  const std::string reply = ServerSend(UploadMessage(r));
+  const std::string reply = SendRecord(r);
   Trace("Score upload, server's reply: " + reply);
   if (ServerAcknowledged()) return true;
   auto& p = OnlinePanel;

@@ -154,7 +154,7 @@ class Connections::Loop {
     running_ = true;
     Serve();
     StopWorkers();
-    for (ConnList* list : {&heads_, &working_, &writing_, &draining_}) {
+    for (ConnList* list : {&heads_, &bodies_, &working_, &writing_, &draining_}) {
       while (!list->empty()) Close(&list->front());
     }
     graveyard_.clear();
@@ -170,7 +170,7 @@ class Connections::Loop {
   }
 
  private:
-  enum class Phase { kHead, kWorking, kWriting, kDraining, kClosed };
+  enum class Phase { kHead, kBody, kWorking, kWriting, kDraining, kClosed };
   struct Conn;
   using ConnList = std::list<Conn>;
   struct Conn {
@@ -183,9 +183,10 @@ class Connections::Loop {
     ConnList::iterator self;
     uint32_t events = 0;  // what epoll watches for it; 0: not registered
     Clock::time_point deadline;
-    std::string in;       // room for the head, once the connection sends
+    std::string in;       // room for the head (then the body), once the connection sends
     size_t got = 0;       // the bytes of `in` received so far
     size_t scan = 0;      // where HeadEnd continues
+    size_t head_end = 0;  // the head's length, once it is whole
     std::string out;      // the reply
     size_t sent = 0;
     size_t drained = 0;
@@ -226,7 +227,7 @@ class Connections::Loop {
   }
 
   size_t Held() const {
-    return heads_.size() + working_.size() + writing_.size() + draining_.size();
+    return heads_.size() + bodies_.size() + working_.size() + writing_.size() + draining_.size();
   }
 
   void Serve() {
@@ -240,6 +241,7 @@ class Connections::Loop {
         close(listen_fd_);
         listen_fd_ = -1;
         while (!heads_.empty()) Close(&heads_.front());
+        while (!bodies_.empty()) Close(&bodies_.front());
         graveyard_.clear();
       }
       if (stopping_ && (Held() == 0 || Clock::now() >= stop_by)) return;
@@ -262,7 +264,7 @@ class Connections::Loop {
   // Milliseconds to the first deadline (rounded up), or -1 for none.
   int Timeout(Clock::time_point stop_by) const {
     Clock::time_point first = stop_by;
-    for (const ConnList* list : {&heads_, &writing_, &draining_}) {
+    for (const ConnList* list : {&heads_, &bodies_, &writing_, &draining_}) {
       if (!list->empty()) first = std::min(first, list->front().deadline);
     }
     if (first == Clock::time_point::max()) return -1;
@@ -272,7 +274,7 @@ class Connections::Loop {
 
   void Expire() {
     const Clock::time_point now = Clock::now();
-    for (ConnList* list : {&heads_, &writing_, &draining_}) {
+    for (ConnList* list : {&heads_, &bodies_, &writing_, &draining_}) {
       while (!list->empty() && list->front().deadline <= now) Close(&list->front());
     }
   }
@@ -323,13 +325,14 @@ class Connections::Loop {
       // The game's request is often there already, and a connection reset at once is gone:
       // either is dealt with without waiting for the next round of events.
       ReadMore(c);
-      if (c->phase == Phase::kHead) SetEvents(c, EPOLLIN | EPOLLRDHUP);
+      if (c->phase == Phase::kHead || c->phase == Phase::kBody) SetEvents(c, EPOLLIN | EPOLLRDHUP);
     }
   }
 
   void OnEvent(Conn* c) {
     switch (c->phase) {
       case Phase::kHead: return ReadMore(c);
+      case Phase::kBody: return ReadBody(c);
       case Phase::kWriting: return Write(c);
       case Phase::kDraining: return Drain(c);
       case Phase::kWorking:
@@ -361,25 +364,56 @@ class Connections::Loop {
       if (end > kMaxHeadBytes || (end == 0 && c->got > kMaxHeadBytes)) {
         return Refuse(c, 431, "request too large");
       }
-      if (end > 0) {
-        c->in.resize(end);  // what follows the head is dropped (a GET has no body)
-        return Dispatch(c);
-      }
+      if (end > 0) return HeadDone(c, end);
       c->scan = HeadScanFrom(got);
     }
+  }
+
+  // A GET goes on at once; a POST first reads its body, whatever of it came with the head.
+  void HeadDone(Conn* c, size_t end) {
+    RequestHead fields;
+    if (int status = ReadHead(std::string_view(c->in.data(), end), &fields)) {
+      const char* text = status == 405   ? "method not allowed"
+                         : status == 411 ? "length required"
+                         : status == 413 ? "request too large"
+                         : status == 505 ? "HTTP version not supported"
+                                         : "bad request";
+      return Refuse(c, status, text);
+    }
+    c->head_end = end;
+    const size_t whole = end + fields.content_length;
+    if (c->got >= whole) {
+      c->in.resize(whole);  // what follows is dropped (a GET has no body)
+      return Dispatch(c);
+    }
+    if (bodies_.size() >= limits_.bodies) Refuse(&bodies_.front(), 503, kBusy);
+    // Room for the body, with what came so far moved in; the old storage, which may hold the
+    // start of the scrambled input, is wiped rather than left to a reallocation.
+    std::string room(whole, '\0');
+    std::memcpy(room.data(), c->in.data(), c->got);
+    Wipe(c->in);
+    c->in = std::move(room);
+    MoveTo(c, bodies_, Phase::kBody, limits_.body_time);
+    ReadBody(c);
+  }
+
+  void ReadBody(Conn* c) {
+    while (c->got < c->in.size()) {
+      ssize_t n = recv(c->fd, c->in.data() + c->got, c->in.size() - c->got, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      if (n <= 0) return Close(c);  // gone before its body was complete
+      c->got += static_cast<size_t>(n);
+    }
+    Dispatch(c);
   }
 
   void Dispatch(Conn* c) {
     Request request;
     request.head = std::move(c->in);
     request.address = c->address;
-    if (int status = ReadHead(request.head, &request.fields)) {
-      Wipe(request.head);
-      const char* text = status == 405 ? "method not allowed"
-                         : status == 505 ? "HTTP version not supported"
-                                         : "bad request";
-      return Refuse(c, status, text);
-    }
+    ReadHead(std::string_view(request.head).substr(0, c->head_end), &request.fields);
+    request.body = std::string_view(request.head).substr(c->head_end);
     // Behind the trusted proxy the limits count the player's address, as the proxy saw it.
     if (c->from_proxy && !request.fields.forwarded_for.empty()) {
       request.address = KeyOfText(request.fields.forwarded_for).value_or(c->address);
@@ -518,7 +552,7 @@ class Connections::Loop {
   std::atomic<bool> running_{false}, stop_{false};
 
   // The loop thread's own. Each list is in deadline order, its time being the same for all.
-  ConnList heads_, working_, writing_, draining_, graveyard_;
+  ConnList heads_, bodies_, working_, writing_, draining_, graveyard_;
   std::unordered_map<std::string, int> per_address_;
   std::string proxy_;  // ExactAddress of the trusted proxy; empty: none
   bool accepting_ = true, stopping_ = false;

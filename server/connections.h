@@ -1,8 +1,9 @@
 // The score server's connections: one event-loop thread (epoll) accepts every socket and holds
-// it, for almost nothing, until its request head is complete; only complete requests go to a
-// fixed pool of worker threads, and their replies are written, and the connection closed, by
-// the loop again. So clients that connect and send slowly or nothing hold no worker, whatever
-// the number of addresses they come from. One request per connection, as the game makes them.
+// it, for almost nothing, until its request head (and a POST's body) is complete; only
+// complete requests go to a fixed pool of worker threads, and their replies are written, and
+// the connection closed, by the loop again. So clients that connect and send slowly or
+// nothing hold no worker, whatever the number of addresses they come from. One request per
+// connection, as the game makes them.
 #pragma once
 #include <sys/socket.h>
 
@@ -27,8 +28,10 @@ std::string AddressKey(const sockaddr* address);
 std::optional<std::string> ExactAddress(std::string_view text);
 
 struct Request {
-  std::string head;     // the head's bytes, wiped once answered (they hold the scrambled input)
+  std::string head;     // the head's bytes, then a POST's body; wiped once answered (they hold
+                        // the scrambled input)
   RequestHead fields;   // views into `head`
+  std::string_view body;  // a POST's body, the bytes of `head` after the head
   std::string address;  // AddressKey of the client (behind the trusted proxy: of its player)
 };
 
@@ -37,8 +40,10 @@ struct ConnectionLimits {
   size_t queue = 256;        // complete requests waiting for a worker; past it: 503
   int per_address = 8;       // connections open at once per address key (0: no cap); past it: 503
   size_t heads = 2048;       // connections still sending their heads; past it the oldest gets 503
+  size_t bodies = 64;        // connections sending a POST's body; past it the oldest gets 503
   size_t connections = 8192; // connections held in all; past it a new one is closed at once
   std::chrono::milliseconds head_time{2000};   // to send the whole head (the game: one write)
+  std::chrono::milliseconds body_time{10000};  // then to send the body (a few KiB)
   std::chrono::milliseconds write_time{5000};  // to take the whole reply
   // A numeric address whose connections carry other clients' requests (a load balancer): the
   // per-address cap leaves it out, and a request's address is the last one of its

@@ -49,6 +49,12 @@ bool IsFieldValue(std::string_view value) {
   return true;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 bool IsTarget(std::string_view target) {
   if (target.empty() || target[0] != '/') return false;
   for (char c : target) {
@@ -65,6 +71,8 @@ const char* Reason(int status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
@@ -103,8 +111,9 @@ int ReadHead(std::string_view head, RequestHead* out) {
   if (version.substr(0, 5) != "HTTP/") return 400;
   if (version != "HTTP/1.0" && version != "HTTP/1.1") return 505;
 
-  int hosts = 0;
-  bool ended = false;
+  int hosts = 0, lengths = 0;
+  bool ended = false, chunked = false;
+  std::string_view length;
   while (std::optional<std::string_view> field = NextLine(head, pos)) {
     if (field->empty()) {  // the empty line that ends the head
       ended = true;
@@ -115,19 +124,36 @@ int ReadHead(std::string_view head, RequestHead* out) {
         !IsFieldValue(field->substr(colon + 1))) {
       return 400;  // folded lines (starting with a space) fail here too
     }
-    if (SameLetters(field->substr(0, colon), "host")) ++hosts;
-    if (SameLetters(field->substr(0, colon), "x-forwarded-for")) {
+    const std::string_view name = field->substr(0, colon);
+    if (SameLetters(name, "host")) ++hosts;
+    if (SameLetters(name, "transfer-encoding")) chunked = true;
+    if (SameLetters(name, "content-length")) {
+      ++lengths;
+      length = TrimBlanks(field->substr(colon + 1));
+    }
+    if (SameLetters(name, "x-forwarded-for")) {
       std::string_view last = field->substr(colon + 1);
       last.remove_prefix(std::min(last.size(), last.rfind(',') + 1));  // npos + 1 is 0
-      while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
-      while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
-      out->forwarded_for = last;
+      out->forwarded_for = TrimBlanks(last);
     }
   }
   if (!ended) return 400;
   // An HTTP/1.1 request names its host once; the game's HTTP/1.0 may leave it out.
   if (version == "HTTP/1.1" ? hosts != 1 : hosts > 1) return 400;
-  if (method != "GET") return 405;
+  out->content_length = 0;
+  if (method == "POST") {
+    // A body is read by its length alone: a request that could be framed two ways is refused.
+    if (chunked || lengths > 1) return 400;
+    if (lengths == 0) return 411;
+    if (length.empty() || length.size() > 9) return 400;
+    for (char c : length) {
+      if (c < '0' || c > '9') return 400;
+      out->content_length = out->content_length * 10 + static_cast<size_t>(c - '0');
+    }
+    if (out->content_length > kMaxBodyBytes) return 413;
+  } else if (method != "GET") {
+    return 405;
+  }
   const size_t mark = target.find('?');
   out->method = method;
   out->path = target.substr(0, mark);

@@ -19,8 +19,13 @@ size_t HeadEnd(std::string_view bytes, size_t from = 0);
 // Where the next call of HeadEnd may start once more bytes came after `bytes`.
 size_t HeadScanFrom(std::string_view bytes);
 
+// The body a POST may carry at most: the one POST taken is a verified upload with its replay
+// (kMaxVerifiedReplayBytes, twice over as hexadecimal, and the upload message).
+inline constexpr size_t kMaxBodyBytes = 160 * 1024;
+
 struct RequestHead {
   std::string_view method, path, query, version;  // views into the head's bytes
+  size_t content_length = 0;                      // a POST's body, in bytes; 0 for a GET
   // The last entry of the last X-Forwarded-For line, without spaces: the address the nearest
   // proxy saw (earlier entries are the client's to make up). Empty when there is none.
   std::string_view forwarded_for;
@@ -28,9 +33,11 @@ struct RequestHead {
 
 // Reads a complete head: the request line ("METHOD TARGET HTTP/1.x", single spaces, a target
 // starting with "/"), then header lines "Name: value". Ranges, encodings and the like are not
-// looked at: every reply is whole. 0 when it is a GET the server may answer, otherwise the
-// status to refuse it with: 400 for a malformed head or an HTTP/1.1 request without one Host
-// line, 405 for another method, 505 for another HTTP version.
+// looked at: every reply is whole. 0 when it is a GET, or a POST with one Content-Length of at
+// most kMaxBodyBytes, that the server may answer; otherwise the status to refuse it with: 400
+// for a malformed head, an HTTP/1.1 request without one Host line or a Transfer-Encoding,
+// 405 for another method, 411 for a POST without its length, 413 for one too long, 505 for
+// another HTTP version.
 int ReadHead(std::string_view head, RequestHead* out);
 
 // The one value of `name` in a query ("a=1&b=2"), as it stands (no %-decoding: the game sends

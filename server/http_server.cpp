@@ -3,6 +3,7 @@
 #include "server/http_server.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "server/protocol.h"
 #include "server/wipe.h"
@@ -27,6 +28,25 @@ std::string Unavailable() {
   return PlainReply(503, "database unavailable");
 }
 
+// What a classic upload gets from a server that ranks verified records only: the game shows
+// it as "Upload refused: ...".
+constexpr char kVerifiedOnly[] = "this server ranks only scores proven by a replay: update the game";
+
+// The child's command: the hidden mode of the server, for the catalogue number served.
+std::vector<std::string> ReplayCommand(const ServerConfig& config) {
+  std::vector<std::string> command = config.replay_command;
+  command.insert(command.end(), {"--week", std::to_string(config.week)});
+  return command;
+}
+
+// An upload waiting for a replay check holds a worker too: at least one worker is left for
+// the logins and tables whatever the uploads do.
+ReplayLimits Replays(const ServerConfig& config) {
+  ReplayLimits limits = config.replays;
+  limits.waiting = std::max(0, std::min(limits.waiting, config.threads - limits.concurrent - 1));
+  return limits;
+}
+
 ConnectionLimits Limits(const ServerConfig& config) {
   ConnectionLimits limits;
   limits.threads = config.threads;
@@ -44,6 +64,7 @@ ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& c
       limiter_(config.rate, 2 * config.rate),
       // A burst of at least one check, so that any rate lets a player log in.
       hash_limiter_(config.rate / 10, std::max(1.0, config.rate / 2)),
+      replays_(ReplayCommand(config), Replays(config)),
       connections_(
           Limits(config),
           [this](const Request& request) -> std::optional<std::string> {
@@ -67,6 +88,12 @@ std::string ScoreServer::Answer(Request& request) {
   std::string_view path = request.fields.path;
   path.remove_prefix(std::min(path.find_first_not_of('/'), path.size()));
   constexpr std::string_view kTables = "quorbit/tables/", kText = ".txt";
+  // The verified upload posts its replay; every other request is a GET.
+  const bool post = request.fields.method == "POST";
+  if (path == "quorbit/verify.php") {
+    return post ? VerifiedUpload(request) : PlainReply(405, "method not allowed");
+  }
+  if (post) return PlainReply(405, "method not allowed");
   if (path == "quorbit/login.php") return Login(request);
   if (path == "quorbit/scores.php") return Upload(request);
   if (path.substr(0, kTables.size()) == kTables && path.size() > kTables.size() + kText.size() &&
@@ -111,6 +138,26 @@ std::string ScoreServer::Login(const Request& request) {
   }
 }
 
+std::optional<std::string> ScoreServer::CheckUploader(const Request& request,
+                                                      const Account& account) {
+  if (!MayHash(request, account)) return PlainReply(429, "too many requests");
+  Accounts::Result result = accounts_.Check(account, false, request.address);
+  if (result != Accounts::Result::kWelcome && result != Accounts::Result::kCorrect) {
+    return CheckFailed(result);
+  }
+  return std::nullopt;
+}
+
+std::string ScoreServer::Keep(const scored::Upload& upload, bool verified) {
+  switch (store_.AddScore(config_.week, TableKey(upload.record), upload.record,
+                          upload.account.name, verified)) {
+    case Store::Stored::kRanked: return PlainReply(200, "Score Saved");
+    case Store::Stored::kNotRanked: return PlainReply(200, "Score Saved (not in the top 30)");
+    case Store::Stored::kFailed: break;
+  }
+  return Unavailable();
+}
+
 std::string ScoreServer::Upload(const Request& request) {
   const std::string_view query = request.fields.query;
   std::optional<std::string_view> input = QueryValue(query, "Input");
@@ -118,18 +165,36 @@ std::string ScoreServer::Upload(const Request& request) {
   if (WeekIs(QueryValue(query, "Week")) && input) upload = ReadUpload(*input);
   if (!upload) return PlainReply(400, "bad score");
   WipeAtEnd wipe{upload->account.password};
-  if (!MayHash(request, upload->account)) return PlainReply(429, "too many requests");
-  Accounts::Result result = accounts_.Check(upload->account, false, request.address);
-  if (result != Accounts::Result::kWelcome && result != Accounts::Result::kCorrect) {
-    return CheckFailed(result);
+  if (config_.verified_only) return PlainReply(403, kVerifiedOnly);
+  if (std::optional<std::string> refused = CheckUploader(request, upload->account)) return *refused;
+  return Keep(*upload, false);
+}
+
+std::string ScoreServer::VerifiedUpload(const Request& request) {
+  std::optional<VerifiedForm> form = ReadVerifiedForm(request.body);
+  std::optional<scored::Upload> upload;
+  if (form && WeekIs(form->week)) upload = ReadUpload(form->input);
+  if (!upload) return PlainReply(400, "bad score");
+  WipeAtEnd wipe{upload->account.password};
+  std::optional<std::string> replay = ReadReplayHex(form->replay_hex);
+  if (!replay) {
+    return PlainReply(400, "bad replay: not hexadecimal, or larger than " +
+                               std::to_string(kMaxVerifiedReplayBytes / 1024) + " KiB");
   }
-  switch (store_.AddScore(config_.week, TableKey(upload->record), upload->record,
-                          upload->account.name, false)) {
-    case Store::Stored::kRanked: return PlainReply(200, "Score Saved");
-    case Store::Stored::kNotRanked: return PlainReply(200, "Score Saved (not in the top 30)");
-    case Store::Stored::kFailed: break;
+  if (std::optional<std::string> refused = CheckUploader(request, upload->account)) return *refused;
+  const ReplayChecker::Verdict verdict = replays_.Check(*replay);
+  switch (verdict.outcome) {
+    case ReplayChecker::Outcome::kBusy: return PlainReply(503, "server busy: try again");
+    case ReplayChecker::Outcome::kFailed:
+      std::cerr << "vornic-scored: a replay check failed: " + verdict.reason + "\n";
+      return PlainReply(500, "server error: the replay could not be checked");
+    case ReplayChecker::Outcome::kRefused:
+      return PlainReply(400, "replay refused: " + verdict.reason);
+    case ReplayChecker::Outcome::kPlayed: break;
   }
-  return Unavailable();
+  const std::string unproven = Disproof(verdict.facts, upload->record, config_.week);
+  if (!unproven.empty()) return PlainReply(403, "score not proven: " + unproven);
+  return Keep(*upload, true);
 }
 
 std::string ScoreServer::Table(std::string_view week, std::string_view key) {

@@ -8,6 +8,8 @@
 #include "server/accounts.h"
 #include "server/connections.h"
 #include "server/rate_limit.h"
+#include "server/replay_check.h"
+#include "server/replay_child.h"
 #include "server/store.h"
 
 namespace scored {
@@ -20,6 +22,12 @@ struct ServerConfig {
   double rate = 20;  // requests per second per address, bursts of twice that; 0: no limit
   int threads = 16;
   std::string trust_proxy;  // the load balancer's address (ConnectionLimits::trusted_proxy)
+  // Verified uploads: replayed by `replay_command` (the server itself in its hidden mode) within
+  // `replays`. With `verified_only`, only verified records are ranked and a classic upload is
+  // refused.
+  bool verified_only = false;
+  ReplayLimits replays;
+  std::vector<std::string> replay_command = {"/proc/self/exe", kCheckReplayMode};  // + "--week W"
 };
 
 class ScoreServer {
@@ -39,6 +47,11 @@ class ScoreServer {
   std::string Answer(Request& request);
   std::string Login(const Request& request);
   std::string Upload(const Request& request);
+  // The upload with the replay of its game: ranked as verified once the replay plays to it.
+  std::string VerifiedUpload(const Request& request);
+  // The checks of the account both uploads make: an error reply, or nothing when it passes.
+  std::optional<std::string> CheckUploader(const Request& request, const Account& account);
+  std::string Keep(const scored::Upload& upload, bool verified);
   std::string Table(std::string_view week, std::string_view key);
   bool WeekIs(std::optional<std::string_view> week) const;
   // The slow password hash is what a flood of made-up logins would cost: an address gets a
@@ -51,6 +64,7 @@ class ScoreServer {
   ServerConfig config_;
   RateLimiter limiter_;
   RateLimiter hash_limiter_;
+  ReplayChecker replays_;
   Connections connections_;
 };
 

@@ -17,6 +17,7 @@
 #include "server/http_server.h"
 #include "server/options.h"
 #include "server/protocol.h"
+#include "server/replay_child.h"
 #include "server/store.h"
 #include "state/app.h"
 
@@ -49,6 +50,12 @@ void RaiseDescriptorLimit() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A replay check's child (server/replay_check.h): one replay, no server.
+  int64_t week = 0;
+  if (argc == 4 && argv[1] == std::string(scored::kCheckReplayMode) &&
+      argv[2] == std::string("--week") && scored::ReadDecimal(argv[3], 0, 999999, &week)) {
+    return scored::CheckReplayChild(static_cast<int>(week));
+  }
   KeepMemoryPrivate();
   RaiseDescriptorLimit();
   std::string error;
@@ -84,7 +91,9 @@ int main(int argc, char** argv) {
 
   // The database and its journal hold the password hashes: readable by their owner only.
   umask(077);
-  std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, {}, &error);
+  scored::StoreSettings settings;
+  settings.verified_only = options->server.verified_only;
+  std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, settings, &error);
   if (!store) return Fail(error);
   // The game key of the catalogue number served, made as the game makes it.
   SetGameWeek(options->server.week);

@@ -14,6 +14,10 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
       o.help = true;
       return o;
     }
+    if (a == "--verified-only") {
+      o.server.verified_only = true;
+      continue;
+    }
     if (i + 1 >= args.size()) {
       *error = a.rfind("--", 0) == 0 ? a + " needs a value" : "unknown argument " + a;
       return std::nullopt;
@@ -47,6 +51,9 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
     } else if (a == "--rate") {
       if (!number(0, 1000000)) return std::nullopt;
       o.server.rate = static_cast<double>(n);
+    } else if (a == "--replay-checks") {
+      if (!number(1, 64)) return std::nullopt;
+      o.server.replays.concurrent = static_cast<int>(n);
     } else if (a == "--threads") {
       if (!number(1, 256)) return std::nullopt;
       o.server.threads = static_cast<int>(n);
@@ -57,6 +64,11 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
   }
   if (o.db.empty() || !have_port) {
     *error = "--db and --port are needed";
+    return std::nullopt;
+  }
+  // Each replay check holds a worker until its child is done: some must stay for the rest.
+  if (o.server.replays.concurrent >= o.server.threads) {
+    *error = "--replay-checks must be below --threads";
     return std::nullopt;
   }
   return o;

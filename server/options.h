@@ -18,6 +18,7 @@ struct Options {
 inline constexpr char kUsage[] =
     "Usage: vornic-scored --db FILE|URI --port N [--listen ADDRESS] [--motd FILE] [--week W]\n"
     "                     [--rate N] [--threads N] [--trust-proxy ADDRESS]\n"
+    "                     [--verified-only] [--replay-checks N]\n"
     "The score server of the game's online panel.\n"
     "  --db FILE         the SQLite database of accounts and scores (created if missing)\n"
     "  --db URI          a PostgreSQL database (postgresql://...), which several servers may\n"
@@ -32,6 +33,9 @@ inline constexpr char kUsage[] =
     "  --threads N       worker threads (default 16)\n"
     "  --trust-proxy ADDRESS  the load balancer's address: on its connections the limits\n"
     "                    count the last address of X-Forwarded-For, not the balancer's\n"
+    "  --verified-only   rank only scores proven by the replay of their game; a classic\n"
+    "                    upload is refused\n"
+    "  --replay-checks N replays checked at once, a process each (default 2; below --threads)\n"
     "  --help            this text\n";
 
 // Reads the arguments (without the program name); nothing, with the reason in `error`, when

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "functions/score_keys.h"
+#include "server/http_head.h"
 #include "server/wipe.h"
 
 namespace scored {
@@ -135,6 +136,30 @@ std::optional<Upload> ReadUpload(std::string_view hex) {
     return std::nullopt;
   }
   return Upload{std::move(*account), std::move(*record)};
+}
+
+std::optional<VerifiedForm> ReadVerifiedForm(std::string_view body) {
+  std::optional<std::string_view> week = QueryValue(body, "Week"), input = QueryValue(body, "Input"),
+                                  replay = QueryValue(body, "Replay");
+  if (!week || !input || !replay) return std::nullopt;
+  return VerifiedForm{*week, *input, *replay};
+}
+
+std::optional<std::string> ReadReplayHex(std::string_view hex) {
+  if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * kMaxVerifiedReplayBytes) return std::nullopt;
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string bytes(hex.size() / 2, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int high = digit(hex[2 * i]), low = digit(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i] = static_cast<char>(high * 16 + low);
+  }
+  return bytes;
 }
 
 std::optional<Scores> ReadRecordText(std::string_view text, std::string_view name) {

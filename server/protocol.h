@@ -70,6 +70,21 @@ std::optional<Account> ReadLogin(std::string_view hex);
 // account's name, whatever name it carried.
 std::optional<Upload> ReadUpload(std::string_view hex);
 
+// A verified upload carries the replay of its game, of at most this many bytes: a ten-minute
+// game takes a few KiB, an hour's some tens. Sent as hexadecimal, it fits in kMaxBodyBytes.
+inline constexpr size_t kMaxVerifiedReplayBytes = 64 * 1024;
+
+// The form a verified upload posts: "Week=W&Input=MESSAGE&Replay=HEX", MESSAGE being the upload
+// message above and HEX the replay's bytes as pairs of hexadecimal digits.
+struct VerifiedForm {
+  std::string_view week, input, replay_hex;
+};
+// The three fields, each once; nothing when one is missing or repeated.
+std::optional<VerifiedForm> ReadVerifiedForm(std::string_view body);
+// The replay's bytes from its hexadecimal digits (either case); nothing for an odd count, a
+// character that is no digit, no bytes or more than kMaxVerifiedReplayBytes.
+std::optional<std::string> ReadReplayHex(std::string_view hex);
+
 // The record text of an upload ("fields|marker|best") checked as above; `name` is the
 // account's, which the record takes.
 std::optional<Scores> ReadRecordText(std::string_view text, std::string_view name);

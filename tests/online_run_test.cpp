@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "functions/account.h"
@@ -44,19 +45,55 @@ class OnlineRun : public testing_support::WholeRunTest {
   };
 
   // Start-up with [Online] naming `address`, the Online tab, the account typed
-  // into the form, Login, a few seconds on the tab, Escape.
+  // into the form, Login, a few seconds on the tab, Escape. With `play_first`, an Easy game
+  // is played before: level 1 walked and taken (4400 points), then Quit in the pause menu,
+  // and the name "Tess" entered.
   Outcome Session(const std::string& address, const std::string& name, const std::string& pass,
-                  const std::vector<Scores>& local_records = {}) {
+                  const std::vector<Scores>& local_records = {}, bool play_first = false) {
     MakeGameTree(true);
     std::ofstream(scratch + "Files/Setup.ini")
         << "[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = " << address << "\r\n";
     if (!local_records.empty()) WriteScoreFile(local_records);
     auto& in = *hl.input;
-    enum Phase { kWaitTitle, kTyping, kLogin, kOnTab, kDone } phase = kWaitTitle;
+    enum Phase { kStartGame, kPlaying, kWaitTitle, kTyping, kLogin, kOnTab, kDone };
+    Phase phase = play_first ? kStartGame : kWaitTitle;
     int mark = 0;
+    bool typed_name = false;
     Outcome out;
     hl.graphics->on_flip = [&](int f) {
       switch (phase) {
+        case kStartGame:
+          if (mark == 0 && Shows("Hit [Tab] for settings")) {
+            in.TapAt(f + 1, vk::Right, 2);
+            mark = f;
+          }
+          if (App.InGame == 1) {
+            // Each move held for one frame, ten frames apart: eight to walk, one to land.
+            int at = f + 30;
+            for (char m : std::string("ULURUUZ")) {
+              const int code = m == 'U' ? vk::Up : m == 'L' ? vk::Left : m == 'R' ? vk::Right : vk::Z;
+              in.KeyDownAt(at, code);
+              in.KeyUpAt(at, code);
+              at += 10;
+            }
+            // After the level's tally: Quit in the pause menu.
+            at += 300;
+            for (int code : {vk::Escape, vk::Down, vk::Z}) {
+              in.KeyDownAt(at, code);
+              in.KeyUpAt(at, code);
+              at += 5;
+            }
+            phase = kPlaying;
+          }
+          break;
+        case kPlaying:
+          if (!typed_name && Shows("Enter Your Name")) {
+            typed_name = true;
+            in.TypeAt(f + 1, "Tess");
+            in.TapAt(f + 5, vk::Return, 0);
+          }
+          if (App.InGame == 0 && typed_name && Shows("Hit [Tab] for settings")) phase = kWaitTitle;
+          break;
         case kWaitTitle:
           if (Shows("Hit [Tab] for settings") && Shows("2.Online")) {
             in.TapAt(f + 1, vk::Digit2, 3);
@@ -121,6 +158,7 @@ class OnlineRun : public testing_support::WholeRunTest {
   }
 
   void RealServerSession(const std::string& local_name);
+  void RefusedUpload(const char* replay, const std::string& notice);
 
   // No fetched record reaches the score file; the setup file keeps the server.
   void ExpectOnlyLocalRecordsSaved(const std::string& address) {
@@ -208,6 +246,24 @@ void OnlineRun::RealServerSession(const std::string& local_name) {
   EXPECT_EQ(table[1].Name, "Rival");
 }
 
+void OnlineRun::RefusedUpload(const char* replay, const std::string& notice) {
+  std::string error;
+  auto server = scored::testkit::ServerProcess::Start(scratch + "scores.db",
+                                                      {"--rate", "0", "--verified-only"}, &error);
+  ASSERT_TRUE(server) << error;
+  const Scores local = Record("Tess", 7000);
+  if (replay) {
+    std::filesystem::create_directories(scratch + "Files/117/replays");
+    std::ofstream(scratch + "Files/117/replays/" + std::to_string(local.Timestamp) + "_0_7000.rpl")
+        << replay;
+  }
+  const Outcome out = Session("127.0.0.1:" + std::to_string(server->port()), "Tess", "secret", {local});
+  EXPECT_TRUE(out.logged_in);
+  EXPECT_EQ(OnlinePanel.notice, notice);
+  EXPECT_TRUE(out.drawn_names.empty());
+  EXPECT_EQ(scored::testkit::GameGet(server->port(), scored::testkit::TableGet(117, 0)).status, 404);
+}
+
 TEST_F(OnlineRun, WithTheRealScoreServer) {
   RealServerSession("Tess");
 }
@@ -215,6 +271,74 @@ TEST_F(OnlineRun, WithTheRealScoreServer) {
 // A record still named "Player" (or anything else) goes up under the account's name.
 TEST_F(OnlineRun, WithTheRealScoreServerTheAccountNamesTheScore) {
   RealServerSession("Player");
+}
+
+// The game just played goes up with its replay to a server that ranks only verified scores:
+// the server replays it, ranks it, and serves it.
+TEST_F(OnlineRun, APlayedGameIsVerifiedAndRankedByAVerifiedOnlyServer) {
+  std::string error;
+  auto server = scored::testkit::ServerProcess::Start(scratch + "scores.db",
+                                                      {"--rate", "0", "--verified-only"}, &error);
+  ASSERT_TRUE(server) << error;
+  const std::string address = "127.0.0.1:" + std::to_string(server->port());
+  const Outcome out = Session(address, "Tess", "secret", {}, true);
+  EXPECT_TRUE(out.logged_in);
+  EXPECT_EQ(OnlinePanel.notice, "");
+
+  const auto saved = DecodeScoreFile(ReadText(scratch + "Files/117/nuscores.dat"));
+  ASSERT_EQ(saved.records.size(), 1u);
+  const Scores& played = *saved.records.front().second;
+  EXPECT_EQ(played.Score, 4400);
+  EXPECT_EQ(played.Quit, 1);
+  const std::string replay = ReadText(scratch + "Files/117/replays/" + std::to_string(played.Timestamp) +
+                                      "_0_4400.rpl");
+  EXPECT_FALSE(replay.empty());
+
+  const std::vector<Scores> table =
+      ReadScoreTable(scored::testkit::GameGet(server->port(), scored::testkit::TableGet(117, 0)).body);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].Name, "Tess");
+  EXPECT_EQ(table[0].Score, 4400);
+  EXPECT_EQ(table[0].Timestamp, played.Timestamp);
+  EXPECT_EQ(out.drawn_names, (std::vector<std::string>{"Tess"}));
+}
+
+// What the panel says when a verified-only server refuses the best local record, which has
+// `replay` beside it (nullptr: no replay, so it goes up as a classic upload).
+
+TEST_F(OnlineRun, AVerifiedOnlyServerSaysWhyItRefusesADamagedReplay) {
+  RefusedUpload("not a replay at all", "Upload refused: replay refused: this is not a replay");
+}
+
+TEST_F(OnlineRun, AVerifiedOnlyServerSaysWhyItRefusesAClassicUpload) {
+  RefusedUpload(nullptr,
+                "Upload refused: this server ranks only scores proven by a replay: update the game");
+}
+
+// A server older than the verified upload answers it 404: the game sends the classic upload.
+TEST_F(OnlineRun, AnOlderServerGetsTheClassicUpload) {
+  ScriptServer server;
+  server.Answer("login.php", ScriptServer::Ok("Welcome!|Hello|"));
+  server.Answer("verify.php", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+  server.Answer("scores.php", ScriptServer::Ok("Score Saved"));
+  server.Answer("tables/117/0.txt", "HTTP/1.1 404 Not Found\r\n\r\n<HTML><HEAD></HEAD></HTML>");
+  const Scores local = Record("Tess", 7000);
+  std::filesystem::create_directories(scratch + "Files/117/replays");
+  std::ofstream(scratch + "Files/117/replays/" + std::to_string(local.Timestamp) + "_0_7000.rpl")
+      << "replay bytes";
+  const Outcome out = Session(server.address(), "Tess", "secret", {local});
+  EXPECT_TRUE(out.logged_in);
+  EXPECT_EQ(server.Count("verify.php"), 1);
+  EXPECT_EQ(server.Count("scores.php"), 1);
+  EXPECT_EQ(OnlinePanel.notice, "");
+  // The verified upload is a form post of the week, the message and the replay's digits.
+  for (const std::string& request : server.Requests()) {
+    if (request.find("verify.php") == std::string::npos) continue;
+    EXPECT_EQ(request.rfind("POST //quorbit/verify.php HTTP/1.0\n", 0), 0u) << request;
+    EXPECT_NE(request.find("\n\nWeek=117&Input="), std::string::npos) << request;
+    EXPECT_NE(request.find("&Replay=" + scored::testkit::HexBytes("replay bytes")), std::string::npos)
+        << request;
+  }
 }
 
 // The same session against a score server named in the environment.

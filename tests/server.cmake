@@ -4,7 +4,8 @@ add_executable(server_unit_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/protocol_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/store_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/limits_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/server/http_head_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/http_head_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_unit_test.cpp)
 target_link_libraries(server_unit_tests PRIVATE vornic_server vornic_server_testkit GTest::gtest GTest::gtest_main)
 gtest_discover_tests(server_unit_tests TEST_FILTER "-Postgres/*" DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 300 LABELS unit)
@@ -17,10 +18,13 @@ add_executable(server_process_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/endpoints_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/crash_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/attack_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/server/shared_postgres_test.cpp)
-# The attack tests also lay out a database as an older server left it.
-target_link_libraries(server_process_tests PRIVATE vornic_server vornic_server_testkit GTest::gtest
-                      GTest::gtest_main)
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/shared_postgres_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_test.cpp)
+# The attack tests also lay out a database as an older server left it; the verified uploads
+# play their games through the replay check's play loop.
+target_link_libraries(server_process_tests PRIVATE vornic_server vornic_server_testkit
+                      vornic_server_true_replays GTest::gtest GTest::gtest_main)
+target_compile_definitions(server_process_tests PRIVATE VORNIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 gtest_discover_tests(server_process_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS server)
 
 # The game's whole run against the real server (tests/online_run_test.cpp).

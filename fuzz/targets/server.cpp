@@ -1,7 +1,7 @@
 // Fuzz target for the score server's reading of requests: the request head as it comes off
-// the wire (whole and in pieces), the scrambled login and upload messages, and, scrambled
-// here as the game would so that the checks are passed, the account and the record text
-// inside them.
+// the wire (whole and in pieces), the scrambled login and upload messages, the verified
+// upload's form with its replay's digits, and, scrambled here as the game would so that the
+// checks are passed, the account and the record text inside them.
 #include <algorithm>
 #include <string>
 
@@ -30,8 +30,10 @@ void FuzzHead(const std::string& bytes, size_t piece) {
   if (found != end) Fail("server: a head's end depends on the pieces it came in");
   scored::RequestHead head;
   if (end == 0 || scored::ReadHead(std::string_view(bytes).substr(0, end), &head) != 0) return;
-  if (head.method != "GET" || head.path.empty() || head.path[0] != '/')
-    Fail("server: a head was taken that is no GET of a path");
+  if ((head.method != "GET" && head.method != "POST") || head.path.empty() || head.path[0] != '/')
+    Fail("server: a head was taken that is no GET or POST of a path");
+  if (head.content_length > scored::kMaxBodyBytes || (head.method == "GET" && head.content_length != 0))
+    Fail("server: a body was taken past its limit, or for a GET");
   if (head.path.find('?') != std::string_view::npos || head.query.find(' ') != std::string_view::npos)
     Fail("server: a target was split wrongly");
   if (head.forwarded_for.find(',') != std::string_view::npos ||
@@ -58,6 +60,13 @@ int FuzzServer(const uint8_t* data, size_t size) {
 
   scored::ReadLogin(text);
   scored::ReadUpload(text);
+  // A verified upload's form, and its replay's digits.
+  if (auto form = scored::ReadVerifiedForm(text)) {
+    if (auto replay = scored::ReadReplayHex(form->replay_hex)) {
+      if (replay->size() > scored::kMaxVerifiedReplayBytes || 2 * replay->size() != form->replay_hex.size())
+        Fail("server: a replay's digits gave bytes of the wrong size");
+    }
+  }
   std::string error;
   if (auto motd = scored::ReadMotd(text, &error)) {
     if (motd->size() > scored::kMaxMotdLines) Fail("server: more message lines than the game shows");

@@ -71,13 +71,30 @@ std::string Exchange(int port, const std::string& bytes, const char* source, int
 
 std::string GameBody(const std::string& raw) { return ReplyBody(ReplyLines(raw)); }
 
-Reply GameGet(int port, const std::string& get, const char* source, int timeout_ms) {
+namespace {
+
+Reply Read(std::string raw) {
   Reply r;
-  r.raw = Exchange(port, "GET /" + get + " HTTP/1.0\nHost: 127.0.0.1\nUser-Agent: TrellThttp/1.0\n\n\r\n",
-                   source, timeout_ms);
+  r.raw = std::move(raw);
   if (r.raw.rfind("HTTP/1.", 0) == 0 && r.raw.size() > 12) r.status = std::atoi(r.raw.c_str() + 9);
   r.body = GameBody(r.raw);
   return r;
+}
+
+}  // namespace
+
+Reply GameGet(int port, const std::string& get, const char* source, int timeout_ms) {
+  return Read(Exchange(port, "GET /" + get + " HTTP/1.0\nHost: 127.0.0.1\nUser-Agent: TrellThttp/1.0\n\n\r\n",
+                       source, timeout_ms));
+}
+
+Reply GamePost(int port, const std::string& page, const std::string& form, const char* source,
+               int timeout_ms) {
+  return Read(Exchange(port,
+                       "POST /" + page + " HTTP/1.0\nHost: 127.0.0.1\nUser-Agent: TrellThttp/1.0\n" +
+                           "Content-Length: " + std::to_string(form.size()) +
+                           "\nContent-Type: application/x-www-form-urlencoded\n\n" + form + "\r\n",
+                       source, timeout_ms));
 }
 
 std::string UploadRecordText(const Scores& r) {
@@ -101,6 +118,22 @@ std::string UploadGet(int week, const std::string& name, const std::string& pass
                       const Scores& r) {
   return "/quorbit/scores.php?Week=" + std::to_string(week) +
          "&Input=" + UploadInput(name, password, UploadRecordText(r));
+}
+
+std::string HexBytes(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (char c : bytes) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+std::string VerifiedForm(int week, const std::string& name, const std::string& password,
+                         const Scores& r, const std::string& replay) {
+  return "Week=" + std::to_string(week) + "&Input=" + UploadInput(name, password, UploadRecordText(r)) +
+         "&Replay=" + HexBytes(replay);
 }
 
 std::string TableGet(int week, int64_t key) {

@@ -29,6 +29,11 @@ std::string Exchange(int port, const std::string& bytes, const char* source = nu
 Reply GameGet(int port, const std::string& get, const char* source = nullptr,
               int timeout_ms = 10000);
 
+// Sends `form` as the game posts a form to "/" + `page` (its POST head with Content-Length and
+// Content-Type, the form, then CR LF) and reads the reply.
+Reply GamePost(int port, const std::string& page, const std::string& form,
+               const char* source = nullptr, int timeout_ms = 10000);
+
 // The body as the game takes it from a reply (ReplyLines, then ReplyBody).
 std::string GameBody(const std::string& raw);
 
@@ -39,6 +44,11 @@ std::string LoginGet(int week, const std::string& name, const std::string& passw
 std::string UploadGet(int week, const std::string& name, const std::string& password,
                       const Scores& r);
 std::string TableGet(int week, int64_t key);
+// The page and the form of a verified upload: the upload message and `replay` in hexadecimal.
+inline constexpr char kVerifiedPage[] = "/quorbit/verify.php";
+std::string VerifiedForm(int week, const std::string& name, const std::string& password,
+                         const Scores& r, const std::string& replay);
+std::string HexBytes(const std::string& bytes);
 // Message 2 and 3 themselves (the scrambled hex), for building bad requests from good ones.
 std::string LoginInput(const std::string& name, const std::string& password);
 std::string UploadInput(const std::string& name, const std::string& password,

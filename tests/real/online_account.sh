@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The account names the online score, in the real game under Xvfb at one window size.
 #   online_account.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN SCORED SCRIPTED_SERVER WIDTH HEIGHT
-# First against our own server (SCORED): log in as "Alice", play a game and quit it, leave
-# the name entry as it comes ("Player" was never changed, so it offers "Alice"), refresh;
-# the server's table then holds that game under "Alice" and the panel shows it. Then against
-# a scripted server that refuses every upload: its reply shows on the panel. Pictures of
+# First against our own server (SCORED, ranking verified scores only): log in as "Alice", play
+# a game and quit it, leave the name entry as it comes ("Player" was never changed, so it
+# offers "Alice"), refresh; the game uploads the record with its replay, and the server's
+# table then holds that game under "Alice" and the panel shows it. Then against a scripted
+# server from before verified uploads that refuses every upload: the game falls back to the
+# classic upload, and the server's reply shows on the panel. Pictures of
 # the name entry and of both panels are kept in the artefact folder.
 set -euo pipefail
 game_dir=$1
@@ -44,7 +46,7 @@ log_in() {
 }
 
 # --- Our own server: the account decides the name ---
-"$scored" --db "$work/scores.db" --port 0 --rate 0 > "$work/scored.out" &
+"$scored" --db "$work/scores.db" --port 0 --rate 0 --verified-only > "$work/scored.out" &
 server_pid=$!
 for _ in $(seq 50); do grep -q "listening on" "$work/scored.out" && break; sleep 0.1; done
 port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/scored.out")
@@ -95,6 +97,7 @@ open_online_tab
 log_in  # the account saved in the score file fills the form
 sleep 1
 "$grab_screen" "$artefacts/online-upload-refused-$size.png"
+grep -q "POST //quorbit/verify.php HTTP/1.0" "$work/requests"
 grep -q "GET //quorbit/scores.php?Week=117&Input=" "$work/requests"
 grep -q "refused an upload: bad score: try again later" "$work/Files/Debug.txt"
 leave_game

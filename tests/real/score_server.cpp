@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
   server.Answer("tables/117/0.txt",
                 ScriptServer::Ok(Pair("Remote Ace", 9000) + Pair("Far Player", 4000) +
                                  Pair("Third Online", 1500)));
+  // A server from before verified uploads: the game sends its classic upload then.
+  server.Answer("verify.php", "HTTP/1.0 404 Not Found\r\n\r\n");
   server.Answer("scores.php", argc == 4 ? "HTTP/1.0 400 Bad Request\r\n\r\n" + std::string(argv[3])
                                         : ScriptServer::Ok("OK"));
   std::ofstream(argv[1]) << server.port() << "\n";

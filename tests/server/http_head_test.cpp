@@ -50,7 +50,18 @@ TEST(ServerHead, RequestLineAndHeaders) {
       {"GET /a HTTP/1.1\n\n", 400},                       // HTTP/1.1 names its host
       {"GET /a HTTP/1.1\nHost: a\nHost: b\n\n", 400},     // once
       {"GET /a HTTP/1.0\nHost: a\nHost: b\n\n", 400},
-      {"POST /a HTTP/1.0\n\n", 405},
+      {"POST /a HTTP/1.0\n\n", 411},                     // a POST needs its length
+      {"PUT /a HTTP/1.0\nContent-Length: 1\n\n", 405},
+      {"POST /a HTTP/1.0\nContent-Length: 12\n\n", 0},
+      {"POST /a HTTP/1.0\ncontent-length:  0 \n\n", 0},
+      {"POST /a HTTP/1.0\nContent-Length: 163840\n\n", 0},   // kMaxBodyBytes
+      {"POST /a HTTP/1.0\nContent-Length: 163841\n\n", 413},
+      {"POST /a HTTP/1.0\nContent-Length: 99999999999\n\n", 400},
+      {"POST /a HTTP/1.0\nContent-Length: -1\n\n", 400},
+      {"POST /a HTTP/1.0\nContent-Length: 0x10\n\n", 400},
+      {"POST /a HTTP/1.0\nContent-Length: 1\nContent-Length: 1\n\n", 400},
+      {"POST /a HTTP/1.0\nContent-Length: 1\nTransfer-Encoding: chunked\n\n", 400},
+      {"GET /a HTTP/1.0\nContent-Length: 5\n\n", 0},    // a GET's body is not read
       {"GET /a HTTP/2.0\n\n", 505},
       {"GET /a FTP/1.0\n\n", 400},
       {"GET a HTTP/1.0\n\n", 400},                        // no leading slash

@@ -124,6 +124,14 @@ TEST(ServerOptions, CommandLine) {
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->server.listen, "127.0.0.1");
   EXPECT_EQ(defaults->server.week, 117);
+  EXPECT_FALSE(defaults->server.verified_only);
+  EXPECT_EQ(defaults->server.replays.concurrent, 2);
+  // --verified-only takes no value: what follows it is the next option.
+  auto verified = scored::ReadOptions(
+      {"--verified-only", "--db", "s.db", "--replay-checks", "3", "--port", "0"}, &error);
+  ASSERT_TRUE(verified) << error;
+  EXPECT_TRUE(verified->server.verified_only);
+  EXPECT_EQ(verified->server.replays.concurrent, 3);
   EXPECT_TRUE(scored::ReadOptions({"--help"}, &error)->help);
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -135,6 +143,9 @@ TEST(ServerOptions, CommandLine) {
       {"--db", "s.db", "--port", "80", "--threads", "0"},
       {"--db", "s.db", "--port", "80", "--frobnicate", "1"},
       {"--db", "s.db", "--port"},
+      {"--db", "s.db", "--port", "80", "--replay-checks", "0"},
+      {"--db", "s.db", "--port", "80", "--threads", "4", "--replay-checks", "4"},
+      {"--db", "s.db", "--port", "80", "--verified-only", "1"},
   };
   for (const auto& args : bad) EXPECT_FALSE(scored::ReadOptions(args, &error)) << args.size();
 }

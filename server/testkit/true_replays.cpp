@@ -1,0 +1,68 @@
+// Scripted games for the server's tests, played by the replay check's own play loop.
+#include "server/testkit/true_replays.h"
+
+#include "game/replay_check.h"
+#include "state/app.h"
+
+namespace scored::testkit {
+
+namespace {
+
+constexpr int kStepGap = 10;   // steps between moves: 8 to walk, 1 to land, 1 spare
+constexpr int kTally = 300;    // the level tally and the next level's start, with room
+constexpr int kRunOut = 3000;  // steps left idle at the end; the game is over long before
+
+// Appends `idle` steps with nothing held, then each move (U, D, L, R, or Z for the action)
+// held for one step, kStepGap steps apart.
+void Moves(Replay& r, int idle, const std::string& moves) {
+  for (int i = 0; i < idle; ++i) r.AddStep(0);
+  for (char m : moves) {
+    const uint8_t control = m == 'U' ? kCtlUp : m == 'D' ? kCtlDown : m == 'L' ? kCtlLeft
+                            : m == 'R' ? kCtlRight : kCtlAction;
+    r.AddStep(control);
+    for (int i = 1; i < kStepGap; ++i) r.AddStep(0);
+  }
+}
+
+}  // namespace
+
+TrueGame Replayed(Replay replay) {
+  for (int i = 0; i < kRunOut; ++i) replay.AddStep(0);
+  const ReplayCheck played = CheckReplay(EncodeReplay(replay));
+  // The recording stops with the game: the controls up to its last step.
+  Replay recorded = replay;
+  recorded.runs.clear();
+  recorded.steps = 0;
+  ReplayCursor cursor(replay);
+  while (recorded.steps < played.outcome.steps) recorded.AddStep(cursor.Next());
+  recorded.score = played.outcome.score;
+  recorded.level = played.outcome.level;
+  TrueGame game{played.error, recorded, EncodeReplay(recorded), {}};
+  if (game.error.empty() && !played.outcome.ended) game.error = "the scripted game did not end";
+  game.record.Score = played.outcome.score;
+  game.record.GameMode = recorded.difficulty;
+  game.record.Quit = played.outcome.quit ? 1 : 0;
+  game.record.Timestamp = 64612319400;
+  return game;
+}
+
+TrueGame EasyGameOfTwoLevels() {
+  Replay r;
+  r.build = ReplayBuildText();
+  r.week = GameWeek();
+  r.difficulty = 0;
+  Moves(r, 5, "ULURUUZ");
+  Moves(r, kTally, "RR");
+  return Replayed(r);
+}
+
+TrueGame HardGameLostAtOnce(int idle) {
+  Replay r;
+  r.build = ReplayBuildText();
+  r.week = GameWeek();
+  r.difficulty = 2;
+  Moves(r, idle, "L");
+  return Replayed(r);
+}
+
+}  // namespace scored::testkit

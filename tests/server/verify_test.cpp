@@ -1,0 +1,342 @@
+// The real vornic-scored taking verified uploads: true replays of scripted games (played by
+// the play loop on the headless back-end) verified and ranked, forged records and hostile
+// replays refused with their reasons at a bounded cost, a verified-only server refusing the
+// classic upload, the bound on replay checks running at once, and the calls made for them
+// against the service's system-call filter.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "functions/text.h"
+#include "server/http_head.h"
+#include "server/protocol.h"
+#include "server/testkit/game_client.h"
+#include "server/testkit/server_process.h"
+#include "server/testkit/true_replays.h"
+#include "temp_dir.h"
+
+namespace {
+
+using namespace scored::testkit;
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kWeek = 117;
+constexpr char kName[] = "Tess_V", kPassword[] = "replayed";
+
+// The records of a table reply, as the game reads them: name and score.
+std::vector<std::pair<std::string, int64_t>> Ranked(const std::string& body) {
+  std::vector<std::pair<std::string, int64_t>> out;
+  if (Upper(body).find("<HEAD>") != std::string::npos) return out;
+  for (int n = 1; n <= 30; ++n) {
+    const std::string fields = SplitText(body, "\n", 2 * n - 1);
+    if (fields.find('|') == std::string::npos) continue;
+    out.emplace_back(SplitText(fields, "|", 2), std::stoll(SplitText(fields, "|", 1)));
+  }
+  return out;
+}
+
+class VerifiedUploads : public testing::Test {
+ protected:
+  void Start(std::vector<std::string> extra) {
+    extra.insert(extra.end(), {"--rate", "0"});
+    std::string error;
+    server_ = ServerProcess::Start(dir_.File("scores.db"), extra, &error);
+    ASSERT_TRUE(server_) << error;
+    ASSERT_EQ(GameGet(server_->port(), LoginGet(kWeek, kName, kPassword)).status, 200);
+  }
+  Reply Verified(const Scores& r, const std::string& replay) {
+    return GamePost(server_->port(), kVerifiedPage, VerifiedForm(kWeek, kName, kPassword, r, replay));
+  }
+  Reply Classic(const Scores& r) {
+    return GameGet(server_->port(), UploadGet(kWeek, kName, kPassword, r));
+  }
+  std::vector<std::pair<std::string, int64_t>> Table(int key) {
+    return Ranked(GameGet(server_->port(), TableGet(kWeek, key)).body);
+  }
+
+  server_test::TempDir dir_;
+  std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(VerifiedUploads, TrueReplaysAreVerifiedAndRankedOnAVerifiedOnlyServer) {
+  Start({"--verified-only"});
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  ASSERT_EQ(easy.record.Score, 4400);
+  ASSERT_EQ(easy.replay.level, 2);
+  const TrueGame hard = HardGameLostAtOnce();
+  ASSERT_EQ(hard.error, "");
+  Reply saved = Verified(easy.record, easy.bytes);
+  EXPECT_EQ(saved.status, 200);
+  EXPECT_EQ(saved.body, "Score Saved");
+  EXPECT_EQ(Verified(hard.record, hard.bytes).body, "Score Saved");
+  using Rows = std::vector<std::pair<std::string, int64_t>>;
+  EXPECT_EQ(Table(0), (Rows{{kName, 4400}}));
+  EXPECT_EQ(Table(2), (Rows{{kName, hard.record.Score}}));
+
+  // The classic upload is refused with a reason the game shows, and ranks nothing.
+  Scores more = easy.record;
+  more.Score = 9000;
+  Reply classic = Classic(more);
+  EXPECT_EQ(classic.status, 403);
+  EXPECT_EQ(classic.body, "this server ranks only scores proven by a replay: update the game");
+  EXPECT_EQ(Table(0), (Rows{{kName, 4400}}));
+}
+
+TEST_F(VerifiedUploads, ATrueReplayDoesNotProveAnotherRecord) {
+  Start({});
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  const struct {
+    const char* what;
+    void (*forge)(Scores&);
+    const char* reply;
+  } cases[] = {
+      {"a higher score", [](Scores& r) { r.Score += 50; },
+       "score not proven: the record says 4450, the replay plays to 4400"},
+      {"another difficulty", [](Scores& r) { r.GameMode = 2; },
+       "score not proven: the record's difficulty is 2, the replay's 0"},
+      {"another ending", [](Scores& r) { r.Quit = 1 - r.Quit; },
+       "score not proven: the record says the game ended "},
+      {"a badge", [](Scores& r) { r.Badges = 1; },
+       "score not proven: the record holds badges, which no game earns"},
+  };
+  for (const auto& c : cases) {
+    Scores forged = easy.record;
+    c.forge(forged);
+    Reply r = Verified(forged, easy.bytes);
+    EXPECT_EQ(r.status, 403) << c.what;
+    EXPECT_EQ(r.body.rfind(c.reply, 0), 0u) << c.what << ": " << r.body;
+  }
+  EXPECT_TRUE(Table(0).empty());
+  EXPECT_TRUE(Table(2).empty());
+  // The classic upload still works on a server that is not verified-only.
+  EXPECT_EQ(Classic(easy.record).body, "Score Saved");
+}
+
+TEST_F(VerifiedUploads, HostileReplaysAreRefusedWithAReasonAtABoundedCost) {
+  Start({});
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  const std::string& good = easy.bytes;
+
+  // The header claims more than the game plays to.
+  Replay claims = easy.replay;
+  claims.score = 90000;
+  // One control changed: another game, another score.
+  Replay changed = easy.replay;
+  changed.runs.front().controls = kCtlLeft;
+  const TrueGame other = Replayed(changed);
+  ASSERT_EQ(other.error, "");
+  ASSERT_NE(other.record.Score, easy.record.Score);
+  // Three hours of standing still: the longest game a replay may hold, which never ends.
+  Replay idle = easy.replay;
+  idle.runs = {{0, static_cast<uint32_t>(kMaxReplaySteps)}};
+  idle.steps = kMaxReplaySteps;
+  // More steps than a replay may hold.
+  Replay endless = idle;
+  endless.runs.push_back({0, 1000});
+  endless.steps += 1000;
+  std::string version = good;
+  version[4] = static_cast<char>(version[4] + 1);
+  std::string flipped = good;
+  flipped[good.size() / 2] ^= 0x10;
+
+  const struct {
+    const char* what;
+    std::string replay;
+    int status;
+    const char* reply;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() - 3), 400, "replay refused: "},
+      {"one byte", good.substr(0, 1), 400, "replay refused: "},
+      {"another format", version, 400, "replay refused: "},
+      {"a damaged byte", flipped, 400, "replay refused: "},
+      {"no replay at all", std::string(300, 'x'), 400, "replay refused: "},
+      {"claims another score", EncodeReplay(claims), 403,
+       "score not proven: the replay claims 90000 at level 2 but plays to "},
+      {"a changed control", other.bytes, 403, "score not proven: the record says 4400, the replay plays to "},
+      {"three idle hours", EncodeReplay(idle), 400, "replay refused: "},
+      {"too many steps", EncodeReplay(endless), 400, "replay refused: "},
+      {"too large", std::string(scored::kMaxVerifiedReplayBytes + 1, 'x'), 400, "bad replay: "},
+  };
+  for (const auto& c : cases) {
+    const auto start = Clock::now();
+    Reply r = Verified(easy.record, c.replay);
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    EXPECT_EQ(r.body.rfind(c.reply, 0), 0u) << c.what << ": " << r.body;
+    EXPECT_GT(r.body.size(), std::string(c.reply).size()) << c.what << ": a reason follows";
+    // Within the child's CPU limit (5 s) and well within its wall-clock limit.
+    EXPECT_LT(took.count(), 8000) << c.what;
+    std::cout << c.what << " (" << took.count() << " ms): " << r.body << "\n";
+  }
+  EXPECT_TRUE(Table(0).empty());
+
+  // Requests the route does not take.
+  EXPECT_EQ(GameGet(server_->port(), std::string(kVerifiedPage) + "?Week=117").status, 405);
+  EXPECT_EQ(GamePost(server_->port(), "/quorbit/scores.php", "Week=117").status, 405);
+  EXPECT_EQ(GamePost(server_->port(), kVerifiedPage, "Week=117&Input=00").body, "bad score");
+  const std::string huge(scored::kMaxBodyBytes + 1, 'A');
+  EXPECT_EQ(GamePost(server_->port(), kVerifiedPage, huge).status, 413);
+  // A body that never comes whole holds nothing for long, and the server goes on.
+  EXPECT_EQ(Exchange(server_->port(), "POST //quorbit/verify.php HTTP/1.0\nContent-Length: 100\n\nWeek=",
+                     nullptr, 1000),
+            "");
+  EXPECT_EQ(Verified(easy.record, good).body, "Score Saved");
+}
+
+// Bodies that never come whole: 64 are held, and the longest waiting make room for new ones.
+TEST_F(VerifiedUploads, OnlySoManyBodiesAreAwaited) {
+  Start({});
+  const std::string head = "POST //quorbit/verify.php HTTP/1.0\nContent-Length: 1000\n\nWeek=";
+  std::vector<int> sockets;
+  for (int i = 0; i < 70; ++i) {
+    const int fd = Connect(server_->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+    sockets.push_back(fd);
+    std::this_thread::sleep_for(milliseconds(2));  // in this order
+  }
+  auto answered = [](int fd, int wait_ms) {
+    pollfd p{fd, POLLIN, 0};
+    char buffer[64] = {};
+    return poll(&p, 1, wait_ms) == 1 && recv(fd, buffer, sizeof buffer - 1, 0) > 0 &&
+           std::string(buffer).rfind("HTTP/1.1 503 ", 0) == 0;
+  };
+  for (size_t i = 0; i < sockets.size(); ++i) {
+    EXPECT_EQ(answered(sockets[i], i < 6 ? 2000 : 50), i < 6) << "connection " << i;
+  }
+  for (int fd : sockets) close(fd);
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  EXPECT_EQ(Verified(easy.record, easy.bytes).body, "Score Saved");
+}
+
+// The children of the server's process now.
+int ChildrenOf(pid_t parent) {
+  int count = 0;
+  DIR* proc = opendir("/proc");
+  while (dirent* e = proc ? readdir(proc) : nullptr) {
+    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (name) state ppid ...: the name may hold spaces, so read after its ")".
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    int ppid = 0;
+    char state = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) ++count;
+  }
+  if (proc) closedir(proc);
+  return count;
+}
+
+TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
+  Start({"--replay-checks", "1"});
+  // A replay that takes the check some time: ten minutes of standing still, then a hole.
+  const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
+  ASSERT_EQ(slow.error, "");
+  std::atomic<bool> done = false;
+  std::atomic<int> most = 0;
+  std::thread watcher([&] {
+    while (!done) {
+      most = std::max(most.load(), ChildrenOf(server_->pid()));
+      std::this_thread::sleep_for(milliseconds(2));
+    }
+  });
+  std::atomic<int> saved = 0, busy = 0, other = 0;
+  std::vector<std::thread> players;
+  for (int i = 0; i < 12; ++i) {
+    players.emplace_back([&] {
+      Reply r = Verified(slow.record, slow.bytes);
+      if (r.body == "Score Saved" || r.body == "Score Saved (not in the top 30)") {
+        ++saved;
+      } else if (r.status == 503 && r.body == "server busy: try again") {
+        ++busy;
+      } else {
+        ++other;
+        ADD_FAILURE() << r.raw;
+      }
+    });
+  }
+  for (std::thread& t : players) t.join();
+  done = true;
+  watcher.join();
+  EXPECT_EQ(most, 1);
+  EXPECT_GE(saved, 1);
+  EXPECT_GE(busy, 1);
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(ChildrenOf(server_->pid()), 0);
+  // Meanwhile and afterwards, tables are served.
+  EXPECT_EQ(Table(2).size(), 1u);
+}
+
+// The calls the server makes while it checks replays, traced (strace attached to it) and held
+// against the system-call filter of the service's unit, as tests/install/installed.sh holds
+// those of an installed server's request.
+TEST_F(VerifiedUploads, TheServicesSystemCallFilterAllowsTheChecks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitised server makes the sanitiser's calls, and LeakSanitizer fails traced";
+#endif
+  if (std::system("command -v strace >/dev/null && command -v systemd-analyze >/dev/null") != 0) {
+    GTEST_SKIP() << "strace or systemd-analyze missing";
+  }
+  Start({});
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  const std::string trace = dir_.File("scored.trace");
+  const std::string attach = "strace -f -qq -o " + trace + " -p " + std::to_string(server_->pid());
+  FILE* strace = popen(("exec " + attach + " 2>&1").c_str(), "r");
+  ASSERT_TRUE(strace);
+  // Attached once the server's status names a tracer.
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  auto traced = [&] {
+    std::ifstream status("/proc/" + std::to_string(server_->pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
+    return false;
+  };
+  while (!traced() && Clock::now() < until) std::this_thread::sleep_for(milliseconds(10));
+  if (!traced()) {
+    pclose(strace);
+    GTEST_SKIP() << "strace could not attach to the server";
+  }
+  EXPECT_EQ(Verified(easy.record, easy.bytes).body, "Score Saved");
+  Scores forged = easy.record;
+  forged.Score += 50;
+  EXPECT_EQ(Verified(forged, easy.bytes).status, 403);
+  EXPECT_EQ(Verified(easy.record, easy.bytes.substr(0, 9)).status, 400);
+  server_->Kill(SIGTERM);
+  pclose(strace);
+  const std::string source = VORNIC_SOURCE_DIR;
+  const std::string blocked = dir_.File("blocked");
+  const std::string compare =
+      "bash -c 'source " + source + "/tests/install/syscall_filter.sh && "
+      "comm -23 <(traced_syscalls " + trace + ") <(allowed_syscalls " + source +
+      "/packaging/vornic-scored.service.in)' > " + blocked;
+  ASSERT_EQ(std::system(compare.c_str()), 0);
+  std::ifstream in(blocked);
+  const std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(calls, "") << "calls the unit's filter blocks";
+  std::ifstream traced_calls(trace);
+  const std::string all((std::istreambuf_iterator<char>(traced_calls)), std::istreambuf_iterator<char>());
+  for (const char* call : {"execve(\"/proc/self/exe\"", "prlimit64(", "socketpair(", "wait4("}) {
+    EXPECT_NE(all.find(call), std::string::npos) << call << " not traced";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The parts of a verified upload that need no game: the form and the replay's digits, the
+// verdict line a replay check's child writes, the comparison of what a replay played to with
+// the record it comes with, and the child processes themselves (played here by small shell
+// scripts) held to their limits and their number.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "server/http_head.h"
+#include "server/protocol.h"
+#include "server/replay_check.h"
+
+namespace {
+
+using scored::ReplayChecker;
+using scored::ReplayFacts;
+using Outcome = ReplayChecker::Outcome;
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWeek = 117;
+
+TEST(VerifiedUpload, PostHeadGivesItsBodyLength) {
+  scored::RequestHead h;
+  ASSERT_EQ(scored::ReadHead("POST //quorbit/verify.php HTTP/1.0\nContent-Length: 1234\n\n", &h), 0);
+  EXPECT_EQ(h.method, "POST");
+  EXPECT_EQ(h.path, "//quorbit/verify.php");
+  EXPECT_EQ(h.content_length, 1234u);
+}
+
+TEST(VerifiedUpload, FormFieldsAndReplayDigits) {
+  auto form = scored::ReadVerifiedForm("Week=117&Input=ABCD&Replay=00ff");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->week, "117");
+  EXPECT_EQ(form->input, "ABCD");
+  EXPECT_EQ(form->replay_hex, "00ff");
+  for (const char* bad : {"Week=117&Input=AB", "Week=117&Input=AB&Replay=00&Replay=00", ""}) {
+    EXPECT_FALSE(scored::ReadVerifiedForm(bad)) << bad;
+  }
+  EXPECT_EQ(scored::ReadReplayHex("00fFA17f"), std::string("\x00\xff\xa1\x7f", 4));
+  const std::string largest(2 * scored::kMaxVerifiedReplayBytes, 'A');
+  EXPECT_EQ(scored::ReadReplayHex(largest)->size(), scored::kMaxVerifiedReplayBytes);
+  for (const std::string& bad : {std::string(""), std::string("0"), std::string("0g"),
+                                 std::string("%41"), largest + "AA"}) {
+    EXPECT_FALSE(scored::ReadReplayHex(bad)) << bad.substr(0, 8);
+  }
+}
+
+ReplayFacts Facts() {
+  ReplayFacts f;
+  f.week = kWeek;
+  f.difficulty = 1;
+  f.score = 9650;
+  f.level = 3;
+  f.steps = 4321;
+  f.claimed_score = 9650;
+  f.claimed_level = 3;
+  return f;
+}
+
+TEST(VerifiedUpload, VerdictLinesReadBack) {
+  std::string reason;
+  const ReplayFacts f = Facts();
+  std::optional<ReplayFacts> read = scored::ReadVerdictLine(scored::VerdictLine(f) + "\n", &reason);
+  ASSERT_TRUE(read) << reason;
+  EXPECT_EQ(scored::VerdictLine(*read), scored::VerdictLine(f));
+  EXPECT_EQ(read->steps, 4321);
+  EXPECT_FALSE(scored::ReadVerdictLine(scored::RefusalLine("bad\x01 checksum"), &reason));
+  EXPECT_EQ(reason, "bad? checksum");
+  // A line cut short, stretched or with a wrong word is no verdict.
+  const std::string line = scored::VerdictLine(f);
+  for (const std::string& bad : {line.substr(0, line.size() - 2), line + " 1",
+                                 "played" + line.substr(6, 6) + "X" + line.substr(13), std::string(""),
+                                 std::string("refused "), std::string("played week -1")}) {
+    EXPECT_FALSE(scored::ReadVerdictLine(bad, &reason)) << bad;
+    EXPECT_EQ(reason, "no verdict") << bad;
+  }
+}
+
+TEST(VerifiedUpload, ARecordIsProvenOnlyByExactlyItsGame) {
+  Scores record;
+  record.Score = 9650;
+  record.GameMode = 1;
+  EXPECT_EQ(scored::Disproof(Facts(), record, kWeek), "");
+  const struct {
+    const char* what;
+    void (*change)(ReplayFacts&, Scores&);
+    const char* reason;
+  } cases[] = {
+      {"another week", [](ReplayFacts& f, Scores&) { f.week = 118; }, "the replay is of week 118, not 117"},
+      {"claims more than it plays",
+       [](ReplayFacts& f, Scores&) { f.claimed_score = 20000; },
+       "the replay claims 20000 at level 3 but plays to 9650 at level 3"},
+      {"claims another level", [](ReplayFacts& f, Scores&) { f.claimed_level = 4; },
+       "the replay claims 9650 at level 4 but plays to 9650 at level 3"},
+      {"a forged score", [](ReplayFacts&, Scores& r) { r.Score = 19650; },
+       "the record says 19650, the replay plays to 9650"},
+      {"another difficulty", [](ReplayFacts&, Scores& r) { r.GameMode = 2; },
+       "the record's difficulty is 2, the replay's 1"},
+      {"another ending", [](ReplayFacts&, Scores& r) { r.Quit = 1; },
+       "the record says the game ended in a hole or by Quit, the replay's did not"},
+      {"the other ending", [](ReplayFacts& f, Scores&) { f.quit = 1; },
+       "the record says the game ended with no lives left, the replay's did not"},
+      {"badges", [](ReplayFacts&, Scores& r) { r.Badges = 4; },
+       "the record holds badges, which no game earns"},
+      {"a per-level value", [](ReplayFacts&, Scores& r) { r.Best[30] = 1; },
+       "the record holds per-level values, which no game writes"},
+  };
+  for (const auto& c : cases) {
+    ReplayFacts f = Facts();
+    Scores r = record;
+    c.change(f, r);
+    EXPECT_EQ(scored::Disproof(f, r, kWeek), c.reason) << c.what;
+  }
+}
+
+// A replay check whose child is the shell script `script`.
+ReplayChecker::Verdict CheckWith(const std::string& script, const std::string& replay,
+                                 scored::ReplayLimits limits = {}) {
+  ReplayChecker checker({"/bin/sh", "-c", script}, limits);
+  return checker.Check(replay);
+}
+
+TEST(VerifiedUpload, TheChildGetsTheBytesAndItsVerdictComesBack) {
+  const std::string played = scored::VerdictLine(Facts());
+  ReplayChecker::Verdict v = CheckWith("cat >/dev/null; echo '" + played + "'", "replay bytes");
+  ASSERT_EQ(v.outcome, Outcome::kPlayed) << v.reason;
+  EXPECT_EQ(scored::VerdictLine(v.facts), played);
+
+  // The whole replay reaches the child, whatever its size.
+  const std::string large(scored::kMaxVerifiedReplayBytes, 'x');
+  v = CheckWith("echo \"refused $(wc -c | tr -d ' ') bytes\"", large);
+  EXPECT_EQ(v.outcome, Outcome::kRefused);
+  EXPECT_EQ(v.reason, std::to_string(large.size()) + " bytes");
+  // A child that refuses before reading all is heard, and the parent is not stopped by it.
+  v = CheckWith("echo 'refused at once'", large);
+  EXPECT_EQ(v.outcome, Outcome::kRefused);
+  EXPECT_EQ(v.reason, "at once");
+}
+
+TEST(VerifiedUpload, ChildrenThatFailOrOverrunAreStopped) {
+  scored::ReplayLimits limits;
+  limits.cpu_seconds = 1;
+  limits.wall = milliseconds(3000);
+  const struct {
+    const char* script;
+    Outcome outcome;
+    const char* reason;
+  } cases[] = {
+      {"cat >/dev/null; exit 3", Outcome::kFailed, "the replay check said nothing (exit status 3)"},
+      {"echo 'played week 117'", Outcome::kFailed, "the replay check said nothing (exit status 0)"},
+      {"echo 'refused one'; echo 'refused two'", Outcome::kFailed,
+       "the replay check said nothing (exit status 0)"},
+      {"kill -SEGV $$", Outcome::kFailed, "the replay check ended by SIGSEGV"},
+      {"exec sleep 30", Outcome::kFailed, "the replay check took more than 3 s"},
+      {"echo 'refused late' & exec sleep 30", Outcome::kFailed, "the replay check took more than 3 s"},
+  };
+  for (const auto& c : cases) {
+    const auto start = Clock::now();
+    ReplayChecker::Verdict v = CheckWith(c.script, "bytes", limits);
+    EXPECT_EQ(v.outcome, c.outcome) << c.script;
+    EXPECT_EQ(v.reason, c.reason) << c.script;
+    EXPECT_LT(Clock::now() - start, limits.wall + milliseconds(1000)) << c.script;
+  }
+  // Its CPU time, however slowly it gets it on a busy machine.
+  limits.wall = milliseconds(30000);
+  const ReplayChecker::Verdict spinning = CheckWith("while :; do :; done", "bytes", limits);
+  EXPECT_EQ(spinning.outcome, Outcome::kRefused);
+  EXPECT_EQ(spinning.reason, "replaying it takes more than 1 s of CPU time");
+  ReplayChecker missing({"/nonexistent/checker"}, limits);
+  EXPECT_EQ(missing.Check("x").reason, "can't start the replay check: No such file or directory");
+}
+
+TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
+  scored::ReplayLimits limits;
+  limits.concurrent = 2;
+  limits.waiting = 1;
+  limits.wait = milliseconds(3000);
+  ReplayChecker checker({"/bin/sh", "-c", "cat >/dev/null; sleep 0.4; echo 'refused slow'"}, limits);
+  std::atomic<int> busy = 0, checked = 0, most = 0;
+  std::atomic<bool> done = false;
+  std::thread watcher([&] {
+    while (!done) {
+      most = std::max(most.load(), checker.Running());
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+  });
+  std::vector<std::thread> uploads;
+  for (int i = 0; i < 5; ++i) {
+    uploads.emplace_back([&] {
+      const ReplayChecker::Verdict v = checker.Check("x");
+      ++(v.outcome == Outcome::kBusy ? busy : checked);
+    });
+  }
+  for (std::thread& t : uploads) t.join();
+  done = true;
+  watcher.join();
+  // Two run, one waits its turn, two find no room.
+  EXPECT_EQ(checked, 3);
+  EXPECT_EQ(busy, 2);
+  EXPECT_EQ(most, 2);
+  EXPECT_EQ(checker.Running(), 0);
+
+  // A wait that runs out is busy too.
+  limits.concurrent = 1;
+  limits.wait = milliseconds(100);
+  ReplayChecker short_wait({"/bin/sh", "-c", "sleep 1; echo 'refused slow'"}, limits);
+  std::thread first([&] { short_wait.Check("x"); });
+  while (short_wait.Running() == 0) std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_EQ(short_wait.Check("x").outcome, Outcome::kBusy);
+  first.join();
+}
+
+}  // namespace
