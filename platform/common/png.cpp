@@ -129,14 +129,16 @@ bool EncodeInto(png_structp png, png_infop info, const Pixmap& pixels, int compr
 // so every chunk must fit in what the file holds; one that does not means the file was cut.
 bool ChunksFitInFile(const uint8_t* data, size_t size) {
   size_t pos = 8;  // past the signature
-  while (size - pos >= 12) {  // length, type, CRC
+  // libpng reads a chunk's length and type (8 bytes) and then takes the length, so once those
+  // are there, the data and CRC must be too.
+  while (size - pos >= 8) {
     const uint32_t length = uint32_t{data[pos]} << 24 | uint32_t{data[pos + 1]} << 16 |
                             uint32_t{data[pos + 2]} << 8 | data[pos + 3];
-    if (length > size - pos - 12) return false;
+    if (size - pos < 12 || length > size - pos - 12) return false;
     if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
     pos += 12 + size_t{length};
   }
-  return true;  // a file ending early is libpng's to report
+  return true;  // a file ending inside a chunk's length or type is libpng's to report
 }
 
 }  // namespace
