@@ -1,6 +1,8 @@
 // The score server's command line.
 #include "server/options.h"
 
+#include <algorithm>
+
 #include "server/protocol.h"
 
 namespace scored {
@@ -8,6 +10,7 @@ namespace scored {
 std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::string* error) {
   Options o;
   bool have_port = false;
+  bool have_checks = false;  // --replay-checks given
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -54,6 +57,7 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
     } else if (a == "--replay-checks") {
       if (!number(1, 64)) return std::nullopt;
       o.server.replays.concurrent = static_cast<int>(n);
+      have_checks = true;
     } else if (a == "--threads") {
       if (!number(1, 256)) return std::nullopt;
       o.server.threads = static_cast<int>(n);
@@ -67,7 +71,11 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
     return std::nullopt;
   }
   // Each replay check holds a worker until its child is done: some must stay for the rest.
-  if (o.server.replays.concurrent >= o.server.threads) {
+  // The default gives way to a small --threads; only a server of one worker lends it out.
+  if (!have_checks) {
+    o.server.replays.concurrent =
+        std::clamp(o.server.threads - 1, 1, o.server.replays.concurrent);
+  } else if (o.server.replays.concurrent >= o.server.threads) {
     *error = "--replay-checks must be below --threads";
     return std::nullopt;
   }

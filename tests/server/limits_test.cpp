@@ -132,6 +132,12 @@ TEST(ServerOptions, CommandLine) {
   ASSERT_TRUE(verified) << error;
   EXPECT_TRUE(verified->server.verified_only);
   EXPECT_EQ(verified->server.replays.concurrent, 3);
+  // The default number of checks gives way to a small --threads, which stays valid.
+  for (const auto& [threads, checks] : {std::pair{"1", 1}, {"2", 1}, {"3", 2}}) {
+    auto few = scored::ReadOptions({"--db", "s.db", "--port", "0", "--threads", threads}, &error);
+    ASSERT_TRUE(few) << error;
+    EXPECT_EQ(few->server.replays.concurrent, checks) << threads;
+  }
   EXPECT_TRUE(scored::ReadOptions({"--help"}, &error)->help);
   const std::vector<std::vector<std::string>> bad = {
       {},
