@@ -261,6 +261,7 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
     }
   }
   if (draw) {
+    ScoreTables.rows_top = p.top;
     ScoreTables.watchable = nullptr;
     ScoreTables.watch_w = 0;
   }

@@ -18,6 +18,7 @@ struct ScoreTableState {
   std::list<ore> scoreget;  // live pop-ups
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
   int roof = 0;             // the highest the ranked rows may reach; 0: their own place
+  int rows_top = 0;         // where the last drawn table's first row began; 0: none drawn
   // Scroll of the time line and the record held with the left button (n for the local
   // table's nth, 1000 + n for the online table's).
   int fscroll = 0;

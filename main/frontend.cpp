@@ -168,8 +168,7 @@ void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
     DrawHiscoreTab(sideleft, sidewide);
   } else if (t.sidetab == 1) {
     SetAim(0, 1, 0.2f);
-    Heading(centre, "Online");
-    OnlineTab(sideleft, sidewide);
+    OnlineTab(sideleft, sidewide, kHeadingTop);
   }
   OnlineHousekeeping(sideleft, sidewide, t.sidetab);
   if (t.sidetab == 2) {

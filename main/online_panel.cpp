@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "functions/account.h"
 #include "functions/assets.h"
@@ -37,6 +39,7 @@ namespace {
 
 constexpr size_t kMinAccountLength = 4;
 constexpr int kFieldWidth = 200, kFieldHeight = 30;
+constexpr int kRefreshTop = 120;  // "Refresh Scores" where the window leaves room
 enum Focus { kNoField = 0, kNameField = 1, kPassField = 2 };
 
 bool HeldLeft() {
@@ -68,6 +71,17 @@ std::string PanelLine(std::string line, int width) {
   if (gfx.TextWidth(line) <= width) return line;
   while (!line.empty() && gfx.TextWidth(line + "..") > width) line.pop_back();
   return line + "..";
+}
+
+// `text` over at most two lines of `width`, broken between words; the second cut with "..".
+std::vector<std::string> PanelLines(const std::string& text, int width) {
+  auto& gfx = platform::Gfx();
+  if (gfx.TextWidth(text) <= width) return {text};
+  size_t cut = text.rfind(' ');
+  while (cut != std::string::npos && cut > 0 && gfx.TextWidth(text.substr(0, cut)) > width)
+    cut = text.rfind(' ', cut - 1);
+  if (cut == std::string::npos || cut == 0) return {PanelLine(text, width)};
+  return {text.substr(0, cut), PanelLine(text.substr(cut + 1), width)};
 }
 
 // Sends `r` with the replay of its game when it has one, for the server to verify; a server
@@ -120,22 +134,56 @@ void LogIn() {
   Trace("Login, server's reply: " + reply);
 }
 
-void LoggedInView(int sideleft, int sidewide) {
+// The heading, "Refresh Scores", a refused upload's notice and the message of the day, above
+// the table's rows (`floor`). A small window loads the fonts large against the rows' room:
+// there the heading and "Refresh Scores" shrink so the notice's line still fits, the notice
+// takes a second line only where there is room, and the message keeps the lines that fit.
+void LoggedInView(int sideleft, int sidewide, int top) {
+  auto& g = platform::Gfx();
+  const int centre = sideleft + sidewide / 2;
+  const int floor = ScoreTables.rows_top > 0 ? ScoreTables.rows_top : Display.JScrh;
+  UseFont(kFaceMain, kStep18);
+  const int line = g.TextHeight("Ag");
+  UseFont(kFaceMain, kStep32);
+  const int refresh_h = g.TextHeight("Refresh Scores");
+  UseFont(kFaceMain, kStep64);
+  const int heading_h = g.TextHeight("Online");
+  const float scale = heading_h + refresh_h <= 0
+                          ? 1.0f
+                          : std::clamp(static_cast<float>(floor - top - line) /
+                                           static_cast<float>(heading_h + refresh_h),
+                                       0.5f, 1.0f);
+  SetCol(255, 255, 255);
+  ScaledText(centre, top, "Online", scale, 1, 0);
+  const int below = top + ScaledHeight("Online", scale);
+  // Where there is room, "Refresh Scores" keeps its place of the larger windows.
+  const int refresh = scale < 1 ? below : std::max(kRefreshTop, below);
   UseFont(kFaceMain, kStep32);
   SetCol(255, 255, 255);
-  if (Mousein(sideleft, 120, sidewide, 50)) {
+  const int click_h = std::max(ScaledHeight("Refresh Scores", scale), static_cast<int>(50 * scale));
+  if (Mousein(sideleft, refresh, sidewide, click_h)) {
     SetCol(0, 255, 255);
     if (HeldLeft() && OnlinePanel.GetThis == 0) OnlinePanel.GetThis = 1;
   }
-  Text(sideleft + sidewide / 2, 120, "Refresh Scores", 1, 0);
+  ScaledText(centre, refresh, "Refresh Scores", scale, 1, 0);
+  const int first = refresh + ScaledHeight("Refresh Scores", scale);
+  SetSize(1);
   UseFont(kFaceMain, kStep18);
+  const auto fits = [&](int n) { return first + line * (n + 1) <= floor; };
+  const int wide = sidewide - 20;
+  int n = 0;
+  SetCol(255, 110, 110);
   if (!OnlinePanel.notice.empty()) {
-    SetCol(255, 110, 110);
-    Text(sideleft + 10, 150, PanelLine(OnlinePanel.notice, sidewide - 20));
+    const std::vector<std::string> lines = fits(1) ? PanelLines(OnlinePanel.notice, wide)
+                                                   : std::vector{PanelLine(OnlinePanel.notice, wide)};
+    for (const std::string& part : lines) Text(sideleft + 10, first + line * n++, part);
+  } else {
+    ++n;  // the message of the day stays where it is when a notice comes and goes
   }
   SetCol(180, 180, 180);
-  for (int n = 1; n <= OnlinePanel.motds; ++n)
-    if (!OnlinePanel.MOTD[n].empty()) Text(sideleft + 10, 150 + 20 * n, OnlinePanel.MOTD[n]);
+  for (int m = 1; m <= OnlinePanel.motds && fits(n); ++m, ++n)
+    if (!OnlinePanel.MOTD[m].empty())
+      Text(sideleft + 10, first + line * n, PanelLine(OnlinePanel.MOTD[m], wide));
 }
 
 void HelpText(int sideleft, int y0) {
@@ -275,10 +323,15 @@ void FetchTable() {
 
 }  // namespace
 
-void OnlineTab(int sideleft, int sidewide) {
+void OnlineTab(int sideleft, int sidewide, int top) {
   auto& p = OnlinePanel;
-  if (p.loggedin == 1) LoggedInView(sideleft, sidewide);
-  if (p.loggedin == 0) LoginForm(sideleft);
+  if (p.loggedin == 1) LoggedInView(sideleft, sidewide, top);
+  if (p.loggedin == 0) {
+    UseFont(kFaceMain, kStep64);
+    SetCol(255, 255, 255);
+    Text(sideleft + sidewide / 2, top, "Online", 1, 0);
+    LoginForm(sideleft);
+  }
   if (p.GetThis == 2) FetchTable();
   if (p.GetThis == 3 && !platform::In().MouseDown(platform::kMouseLeft)) {
     p.GetThis = 0;

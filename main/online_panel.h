@@ -26,8 +26,8 @@ extern OnlinePanelState OnlinePanel;
 // A text field of the login form has the keyboard: the title's keys are the field's.
 bool TextFieldHasKeyboard();
 
-// The content of the Online tab, once per frame while it is shown (under its heading).
-void OnlineTab(int sideleft, int sidewide);
+// The Online tab, once per frame while it is shown, its heading's top at `top`.
+void OnlineTab(int sideleft, int sidewide, int top);
 
 // What runs every frame whatever the tab, after the tab content: the online table while
 // logged in (drawn when `sidetab` is the Online tab), and a requested refresh dropping the

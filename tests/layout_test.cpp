@@ -15,9 +15,11 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/scores.h"
+#include "functions/setup_file.h"
 #include "game/level.h"
 #include "game/play.h"
 #include "game/play_draw.h"
+#include "main/online_panel.h"
 #include "main/shell.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -240,6 +242,56 @@ TEST_P(Layout, TitleTabsOptionsAndCommentsFitTheirPanels) {
   ASSERT_EQ(stack.size(), 2u);
   ExpectInside(stack, 0, 0, W, H, at + " comments");
   ExpectApart(stack, at + " comments");
+}
+
+// The Online tab of a logged-in player with a full table, a refused upload's long reply and
+// the longest message of the day a server may send: the reply wraps, and the message gives
+// up the lines the table needs, so nothing overlaps.
+TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
+  MakeGameTree(true);
+  WriteSetup();
+  auto& in = *hl.input;
+  auto& g = *hl.graphics;
+  int mark = -1;
+  std::vector<Box> online;
+  g.on_flip = [&](int f) {
+    if (mark < 0 && Shows("Hit [Tab] for settings")) {
+      mark = f;
+      SetScoreServer("127.0.0.1:9");
+      OnlinePanel.loggedin = 1;
+      OnlinePanel.notice =
+          "Upload refused: score not proven: the record says 4450, the replay plays to 4400";
+      OnlinePanel.motds = 19;
+      for (int n = 1; n <= 19; ++n) OnlinePanel.MOTD[n] = "Message of the day, line " + std::to_string(n);
+      for (int n = 1; n <= 30; ++n) {
+        auto r = std::make_shared<Scores>();
+        r->Name = "Online " + std::to_string(n);
+        r->Score = 100 * n;
+        r->Timestamp = 1000000 + n;
+        r->GameMode = -1;
+        Scoreboard.AltScores.push_back(r);
+      }
+      in.TapAt(f + 1, vk::Digit2, 3);
+    } else if (mark >= 0 && f == mark + 40) {
+      online = TextBoxes(g.LastFrame());
+      in.CloseAt(f + 1);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(online.empty());
+
+  const Size s = GetParam();
+  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+  const float sidewide = s.w < 900 ? 415.0f : 335.0f;
+  const float sideleft = W - (sidewide + 5);
+  const std::vector<Box> panel = Within(online, sideleft, W, H);
+  ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, Name(s) + " online tab");
+  ExpectApart(panel, Name(s) + " online tab");
+  EXPECT_TRUE(Has(panel, "Refresh Scores"));
+  EXPECT_TRUE(std::any_of(panel.begin(), panel.end(), [](const Box& b) {
+    return b.text.rfind("Upload refused: score not proven", 0) == 0;
+  }));
+  EXPECT_TRUE(Has(panel, "Online 30"));
 }
 
 // The play screen's texts over a field of tiles: each has a plate under it, none covers the

@@ -64,7 +64,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
       CleanAccount();
-      OnlineTab(kLeft, kWide);
+      OnlineTab(kLeft, kWide, 50);
       OnlineHousekeeping(kLeft, kWide, 1);
       platform::Gfx().Flip(0);
     }
@@ -428,7 +428,8 @@ TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
       {"HTTP/1.1 400 Bad Request\r\n\r\nbad score", "Upload refused: bad score"},
       {"HTTP/1.1 403 Forbidden\r\n\r\nWRONG PASSWORD", "Upload refused: WRONG PASSWORD"},
       {"HTTP/1.1 500 Internal\r\n\r\n", "Upload refused: HTTP 500"},
-      {"HTTP/1.1 400 Bad Request\r\n\r\n" + long_reply, "Upload refused: bad score: xxx"},
+      // Too long for one line: broken after the last word that fits, the rest cut.
+      {"HTTP/1.1 400 Bad Request\r\n\r\n" + long_reply, "Upload refused: bad score:"},
   };
   for (const Case& c : cases) {
     FreshCase();
