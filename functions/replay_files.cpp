@@ -7,6 +7,14 @@
 
 namespace {
 LastReplay last;
+// The last record HasReplay answered for, and its answer: the score table asks every frame
+// for the record in its box. Kept until a replay is written or deleted.
+struct Known {
+  Scores record;
+  bool has = false;
+  bool valid = false;
+};
+Known known;
 
 bool SameRecord(const Scores& a, const Scores& b) {
   return a.Timestamp == b.Timestamp && a.GameMode == b.GameMode && a.Score == b.Score;
@@ -25,6 +33,7 @@ std::string ReplayPath(const Scores& record) {
 
 bool SaveReplay(const ScoreRef& record, std::string_view bytes) {
   last = LastReplay{record, std::string(bytes)};
+  known = Known{};
   const std::string folder = GameWritePath(ReplayFolder());
   if (platform::FileType(folder) != 2 && !platform::CreateDir(folder)) {
     Debug("Replay not kept: the folder " + folder + " cannot be made");
@@ -46,11 +55,15 @@ std::optional<std::string> ReplayOf(const Scores& record) {
 }
 
 bool HasReplay(const Scores& record) {
-  return record.GameMode >= 0 && platform::FileType(ReplayPath(record)) == 1;
+  if (!known.valid || !SameRecord(known.record, record)) {
+    known = Known{record, record.GameMode >= 0 && platform::FileType(ReplayPath(record)) == 1, true};
+  }
+  return known.has;
 }
 
 void ForgetReplay(const Scores& record) {
   if (record.GameMode < 0) return;
+  known = Known{};
   if (platform::FileType(ReplayPath(record)) == 1) platform::DeleteFile(ReplayPath(record));
 }
 
@@ -60,4 +73,5 @@ const LastReplay& LastGameReplayBytes() {
 
 void ResetReplayFiles() {
   last = LastReplay{};
+  known = Known{};
 }
