@@ -110,12 +110,12 @@ class Connections::Loop {
     if (!limits_.trusted_proxy.empty()) proxy_ = ExactAddress(limits_.trusted_proxy).value_or("");
     epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    Watch(wake_fd_, &wake_mark_);
+    if (epoll_fd_ >= 0 && wake_fd_ >= 0) Watch(wake_fd_, &wake_mark_);
   }
   ~Loop() {
     if (listen_fd_ >= 0) close(listen_fd_);
-    close(wake_fd_);
-    close(epoll_fd_);
+    if (wake_fd_ >= 0) close(wake_fd_);
+    if (epoll_fd_ >= 0) close(epoll_fd_);
   }
 
   int Bind(const std::string& address, int port) {
@@ -479,6 +479,10 @@ class Connections::Loop {
   }
 
   void Close(Conn* c) {
+    // A replay check's child holds a copy of every socket until it starts its program, and
+    // epoll forgets a socket only once every copy is closed: taken off first, the socket
+    // can't bring an event of this connection after it is gone.
+    SetEvents(c, 0);
     close(c->fd);
     if (c->counted) {
       auto it = per_address_.find(c->address);

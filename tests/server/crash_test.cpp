@@ -2,10 +2,12 @@
 // of uploads from several clients, restarted on the same database, and every upload it had
 // answered "Score Saved" must be in its table unless 30 better ones have pushed it out. The
 // scores rise with every upload, so the last ones acknowledged before the kill, those most at
-// risk, are the ones the table must hold.
+// risk, are the ones the table must hold. And a flood of verified uploads, each checked in a
+// child process, leaves the server answering.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +18,7 @@
 
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
+#include "server/testkit/true_replays.h"
 #include "temp_dir.h"
 
 namespace {
@@ -80,6 +83,60 @@ TEST(ServerCrash, AcknowledgedScoresSurviveKill9) {
         << "upload " << n << " was acknowledged but is gone";
   }
   EXPECT_EQ(GameGet(server->port(), LoginGet(kWeek, "Anna_B", "pass word")).status, 200);
+}
+
+// Each replay check's child holds a copy of the server's descriptors until it runs the check,
+// so a socket the server closes meanwhile is not closed yet for epoll: its events must not
+// reach a connection that is gone (they did, and the server died of SIGSEGV within seconds).
+// Four players on four addresses, 8 connections each, post back to back under the default
+// limits, half of them records that claim 50 more than their replays play to.
+TEST(ServerCrash, AFloodOfVerifiedUploadsLeavesTheServerAnswering) {
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  Scores claims_more = easy.record;
+  claims_more.Score += 50;
+  server_test::TempDir dir;
+  std::string error;
+  auto server = ServerProcess::Start(dir.File("scores.db"), {}, &error);
+  ASSERT_TRUE(server) << error;
+  constexpr int kPlayers = 4, kConnections = 8;
+  auto address = [](int player) { return "127.0.5." + std::to_string(player + 1); };
+  auto name = [](int player) { return "Flood_" + std::to_string(player); };
+  for (int p = 0; p < kPlayers; ++p) {
+    ASSERT_EQ(GameGet(server->port(), LoginGet(kWeek, name(p), "pass word"), address(p).c_str())
+                  .status,
+              200);
+  }
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> answered{0}, unanswered{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kPlayers * kConnections; ++c) {
+    clients.emplace_back([&, c] {
+      const int p = c % kPlayers;
+      const std::string from = address(p);
+      for (int i = 0; !stop; ++i) {
+        const Scores& record = (c + i) % 2 ? claims_more : easy.record;
+        Reply reply = GamePost(server->port(), kVerifiedPage,
+                               VerifiedForm(kWeek, name(p), "pass word", record, easy.bytes),
+                               from.c_str());
+        ++(reply.status ? answered : unanswered);
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  stop = true;
+  for (std::thread& t : clients) t.join();
+
+  int status = 0;
+  ASSERT_EQ(waitpid(server->pid(), &status, WNOHANG), 0)
+      << "the server ended" << (WIFSIGNALED(status) ? " by signal " : " with status ")
+      << (WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+  EXPECT_GT(answered, 100);
+  EXPECT_EQ(unanswered, 0);
+  Reply table = GameGet(server->port(), TableGet(kWeek, 0), "127.0.5.9");
+  EXPECT_EQ(table.status, 200);
+  EXPECT_NE(table.body.find("|Flood_"), std::string::npos) << table.body;
 }
 
 }  // namespace
