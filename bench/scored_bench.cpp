@@ -10,7 +10,8 @@
 // `scored_bench attacks [SECONDS]`: the server with its default limits under each attack in
 // turn for SECONDS (default 10), from the loopback addresses, while a well-behaved player on
 // another address fetches a table every 100 ms with a 3 s time-out, as the game does. Prints
-// the player's failures and latencies for each attack.
+// the player's failures and latencies for each attack, and for some what else the attack cost:
+// a player's slow uploads, the server's memory, the attack's own replies.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -28,6 +29,7 @@
 #include "server/testkit/game_client.h"
 #include "server/testkit/postgres_cluster.h"
 #include "server/testkit/server_process.h"
+#include "server/testkit/true_replays.h"
 
 namespace {
 
@@ -117,12 +119,33 @@ int Attacks(const std::string& dir, int seconds) {
     return running;
   };
   probe("no attack", [] { return 0; });
+  {
+    // The server's resident memory, its most while the heads are held; first, while the
+    // server holds only what it holds at start.
+    const long before = server->ResidentKiB();
+    std::atomic<bool> stop{false};
+    std::atomic<long> most{before};
+    std::thread watch;
+    probe("512 sockets from 64 addresses, heads claiming 160 KiB", [&] {
+      auto heads = std::make_unique<SlowSockets>(port, 512, 64, Slow::kBody,
+                                                 std::chrono::milliseconds(2000));
+      watch = std::thread([&] {
+        for (; !stop; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+          most = std::max(most.load(), server->ResidentKiB());
+        }
+      });
+      return heads;
+    });
+    stop = true;
+    watch.join();
+    std::printf("%-58s server resident %ld KiB before, %ld KiB at most\n", "", before, most.load());
+  }
   probe("16 sockets from 2 addresses, a byte a second each",
-        [&] { return std::make_unique<SlowSockets>(port, 16, 2, true); });
+        [&] { return std::make_unique<SlowSockets>(port, 16, 2, Slow::kHead); });
   probe("1,000 sockets from 64 addresses, a byte a second each",
-        [&] { return std::make_unique<SlowSockets>(port, 1000, 64, true); });
+        [&] { return std::make_unique<SlowSockets>(port, 1000, 64, Slow::kHead); });
   probe("1,000 silent sockets from 64 addresses",
-        [&] { return std::make_unique<SlowSockets>(port, 1000, 64, false); });
+        [&] { return std::make_unique<SlowSockets>(port, 1000, 64, Slow::kSilent); });
   {
     std::unique_ptr<ConnectFlood> flood;
     probe("connect-and-reset, 20,000 a second asked, 64 addresses", [&] {
@@ -144,6 +167,54 @@ int Attacks(const std::string& dir, int seconds) {
     });
     std::vector<int> replies = flood->Stop();
     std::printf("%-58s replies: %d 4xx, %d 5xx, %d none\n", "", replies[4], replies[5], replies[0]);
+  }
+  {
+    // A player on a slow line sends an upload over 1.5 s meanwhile: read whole, it is refused
+    // as no upload (400); a 503 means its body lost its place.
+    std::atomic<bool> stop{false};
+    std::atomic<int> read{0}, lost{0};
+    std::thread player;
+    probe("64 sockets from 8 addresses sending bodies, a byte a second", [&] {
+      auto bodies = std::make_unique<SlowSockets>(port, 64, 8, Slow::kBody);
+      player = std::thread([&] {
+        while (!stop) {
+          ++(SlowUpload(port, "127.0.0.4", 3000, 4, std::chrono::milliseconds(500)) == 400 ? read
+                                                                                            : lost);
+        }
+      });
+      return bodies;
+    });
+    stop = true;
+    player.join();
+    std::printf("%-58s a player's uploads sent over 1.5 s: %d read, %d lost\n", "", read.load(),
+                lost.load());
+  }
+  {
+    // The replay checks' children hold copies of the server's sockets: the server must
+    // survive sockets closed meanwhile, and answer all.
+    const TrueGame game = EasyGameOfTwoLevels();
+    Scores claims_more = game.record;
+    claims_more.Score += 50;
+    std::unique_ptr<RequestFlood> flood;
+    probe("verified uploads, 4 addresses x 8 clients, half disproven", [&] {
+      for (int a = 0; a < 4; ++a) {
+        GameGet(port, LoginGet(kWeek, "Proof_" + std::to_string(a), kPassword),
+                LoopbackAddress(3, a).c_str());
+      }
+      flood = std::make_unique<RequestFlood>(
+          port,
+          RequestFlood::Send([&](int port, long i, int a, const std::string& source) {
+            return GamePost(port, kVerifiedPage,
+                            VerifiedForm(kWeek, "Proof_" + std::to_string(a), kPassword,
+                                         i % 2 ? claims_more : game.record, game.bytes),
+                            source.c_str(), 5000);
+          }),
+          4, 8);
+      return 0;
+    });
+    const std::vector<int> replies = flood->Stop();
+    std::printf("%-58s replies: %d 2xx, %d 4xx, %d 5xx, %d none\n", "", replies[2], replies[4],
+                replies[5], replies[0]);
   }
   std::string ranges = "bytes=0-0";
   for (int i = 0; i < 500; ++i) ranges += ",0-1";

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <iostream>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -38,6 +39,16 @@ constexpr int kListenQueue = 4096;
 constexpr int kEventBatch = 256;
 
 const char kBusy[] = "server busy";
+
+// A body's room grows as its bytes come, from the head's room up to its length: a head that
+// only claims a large body costs no more than what it sent.
+constexpr size_t kFirstRoom = kMaxHeadBytes + 1;
+
+// Wipes `text` and gives its storage back.
+void Release(std::string& text) {
+  Wipe(text);
+  std::string().swap(text);
+}
 
 }  // namespace
 
@@ -176,7 +187,9 @@ class Connections::Loop {
   struct Conn {
     int fd = -1;
     std::string address;
+    std::string client;  // the address the limits count, once the head is read (see ClientKey)
     bool counted = false;  // in per_address_
+    bool body_counted = false;  // in bodies_per_client_
     bool from_proxy = false;  // from the trusted proxy: its requests name their client
     Phase phase = Phase::kHead;
     ConnList* list = nullptr;
@@ -187,6 +200,7 @@ class Connections::Loop {
     size_t got = 0;       // the bytes of `in` received so far
     size_t scan = 0;      // where HeadEnd continues
     size_t head_end = 0;  // the head's length, once it is whole
+    size_t whole = 0;     // the head's and the body's length, once the head is read
     std::string out;      // the reply
     size_t sent = 0;
     size_t drained = 0;
@@ -220,6 +234,7 @@ class Connections::Loop {
   }
 
   void MoveTo(Conn* c, ConnList& to, Phase phase, milliseconds time) {
+    if (phase != Phase::kBody) LeaveBody(c);
     to.splice(to.end(), *c->list, c->self);
     c->list = &to;
     c->phase = phase;
@@ -351,7 +366,7 @@ class Connections::Loop {
       // Read straight into the head's own storage: no copy of the input is left elsewhere.
       // Being this large, the storage is never the string's inline buffer, so views into it
       // survive moves.
-      c->in.resize(kMaxHeadBytes + 1);
+      c->in.resize(kFirstRoom);
     }
     while (true) {
       ssize_t n = recv(c->fd, c->in.data() + c->got, c->in.size() - c->got, 0);
@@ -380,26 +395,60 @@ class Connections::Loop {
                                          : "bad request";
       return Refuse(c, status, text);
     }
-    c->head_end = end;
-    const size_t whole = end + fields.content_length;
-    if (c->got >= whole) {
-      c->in.resize(whole);  // what follows is dropped (a GET has no body)
-      return Dispatch(c);
+    // Which line is the proxy's can't be told: a client could have placed its own after it.
+    if (c->from_proxy && fields.forwarded_for_lines > 1) {
+      return Refuse(c, 400, "more than one X-Forwarded-For line");
     }
-    if (bodies_.size() >= limits_.bodies) Refuse(&bodies_.front(), 503, kBusy);
-    // Room for the body, with what came so far moved in; the old storage, which may hold the
-    // start of the scrambled input, is wiped rather than left to a reallocation.
-    std::string room(whole, '\0');
-    std::memcpy(room.data(), c->in.data(), c->got);
-    Wipe(c->in);
-    c->in = std::move(room);
+    c->client = ClientKey(*c, fields);
+    c->head_end = end;
+    c->whole = end + fields.content_length;
+    if (c->got >= c->whole) return Dispatch(c);
+    // A client at its cap is refused rather than taking the place of anyone else's body.
+    int& held = bodies_per_client_[c->client];
+    if (limits_.bodies_per_client > 0 && held >= limits_.bodies_per_client) {
+      return Refuse(c, 503, kBusy);
+    }
+    ++held;
+    c->body_counted = true;
+    if (bodies_.size() >= limits_.bodies) Refuse(BodyToEvict(), 503, kBusy);
     MoveTo(c, bodies_, Phase::kBody, limits_.body_time);
     ReadBody(c);
   }
 
+  // When every place for a body is taken: the body coming slowest, in bytes a second since
+  // its head (counted over one second at least, so that a body just begun is not the first
+  // to go): a client must send faster than the others to keep its place, and a trickle of a
+  // few bytes holds none against a player on a slow line.
+  Conn* BodyToEvict() {
+    const Clock::time_point now = Clock::now();
+    Conn* pick = nullptr;
+    double slowest = 0;
+    for (Conn& b : bodies_) {
+      const double seconds = std::max(
+          1.0, std::chrono::duration<double>(now - (b.deadline - limits_.body_time)).count());
+      const double rate = static_cast<double>(b.got - b.head_end) / seconds;
+      if (!pick || rate < slowest) {
+        pick = &b;
+        slowest = rate;
+      }
+    }
+    return pick;
+  }
+
+  // Doubles the room for the body, at most to its length. The old storage, which may hold
+  // the start of the scrambled input, is wiped rather than left to a reallocation.
+  void Grow(Conn* c) {
+    std::string room(std::min(c->whole, 2 * c->in.size()), '\0');
+    std::memcpy(room.data(), c->in.data(), c->got);
+    Wipe(c->in);
+    c->in = std::move(room);
+  }
+
   void ReadBody(Conn* c) {
-    while (c->got < c->in.size()) {
-      ssize_t n = recv(c->fd, c->in.data() + c->got, c->in.size() - c->got, 0);
+    while (c->got < c->whole) {
+      if (c->got == c->in.size()) Grow(c);
+      const size_t room = std::min(c->in.size(), c->whole) - c->got;
+      ssize_t n = recv(c->fd, c->in.data() + c->got, room, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno == EAGAIN) return;
       if (n <= 0) return Close(c);  // gone before its body was complete
@@ -409,15 +458,12 @@ class Connections::Loop {
   }
 
   void Dispatch(Conn* c) {
+    c->in.resize(c->whole);  // what follows is dropped (a GET has no body)
     Request request;
     request.head = std::move(c->in);
-    request.address = c->address;
+    request.address = c->client;
     ReadHead(std::string_view(request.head).substr(0, c->head_end), &request.fields);
     request.body = std::string_view(request.head).substr(c->head_end);
-    // Behind the trusted proxy the limits count the player's address, as the proxy saw it.
-    if (c->from_proxy && !request.fields.forwarded_for.empty()) {
-      request.address = KeyOfText(request.fields.forwarded_for).value_or(c->address);
-    }
     if (std::optional<std::string> reply = screen_(request)) {
       Wipe(request.head);
       return StartWrite(c, std::move(*reply));
@@ -439,6 +485,7 @@ class Connections::Loop {
   void Refuse(Conn* c, int status, const char* text) { StartWrite(c, PlainReply(status, text)); }
 
   void StartWrite(Conn* c, std::string reply) {
+    Release(c->in);  // a refused head or body holds nothing while its reply goes out
     c->out = std::move(reply);
     c->sent = 0;
     MoveTo(c, writing_, Phase::kWriting, limits_.write_time);
@@ -488,7 +535,8 @@ class Connections::Loop {
       auto it = per_address_.find(c->address);
       if (--it->second == 0) per_address_.erase(it);
     }
-    Wipe(c->in);
+    LeaveBody(c);
+    Release(c->in);
     graveyard_.splice(graveyard_.end(), *c->list, c->self);
     c->list = &graveyard_;
     c->phase = Phase::kClosed;
@@ -496,6 +544,29 @@ class Connections::Loop {
       accepting_ = true;
       Watch(listen_fd_, &listen_mark_);
     }
+  }
+
+  void LeaveBody(Conn* c) {
+    if (!c->body_counted) return;
+    auto it = bodies_per_client_.find(c->client);
+    if (--it->second == 0) bodies_per_client_.erase(it);
+    c->body_counted = false;
+  }
+
+  // The address the limits count a request under: behind the trusted proxy the player's, the
+  // last entry of X-Forwarded-For as the proxy saw it.
+  std::string ClientKey(const Conn& c, const RequestHead& fields) {
+    if (!c.from_proxy || fields.forwarded_for.empty()) return c.address;
+    if (std::optional<std::string_view> host = ForwardedHost(fields.forwarded_for)) {
+      if (std::optional<std::string> key = KeyOfText(*host)) return *key;
+    }
+    // Such as "unknown": the clients it hides share the proxy's own limits.
+    if (!warned_forwarded_) {
+      warned_forwarded_ = true;
+      std::cerr << "vornic-scored: the trusted proxy sent an X-Forwarded-For entry that is no "
+                   "address; the clients behind such entries share one rate limit\n";
+    }
+    return c.address;
   }
 
   void TakeReplies() {
@@ -558,8 +629,9 @@ class Connections::Loop {
   // The loop thread's own. Each list is in deadline order, its time being the same for all.
   ConnList heads_, bodies_, working_, writing_, draining_, graveyard_;
   std::unordered_map<std::string, int> per_address_;
+  std::unordered_map<std::string, int> bodies_per_client_;
   std::string proxy_;  // ExactAddress of the trusted proxy; empty: none
-  bool accepting_ = true, stopping_ = false;
+  bool accepting_ = true, stopping_ = false, warned_forwarded_ = false;
 
   std::mutex mutex_;  // guards jobs_, done_ and workers_stop_
   std::condition_variable ready_;

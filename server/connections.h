@@ -40,7 +40,9 @@ struct ConnectionLimits {
   size_t queue = 256;        // complete requests waiting for a worker; past it: 503
   int per_address = 8;       // connections open at once per address key (0: no cap); past it: 503
   size_t heads = 2048;       // connections still sending their heads; past it the oldest gets 503
-  size_t bodies = 64;        // connections sending a POST's body; past it the oldest gets 503
+  // Connections sending a POST's body; past it the one coming slowest gets 503.
+  size_t bodies = 64;
+  int bodies_per_client = 2;  // of those, per address key (0: no cap); past it a new one gets 503
   size_t connections = 8192; // connections held in all; past it a new one is closed at once
   std::chrono::milliseconds head_time{2000};   // to send the whole head (the game: one write)
   std::chrono::milliseconds body_time{10000};  // then to send the body (a few KiB)

@@ -132,6 +132,7 @@ int ReadHead(std::string_view head, RequestHead* out) {
       length = TrimBlanks(field->substr(colon + 1));
     }
     if (SameLetters(name, "x-forwarded-for")) {
+      ++out->forwarded_for_lines;
       std::string_view last = field->substr(colon + 1);
       last.remove_prefix(std::min(last.size(), last.rfind(',') + 1));  // npos + 1 is 0
       out->forwarded_for = TrimBlanks(last);
@@ -160,6 +161,25 @@ int ReadHead(std::string_view head, RequestHead* out) {
   out->query = mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
   out->version = version;
   return 0;
+}
+
+std::optional<std::string_view> ForwardedHost(std::string_view entry) {
+  if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') {
+    entry = entry.substr(1, entry.size() - 2);
+  }
+  std::string_view host = entry;
+  if (!entry.empty() && entry.front() == '[') {
+    const size_t close = entry.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    host = entry.substr(1, close - 1);
+    const std::string_view after = entry.substr(close + 1);
+    if (!after.empty() && (after.front() != ':' || after.size() == 1)) return std::nullopt;
+  } else if (entry.find(':') == entry.rfind(':') && entry.find(':') != std::string_view::npos) {
+    host = entry.substr(0, entry.find(':'));  // one colon: IPv4 with its port
+  }
+  host = host.substr(0, host.find('%'));  // an IPv6 zone names this proxy's interface
+  if (host.empty()) return std::nullopt;
+  return host;
 }
 
 std::optional<std::string_view> QueryValue(std::string_view query, std::string_view name) {

@@ -29,7 +29,16 @@ struct RequestHead {
   // The last entry of the last X-Forwarded-For line, without spaces: the address the nearest
   // proxy saw (earlier entries are the client's to make up). Empty when there is none.
   std::string_view forwarded_for;
+  // How many X-Forwarded-For lines the head has: with more than one, which is the proxy's
+  // can't be told.
+  int forwarded_for_lines = 0;
 };
+
+// The address in an X-Forwarded-For entry as the forms proxies write it: "192.0.2.1",
+// "192.0.2.1:5000", "2001:db8::1", "[2001:db8::1]", "[2001:db8::1]:5000", each possibly in
+// double quotes, and an IPv6 address's zone ("fe80::1%eth0") left out. The text returned is
+// not checked to be an address; nothing for an entry of none of these forms.
+std::optional<std::string_view> ForwardedHost(std::string_view entry);
 
 // Reads a complete head: the request line ("METHOD TARGET HTTP/1.x", single spaces, a target
 // starting with "/"), then header lines "Name: value". Ranges, encodings and the like are not

@@ -51,6 +51,7 @@ ConnectionLimits Limits(const ServerConfig& config) {
   ConnectionLimits limits;
   limits.threads = config.threads;
   limits.per_address = config.rate > 0 ? kConnectionsPerAddress : 0;
+  limits.bodies_per_client = config.rate > 0 ? limits.bodies_per_client : 0;
   limits.trusted_proxy = config.trust_proxy;
   return limits;
 }

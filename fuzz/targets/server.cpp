@@ -39,6 +39,11 @@ void FuzzHead(const std::string& bytes, size_t piece) {
   if (head.forwarded_for.find(',') != std::string_view::npos ||
       (!head.forwarded_for.empty() && head.forwarded_for.front() == ' '))
     Fail("server: an X-Forwarded-For address kept more than its last entry");
+  if (std::optional<std::string_view> host = scored::ForwardedHost(head.forwarded_for)) {
+    if (host->empty() || host->find('%') != std::string_view::npos ||
+        head.forwarded_for.find(*host) == std::string_view::npos)
+      Fail("server: an X-Forwarded-For entry's address is not a zone-less part of it");
+  }
   for (const char* name : {"input", "Input", "week"}) {
     auto value = scored::QueryValue(head.query, name);
     if (value && value->find('&') != std::string_view::npos)

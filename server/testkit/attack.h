@@ -41,12 +41,16 @@ class Probe {
   std::thread thread_;
 };
 
+// What a slow socket sends: nothing; a head that never ends, a byte every so often; or at once
+// the head of a verified upload claiming the largest body, then that body a byte at a time.
+enum class Slow { kSilent, kHead, kBody };
+
 // `count` sockets spread evenly over `addresses` addresses of loopback block 1 (see
-// LoopbackAddress), each kept open and reopened when the server closes it. A trickling one
-// sends one byte of a head that never ends every `every`; a silent one sends nothing.
+// LoopbackAddress), each kept open and reopened when the server closes it, sending as `slow`
+// says, a byte every `every`.
 class SlowSockets {
  public:
-  SlowSockets(int port, int count, int addresses, bool trickle,
+  SlowSockets(int port, int count, int addresses, Slow slow,
               milliseconds every = milliseconds(1000));
   ~SlowSockets();
   SlowSockets(const SlowSockets&) = delete;
@@ -58,6 +62,11 @@ class SlowSockets {
   std::atomic<int> reopened_{0};
   std::thread thread_;
 };
+
+// A verified upload's POST of `bytes` of body to 127.0.0.1:`port` from `source`, the body sent
+// in `pieces` pieces `gap` apart, as a player on a slow line sends it; the reply's status (0 for
+// none). The body is no form: a server that reads it whole says 400.
+int SlowUpload(int port, const char* source, size_t bytes, int pieces, milliseconds gap);
 
 // Connections opened and at once reset, `per_second` in all (as fast as they go with 0), from
 // `addresses` addresses of loopback block 2, by `threads` threads.
@@ -77,11 +86,16 @@ class ConnectFlood {
   std::vector<std::thread> threads_;
 };
 
-// The game's requests `get(0)`, `get(1)`, ... each sent as soon as the last is answered, by
-// `per_address` clients on each of `addresses` addresses of loopback block 3.
+struct Reply;
+
+// Requests each sent as soon as the last is answered, by `per_address` clients on each of
+// `addresses` addresses of loopback block 3: the game's GETs `get(0)`, `get(1)`, ..., or
+// whatever `send` sends as request `i` from the address numbered `address`, `source`.
 class RequestFlood {
  public:
+  using Send = std::function<Reply(int port, long i, int address, const std::string& source)>;
   RequestFlood(int port, std::function<std::string(long)> get, int addresses, int per_address);
+  RequestFlood(int port, Send send, int addresses, int per_address);
   ~RequestFlood();
   RequestFlood(const RequestFlood&) = delete;
   RequestFlood& operator=(const RequestFlood&) = delete;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 
 namespace scored::testkit {
 
@@ -65,5 +67,13 @@ int ServerProcess::Kill(int signal) {
 }
 
 ServerProcess::~ServerProcess() { Kill(SIGTERM); }
+
+long ServerProcess::ResidentKiB() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
 
 }  // namespace scored::testkit

@@ -26,6 +26,8 @@ class ServerProcess {
   pid_t pid() const { return pid_; }
   // Sends `signal` and waits for the process to end; its wait status.
   int Kill(int signal);
+  // Its resident memory now, in KiB; -1 when it can't be read.
+  long ResidentKiB() const;
 
  private:
   ServerProcess() = default;

@@ -85,7 +85,7 @@ TEST_F(ServerUnderAttack, SlowAndSilentSocketsHoldNoWorker) {
     struct Both {
       SlowSockets trickling, silent;
     };
-    return std::unique_ptr<Both>(new Both{{port(), 16, 2, true}, {port(), 240, 30, false}});
+    return std::unique_ptr<Both>(new Both{{port(), 16, 2, Slow::kHead}, {port(), 240, 30, Slow::kSilent}});
   });
   EXPECT_GE(f.requests, 30);
   EXPECT_EQ(f.failures, 0) << "slowest " << f.max_ms << " ms";
@@ -185,8 +185,10 @@ TEST_F(ServerUnderAttack, RangeRequestsGetTheWholeTableOnce) {
 }
 
 // Behind a load balancer (--trust-proxy) the limits count the player's address, the last one
-// of X-Forwarded-For; from any other address the line changes nothing, and a made-up earlier
-// entry changes nothing either. --rate 1: a burst of 2, then 429.
+// of X-Forwarded-For, in each form proxies write it; from any other address the line changes
+// nothing, and a made-up earlier entry changes nothing either. An entry that names no address
+// leaves its players sharing the proxy's limit, and a second line, which could be the
+// client's own placed after the proxy's, is refused. --rate 1: a burst of 2, then 429.
 TEST_F(ServerUnderAttack, ForwardedForCountsOnlyFromTheTrustedProxy) {
   Start({"--rate", "1", "--trust-proxy", "127.0.0.4"});
   auto status = [&](const char* from, const std::string& forwarded) {
@@ -209,6 +211,15 @@ TEST_F(ServerUnderAttack, ForwardedForCountsOnlyFromTheTrustedProxy) {
        [](int i) { return "10.3.0." + std::to_string(i) + ", 10.3.1.1"; }, true},
       {"another address naming many", "127.0.0.5",
        [](int i) { return "10.4.0." + std::to_string(i); }, true},
+      {"players with their ports", "127.0.0.4",
+       [](int i) { return "10.5.0." + std::to_string(i) + ":40000"; }, false},
+      {"IPv6 players in brackets", "127.0.0.4",
+       [](int i) { return "[2001:db8:" + std::to_string(i) + "::1]"; }, false},
+      {"IPv6 players in brackets with their ports", "127.0.0.4",
+       [](int i) { return "\"[2001:db8:1" + std::to_string(i) + "::1]:40000\""; }, false},
+      {"IPv6 players with a zone", "127.0.0.4",
+       [](int i) { return "fe80:0:0:" + std::to_string(i) + "::1%eth0"; }, false},
+      {"players the proxy hides", "127.0.0.4", [](int) { return std::string("unknown"); }, true},
   };
   for (const Case& c : cases) {
     for (int i = 0; i < 6; ++i) {
@@ -216,6 +227,35 @@ TEST_F(ServerUnderAttack, ForwardedForCountsOnlyFromTheTrustedProxy) {
       EXPECT_EQ(got, c.limited && i >= 2 ? 429 : 404) << c.what << ", request " << i;
     }
   }
+  EXPECT_EQ(status("127.0.0.4", "10.6.0.1\nX-Forwarded-For: 10.6.0.2"), 400);
+  EXPECT_EQ(status("127.0.0.7", "10.6.0.1\nX-Forwarded-For: 10.6.0.2"), 404);  // not looked at
+}
+
+// Slow bodies from a few addresses took every place for a body, and each new one the place of
+// the one that had waited longest, anyone's: a player whose upload took over a second lost it.
+// And each head that claimed the largest body got that much zeroed memory at once, held until
+// its connection ended, even through a refusal. Now an address holds two bodies at most, and a
+// body's memory grows as its bytes come.
+TEST_F(ServerUnderAttack, SlowBodiesTakeNoOneElsesPlaceNorMemory) {
+  Start({});
+  OneTable();
+  const long before = server_->ResidentKiB();
+  // 8 sockets on each of 8 addresses, the most an address may open, each sending the largest
+  // body a byte every 100 ms.
+  SlowSockets bodies(port(), 64, 8, Slow::kBody, milliseconds(100));
+  // 512 more on 64 other addresses, each head claiming the largest body.
+  SlowSockets heads(port(), 512, 64, Slow::kBody, milliseconds(2000));
+  std::this_thread::sleep_for(milliseconds(1000));
+  Probe probe(port(), kPlayer, TableGet(kWeek, 0), 200);
+  // The player's upload in four pieces over 1.5 s.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(SlowUpload(port(), kPlayer, 3000, 4, milliseconds(500)), 400) << "upload " << i;
+  }
+  const long during = server_->ResidentKiB();
+  const ProbeFigures f = probe.Stop();
+  EXPECT_EQ(f.failures, 0) << "slowest " << f.max_ms << " ms";
+  EXPECT_LT(during - before, 32 * 1024) << "the server grew from " << before << " KiB to "
+                                         << during << " KiB";
 }
 
 // A name holding <HEAD> in any case made every table it was in read as empty; one stored by an

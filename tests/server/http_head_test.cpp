@@ -97,6 +97,42 @@ TEST(ServerHead, ReplyIsWholeWithItsLength) {
             "Connection: close\r\n\r\n<HTML></HTML>");
 }
 
+// The forms proxies write an X-Forwarded-For entry in; the address is then read as any other.
+TEST(ServerHead, ForwardedForEntries) {
+  const struct {
+    const char* entry;
+    const char* host;  // nullptr: no address can be read
+  } cases[] = {
+      {"192.0.2.1", "192.0.2.1"},
+      {"192.0.2.1:5000", "192.0.2.1"},
+      {"2001:db8::1", "2001:db8::1"},
+      {"[2001:db8::1]", "2001:db8::1"},
+      {"[2001:db8::1]:5000", "2001:db8::1"},
+      {"\"[2001:db8::1]:5000\"", "2001:db8::1"},
+      {"fe80::1%eth0", "fe80::1"},
+      {"[fe80::1%25eth0]:80", "fe80::1"},
+      {"unknown", "unknown"},  // no address: the server's reading of it then fails
+      {"", nullptr},
+      {"[2001:db8::1", nullptr},
+      {"[2001:db8::1]x", nullptr},
+      {"[2001:db8::1]:", nullptr},
+      {"[]", nullptr},
+      {"%eth0", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::optional<std::string_view> host = scored::ForwardedHost(c.entry);
+    if (c.host) {
+      EXPECT_EQ(host, std::optional<std::string_view>(c.host)) << c.entry;
+    } else {
+      EXPECT_FALSE(host) << c.entry << " gave " << *host;
+    }
+  }
+  RequestHead h;
+  ASSERT_EQ(ReadHead("GET /a HTTP/1.0\nX-Forwarded-For: 1.1.1.1\nx-forwarded-for: 2.2.2.2, 3.3.3.3\n\n", &h), 0);
+  EXPECT_EQ(h.forwarded_for, "3.3.3.3");
+  EXPECT_EQ(h.forwarded_for_lines, 2);
+}
+
 // IPv4 by address; IPv6 by /64, as one client usually holds a whole /64.
 TEST(ServerAddressKey, IPv4ByAddressIPv6ByPrefix) {
   sockaddr_in v4{};
