@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <thread>
 
@@ -48,13 +49,13 @@ int64_t* FactSlot(ReplayFacts& f, size_t index) {
   return slots[index];
 }
 
-// A decimal from 0 to 2^62 with no sign and no leading zero.
-bool ReadCount(std::string_view text, int64_t* out) {
-  if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1)) return false;
+// A number as VerdictLine writes it: any 64-bit value (a header's score is signed), a minus
+// sign only below 0, no leading zero.
+bool ReadNumber(std::string_view text, int64_t* out) {
   int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc() || end != text.data() + text.size() || std::to_string(v) != text) {
+    return false;
   }
   *out = v;
   return true;
@@ -119,11 +120,11 @@ std::optional<ReplayFacts> ReadVerdictLine(std::string_view line, std::string* r
   if (words.size() != 2 + 2 * kFacts || words[0] != "played") return std::nullopt;
   ReplayFacts facts;
   for (size_t i = 0; i < kFacts; ++i) {
-    if (words[1 + 2 * i] != kFactNames[i] || !ReadCount(words[2 + 2 * i], FactSlot(facts, i))) {
+    if (words[1 + 2 * i] != kFactNames[i] || !ReadNumber(words[2 + 2 * i], FactSlot(facts, i))) {
       return std::nullopt;
     }
   }
-  if (!ReadCount(words.back(), &facts.claimed_level)) return std::nullopt;
+  if (!ReadNumber(words.back(), &facts.claimed_level)) return std::nullopt;
   reason->clear();
   return facts;
 }

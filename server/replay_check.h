@@ -31,8 +31,9 @@ struct ReplayFacts {
   int64_t claimed_score = 0, claimed_level = 0;  // the header's
 };
 
-// "played week W difficulty D score S level L steps N quit Q claimed S L", or
-// "refused REASON" (the reason on one line, at most 200 characters).
+// "played week W difficulty D score S level L steps N quit Q claimed S L" (each value in
+// decimal, as signed as its field), or "refused REASON" (the reason on one line, at most 200
+// characters).
 std::string VerdictLine(const ReplayFacts& facts);
 std::string RefusalLine(std::string_view reason);
 // Reads a verdict line: the facts, or nothing with the refusal's reason (or "no verdict" for a

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include "functions/text.h"
@@ -197,6 +198,42 @@ TEST_F(VerifiedUploads, HostileReplaysAreRefusedWithAReasonAtABoundedCost) {
                      nullptr, 1000),
             "");
   EXPECT_EQ(Verified(easy.record, good).body, "Score Saved");
+}
+
+// Of the header's claims only the score is signed, and only the play can tell a claimed level
+// false: a score no game reaches is the replay's fault, refused with the claim.
+TEST_F(VerifiedUploads, AHeaderClaimingAScoreNoGameReachesIsRefused) {
+  Start({});
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kHighest = std::numeric_limits<int64_t>::max();
+  const struct {
+    int64_t score;
+    int level;
+    int status;
+    std::string reply;
+  } cases[] = {
+      {-50, 2, 400, "replay refused: its header claims a score of -50, which no game reaches"},
+      {kLowest, 2, 400,
+       "replay refused: its header claims a score of -9223372036854775808, which no game reaches"},
+      {kHighest, 2, 400,
+       "replay refused: its header claims a score of 9223372036854775807, which no game reaches"},
+      {scored::kMaxScore + 50, 2, 400,
+       "replay refused: its header claims a score of 2147483650, which no game reaches"},
+      {4425, 2, 400, "replay refused: its header claims a score of 4425, which no game reaches"},
+      {4400, 1000000, 403,
+       "score not proven: the replay claims 4400 at level 1000000 but plays to 4400 at level 2"},
+  };
+  for (const auto& c : cases) {
+    Replay claims = easy.replay;
+    claims.score = c.score;
+    claims.level = c.level;
+    const Reply r = Verified(easy.record, EncodeReplay(claims));
+    EXPECT_EQ(r.status, c.status) << c.score << ": " << r.body;
+    EXPECT_EQ(r.body, c.reply) << c.score;
+  }
+  EXPECT_TRUE(Table(0).empty());
 }
 
 // Bodies that never come whole: 64 are held, and the longest waiting make room for new ones.

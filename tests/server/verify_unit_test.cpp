@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "server/http_head.h"
@@ -69,11 +70,26 @@ TEST(VerifiedUpload, VerdictLinesReadBack) {
   EXPECT_EQ(read->steps, 4321);
   EXPECT_FALSE(scored::ReadVerdictLine(scored::RefusalLine("bad\x01 checksum"), &reason));
   EXPECT_EQ(reason, "bad? checksum");
-  // A line cut short, stretched or with a wrong word is no verdict.
+  // Any value of a field reads back: the header's score is signed and may be any 64-bit value.
+  for (const int64_t claimed : {int64_t{-50}, std::numeric_limits<int64_t>::min(),
+                                std::numeric_limits<int64_t>::max()}) {
+    ReplayFacts extreme = Facts();
+    extreme.claimed_score = claimed;
+    read = scored::ReadVerdictLine(scored::VerdictLine(extreme), &reason);
+    ASSERT_TRUE(read) << claimed;
+    EXPECT_EQ(read->claimed_score, claimed);
+  }
+  // A line cut short, stretched, with a wrong word or a number written otherwise is no verdict.
   const std::string line = scored::VerdictLine(f);
+  auto score = [&](const std::string& value) {
+    std::string changed = line;
+    return changed.replace(changed.find(" score 9650 ") + 7, 4, value);
+  };
   for (const std::string& bad : {line.substr(0, line.size() - 2), line + " 1",
                                  "played" + line.substr(6, 6) + "X" + line.substr(13), std::string(""),
-                                 std::string("refused "), std::string("played week -1")}) {
+                                 std::string("refused "), std::string("played week -1"),
+                                 score("09650"), score("+9650"), score("-0"), score("--50"),
+                                 score("9223372036854775808"), score("9650.0")}) {
     EXPECT_FALSE(scored::ReadVerdictLine(bad, &reason)) << bad;
     EXPECT_EQ(reason, "no verdict") << bad;
   }
