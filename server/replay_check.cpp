@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -162,32 +163,63 @@ int ReplayChecker::Running() {
   return running_;
 }
 
-bool ReplayChecker::Enter() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (running_ < limits_.concurrent) {
-    ++running_;
-    return true;
-  }
-  if (waiting_ >= limits_.waiting) return false;
-  ++waiting_;
-  const bool got = freed_.wait_for(lock, limits_.wait, [&] { return running_ < limits_.concurrent; });
-  --waiting_;
-  if (got) ++running_;
-  return got;
+int ReplayChecker::Waiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
 }
 
-void ReplayChecker::Leave() {
+std::optional<ReplayChecker::Outcome> ReplayChecker::Enter(const std::vector<std::string>& client) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // The most checks any of the client's keys holds running, or waiting.
+  auto most = [&](int Held::*what) {
+    int n = 0;
+    for (const std::string& key : client) {
+      const auto held = clients_.find(key);
+      if (held != clients_.end()) n = std::max(n, held->second.*what);
+    }
+    return n;
+  };
+  auto free = [&] { return running_ < limits_.concurrent && most(&Held::running) == 0; };
+  auto add = [&](int Held::*what, int n) {
+    for (const std::string& key : client) {
+      Held& held = clients_[key];
+      held.*what += n;
+      if (held.running == 0 && held.waiting == 0) clients_.erase(key);
+    }
+  };
+  if (!free()) {
+    if (most(&Held::waiting) > 0) return Outcome::kClientBusy;
+    if (waiting_ >= limits_.waiting) return Outcome::kBusy;
+    ++waiting_;
+    add(&Held::waiting, 1);
+    const bool got = freed_.wait_for(lock, limits_.wait, free);
+    --waiting_;
+    add(&Held::waiting, -1);
+    if (!got) return most(&Held::running) > 0 ? Outcome::kClientBusy : Outcome::kBusy;
+  }
+  ++running_;
+  add(&Held::running, 1);
+  return std::nullopt;
+}
+
+void ReplayChecker::Leave(const std::vector<std::string>& client) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     --running_;
+    for (const std::string& key : client) {
+      Held& held = clients_[key];
+      if (--held.running == 0 && held.waiting == 0) clients_.erase(key);
+    }
   }
-  freed_.notify_one();
+  // The one waiting for this client's check may not be the first in line.
+  freed_.notify_all();
 }
 
-ReplayChecker::Verdict ReplayChecker::Check(std::string_view replay) {
-  if (!Enter()) return {Outcome::kBusy, {}, "every replay check is taken"};
+ReplayChecker::Verdict ReplayChecker::Check(std::string_view replay,
+                                            const std::vector<std::string>& client) {
+  if (std::optional<Outcome> refused = Enter(client)) return {*refused, {}, ""};
   Verdict verdict = RunChild(replay);
-  Leave();
+  Leave(client);
   return verdict;
 }
 

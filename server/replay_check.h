@@ -3,7 +3,9 @@
 // a child process of its own (the server itself in its hidden mode, see
 // server/replay_child.h), given the bytes on its standard input, held to a CPU time, a memory
 // size and a wall-clock time, and killed past them; its one-line verdict comes back on a pipe.
-// Only so many children run at once; a few more uploads wait a moment for one of them.
+// Only so many children run at once; a few more uploads wait a moment for one of them. A client
+// (its address, its account) runs one check at a time and may have one more waiting, so one
+// client can't take the checks of all.
 #pragma once
 #include <sys/types.h>
 
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "functions/scores.h"
@@ -64,33 +67,40 @@ class ReplayChecker {
   ReplayChecker& operator=(const ReplayChecker&) = delete;
 
   enum class Outcome {
-    kPlayed,   // `facts` holds what it played to
-    kRefused,  // the replay is damaged, foreign or impossible: `reason` says why
-    kBusy,     // every child is taken and the waiting room is full (or the wait ran out)
-    kFailed,   // the child could not run, was killed at a limit or said nothing: `reason`
+    kPlayed,      // `facts` holds what it played to
+    kRefused,     // the replay is damaged, foreign or impossible: `reason` says why
+    kBusy,        // every child is taken and the waiting room is full (or the wait ran out)
+    kClientBusy,  // the client's check runs and its one more waits (or the wait ran out)
+    kFailed,      // the child could not run, was killed at a limit or said nothing: `reason`
   };
   struct Verdict {
     Outcome outcome = Outcome::kFailed;
     ReplayFacts facts;
     std::string reason;
   };
-  // Replays `replay` in a child; blocks the calling thread until the verdict (the wall-clock
-  // limit at most, plus the wait for a free child).
-  Verdict Check(std::string_view replay);
+  // Replays `replay` in a child for the client known by each of `client` (such as "address
+  // 10.0.0.1" and "account Tess"); blocks the calling thread until the verdict (the
+  // wall-clock limit at most, plus the wait for a free child).
+  Verdict Check(std::string_view replay, const std::vector<std::string>& client);
 
-  // Children running now (for the tests of the bound).
+  // Children running now and checks waiting for one (for the tests of the bounds).
   int Running();
+  int Waiting();
 
  private:
-  bool Enter();
-  void Leave();
+  struct Held {  // a client's checks
+    int running = 0, waiting = 0;
+  };
+  std::optional<Outcome> Enter(const std::vector<std::string>& client);
+  void Leave(const std::vector<std::string>& client);
   Verdict RunChild(std::string_view replay);
 
   const std::vector<std::string> command_;
   const ReplayLimits limits_;
-  std::mutex mutex_;  // guards running_ and waiting_
+  std::mutex mutex_;  // guards running_, waiting_ and clients_
   std::condition_variable freed_;
   int running_ = 0, waiting_ = 0;
+  std::unordered_map<std::string, Held> clients_;  // only those holding a check
 };
 
 }  // namespace scored

@@ -58,8 +58,14 @@ class VerifiedUploads : public testing::Test {
     ASSERT_TRUE(server_) << error;
     ASSERT_EQ(GameGet(server_->port(), LoginGet(kWeek, kName, kPassword)).status, 200);
   }
-  Reply Verified(const Scores& r, const std::string& replay) {
-    return GamePost(server_->port(), kVerifiedPage, VerifiedForm(kWeek, kName, kPassword, r, replay));
+  Reply Verified(const Scores& r, const std::string& replay, const std::string& name = kName,
+                 const char* source = nullptr) {
+    return GamePost(server_->port(), kVerifiedPage, VerifiedForm(kWeek, name, kPassword, r, replay),
+                    source);
+  }
+  // Registers `name` (uploads never register).
+  void Register(const std::string& name) {
+    ASSERT_EQ(GameGet(server_->port(), LoginGet(kWeek, name, kPassword)).status, 200) << name;
   }
   Reply Classic(const Scores& r) {
     return GameGet(server_->port(), UploadGet(kWeek, kName, kPassword, r));
@@ -287,6 +293,9 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   // A replay that takes the check some time: ten minutes of standing still, then a hole.
   const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
   ASSERT_EQ(slow.error, "");
+  // Each player a client of its own (its account, its address): the bound of all is met.
+  constexpr int kPlayers = 12;
+  for (int i = 0; i < kPlayers; ++i) Register("Player_" + std::to_string(i));
   std::atomic<bool> done = false;
   std::atomic<int> most = 0;
   std::thread watcher([&] {
@@ -297,9 +306,10 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   });
   std::atomic<int> saved = 0, busy = 0, other = 0;
   std::vector<std::thread> players;
-  for (int i = 0; i < 12; ++i) {
-    players.emplace_back([&] {
-      Reply r = Verified(slow.record, slow.bytes);
+  for (int i = 0; i < kPlayers; ++i) {
+    players.emplace_back([&, i] {
+      const std::string source = "127.0.0." + std::to_string(10 + i);
+      Reply r = Verified(slow.record, slow.bytes, "Player_" + std::to_string(i), source.c_str());
       if (r.body == "Score Saved" || r.body == "Score Saved (not in the top 30)") {
         ++saved;
       } else if (r.status == 503 && r.body == "server busy: try again") {
@@ -319,7 +329,64 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   EXPECT_EQ(other, 0);
   EXPECT_EQ(ChildrenOf(server_->pid()), 0);
   // Meanwhile and afterwards, tables are served.
-  EXPECT_EQ(Table(2).size(), 1u);
+  EXPECT_EQ(Table(2).size(), static_cast<size_t>(saved.load()));
+}
+
+// One client flooding verified uploads holds one check and one waiting place, whether it is
+// one account, one address, or both: another player's uploads, one after another as the game
+// sends them, are all checked meanwhile.
+TEST_F(VerifiedUploads, OneClientCannotTakeTheChecksOfOthers) {
+  Start({});
+  const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(slow.error, "");
+  ASSERT_EQ(easy.error, "");
+  const std::string flooders[] = {"Flood_A", "Flood_B", "Flood_C", "Flood_D"};
+  for (const std::string& name : flooders) Register(name);
+  Register("Ona_V");
+  const struct {
+    const char* what;
+    int addresses, accounts;
+  } cases[] = {
+      {"one account on one address", 1, 1},
+      {"one account from four addresses", 4, 1},
+      {"four accounts on one address", 1, 4},
+  };
+  // More uploads at once than there are checks and waiting places in all (2 and 4).
+  constexpr int kFloods = 8;
+  for (const auto& c : cases) {
+    std::atomic<bool> done = false;
+    std::atomic<int> saved = 0, busy = 0;
+    std::vector<std::thread> flood;
+    for (int i = 0; i < kFloods; ++i) {
+      flood.emplace_back([&, i] {
+        const std::string source = "127.0.0." + std::to_string(2 + i % c.addresses);
+        const std::string& name = flooders[i % c.accounts];
+        while (!done) {
+          const Reply r = Verified(slow.record, slow.bytes, name, source.c_str());
+          ++(r.status == 200 ? saved : busy);
+          if (r.status != 200 && r.status != 503) ADD_FAILURE() << c.what << ": " << r.raw;
+          // Sent again a moment after a refusal: the flood holds its places as well, without
+          // spending the machine's ports.
+          if (r.status == 503) std::this_thread::sleep_for(milliseconds(10));
+        }
+      });
+    }
+    std::this_thread::sleep_for(milliseconds(300));  // the flood holds what it can
+    milliseconds slowest{0};
+    for (int k = 0; k < 10; ++k) {
+      const auto start = Clock::now();
+      const Reply r = Verified(easy.record, easy.bytes, "Ona_V", "127.0.0.9");
+      slowest = std::max(slowest, std::chrono::duration_cast<milliseconds>(Clock::now() - start));
+      EXPECT_EQ(r.status, 200) << c.what << ", upload " << k << ": " << r.body;
+    }
+    done = true;
+    for (std::thread& t : flood) t.join();
+    EXPECT_GE(saved, 1) << c.what << ": the flood is checked too, one at a time";
+    EXPECT_GE(busy, 1) << c.what;
+    std::cout << c.what << ": the flood's uploads " << saved << " checked, " << busy
+              << " busy; the player's slowest " << slowest.count() << " ms\n";
+  }
 }
 
 // The calls the server makes while it checks replays, traced (strace attached to it) and held

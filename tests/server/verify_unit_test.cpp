@@ -136,7 +136,7 @@ TEST(VerifiedUpload, ARecordIsProvenOnlyByExactlyItsGame) {
 ReplayChecker::Verdict CheckWith(const std::string& script, const std::string& replay,
                                  scored::ReplayLimits limits = {}) {
   ReplayChecker checker({"/bin/sh", "-c", script}, limits);
-  return checker.Check(replay);
+  return checker.Check(replay, {"address 127.0.0.2"});
 }
 
 TEST(VerifiedUpload, TheChildGetsTheBytesAndItsVerdictComesBack) {
@@ -186,7 +186,8 @@ TEST(VerifiedUpload, ChildrenThatFailOrOverrunAreStopped) {
   EXPECT_EQ(spinning.outcome, Outcome::kRefused);
   EXPECT_EQ(spinning.reason, "replaying it takes more than 1 s of CPU time");
   ReplayChecker missing({"/nonexistent/checker"}, limits);
-  EXPECT_EQ(missing.Check("x").reason, "can't start the replay check: No such file or directory");
+  EXPECT_EQ(missing.Check("x", {"address 127.0.0.2"}).reason,
+            "can't start the replay check: No such file or directory");
 }
 
 TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
@@ -205,8 +206,8 @@ TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
   });
   std::vector<std::thread> uploads;
   for (int i = 0; i < 5; ++i) {
-    uploads.emplace_back([&] {
-      const ReplayChecker::Verdict v = checker.Check("x");
+    uploads.emplace_back([&, i] {
+      const ReplayChecker::Verdict v = checker.Check("x", {"client " + std::to_string(i)});
       ++(v.outcome == Outcome::kBusy ? busy : checked);
     });
   }
@@ -223,10 +224,81 @@ TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
   limits.concurrent = 1;
   limits.wait = milliseconds(100);
   ReplayChecker short_wait({"/bin/sh", "-c", "sleep 1; echo 'refused slow'"}, limits);
-  std::thread first([&] { short_wait.Check("x"); });
+  std::thread first([&] { short_wait.Check("x", {"first"}); });
   while (short_wait.Running() == 0) std::this_thread::sleep_for(milliseconds(1));
-  EXPECT_EQ(short_wait.Check("x").outcome, Outcome::kBusy);
+  EXPECT_EQ(short_wait.Check("x", {"second"}).outcome, Outcome::kBusy);
+  // Waiting for the client's own check, it is the client's.
+  EXPECT_EQ(short_wait.Check("x", {"first"}).outcome, Outcome::kClientBusy);
   first.join();
+}
+
+// A client is known by each of its keys (its address, its account): checks sharing one run
+// one after the other, others beside them.
+TEST(VerifiedUpload, AClientsChecksRunOneAtATime) {
+  scored::ReplayLimits limits;  // 2 at once
+  limits.wait = milliseconds(5000);
+  const std::vector<std::string> tess = {"address 127.0.0.2", "account Tess"};
+  const struct {
+    const char* what;
+    std::vector<std::string> other;
+    int most;  // checks running at once
+  } cases[] = {
+      {"another client", {"address 127.0.0.3", "account Ona"}, 2},
+      {"the same address", {"address 127.0.0.2", "account Ona"}, 1},
+      {"the same account", {"address 127.0.0.3", "account Tess"}, 1},
+  };
+  constexpr char kSlow[] = "cat >/dev/null; sleep 0.3; echo 'refused slow'";
+  for (const auto& c : cases) {
+    ReplayChecker checker({"/bin/sh", "-c", kSlow}, limits);
+    std::atomic<int> most = 0;
+    std::atomic<bool> done = false;
+    std::thread watcher([&] {
+      while (!done) {
+        most = std::max(most.load(), checker.Running());
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+    });
+    std::vector<std::thread> uploads;
+    for (const std::vector<std::string>* client : {&tess, &c.other}) {
+      uploads.emplace_back([&, client] {
+        EXPECT_EQ(checker.Check("x", *client).outcome, Outcome::kRefused) << c.what;
+      });
+    }
+    for (std::thread& t : uploads) t.join();
+    done = true;
+    watcher.join();
+    EXPECT_EQ(most, c.most) << c.what;
+  }
+}
+
+// One client's flood: one check runs, one waits, the rest are refused at once, and another
+// client's check still runs beside.
+TEST(VerifiedUpload, AClientHasOneCheckWaitingAndIsRefusedPastIt) {
+  scored::ReplayLimits limits;  // 2 at once, 4 waiting
+  limits.wait = milliseconds(5000);
+  constexpr char kSlow[] = "cat >/dev/null; sleep 0.5; echo 'refused slow'";
+  ReplayChecker checker({"/bin/sh", "-c", kSlow}, limits);
+  const std::vector<std::string> tess = {"address 127.0.0.2", "account Tess"};
+  std::atomic<int> checked = 0, refused = 0;
+  std::vector<std::thread> flood;
+  for (int i = 0; i < 4; ++i) {
+    flood.emplace_back([&] {
+      const auto start = Clock::now();
+      const Outcome outcome = checker.Check("x", tess).outcome;
+      if (outcome == Outcome::kClientBusy) {
+        ++refused;
+        EXPECT_LT(Clock::now() - start, milliseconds(400)) << "refused after a wait";
+      } else {
+        ++checked;
+        EXPECT_EQ(outcome, Outcome::kRefused);
+      }
+    });
+  }
+  while (checker.Running() + checker.Waiting() < 2) std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_EQ(checker.Check("x", {"address 127.0.0.3", "account Ona"}).outcome, Outcome::kRefused);
+  for (std::thread& t : flood) t.join();
+  EXPECT_EQ(checked, 2);
+  EXPECT_EQ(refused, 2);
 }
 
 }  // namespace
