@@ -81,7 +81,10 @@ bool ScoreServer::Run() { return connections_.Run(); }
 
 bool ScoreServer::Running() const { return connections_.Running(); }
 
-void ScoreServer::Stop() { connections_.Stop(); }
+void ScoreServer::Stop() {
+  replays_.Stop();
+  connections_.Stop();
+}
 
 std::string ScoreServer::Answer(Request& request) {
   // The game writes two slashes before the path, a hand-made request one.
@@ -189,6 +192,7 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
     case ReplayChecker::Outcome::kBusy: return PlainReply(503, "server busy: try again");
     case ReplayChecker::Outcome::kClientBusy:
       return PlainReply(503, "server busy: your other uploads are still being checked");
+    case ReplayChecker::Outcome::kStopping: return PlainReply(503, "server stopping: try again");
     case ReplayChecker::Outcome::kFailed:
       std::cerr << "vornic-scored: a replay check failed: " + verdict.reason + "\n";
       return PlainReply(500, "server error: the replay could not be checked");

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -156,7 +157,13 @@ std::string Disproof(const ReplayFacts& f, const Scores& r, int week) {
 }
 
 ReplayChecker::ReplayChecker(std::vector<std::string> command, const ReplayLimits& limits)
-    : command_(std::move(command)), limits_(limits) {}
+    : command_(std::move(command)),
+      limits_(limits),
+      stop_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+ReplayChecker::~ReplayChecker() {
+  if (stop_fd_ >= 0) close(stop_fd_);
+}
 
 int ReplayChecker::Running() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -166,6 +173,17 @@ int ReplayChecker::Running() {
 int ReplayChecker::Waiting() {
   std::lock_guard<std::mutex> lock(mutex_);
   return waiting_;
+}
+
+void ReplayChecker::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  freed_.notify_all();
+  const uint64_t one = 1;
+  ssize_t ignored = write(stop_fd_, &one, sizeof one);
+  (void)ignored;
 }
 
 std::optional<ReplayChecker::Outcome> ReplayChecker::Enter(const std::vector<std::string>& client) {
@@ -187,14 +205,16 @@ std::optional<ReplayChecker::Outcome> ReplayChecker::Enter(const std::vector<std
       if (held.running == 0 && held.waiting == 0) clients_.erase(key);
     }
   };
+  if (stopping_) return Outcome::kStopping;
   if (!free()) {
     if (most(&Held::waiting) > 0) return Outcome::kClientBusy;
     if (waiting_ >= limits_.waiting) return Outcome::kBusy;
     ++waiting_;
     add(&Held::waiting, 1);
-    const bool got = freed_.wait_for(lock, limits_.wait, free);
+    const bool got = freed_.wait_for(lock, limits_.wait, [&] { return stopping_ || free(); });
     --waiting_;
     add(&Held::waiting, -1);
+    if (stopping_) return Outcome::kStopping;
     if (!got) return most(&Held::running) > 0 ? Outcome::kClientBusy : Outcome::kBusy;
   }
   ++running_;
@@ -273,16 +293,17 @@ ReplayChecker::Verdict ReplayChecker::RunChild(std::string_view replay) {
   if (limited) {
     size_t written = 0;
     if (replay.empty()) in.Close(1);
-    while (out.fd[0] >= 0) {
+    while (out.fd[0] >= 0 && !stopping_) {
       const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
         timed_out = true;
         break;
       }
-      pollfd polls[2] = {{out.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
-      const int count = in.fd[1] >= 0 ? 2 : 1;
+      // Stop's eventfd only wakes the poll; the loop's condition ends it.
+      pollfd polls[3] = {{out.fd[0], POLLIN, 0}, {stop_fd_, POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
+      const int count = in.fd[1] >= 0 ? 3 : 2;
       if (poll(polls, count, static_cast<int>(left)) < 0 && errno != EINTR) break;
-      if (count == 2 && polls[1].revents != 0) {
+      if (count == 3 && polls[2].revents != 0) {
         ssize_t n = send(in.fd[1], replay.data() + written, replay.size() - written,
                          MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) written += static_cast<size_t>(n);
@@ -301,16 +322,21 @@ ReplayChecker::Verdict ReplayChecker::RunChild(std::string_view replay) {
   // Its output is closed: it is ending. Otherwise, or when it lingers, it is killed.
   int status = 0;
   pid_t ended = 0;
-  while (!timed_out && limited && (ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+  while (!timed_out && limited && !stopping_ && (ended = waitpid(pid, &status, WNOHANG)) == 0 &&
          Clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(2));
   }
   if (ended != pid) {
+    // SIGKILL also ends a child that is stopped.
     kill(pid, SIGKILL);
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!limited) {
       verdict.reason = "can't limit the replay check";
+      return verdict;
+    }
+    if (stopping_) {
+      verdict.outcome = Outcome::kStopping;
       return verdict;
     }
     verdict.reason = "the replay check took more than " +

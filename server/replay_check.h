@@ -9,6 +9,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -63,6 +64,7 @@ class ReplayChecker {
  public:
   // `command` is the child's program and arguments, such as {"/proc/self/exe", "--check-replay"}.
   ReplayChecker(std::vector<std::string> command, const ReplayLimits& limits);
+  ~ReplayChecker();
   ReplayChecker(const ReplayChecker&) = delete;
   ReplayChecker& operator=(const ReplayChecker&) = delete;
 
@@ -71,6 +73,7 @@ class ReplayChecker {
     kRefused,     // the replay is damaged, foreign or impossible: `reason` says why
     kBusy,        // every child is taken and the waiting room is full (or the wait ran out)
     kClientBusy,  // the client's check runs and its one more waits (or the wait ran out)
+    kStopping,    // Stop came first, or killed the child
     kFailed,      // the child could not run, was killed at a limit or said nothing: `reason`
   };
   struct Verdict {
@@ -82,6 +85,9 @@ class ReplayChecker {
   // 10.0.0.1" and "account Tess"); blocks the calling thread until the verdict (the
   // wall-clock limit at most, plus the wait for a free child).
   Verdict Check(std::string_view replay, const std::vector<std::string>& client);
+  // From any thread: the running children are killed and the waiting checks, and any later
+  // one, end kStopping at once, so a stopping server waits for no replay.
+  void Stop();
 
   // Children running now and checks waiting for one (for the tests of the bounds).
   int Running();
@@ -101,6 +107,8 @@ class ReplayChecker {
   std::condition_variable freed_;
   int running_ = 0, waiting_ = 0;
   std::unordered_map<std::string, Held> clients_;  // only those holding a check
+  std::atomic<bool> stopping_ = false;
+  const int stop_fd_;  // an eventfd Stop writes to: it wakes the threads watching children
 };
 
 }  // namespace scored

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -288,6 +289,25 @@ int ChildrenOf(pid_t parent) {
   return count;
 }
 
+// The server's children now that run a replay check, as its threads list them. Not before a
+// child runs the check: until then the thread starting it waits for it.
+std::vector<pid_t> CheckingChildren(pid_t server) {
+  std::vector<pid_t> pids;
+  const std::string tasks = "/proc/" + std::to_string(server) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  while (dirent* e = dir ? readdir(dir) : nullptr) {
+    std::ifstream children(tasks + "/" + e->d_name + "/children");
+    for (pid_t pid = 0; children >> pid;) {
+      std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+      const std::string args((std::istreambuf_iterator<char>(cmdline)),
+                             std::istreambuf_iterator<char>());
+      if (args.find("--check-replay") != std::string::npos) pids.push_back(pid);
+    }
+  }
+  if (dir) closedir(dir);
+  return pids;
+}
+
 TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   Start({"--replay-checks", "1"});
   // A replay that takes the check some time: ten minutes of standing still, then a hole.
@@ -386,6 +406,45 @@ TEST_F(VerifiedUploads, OneClientCannotTakeTheChecksOfOthers) {
     EXPECT_GE(busy, 1) << c.what;
     std::cout << c.what << ": the flood's uploads " << saved << " checked, " << busy
               << " busy; the player's slowest " << slowest.count() << " ms\n";
+  }
+}
+
+// SIGTERM while a check hangs (its child stopped) and another upload waits for it: the child is
+// killed, both uploads are answered and the server exits within its 2 seconds.
+TEST_F(VerifiedUploads, SigtermEndsAHungCheckAtOnce) {
+  Start({"--replay-checks", "1"});
+  // An hour of standing still: long enough to catch its child playing.
+  const TrueGame slow = HardGameLostAtOnce(60 * 60 * 60);
+  ASSERT_EQ(slow.error, "");
+  Register("Ona_V");
+  Reply hung, waiting;
+  std::thread first([&] { hung = Verified(slow.record, slow.bytes); });
+  std::vector<pid_t> children;
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  while ((children = CheckingChildren(server_->pid())).empty() && Clock::now() < until) {
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  // No ASSERT from here on: the threads are joined whatever happens.
+  EXPECT_EQ(children.size(), 1u);
+  const pid_t child = children.empty() ? 0 : children.front();
+  EXPECT_TRUE(child > 0 && kill(child, SIGSTOP) == 0) << "no check's child caught";
+  std::thread second([&] { waiting = Verified(slow.record, slow.bytes, "Ona_V", "127.0.0.3"); });
+  std::this_thread::sleep_for(milliseconds(200));  // its upload waits for the check
+  const auto start = Clock::now();
+  const int status = server_->Kill(SIGTERM);
+  const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+  first.join();
+  second.join();
+  std::cout << "stopped in " << took.count() << " ms\n";
+  EXPECT_LT(took.count(), 2000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (const Reply* r : {&hung, &waiting}) {
+    EXPECT_EQ(r->status, 503) << r->raw;
+    EXPECT_EQ(r->body, "server stopping: try again");
+  }
+  if (child > 0 && kill(child, 0) == 0) {
+    ADD_FAILURE() << "the stopped child outlived the server";
+    kill(child, SIGKILL);
   }
 }
 

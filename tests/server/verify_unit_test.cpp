@@ -301,4 +301,31 @@ TEST(VerifiedUpload, AClientHasOneCheckWaitingAndIsRefusedPastIt) {
   EXPECT_EQ(refused, 2);
 }
 
+// Stopping waits for no child, hung or stopped: the running checks are killed, the waiting
+// and later ones refused.
+TEST(VerifiedUpload, StopEndsTheChecksAtOnce) {
+  scored::ReplayLimits limits;
+  limits.concurrent = 1;
+  limits.wait = milliseconds(20000);
+  limits.wall = milliseconds(20000);
+  for (const char* script : {"exec sleep 30", "kill -STOP $$"}) {
+    ReplayChecker checker({"/bin/sh", "-c", script}, limits);
+    Outcome running = Outcome::kPlayed, waiting = Outcome::kPlayed;
+    std::thread first([&] { running = checker.Check("x", {"first"}).outcome; });
+    while (checker.Running() == 0) std::this_thread::sleep_for(milliseconds(1));
+    std::thread second([&] { waiting = checker.Check("x", {"second"}).outcome; });
+    while (checker.Waiting() == 0) std::this_thread::sleep_for(milliseconds(1));
+    std::this_thread::sleep_for(milliseconds(100));  // the child is under way
+    const auto start = Clock::now();
+    checker.Stop();
+    first.join();
+    second.join();
+    EXPECT_LT(Clock::now() - start, milliseconds(1000)) << script;
+    EXPECT_EQ(running, Outcome::kStopping) << script;
+    EXPECT_EQ(waiting, Outcome::kStopping) << script;
+    EXPECT_EQ(checker.Running(), 0) << script;
+    EXPECT_EQ(checker.Check("x", {"third"}).outcome, Outcome::kStopping) << script;
+  }
+}
+
 }  // namespace
