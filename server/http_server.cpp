@@ -82,7 +82,10 @@ bool ScoreServer::Run() { return connections_.Run(); }
 
 bool ScoreServer::Running() const { return connections_.Running(); }
 
-void ScoreServer::Stop() { connections_.Stop(); }
+void ScoreServer::Stop() {
+  replays_.Stop();
+  connections_.Stop();
+}
 
 std::string ScoreServer::Answer(Request& request) {
   // The game writes two slashes before the path, a hand-made request one.
@@ -183,9 +186,14 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
                                std::to_string(kMaxVerifiedReplayBytes / 1024) + " KiB");
   }
   if (std::optional<std::string> refused = CheckUploader(request, upload->account)) return *refused;
-  const ReplayChecker::Verdict verdict = replays_.Check(*replay);
+  // The client's address and its account each hold one check and one waiting place at most.
+  const ReplayChecker::Verdict verdict =
+      replays_.Check(*replay, {"address " + request.address, "account " + upload->account.name});
   switch (verdict.outcome) {
     case ReplayChecker::Outcome::kBusy: return PlainReply(503, "server busy: try again");
+    case ReplayChecker::Outcome::kClientBusy:
+      return PlainReply(503, "server busy: your other uploads are still being checked");
+    case ReplayChecker::Outcome::kStopping: return PlainReply(503, "server stopping: try again");
     case ReplayChecker::Outcome::kFailed:
       std::cerr << "vornic-scored: a replay check failed: " + verdict.reason + "\n";
       return PlainReply(500, "server error: the replay could not be checked");

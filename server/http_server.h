@@ -40,7 +40,8 @@ class ScoreServer {
   bool Run();
   // True from the moment Run serves until it stops. A Stop before that has no effect.
   bool Running() const;
-  // Run returns once the requests already read are answered (within 2 s).
+  // Run returns once the requests already read are answered (within 2 s): replay checks
+  // still running are killed and answered 503.
   void Stop();
 
  private:

@@ -5,12 +5,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <thread>
 
@@ -48,13 +51,13 @@ int64_t* FactSlot(ReplayFacts& f, size_t index) {
   return slots[index];
 }
 
-// A decimal from 0 to 2^62 with no sign and no leading zero.
-bool ReadCount(std::string_view text, int64_t* out) {
-  if (text.empty() || text.size() > 18 || (text[0] == '0' && text.size() > 1)) return false;
+// A number as VerdictLine writes it: any 64-bit value (a header's score is signed), a minus
+// sign only below 0, no leading zero.
+bool ReadNumber(std::string_view text, int64_t* out) {
   int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc() || end != text.data() + text.size() || std::to_string(v) != text) {
+    return false;
   }
   *out = v;
   return true;
@@ -119,11 +122,11 @@ std::optional<ReplayFacts> ReadVerdictLine(std::string_view line, std::string* r
   if (words.size() != 2 + 2 * kFacts || words[0] != "played") return std::nullopt;
   ReplayFacts facts;
   for (size_t i = 0; i < kFacts; ++i) {
-    if (words[1 + 2 * i] != kFactNames[i] || !ReadCount(words[2 + 2 * i], FactSlot(facts, i))) {
+    if (words[1 + 2 * i] != kFactNames[i] || !ReadNumber(words[2 + 2 * i], FactSlot(facts, i))) {
       return std::nullopt;
     }
   }
-  if (!ReadCount(words.back(), &facts.claimed_level)) return std::nullopt;
+  if (!ReadNumber(words.back(), &facts.claimed_level)) return std::nullopt;
   reason->clear();
   return facts;
 }
@@ -154,39 +157,89 @@ std::string Disproof(const ReplayFacts& f, const Scores& r, int week) {
 }
 
 ReplayChecker::ReplayChecker(std::vector<std::string> command, const ReplayLimits& limits)
-    : command_(std::move(command)), limits_(limits) {}
+    : command_(std::move(command)),
+      limits_(limits),
+      stop_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+ReplayChecker::~ReplayChecker() {
+  if (stop_fd_ >= 0) close(stop_fd_);
+}
 
 int ReplayChecker::Running() {
   std::lock_guard<std::mutex> lock(mutex_);
   return running_;
 }
 
-bool ReplayChecker::Enter() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (running_ < limits_.concurrent) {
-    ++running_;
-    return true;
-  }
-  if (waiting_ >= limits_.waiting) return false;
-  ++waiting_;
-  const bool got = freed_.wait_for(lock, limits_.wait, [&] { return running_ < limits_.concurrent; });
-  --waiting_;
-  if (got) ++running_;
-  return got;
+int ReplayChecker::Waiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
 }
 
-void ReplayChecker::Leave() {
+void ReplayChecker::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  freed_.notify_all();
+  const uint64_t one = 1;
+  ssize_t ignored = write(stop_fd_, &one, sizeof one);
+  (void)ignored;
+}
+
+std::optional<ReplayChecker::Outcome> ReplayChecker::Enter(const std::vector<std::string>& client) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // The most checks any of the client's keys holds running, or waiting.
+  auto most = [&](int Held::*what) {
+    int n = 0;
+    for (const std::string& key : client) {
+      const auto held = clients_.find(key);
+      if (held != clients_.end()) n = std::max(n, held->second.*what);
+    }
+    return n;
+  };
+  auto free = [&] { return running_ < limits_.concurrent && most(&Held::running) == 0; };
+  auto add = [&](int Held::*what, int n) {
+    for (const std::string& key : client) {
+      Held& held = clients_[key];
+      held.*what += n;
+      if (held.running == 0 && held.waiting == 0) clients_.erase(key);
+    }
+  };
+  if (stopping_) return Outcome::kStopping;
+  if (!free()) {
+    if (most(&Held::waiting) > 0) return Outcome::kClientBusy;
+    if (waiting_ >= limits_.waiting) return Outcome::kBusy;
+    ++waiting_;
+    add(&Held::waiting, 1);
+    const bool got = freed_.wait_for(lock, limits_.wait, [&] { return stopping_ || free(); });
+    --waiting_;
+    add(&Held::waiting, -1);
+    if (stopping_) return Outcome::kStopping;
+    if (!got) return most(&Held::running) > 0 ? Outcome::kClientBusy : Outcome::kBusy;
+  }
+  ++running_;
+  add(&Held::running, 1);
+  return std::nullopt;
+}
+
+void ReplayChecker::Leave(const std::vector<std::string>& client) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     --running_;
+    for (const std::string& key : client) {
+      Held& held = clients_[key];
+      if (--held.running == 0 && held.waiting == 0) clients_.erase(key);
+    }
   }
-  freed_.notify_one();
+  // The one waiting for this client's check may not be the first in line.
+  freed_.notify_all();
 }
 
-ReplayChecker::Verdict ReplayChecker::Check(std::string_view replay) {
-  if (!Enter()) return {Outcome::kBusy, {}, "every replay check is taken"};
+ReplayChecker::Verdict ReplayChecker::Check(std::string_view replay,
+                                            const std::vector<std::string>& client) {
+  if (std::optional<Outcome> refused = Enter(client)) return {*refused, {}, ""};
   Verdict verdict = RunChild(replay);
-  Leave();
+  Leave(client);
   return verdict;
 }
 
@@ -240,16 +293,17 @@ ReplayChecker::Verdict ReplayChecker::RunChild(std::string_view replay) {
   if (limited) {
     size_t written = 0;
     if (replay.empty()) in.Close(1);
-    while (out.fd[0] >= 0) {
+    while (out.fd[0] >= 0 && !stopping_) {
       const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
         timed_out = true;
         break;
       }
-      pollfd polls[2] = {{out.fd[0], POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
-      const int count = in.fd[1] >= 0 ? 2 : 1;
+      // Stop's eventfd only wakes the poll; the loop's condition ends it.
+      pollfd polls[3] = {{out.fd[0], POLLIN, 0}, {stop_fd_, POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
+      const int count = in.fd[1] >= 0 ? 3 : 2;
       if (poll(polls, count, static_cast<int>(left)) < 0 && errno != EINTR) break;
-      if (count == 2 && polls[1].revents != 0) {
+      if (count == 3 && polls[2].revents != 0) {
         ssize_t n = send(in.fd[1], replay.data() + written, replay.size() - written,
                          MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) written += static_cast<size_t>(n);
@@ -268,16 +322,21 @@ ReplayChecker::Verdict ReplayChecker::RunChild(std::string_view replay) {
   // Its output is closed: it is ending. Otherwise, or when it lingers, it is killed.
   int status = 0;
   pid_t ended = 0;
-  while (!timed_out && limited && (ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+  while (!timed_out && limited && !stopping_ && (ended = waitpid(pid, &status, WNOHANG)) == 0 &&
          Clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(2));
   }
   if (ended != pid) {
+    // SIGKILL also ends a child that is stopped.
     kill(pid, SIGKILL);
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!limited) {
       verdict.reason = "can't limit the replay check";
+      return verdict;
+    }
+    if (stopping_) {
+      verdict.outcome = Outcome::kStopping;
       return verdict;
     }
     verdict.reason = "the replay check took more than " +

@@ -38,6 +38,12 @@ std::string Verdict(int week) {
   if (!check.ok()) return RefusalLine(check.error);
   const Replay& r = check.replay;
   const ReplayOutcome& played = check.outcome;
+  // The header's score is signed and may be any 64-bit value; a game scores in steps of 50
+  // within 32 bits.
+  if (r.score < 0 || r.score > kMaxScore || r.score % kScoreStep != 0) {
+    return RefusalLine("its header claims a score of " + std::to_string(r.score) +
+                       ", which no game reaches");
+  }
   if (!played.ended) {
     return RefusalLine("its game has not ended after its " + std::to_string(r.steps) + " steps");
   }

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include "functions/text.h"
@@ -57,8 +59,14 @@ class VerifiedUploads : public testing::Test {
     ASSERT_TRUE(server_) << error;
     ASSERT_EQ(GameGet(server_->port(), LoginGet(kWeek, kName, kPassword)).status, 200);
   }
-  Reply Verified(const Scores& r, const std::string& replay) {
-    return GamePost(server_->port(), kVerifiedPage, VerifiedForm(kWeek, kName, kPassword, r, replay));
+  Reply Verified(const Scores& r, const std::string& replay, const std::string& name = kName,
+                 const char* source = nullptr) {
+    return GamePost(server_->port(), kVerifiedPage, VerifiedForm(kWeek, name, kPassword, r, replay),
+                    source);
+  }
+  // Registers `name` (uploads never register).
+  void Register(const std::string& name) {
+    ASSERT_EQ(GameGet(server_->port(), LoginGet(kWeek, name, kPassword)).status, 200) << name;
   }
   Reply Classic(const Scores& r) {
     return GameGet(server_->port(), UploadGet(kWeek, kName, kPassword, r));
@@ -199,6 +207,42 @@ TEST_F(VerifiedUploads, HostileReplaysAreRefusedWithAReasonAtABoundedCost) {
   EXPECT_EQ(Verified(easy.record, good).body, "Score Saved");
 }
 
+// Of the header's claims only the score is signed, and only the play can tell a claimed level
+// false: a score no game reaches is the replay's fault, refused with the claim.
+TEST_F(VerifiedUploads, AHeaderClaimingAScoreNoGameReachesIsRefused) {
+  Start({});
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(easy.error, "");
+  constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kHighest = std::numeric_limits<int64_t>::max();
+  const struct {
+    int64_t score;
+    int level;
+    int status;
+    std::string reply;
+  } cases[] = {
+      {-50, 2, 400, "replay refused: its header claims a score of -50, which no game reaches"},
+      {kLowest, 2, 400,
+       "replay refused: its header claims a score of -9223372036854775808, which no game reaches"},
+      {kHighest, 2, 400,
+       "replay refused: its header claims a score of 9223372036854775807, which no game reaches"},
+      {scored::kMaxScore + 50, 2, 400,
+       "replay refused: its header claims a score of 2147483650, which no game reaches"},
+      {4425, 2, 400, "replay refused: its header claims a score of 4425, which no game reaches"},
+      {4400, 1000000, 403,
+       "score not proven: the replay claims 4400 at level 1000000 but plays to 4400 at level 2"},
+  };
+  for (const auto& c : cases) {
+    Replay claims = easy.replay;
+    claims.score = c.score;
+    claims.level = c.level;
+    const Reply r = Verified(easy.record, EncodeReplay(claims));
+    EXPECT_EQ(r.status, c.status) << c.score << ": " << r.body;
+    EXPECT_EQ(r.body, c.reply) << c.score;
+  }
+  EXPECT_TRUE(Table(0).empty());
+}
+
 // Bodies that never come whole: 64 are held, and the longest waiting make room for new ones.
 TEST_F(VerifiedUploads, OnlySoManyBodiesAreAwaited) {
   Start({});
@@ -245,11 +289,33 @@ int ChildrenOf(pid_t parent) {
   return count;
 }
 
+// The server's children now that run a replay check, as its threads list them. Not before a
+// child runs the check: until then the thread starting it waits for it.
+std::vector<pid_t> CheckingChildren(pid_t server) {
+  std::vector<pid_t> pids;
+  const std::string tasks = "/proc/" + std::to_string(server) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  while (dirent* e = dir ? readdir(dir) : nullptr) {
+    std::ifstream children(tasks + "/" + e->d_name + "/children");
+    for (pid_t pid = 0; children >> pid;) {
+      std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+      const std::string args((std::istreambuf_iterator<char>(cmdline)),
+                             std::istreambuf_iterator<char>());
+      if (args.find("--check-replay") != std::string::npos) pids.push_back(pid);
+    }
+  }
+  if (dir) closedir(dir);
+  return pids;
+}
+
 TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   Start({"--replay-checks", "1"});
   // A replay that takes the check some time: ten minutes of standing still, then a hole.
   const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
   ASSERT_EQ(slow.error, "");
+  // Each player a client of its own (its account, its address): the bound of all is met.
+  constexpr int kPlayers = 12;
+  for (int i = 0; i < kPlayers; ++i) Register("Player_" + std::to_string(i));
   std::atomic<bool> done = false;
   std::atomic<int> most = 0;
   std::thread watcher([&] {
@@ -260,9 +326,10 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   });
   std::atomic<int> saved = 0, busy = 0, other = 0;
   std::vector<std::thread> players;
-  for (int i = 0; i < 12; ++i) {
-    players.emplace_back([&] {
-      Reply r = Verified(slow.record, slow.bytes);
+  for (int i = 0; i < kPlayers; ++i) {
+    players.emplace_back([&, i] {
+      const std::string source = "127.0.0." + std::to_string(10 + i);
+      Reply r = Verified(slow.record, slow.bytes, "Player_" + std::to_string(i), source.c_str());
       if (r.body == "Score Saved" || r.body == "Score Saved (not in the top 30)") {
         ++saved;
       } else if (r.status == 503 && r.body == "server busy: try again") {
@@ -282,7 +349,103 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   EXPECT_EQ(other, 0);
   EXPECT_EQ(ChildrenOf(server_->pid()), 0);
   // Meanwhile and afterwards, tables are served.
-  EXPECT_EQ(Table(2).size(), 1u);
+  EXPECT_EQ(Table(2).size(), static_cast<size_t>(saved.load()));
+}
+
+// One client flooding verified uploads holds one check and one waiting place, whether it is
+// one account, one address, or both: another player's uploads, one after another as the game
+// sends them, are all checked meanwhile.
+TEST_F(VerifiedUploads, OneClientCannotTakeTheChecksOfOthers) {
+  Start({});
+  const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
+  const TrueGame easy = EasyGameOfTwoLevels();
+  ASSERT_EQ(slow.error, "");
+  ASSERT_EQ(easy.error, "");
+  const std::string flooders[] = {"Flood_A", "Flood_B", "Flood_C", "Flood_D"};
+  for (const std::string& name : flooders) Register(name);
+  Register("Ona_V");
+  const struct {
+    const char* what;
+    int addresses, accounts;
+  } cases[] = {
+      {"one account on one address", 1, 1},
+      {"one account from four addresses", 4, 1},
+      {"four accounts on one address", 1, 4},
+  };
+  // More uploads at once than there are checks and waiting places in all (2 and 4).
+  constexpr int kFloods = 8;
+  for (const auto& c : cases) {
+    std::atomic<bool> done = false;
+    std::atomic<int> saved = 0, busy = 0;
+    std::vector<std::thread> flood;
+    for (int i = 0; i < kFloods; ++i) {
+      flood.emplace_back([&, i] {
+        const std::string source = "127.0.0." + std::to_string(2 + i % c.addresses);
+        const std::string& name = flooders[i % c.accounts];
+        while (!done) {
+          const Reply r = Verified(slow.record, slow.bytes, name, source.c_str());
+          ++(r.status == 200 ? saved : busy);
+          if (r.status != 200 && r.status != 503) ADD_FAILURE() << c.what << ": " << r.raw;
+          // Sent again a moment after a refusal: the flood holds its places as well, without
+          // spending the machine's ports.
+          if (r.status == 503) std::this_thread::sleep_for(milliseconds(10));
+        }
+      });
+    }
+    std::this_thread::sleep_for(milliseconds(300));  // the flood holds what it can
+    milliseconds slowest{0};
+    for (int k = 0; k < 10; ++k) {
+      const auto start = Clock::now();
+      const Reply r = Verified(easy.record, easy.bytes, "Ona_V", "127.0.0.9");
+      slowest = std::max(slowest, std::chrono::duration_cast<milliseconds>(Clock::now() - start));
+      EXPECT_EQ(r.status, 200) << c.what << ", upload " << k << ": " << r.body;
+    }
+    done = true;
+    for (std::thread& t : flood) t.join();
+    EXPECT_GE(saved, 1) << c.what << ": the flood is checked too, one at a time";
+    EXPECT_GE(busy, 1) << c.what;
+    std::cout << c.what << ": the flood's uploads " << saved << " checked, " << busy
+              << " busy; the player's slowest " << slowest.count() << " ms\n";
+  }
+}
+
+// SIGTERM while a check hangs (its child stopped) and another upload waits for it: the child is
+// killed, both uploads are answered and the server exits within its 2 seconds.
+TEST_F(VerifiedUploads, SigtermEndsAHungCheckAtOnce) {
+  Start({"--replay-checks", "1"});
+  // An hour of standing still: long enough to catch its child playing.
+  const TrueGame slow = HardGameLostAtOnce(60 * 60 * 60);
+  ASSERT_EQ(slow.error, "");
+  Register("Ona_V");
+  Reply hung, waiting;
+  std::thread first([&] { hung = Verified(slow.record, slow.bytes); });
+  std::vector<pid_t> children;
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  while ((children = CheckingChildren(server_->pid())).empty() && Clock::now() < until) {
+    std::this_thread::sleep_for(milliseconds(1));
+  }
+  // No ASSERT from here on: the threads are joined whatever happens.
+  EXPECT_EQ(children.size(), 1u);
+  const pid_t child = children.empty() ? 0 : children.front();
+  EXPECT_TRUE(child > 0 && kill(child, SIGSTOP) == 0) << "no check's child caught";
+  std::thread second([&] { waiting = Verified(slow.record, slow.bytes, "Ona_V", "127.0.0.3"); });
+  std::this_thread::sleep_for(milliseconds(200));  // its upload waits for the check
+  const auto start = Clock::now();
+  const int status = server_->Kill(SIGTERM);
+  const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+  first.join();
+  second.join();
+  std::cout << "stopped in " << took.count() << " ms\n";
+  EXPECT_LT(took.count(), 2000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (const Reply* r : {&hung, &waiting}) {
+    EXPECT_EQ(r->status, 503) << r->raw;
+    EXPECT_EQ(r->body, "server stopping: try again");
+  }
+  if (child > 0 && kill(child, 0) == 0) {
+    ADD_FAILURE() << "the stopped child outlived the server";
+    kill(child, SIGKILL);
+  }
 }
 
 // The calls the server makes while it checks replays, traced (strace attached to it) and held

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "server/http_head.h"
@@ -69,11 +70,26 @@ TEST(VerifiedUpload, VerdictLinesReadBack) {
   EXPECT_EQ(read->steps, 4321);
   EXPECT_FALSE(scored::ReadVerdictLine(scored::RefusalLine("bad\x01 checksum"), &reason));
   EXPECT_EQ(reason, "bad? checksum");
-  // A line cut short, stretched or with a wrong word is no verdict.
+  // Any value of a field reads back: the header's score is signed and may be any 64-bit value.
+  for (const int64_t claimed : {int64_t{-50}, std::numeric_limits<int64_t>::min(),
+                                std::numeric_limits<int64_t>::max()}) {
+    ReplayFacts extreme = Facts();
+    extreme.claimed_score = claimed;
+    read = scored::ReadVerdictLine(scored::VerdictLine(extreme), &reason);
+    ASSERT_TRUE(read) << claimed;
+    EXPECT_EQ(read->claimed_score, claimed);
+  }
+  // A line cut short, stretched, with a wrong word or a number written otherwise is no verdict.
   const std::string line = scored::VerdictLine(f);
+  auto score = [&](const std::string& value) {
+    std::string changed = line;
+    return changed.replace(changed.find(" score 9650 ") + 7, 4, value);
+  };
   for (const std::string& bad : {line.substr(0, line.size() - 2), line + " 1",
                                  "played" + line.substr(6, 6) + "X" + line.substr(13), std::string(""),
-                                 std::string("refused "), std::string("played week -1")}) {
+                                 std::string("refused "), std::string("played week -1"),
+                                 score("09650"), score("+9650"), score("-0"), score("--50"),
+                                 score("9223372036854775808"), score("9650.0")}) {
     EXPECT_FALSE(scored::ReadVerdictLine(bad, &reason)) << bad;
     EXPECT_EQ(reason, "no verdict") << bad;
   }
@@ -120,7 +136,7 @@ TEST(VerifiedUpload, ARecordIsProvenOnlyByExactlyItsGame) {
 ReplayChecker::Verdict CheckWith(const std::string& script, const std::string& replay,
                                  scored::ReplayLimits limits = {}) {
   ReplayChecker checker({"/bin/sh", "-c", script}, limits);
-  return checker.Check(replay);
+  return checker.Check(replay, {"address 127.0.0.2"});
 }
 
 TEST(VerifiedUpload, TheChildGetsTheBytesAndItsVerdictComesBack) {
@@ -170,7 +186,8 @@ TEST(VerifiedUpload, ChildrenThatFailOrOverrunAreStopped) {
   EXPECT_EQ(spinning.outcome, Outcome::kRefused);
   EXPECT_EQ(spinning.reason, "replaying it takes more than 1 s of CPU time");
   ReplayChecker missing({"/nonexistent/checker"}, limits);
-  EXPECT_EQ(missing.Check("x").reason, "can't start the replay check: No such file or directory");
+  EXPECT_EQ(missing.Check("x", {"address 127.0.0.2"}).reason,
+            "can't start the replay check: No such file or directory");
 }
 
 TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
@@ -189,8 +206,8 @@ TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
   });
   std::vector<std::thread> uploads;
   for (int i = 0; i < 5; ++i) {
-    uploads.emplace_back([&] {
-      const ReplayChecker::Verdict v = checker.Check("x");
+    uploads.emplace_back([&, i] {
+      const ReplayChecker::Verdict v = checker.Check("x", {"client " + std::to_string(i)});
       ++(v.outcome == Outcome::kBusy ? busy : checked);
     });
   }
@@ -207,10 +224,108 @@ TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
   limits.concurrent = 1;
   limits.wait = milliseconds(100);
   ReplayChecker short_wait({"/bin/sh", "-c", "sleep 1; echo 'refused slow'"}, limits);
-  std::thread first([&] { short_wait.Check("x"); });
+  std::thread first([&] { short_wait.Check("x", {"first"}); });
   while (short_wait.Running() == 0) std::this_thread::sleep_for(milliseconds(1));
-  EXPECT_EQ(short_wait.Check("x").outcome, Outcome::kBusy);
+  EXPECT_EQ(short_wait.Check("x", {"second"}).outcome, Outcome::kBusy);
+  // Waiting for the client's own check, it is the client's.
+  EXPECT_EQ(short_wait.Check("x", {"first"}).outcome, Outcome::kClientBusy);
   first.join();
+}
+
+// A client is known by each of its keys (its address, its account): checks sharing one run
+// one after the other, others beside them.
+TEST(VerifiedUpload, AClientsChecksRunOneAtATime) {
+  scored::ReplayLimits limits;  // 2 at once
+  limits.wait = milliseconds(5000);
+  const std::vector<std::string> tess = {"address 127.0.0.2", "account Tess"};
+  const struct {
+    const char* what;
+    std::vector<std::string> other;
+    int most;  // checks running at once
+  } cases[] = {
+      {"another client", {"address 127.0.0.3", "account Ona"}, 2},
+      {"the same address", {"address 127.0.0.2", "account Ona"}, 1},
+      {"the same account", {"address 127.0.0.3", "account Tess"}, 1},
+  };
+  constexpr char kSlow[] = "cat >/dev/null; sleep 0.3; echo 'refused slow'";
+  for (const auto& c : cases) {
+    ReplayChecker checker({"/bin/sh", "-c", kSlow}, limits);
+    std::atomic<int> most = 0;
+    std::atomic<bool> done = false;
+    std::thread watcher([&] {
+      while (!done) {
+        most = std::max(most.load(), checker.Running());
+        std::this_thread::sleep_for(milliseconds(5));
+      }
+    });
+    std::vector<std::thread> uploads;
+    for (const std::vector<std::string>* client : {&tess, &c.other}) {
+      uploads.emplace_back([&, client] {
+        EXPECT_EQ(checker.Check("x", *client).outcome, Outcome::kRefused) << c.what;
+      });
+    }
+    for (std::thread& t : uploads) t.join();
+    done = true;
+    watcher.join();
+    EXPECT_EQ(most, c.most) << c.what;
+  }
+}
+
+// One client's flood: one check runs, one waits, the rest are refused at once, and another
+// client's check still runs beside.
+TEST(VerifiedUpload, AClientHasOneCheckWaitingAndIsRefusedPastIt) {
+  scored::ReplayLimits limits;  // 2 at once, 4 waiting
+  limits.wait = milliseconds(5000);
+  constexpr char kSlow[] = "cat >/dev/null; sleep 0.5; echo 'refused slow'";
+  ReplayChecker checker({"/bin/sh", "-c", kSlow}, limits);
+  const std::vector<std::string> tess = {"address 127.0.0.2", "account Tess"};
+  std::atomic<int> checked = 0, refused = 0;
+  std::vector<std::thread> flood;
+  for (int i = 0; i < 4; ++i) {
+    flood.emplace_back([&] {
+      const auto start = Clock::now();
+      const Outcome outcome = checker.Check("x", tess).outcome;
+      if (outcome == Outcome::kClientBusy) {
+        ++refused;
+        EXPECT_LT(Clock::now() - start, milliseconds(400)) << "refused after a wait";
+      } else {
+        ++checked;
+        EXPECT_EQ(outcome, Outcome::kRefused);
+      }
+    });
+  }
+  while (checker.Running() + checker.Waiting() < 2) std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_EQ(checker.Check("x", {"address 127.0.0.3", "account Ona"}).outcome, Outcome::kRefused);
+  for (std::thread& t : flood) t.join();
+  EXPECT_EQ(checked, 2);
+  EXPECT_EQ(refused, 2);
+}
+
+// Stopping waits for no child, hung or stopped: the running checks are killed, the waiting
+// and later ones refused.
+TEST(VerifiedUpload, StopEndsTheChecksAtOnce) {
+  scored::ReplayLimits limits;
+  limits.concurrent = 1;
+  limits.wait = milliseconds(20000);
+  limits.wall = milliseconds(20000);
+  for (const char* script : {"exec sleep 30", "kill -STOP $$"}) {
+    ReplayChecker checker({"/bin/sh", "-c", script}, limits);
+    Outcome running = Outcome::kPlayed, waiting = Outcome::kPlayed;
+    std::thread first([&] { running = checker.Check("x", {"first"}).outcome; });
+    while (checker.Running() == 0) std::this_thread::sleep_for(milliseconds(1));
+    std::thread second([&] { waiting = checker.Check("x", {"second"}).outcome; });
+    while (checker.Waiting() == 0) std::this_thread::sleep_for(milliseconds(1));
+    std::this_thread::sleep_for(milliseconds(100));  // the child is under way
+    const auto start = Clock::now();
+    checker.Stop();
+    first.join();
+    second.join();
+    EXPECT_LT(Clock::now() - start, milliseconds(1000)) << script;
+    EXPECT_EQ(running, Outcome::kStopping) << script;
+    EXPECT_EQ(waiting, Outcome::kStopping) << script;
+    EXPECT_EQ(checker.Running(), 0) << script;
+    EXPECT_EQ(checker.Check("x", {"third"}).outcome, Outcome::kStopping) << script;
+  }
 }
 
 }  // namespace
