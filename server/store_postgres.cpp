@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kReaders = 8;
 constexpr std::chrono::milliseconds kRetryTime{250};
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Held while one server creates or upgrades the schema, so that servers starting together
 // do it once. An arbitrary number of this program's own.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
@@ -49,6 +49,23 @@ CREATE TABLE scores(
 CREATE INDEX scores_rank ON scores(week, tkey, score DESC, stamp, id);
 INSERT INTO vornic_schema(version) VALUES(1);
 )";
+
+// The schema's versions after the first, by the version each sets.
+struct Change {
+  int version;
+  const char* sql;
+};
+const Change kChanges[] = {
+    // The digest of a verified record's replay, kept once per table, and the order in which
+    // the verified records were proven (those of before in the order they came).
+    {2, R"(
+ALTER TABLE scores ADD COLUMN replay text;
+ALTER TABLE scores ADD COLUMN proven bigint;
+UPDATE scores SET proven = id WHERE verified <> 0;
+CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);
+INSERT INTO vornic_schema(version) VALUES(2);
+)"},
+};
 
 // The writers of one table take turns on its row, held to the end of their transaction:
 // what the next one ranks and prunes includes what the one before committed.
@@ -96,6 +113,7 @@ enum PostgresStore::Query : int {
   kRanked,
   kSelectAccount,
   kSelectTable,
+  kSelectReplay,
   kLock,
   kQueries
 };
@@ -206,6 +224,7 @@ PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settin
   queries_[kRanked] = Dollars(sql.ranked);
   queries_[kSelectAccount] = Dollars(sql.select_account);
   queries_[kSelectTable] = Dollars(sql.select_table);
+  queries_[kSelectReplay] = Dollars(sql.select_replay);
   queries_[kLock] = kLockTable;
   writer_ = std::make_unique<Connection>(uri, queries_, &lost_);
   for (int i = 0; i < kReaders; ++i) {
@@ -241,6 +260,9 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
     return nullptr;
   }
   if (ok && found == 0) ok = w.Exec(kSchema);
+  for (const Change& change : kChanges) {
+    if (ok && std::max(found, 1) < change.version) ok = w.Exec(change.sql);
+  }
   if (!ok || !w.Exec("COMMIT")) {
     *error = "the PostgreSQL database: " + Reason(w.pg());
     return nullptr;
@@ -316,25 +338,44 @@ bool PostgresStore::CreateAccount(const std::string& name, const std::string& ha
 }
 
 Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
-                                      const std::string& account, bool verified) {
+                                      const std::string& account, bool verified,
+                                      const std::string& replay) {
   const std::string w = std::to_string(week), k = std::to_string(key);
   const std::string fields = RecordFields(r), best = BestValues(r);
-  bool ranked = false;
+  bool ranked = false, taken = false;
   WriteQueue::Job job;
   job.order = WriteOrder(week, key);
   job.apply = [&] {
-    if (!Succeeded(writer_->Run(kLock, {w, k})) ||
-        !Succeeded(
-            writer_->Run(kInsertScore, {w, k, std::to_string(r.Score), std::to_string(r.Timestamp),
-                                        fields, best, account, verified ? "1" : "0"})) ||
-        !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kTableSize)}))) {
-      return false;
+    if (!Succeeded(writer_->Run(kLock, {w, k}))) return false;
+    // The record whose rank answers: this one, or the one its replay is kept for already,
+    // in which case nothing is written.
+    std::string kept_fields = fields, kept_best = best;
+    bool kept = false;
+    if (!replay.empty()) {
+      Result row = writer_->Run(kSelectReplay, {w, k, replay});
+      if (!Succeeded(row)) return false;
+      kept = PQntuples(row.get()) > 0;
+      taken = kept && PQgetvalue(row.get(), 0, 0) != account;
+      if (taken) return true;
+      if (kept) {
+        kept_fields = PQgetvalue(row.get(), 0, 1);
+        kept_best = PQgetvalue(row.get(), 0, 2);
+      }
     }
-    Result found = writer_->Run(kRanked, {w, k, fields, best});
+    if (!kept) {
+      const std::string score = std::to_string(r.Score), stamp = std::to_string(r.Timestamp);
+      if (!Succeeded(writer_->Run(kInsertScore, {w, k, score, stamp, fields, best, account,
+                                                 verified ? "1" : "0", replay})) ||
+          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kTableSize)}))) {
+        return false;
+      }
+    }
+    Result found = writer_->Run(kRanked, {w, k, kept_fields, kept_best});
     ranked = Succeeded(found) && PQntuples(found.get()) > 0;
     return Succeeded(found);
   };
   if (!writes_->Run(job)) return Stored::kFailed;
+  if (taken) return Stored::kTaken;
   return ranked ? Stored::kRanked : Stored::kNotRanked;
 }
 

@@ -27,8 +27,8 @@ class PostgresStore : public Store {
 
   std::optional<std::string> AccountHash(const std::string& name, bool* failed) override;
   bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) override;
-  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account,
-                  bool verified) override;
+  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
+                  const std::string& replay) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
 
   class Connection;
