@@ -161,6 +161,7 @@ std::string ScoreServer::Keep(const scored::Upload& upload, bool verified,
     case Store::Stored::kRanked: return PlainReply(200, "Score Saved");
     case Store::Stored::kNotRanked: return PlainReply(200, "Score Saved (not in the top 30)");
     case Store::Stored::kTaken: return PlainReply(403, kReplayTaken);
+    case Store::Stored::kBusy: return PlainReply(503, "server busy: try again");
     case Store::Stored::kFailed: break;
   }
   return Unavailable();

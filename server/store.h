@@ -42,6 +42,7 @@ class Store {
     kRanked,
     kNotRanked,
     kTaken,  // its replay is kept for another account's record: nothing stored
+    kBusy,   // the database was held up (PostgreSQL's lock or statement time-out)
     kFailed,
   };
   // Adds `r` to the table `key` of `week` and keeps that table's best 30: highest score first;

@@ -22,6 +22,7 @@ class WriteQueue {
     std::string order;
     bool done = false;
     bool ok = false;
+    bool busy = false;  // not written: the database's time-out came
   };
   // Commits a batch: runs each job's apply, sets its ok, and returns whether the
   // transaction committed.

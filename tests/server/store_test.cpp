@@ -1,13 +1,17 @@
 // The score server's database, each case on both stores (SQLite, and PostgreSQL on a server of
 // the test's own): the best-30 rule, verified records and their replays kept once, the order of
 // equal scores, durability across a reopen, literal names, concurrent writers, the upgrade of
-// the schema before; and the SQLite file of the first schema upgraded in place.
+// the schema before; a table locked in PostgreSQL; and the SQLite file of the first schema
+// upgraded in place.
 #include "server/store.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 #include <vector>
@@ -52,6 +56,7 @@ std::vector<std::string> Names(const std::optional<std::string>& text) {
 
 using scored::testkit::PostgresCluster;
 using Stored = scored::Store::Stored;
+using Clock = std::chrono::steady_clock;
 
 enum class Kind { kSqlite, kPostgres };
 
@@ -397,6 +402,72 @@ TEST_P(StoreTest, TheSchemaBeforeReplayDigestsIsUpgradedInPlace) {
   EXPECT_EQ(version(), upgraded);
   EXPECT_EQ(Names(store->TableText(117, 0)),
             (std::vector<std::string>{"Anna", "Bo", "Dan", "Cleo"}));
+}
+
+// A lock held in PostgreSQL on one table's row (a session holding it by hand) turns the writes
+// to that table away within the lock time-out, all of them at once, while the writes to other
+// tables and accounts in the same batches land.
+using StoreLockTest = StoreTest;
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreLockTest, testing::Values(Kind::kPostgres), KindName);
+
+TEST_P(StoreLockTest, ALockedTableIsTurnedAwayAndTheOthersLand) {
+  auto store = Open();
+  ASSERT_EQ(store->AddScore(117, 0, Record("Anna", 50), "Anna", false), Stored::kRanked);
+  PGconn* holder = PQconnectdb(where_.c_str());
+  auto run = [&](const char* sql) {
+    PGresult* r = PQexec(holder, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    return ok;
+  };
+  ASSERT_TRUE(run("BEGIN"));
+  ASSERT_TRUE(run("SELECT 1 FROM score_tables WHERE week = 117 AND tkey = 0 FOR UPDATE"));
+
+  struct Outcome {
+    Stored stored = Stored::kFailed;
+    Clock::duration took{};
+  };
+  std::vector<Outcome> locked(6), others(6);
+  bool created = false, failed = true;
+  std::atomic<int> done = 0;
+  std::vector<std::thread> writers;
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < 6; ++i) {
+    writers.emplace_back([&, i] {
+      locked[i].stored = store->AddScore(117, 0, Record("Anna", 100 + 50 * i), "Anna", false);
+      locked[i].took = Clock::now() - start;
+      ++done;
+    });
+    writers.emplace_back([&, i] {
+      others[i].stored = store->AddScore(117, 1, Record("Anna", 100 + 50 * i), "Anna", false);
+      others[i].took = Clock::now() - start;
+      ++done;
+    });
+  }
+  writers.emplace_back([&] {
+    created = store->CreateAccount("Bo", "hash", &failed);
+    ++done;
+  });
+  // Without time-outs the writes would wait for the lock: it goes after 5 s.
+  while (done < 13 && Clock::now() - start < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(run("ROLLBACK"));
+  PQfinish(holder);
+  for (std::thread& t : writers) t.join();
+  // Within the game's 3 seconds.
+  for (const Outcome& o : locked) {
+    EXPECT_EQ(o.stored, Stored::kBusy);
+    EXPECT_LT(o.took, std::chrono::seconds(3));
+  }
+  for (const Outcome& o : others) {
+    EXPECT_EQ(o.stored, Stored::kRanked);
+    EXPECT_LT(o.took, std::chrono::seconds(3));
+  }
+  EXPECT_TRUE(created);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 700), "Anna", false), Stored::kRanked);
+  EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 2u);
+  EXPECT_EQ(ReadTable(*store->TableText(117, 1)).size(), 6u);
 }
 
 // A file of the first schema (before the verified flag), as the servers before it left it,
