@@ -19,6 +19,9 @@ struct StoreSettings {
   // Only verified records are ranked, kept among the 30 and served. Unverified ones are kept
   // aside (at most a table's worth), so that turning this off again loses nothing.
   bool verified_only = false;
+  // Writes that may wait for a writer that is held up (WriteQueue); past that a write is
+  // refused at once (kBusy), so that waiting writes never hold every worker of the server.
+  int held_up_writes = 8;
 };
 
 class Store {
@@ -42,7 +45,7 @@ class Store {
     kRanked,
     kNotRanked,
     kTaken,  // its replay is kept for another account's record: nothing stored
-    kBusy,   // the database was held up (PostgreSQL's lock or statement time-out)
+    kBusy,   // the database was held up (a lock held there, or a waiting line too long)
     kFailed,
   };
   // Adds `r` to the table `key` of `week` and keeps that table's best 30: highest score first;

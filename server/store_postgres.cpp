@@ -292,7 +292,8 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
   }
   PostgresStore* self = store.get();
   store->writes_ = std::make_unique<WriteQueue>(
-      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); });
+      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); },
+      settings.held_up_writes);
   return store;
 }
 

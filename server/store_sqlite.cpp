@@ -145,7 +145,8 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
   }
   SqliteStore* self = store.get();
   store->writes_ = std::make_unique<WriteQueue>(
-      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); });
+      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); },
+      settings.held_up_writes);
   return store;
 }
 
@@ -258,7 +259,7 @@ Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
     ranked = found == SQLITE_ROW;
     return true;
   };
-  if (!writes_->Run(job)) return Stored::kFailed;
+  if (!writes_->Run(job)) return job.busy ? Stored::kBusy : Stored::kFailed;
   if (taken) return Stored::kTaken;
   return ranked ? Stored::kRanked : Stored::kNotRanked;
 }

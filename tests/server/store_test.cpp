@@ -1,7 +1,7 @@
 // The score server's database, each case on both stores (SQLite, and PostgreSQL on a server of
 // the test's own): the best-30 rule, verified records and their replays kept once, the order of
 // equal scores, durability across a reopen, literal names, concurrent writers, the upgrade of
-// the schema before; a table locked in PostgreSQL; and the SQLite file of the first schema
+// the schema before; a writer held up by a lock; and the SQLite file of the first schema
 // upgraded in place.
 #include "server/store.h"
 
@@ -20,6 +20,7 @@
 #include "functions/text.h"
 #include "server/protocol.h"
 #include "server/testkit/postgres_cluster.h"
+#include "server/write_queue.h"
 #include "temp_dir.h"
 
 namespace {
@@ -57,6 +58,7 @@ std::vector<std::string> Names(const std::optional<std::string>& text) {
 using scored::testkit::PostgresCluster;
 using Stored = scored::Store::Stored;
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 enum class Kind { kSqlite, kPostgres };
 
@@ -411,7 +413,7 @@ using StoreLockTest = StoreTest;
 INSTANTIATE_TEST_SUITE_P(Postgres, StoreLockTest, testing::Values(Kind::kPostgres), KindName);
 
 TEST_P(StoreLockTest, ALockedTableIsTurnedAwayAndTheOthersLand) {
-  auto store = Open();
+  auto store = Open({.held_up_writes = 100});
   ASSERT_EQ(store->AddScore(117, 0, Record("Anna", 50), "Anna", false), Stored::kRanked);
   PGconn* holder = PQconnectdb(where_.c_str());
   auto run = [&](const char* sql) {
@@ -450,7 +452,7 @@ TEST_P(StoreLockTest, ALockedTableIsTurnedAwayAndTheOthersLand) {
   });
   // Without time-outs the writes would wait for the lock: it goes after 5 s.
   while (done < 13 && Clock::now() - start < std::chrono::seconds(5)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(milliseconds(10));
   }
   EXPECT_TRUE(run("ROLLBACK"));
   PQfinish(holder);
@@ -468,6 +470,43 @@ TEST_P(StoreLockTest, ALockedTableIsTurnedAwayAndTheOthersLand) {
   EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 700), "Anna", false), Stored::kRanked);
   EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 2u);
   EXPECT_EQ(ReadTable(*store->TableText(117, 1)).size(), 6u);
+}
+
+// A writer held up (here by another connection's write lock on the file) lets only so many
+// writes wait: the rest are refused at once, and the waiting ones all land once it moves.
+TEST(SqliteStoreHeldUp, OnlySoManyWritesWaitAndNoneIsLost) {
+  server_test::TempDir dir;
+  const std::string path = dir.File("scores.db");
+  std::string error;
+  auto store = scored::Store::Open(path, {.held_up_writes = 3}, &error);
+  ASSERT_TRUE(store) << error;
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::atomic<int> landed = 0;
+  std::vector<std::thread> waiting;
+  for (int i = 1; i <= 3; ++i) {
+    waiting.emplace_back([&, i] {
+      if (store->AddScore(117, 0, Record("Anna", 50 * i), "Anna", false) == Stored::kRanked) {
+        ++landed;
+      }
+    });
+  }
+  std::this_thread::sleep_for(scored::WriteQueue::kHeldUp + milliseconds(200));
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(store->AddScore(117, 1, Record("Bo", 50), "Bo", false), Stored::kBusy);
+  bool failed = false;
+  EXPECT_FALSE(store->CreateAccount("Bo", "hash", &failed));
+  EXPECT_TRUE(failed);
+  EXPECT_LT(Clock::now() - start, milliseconds(100));
+  EXPECT_EQ(landed, 0);
+  ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(holder);
+  for (std::thread& t : waiting) t.join();
+  EXPECT_EQ(landed, 3);
+  EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 3u);
+  EXPECT_EQ(store->AddScore(117, 1, Record("Bo", 50), "Bo", false), Stored::kRanked);
+  EXPECT_TRUE(store->CreateAccount("Bo", "hash", &failed));
 }
 
 // A file of the first schema (before the verified flag), as the servers before it left it,
