@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "server/protocol.h"
+#include "server/replay_digest.h"
 #include "server/wipe.h"
 
 namespace scored {
@@ -31,6 +32,11 @@ std::string Unavailable() {
 // What a classic upload gets from a server that ranks verified records only: the game shows
 // it as "Upload refused: ...".
 constexpr char kVerifiedOnly[] = "this server ranks only scores proven by a replay: update the game";
+
+// What a verified upload gets when its replay ranks another account's record already: the
+// first upload of a replay holds it.
+constexpr char kReplayTaken[] =
+    "score not proven: this replay is already ranked for another player";
 
 // The child's command: the hidden mode of the server, for the catalogue number served.
 std::vector<std::string> ReplayCommand(const ServerConfig& config) {
@@ -152,11 +158,14 @@ std::optional<std::string> ScoreServer::CheckUploader(const Request& request,
   return std::nullopt;
 }
 
-std::string ScoreServer::Keep(const scored::Upload& upload, bool verified) {
+std::string ScoreServer::Keep(const scored::Upload& upload, bool verified,
+                              const std::string& replay) {
   switch (store_.AddScore(config_.week, TableKey(upload.record), upload.record,
-                          upload.account.name, verified)) {
+                          upload.account.name, verified, replay)) {
     case Store::Stored::kRanked: return PlainReply(200, "Score Saved");
     case Store::Stored::kNotRanked: return PlainReply(200, "Score Saved (not in the top 30)");
+    case Store::Stored::kTaken: return PlainReply(403, kReplayTaken);
+    case Store::Stored::kBusy: return PlainReply(503, "server busy: try again");
     case Store::Stored::kFailed: break;
   }
   return Unavailable();
@@ -203,7 +212,7 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
   }
   const std::string unproven = Disproof(verdict.facts, upload->record, config_.week);
   if (!unproven.empty()) return PlainReply(403, "score not proven: " + unproven);
-  return Keep(*upload, true);
+  return Keep(*upload, true, ReplayDigest(*replay));
 }
 
 std::string ScoreServer::Table(std::string_view week, std::string_view key) {

@@ -52,7 +52,8 @@ class ScoreServer {
   std::string VerifiedUpload(const Request& request);
   // The checks of the account both uploads make: an error reply, or nothing when it passes.
   std::optional<std::string> CheckUploader(const Request& request, const Account& account);
-  std::string Keep(const scored::Upload& upload, bool verified);
+  // Stores the upload; a verified one with the digest of its replay (ReplayDigest).
+  std::string Keep(const scored::Upload& upload, bool verified, const std::string& replay = "");
   std::string Table(std::string_view week, std::string_view key);
   bool WeekIs(std::optional<std::string_view> week) const;
   // The slow password hash is what a flood of made-up logins would cost: an address gets a

@@ -18,8 +18,10 @@ std::unique_ptr<Store> Store::Open(const std::string& where, const StoreSettings
 
 namespace {
 
-// The order of a table: highest score first, the earlier game first on equal scores.
-constexpr char kRankOrder[] = " ORDER BY score DESC, stamp, id ";
+// The order of a table: highest score first; on equal scores the verified records first, in
+// the order they were proven here (a record's time stamp is the client's to make up, and a
+// replay holds none), then the others, the earlier game first.
+constexpr char kRankOrder[] = " ORDER BY score DESC, verified DESC, proven, stamp, id ";
 
 std::string Served(bool verified_only) {
   return " AND score BETWEEN 0 AND " + std::to_string(kMaxScore) + " AND score % " +
@@ -35,10 +37,15 @@ StoreSql MakeStoreSql(bool verified_only) {
   StoreSql sql;
   sql.insert_account =
       "INSERT INTO accounts(name, hash, created) VALUES(?1, ?2, ?3) ON CONFLICT DO NOTHING";
+  // A verified record's place among the proven ones of its table: after all of them. The
+  // writers of a table take turns, so each one sees the places given before it.
   sql.insert_score =
-      "INSERT INTO scores(week, tkey, score, stamp, fields, best, account, verified) "
-      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT(week, tkey, fields, best) DO UPDATE "
-      "SET verified = 1 WHERE excluded.verified <> 0";
+      "INSERT INTO scores(week, tkey, score, stamp, fields, best, account, verified, replay, "
+      "proven) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, nullif(?9, ''), CASE WHEN ?8 <> 0 THEN "
+      "(SELECT coalesce(max(proven), 0) + 1 FROM scores WHERE week = ?1 AND tkey = ?2) END) "
+      "ON CONFLICT(week, tkey, fields, best) DO UPDATE SET verified = 1, "
+      "replay = coalesce(scores.replay, excluded.replay), "
+      "proven = coalesce(scores.proven, excluded.proven) WHERE excluded.verified <> 0";
   sql.prune_table = "DELETE FROM scores WHERE week = ?1 AND tkey = ?2 AND id NOT IN (" +
                     best_of_table + served + kRankOrder + "LIMIT ?3)";
   if (verified_only) {
@@ -47,6 +54,8 @@ StoreSql MakeStoreSql(bool verified_only) {
   }
   sql.ranked =
       "SELECT 1 FROM scores WHERE week = ?1 AND tkey = ?2 AND fields = ?3 AND best = ?4" + served;
+  sql.select_replay =
+      "SELECT account, fields, best FROM scores WHERE week = ?1 AND tkey = ?2 AND replay = ?3";
   sql.select_account = "SELECT hash FROM accounts WHERE name = ?1";
   sql.select_table =
       "SELECT fields, best FROM scores WHERE week = ?1 AND tkey = ?2" + served + kRankOrder;

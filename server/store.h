@@ -19,6 +19,9 @@ struct StoreSettings {
   // Only verified records are ranked, kept among the 30 and served. Unverified ones are kept
   // aside (at most a table's worth), so that turning this off again loses nothing.
   bool verified_only = false;
+  // Writes that may wait for a writer that is held up (WriteQueue); past that a write is
+  // refused at once (kBusy), so that waiting writes never hold every worker of the server.
+  int held_up_writes = 8;
 };
 
 class Store {
@@ -38,13 +41,23 @@ class Store {
   // Of simultaneous registrations of one name, through any server, one makes the account.
   virtual bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) = 0;
 
-  enum class Stored { kRanked, kNotRanked, kFailed };
-  // Adds `r` to the table `key` of `week` and keeps that table's best 30 (highest score
-  // first, the earlier game first on equal scores). The same record sent again is kept once;
-  // sent again `verified`, the kept one becomes verified. kNotRanked when it is not among the
-  // 30 served. Records no longer accepted (kept by an older server) are dropped from the table.
+  enum class Stored {
+    kRanked,
+    kNotRanked,
+    kTaken,  // its replay is kept for another account's record: nothing stored
+    kBusy,   // the database was held up (a lock held there, or a waiting line too long)
+    kFailed,
+  };
+  // Adds `r` to the table `key` of `week` and keeps that table's best 30: highest score first;
+  // on equal scores verified records first, in the order they were proven here (their arrival),
+  // then the others by their time stamps (the earlier game first). The same record sent again
+  // is kept once; sent again `verified`, the kept one becomes verified. A verified record's
+  // `replay` (ReplayDigest) is kept once per table: sent again by the same account, whatever
+  // its record, it is answered as the record kept for it; by another account, kTaken.
+  // kNotRanked when it is not among the 30 served. Records no longer accepted (kept by an
+  // older server) are dropped from the table.
   virtual Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account,
-                          bool verified) = 0;
+                          bool verified, const std::string& replay = "") = 0;
 
   // The table's text (TableLines of each record, best first, joined by line feeds), or
   // nothing when no record has that key or, with `failed` set, when the database could not
@@ -64,9 +77,10 @@ class Store {
 struct StoreSql {
   std::string insert_account;  // ?1 name, ?2 hash, ?3 time; a row changed when made
   std::string insert_score;    // ?1 week, ?2 key, ?3 score, ?4 stamp, ?5 fields, ?6 best,
-                               // ?7 account, ?8 verified (0 or 1)
+                               // ?7 account, ?8 verified (0 or 1), ?9 replay ("" for none)
   std::string prune_table;     // ?1 week, ?2 key, ?3 records to keep
   std::string ranked;          // ?1 week, ?2 key, ?3 fields, ?4 best: a row when served
+  std::string select_replay;   // ?1 week, ?2 key, ?3 replay: account, fields and best of its row
   std::string select_account;  // ?1 name: the hash
   std::string select_table;    // ?1 week, ?2 key: fields and best of each served record
 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <iostream>
+#include <string_view>
 
 #include "server/protocol.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kReaders = 8;
 constexpr std::chrono::milliseconds kRetryTime{250};
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Held while one server creates or upgrades the schema, so that servers starting together
 // do it once. An arbitrary number of this program's own.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
@@ -49,6 +50,33 @@ CREATE TABLE scores(
 CREATE INDEX scores_rank ON scores(week, tkey, score DESC, stamp, id);
 INSERT INTO vornic_schema(version) VALUES(1);
 )";
+
+// The schema's versions after the first, by the version each sets.
+struct Change {
+  int version;
+  const char* sql;
+};
+const Change kChanges[] = {
+    // The digest of a verified record's replay, kept once per table, and the order in which
+    // the verified records were proven (those of before in the order they came).
+    {2, R"(
+ALTER TABLE scores ADD COLUMN replay text;
+ALTER TABLE scores ADD COLUMN proven bigint;
+UPDATE scores SET proven = id WHERE verified <> 0;
+CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);
+INSERT INTO vornic_schema(version) VALUES(2);
+)"},
+};
+
+// A server's wait for the database: a statement stopped past these gets 503 rather than
+// holding its request past the game's 3 seconds. A lock (another server's batch on the same
+// table, or a session holding a row by hand) is given 1 s; any statement, its lock waits
+// included, 2 s.
+constexpr char kSessionTimeouts[] =
+    "-c idle_in_transaction_session_timeout=10000 -c lock_timeout=1000 "
+    "-c statement_timeout=2000";
+// What PostgreSQL says (SQLSTATE) when a lock or statement time-out stops a statement.
+constexpr std::string_view kLockTimedOut = "55P03", kStatementTimedOut = "57014";
 
 // The writers of one table take turns on its row, held to the end of their transaction:
 // what the next one ranks and prunes includes what the one before committed.
@@ -96,6 +124,7 @@ enum PostgresStore::Query : int {
   kRanked,
   kSelectAccount,
   kSelectTable,
+  kSelectReplay,
   kLock,
   kQueries
 };
@@ -125,14 +154,15 @@ class PostgresStore::Connection {
     // answering over TCP fails a request within about 10 s rather than holding it; a server
     // that stops answering in the middle of a batch (its machine cut off) has its
     // transaction ended by the database after 10 s, so that its table locks don't hold up
-    // the other servers' uploads for as long as TCP takes to notice.
+    // the other servers' uploads for as long as TCP takes to notice; and a statement waits
+    // no longer than kSessionTimeouts.
     const std::pair<const char*, const char*> settings[] = {
         {"connect_timeout", "5"},
         {"tcp_user_timeout", "10000"},
         {"keepalives_idle", "10"},
         {"keepalives_interval", "5"},
         {"keepalives_count", "2"},
-        {"options", "-c idle_in_transaction_session_timeout=10000"},
+        {"options", kSessionTimeouts},
         {"application_name", "vornic-scored"},
         {"dbname", uri_.c_str()},
     };
@@ -174,27 +204,36 @@ class PostgresStore::Connection {
     const std::string name = "q" + std::to_string(q);
     if (!prepared_[q]) {
       Result made(PQprepare(pg_, name.c_str(), queries_[q].c_str(), 0, nullptr), PQclear);
-      if (!Succeeded(made)) return made;
+      if (!Succeeded(made)) return Noted(std::move(made));
       prepared_[q] = true;
     }
     std::vector<const char*> texts;
     for (const std::string& v : values) texts.push_back(v.c_str());
-    return Result(PQexecPrepared(pg_, name.c_str(), static_cast<int>(texts.size()), texts.data(),
-                                 nullptr, nullptr, 0),
-                  PQclear);
+    return Noted(Result(PQexecPrepared(pg_, name.c_str(), static_cast<int>(texts.size()),
+                                       texts.data(), nullptr, nullptr, 0),
+                        PQclear));
   }
+  // Whether the last Run was stopped by the session's lock or statement time-out.
+  bool TimedOut() const { return timed_out_; }
 
   // Runs statements without values, such as BEGIN.
   bool Exec(const char* sql) { return Succeeded(Result(PQexec(pg_, sql), PQclear)); }
   PGconn* pg() { return pg_; }
 
  private:
+  Result Noted(Result r) {
+    const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+    timed_out_ = state && (state == kLockTimedOut || state == kStatementTimedOut);
+    return r;
+  }
+
   std::string uri_;
   const std::vector<std::string>& queries_;
   std::vector<bool> prepared_;
   PGconn* pg_ = nullptr;
   std::atomic<bool>* lost_;                         // the store's: said so on the standard error
   std::chrono::steady_clock::time_point retry_at_;  // after a failed one, no new try before
+  bool timed_out_ = false;
 };
 
 PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
@@ -206,6 +245,7 @@ PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settin
   queries_[kRanked] = Dollars(sql.ranked);
   queries_[kSelectAccount] = Dollars(sql.select_account);
   queries_[kSelectTable] = Dollars(sql.select_table);
+  queries_[kSelectReplay] = Dollars(sql.select_replay);
   queries_[kLock] = kLockTable;
   writer_ = std::make_unique<Connection>(uri, queries_, &lost_);
   for (int i = 0; i < kReaders; ++i) {
@@ -228,8 +268,10 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
     *error = "the PostgreSQL database: " + reason;
     return nullptr;
   }
-  // Created or upgraded in one transaction, by one server at a time.
-  bool ok = w.Exec("BEGIN") && w.Exec(kSchemaLock) &&
+  // Created or upgraded in one transaction, by one server at a time, taking as long as that
+  // takes (the server serves nothing before).
+  bool ok = w.Exec("BEGIN") && w.Exec("SET LOCAL lock_timeout = 0") &&
+            w.Exec("SET LOCAL statement_timeout = 0") && w.Exec(kSchemaLock) &&
             w.Exec("CREATE TABLE IF NOT EXISTS vornic_schema(version integer NOT NULL)");
   Result version(PQexec(w.pg(), "SELECT max(version) FROM vornic_schema"), PQclear);
   ok = ok && Succeeded(version) && PQntuples(version.get()) == 1;
@@ -241,13 +283,17 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
     return nullptr;
   }
   if (ok && found == 0) ok = w.Exec(kSchema);
+  for (const Change& change : kChanges) {
+    if (ok && std::max(found, 1) < change.version) ok = w.Exec(change.sql);
+  }
   if (!ok || !w.Exec("COMMIT")) {
     *error = "the PostgreSQL database: " + Reason(w.pg());
     return nullptr;
   }
   PostgresStore* self = store.get();
   store->writes_ = std::make_unique<WriteQueue>(
-      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); });
+      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); },
+      settings.held_up_writes);
   return store;
 }
 
@@ -316,25 +362,44 @@ bool PostgresStore::CreateAccount(const std::string& name, const std::string& ha
 }
 
 Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
-                                      const std::string& account, bool verified) {
+                                      const std::string& account, bool verified,
+                                      const std::string& replay) {
   const std::string w = std::to_string(week), k = std::to_string(key);
   const std::string fields = RecordFields(r), best = BestValues(r);
-  bool ranked = false;
+  bool ranked = false, taken = false;
   WriteQueue::Job job;
   job.order = WriteOrder(week, key);
   job.apply = [&] {
-    if (!Succeeded(writer_->Run(kLock, {w, k})) ||
-        !Succeeded(
-            writer_->Run(kInsertScore, {w, k, std::to_string(r.Score), std::to_string(r.Timestamp),
-                                        fields, best, account, verified ? "1" : "0"})) ||
-        !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kTableSize)}))) {
-      return false;
+    if (!Succeeded(writer_->Run(kLock, {w, k}))) return false;
+    // The record whose rank answers: this one, or the one its replay is kept for already,
+    // in which case nothing is written.
+    std::string kept_fields = fields, kept_best = best;
+    bool kept = false;
+    if (!replay.empty()) {
+      Result row = writer_->Run(kSelectReplay, {w, k, replay});
+      if (!Succeeded(row)) return false;
+      kept = PQntuples(row.get()) > 0;
+      taken = kept && PQgetvalue(row.get(), 0, 0) != account;
+      if (taken) return true;
+      if (kept) {
+        kept_fields = PQgetvalue(row.get(), 0, 1);
+        kept_best = PQgetvalue(row.get(), 0, 2);
+      }
     }
-    Result found = writer_->Run(kRanked, {w, k, fields, best});
+    if (!kept) {
+      const std::string score = std::to_string(r.Score), stamp = std::to_string(r.Timestamp);
+      if (!Succeeded(writer_->Run(kInsertScore, {w, k, score, stamp, fields, best, account,
+                                                 verified ? "1" : "0", replay})) ||
+          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kTableSize)}))) {
+        return false;
+      }
+    }
+    Result found = writer_->Run(kRanked, {w, k, kept_fields, kept_best});
     ranked = Succeeded(found) && PQntuples(found.get()) > 0;
     return Succeeded(found);
   };
-  if (!writes_->Run(job)) return Stored::kFailed;
+  if (!writes_->Run(job)) return job.busy ? Stored::kBusy : Stored::kFailed;
+  if (taken) return Stored::kTaken;
   return ranked ? Stored::kRanked : Stored::kNotRanked;
 }
 
@@ -357,7 +422,21 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
     }
     w.Exec("ROLLBACK");
     if (PQstatus(w.pg()) != CONNECTION_OK) return false;
-    left.erase(failed);
+    if (!w.TimedOut()) {
+      left.erase(failed);
+      continue;
+    }
+    // A lock or statement time-out would stop each write to that table (or account) again,
+    // a second at a time: they all give way at once.
+    const std::string order = (*failed)->order;
+    for (WriteQueue::Job* job : left) {
+      if (job->order != order) continue;
+      job->ok = false;
+      job->busy = true;
+    }
+    left.erase(std::remove_if(left.begin(), left.end(),
+                              [&](WriteQueue::Job* job) { return job->order == order; }),
+               left.end());
   }
   return true;  // every write failed: nothing to commit
 }

@@ -3,7 +3,7 @@
 // upload is in the next read); writes through one connection, in batches (WriteQueue), at
 // READ COMMITTED with a row lock per score table so that writers to one table, through any
 // server, take turns. A lost connection fails the requests of the moment (503) and is made
-// again for the next one.
+// again for the next one; a statement held up by a lock (1 s) or slow (2 s) is stopped (503).
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -27,8 +27,8 @@ class PostgresStore : public Store {
 
   std::optional<std::string> AccountHash(const std::string& name, bool* failed) override;
   bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) override;
-  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account,
-                  bool verified) override;
+  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
+                  const std::string& replay) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
 
   class Connection;

@@ -41,8 +41,15 @@ struct Change {
 };
 const Change kChanges[] = {
     {2, "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0"},
+    // The digest of a verified record's replay, kept once per table, and the order in which
+    // the verified records were proven (those of before in the order they came).
+    {3,
+     "ALTER TABLE scores ADD COLUMN replay TEXT;"
+     "ALTER TABLE scores ADD COLUMN proven INTEGER;"
+     "UPDATE scores SET proven = id WHERE verified <> 0;"
+     "CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);"},
 };
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -126,6 +133,7 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
       {w, &store->insert_score_, sql.insert_score},
       {w, &store->prune_, sql.prune_table},
       {w, &store->ranked_, sql.ranked},
+      {w, &store->select_replay_, sql.select_replay},
       {store->reader_, &store->select_account_, sql.select_account},
       {store->reader_, &store->select_table_, sql.select_table},
   };
@@ -137,7 +145,8 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
   }
   SqliteStore* self = store.get();
   store->writes_ = std::make_unique<WriteQueue>(
-      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); });
+      [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); },
+      settings.held_up_writes);
   return store;
 }
 
@@ -178,6 +187,7 @@ SqliteStore::~SqliteStore() {
   insert_score_.reset();
   prune_.reset();
   ranked_.reset();
+  select_replay_.reset();
   select_account_.reset();
   select_table_.reset();
   sqlite3_close(reader_);
@@ -211,26 +221,46 @@ bool SqliteStore::CreateAccount(const std::string& name, const std::string& hash
 }
 
 Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
-                                    const std::string& account, bool verified) {
+                                    const std::string& account, bool verified,
+                                    const std::string& replay) {
   const std::string fields = RecordFields(r);
   const std::string best = BestValues(r);
-  bool ranked = false;
+  bool ranked = false, taken = false;
   WriteQueue::Job job;
   job.order = WriteOrder(week, key);
   job.apply = [&] {
-    changed_.emplace_back(week, key);
-    if (insert_score_->Step(week, key, r.Score, r.Timestamp, fields, best, account,
-                            verified ? 1 : 0) != SQLITE_DONE ||
-        prune_->Step(week, key, kTableSize) != SQLITE_DONE) {
-      return false;
+    // The record whose rank answers: this one, or the one its replay is kept for already,
+    // in which case nothing is written.
+    std::string kept_fields = fields, kept_best = best;
+    bool kept = false;
+    if (!replay.empty()) {
+      const int rc = select_replay_->Step(week, key, replay);
+      kept = rc == SQLITE_ROW;
+      taken = kept && select_replay_->Text(0) != account;
+      if (kept) {
+        kept_fields = select_replay_->Text(1);
+        kept_best = select_replay_->Text(2);
+      }
+      select_replay_->Done();
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+      if (taken) return true;
     }
-    int found = ranked_->Step(week, key, fields, best);
+    if (!kept) {
+      changed_.emplace_back(week, key);
+      if (insert_score_->Step(week, key, r.Score, r.Timestamp, fields, best, account,
+                              verified ? 1 : 0, replay) != SQLITE_DONE ||
+          prune_->Step(week, key, kTableSize) != SQLITE_DONE) {
+        return false;
+      }
+    }
+    int found = ranked_->Step(week, key, kept_fields, kept_best);
     ranked_->Done();
     if (found != SQLITE_ROW && found != SQLITE_DONE) return false;
     ranked = found == SQLITE_ROW;
     return true;
   };
-  if (!writes_->Run(job)) return Stored::kFailed;
+  if (!writes_->Run(job)) return job.busy ? Stored::kBusy : Stored::kFailed;
+  if (taken) return Stored::kTaken;
   return ranked ? Stored::kRanked : Stored::kNotRanked;
 }
 

@@ -22,8 +22,8 @@ class SqliteStore : public Store {
 
   std::optional<std::string> AccountHash(const std::string& name, bool* failed) override;
   bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) override;
-  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account,
-                  bool verified) override;
+  Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
+                  const std::string& replay) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
 
  private:
@@ -35,7 +35,7 @@ class SqliteStore : public Store {
   const StoreSettings settings_;
   sqlite3* writer_ = nullptr;
   sqlite3* reader_ = nullptr;
-  std::unique_ptr<Statement> insert_account_, insert_score_, prune_, ranked_;
+  std::unique_ptr<Statement> insert_account_, insert_score_, prune_, ranked_, select_replay_;
   std::unique_ptr<Statement> select_account_, select_table_;
   std::unique_ptr<WriteQueue> writes_;
 

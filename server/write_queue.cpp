@@ -11,7 +11,9 @@ constexpr size_t kMaxBatch = 256;
 
 }  // namespace
 
-WriteQueue::WriteQueue(Commit commit) : commit_(std::move(commit)) {
+WriteQueue::WriteQueue(Commit commit, int held_up_writes)
+    : commit_(std::move(commit)),
+      held_up_writes_(static_cast<size_t>(std::max(1, held_up_writes))) {
   thread_ = std::thread(&WriteQueue::Loop, this);
 }
 
@@ -24,9 +26,17 @@ WriteQueue::~WriteQueue() {
   thread_.join();
 }
 
+bool WriteQueue::HeldUp() const {
+  return slow_ || (committing_ > 0 && Clock::now() - started_ > kHeldUp);
+}
+
 bool WriteQueue::Run(Job& job) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (stopping_) return false;
+  if (committing_ + queue_.size() >= held_up_writes_ && HeldUp()) {
+    job.busy = true;
+    return false;
+  }
   queue_.push_back(&job);
   work_.notify_one();
   finished_.wait(lock, [&] { return job.done; });
@@ -43,11 +53,15 @@ void WriteQueue::Loop() {
       batch.push_back(queue_.front());
       queue_.pop_front();
     }
+    committing_ = batch.size();
+    started_ = Clock::now();
     lock.unlock();
     std::stable_sort(batch.begin(), batch.end(),
                      [](const Job* a, const Job* b) { return a->order < b->order; });
     const bool committed = commit_(batch);
     lock.lock();
+    committing_ = 0;
+    slow_ = Clock::now() - started_ > kHeldUp;
     for (Job* job : batch) {
       job->ok = job->ok && committed;
       job->done = true;

@@ -19,7 +19,8 @@ add_executable(server_process_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/crash_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/attack_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/shared_postgres_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/verified_tables_test.cpp)
 # The attack tests also lay out a database as an older server left it; the verified uploads
 # play their games through the replay check's play loop.
 target_link_libraries(server_process_tests PRIVATE vornic_server vornic_server_testkit

@@ -1,12 +1,17 @@
 // The score server's database, each case on both stores (SQLite, and PostgreSQL on a server of
-// the test's own): the best-30 rule, verified records, durability across a reopen, literal
-// names, concurrent writers; and the SQLite file of the first schema upgraded in place.
+// the test's own): the best-30 rule, verified records and their replays kept once, the order of
+// equal scores, durability across a reopen, literal names, concurrent writers, the upgrade of
+// the schema before; a writer held up by a lock; and the SQLite file of the first schema
+// upgraded in place.
 #include "server/store.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "functions/text.h"
 #include "server/protocol.h"
 #include "server/testkit/postgres_cluster.h"
+#include "server/write_queue.h"
 #include "temp_dir.h"
 
 namespace {
@@ -40,8 +46,19 @@ std::vector<Scores> ReadTable(const std::string& text) {
   return out;
 }
 
+// The names of a table's records, best first.
+std::vector<std::string> Names(const std::optional<std::string>& text) {
+  std::vector<std::string> names;
+  if (text) {
+    for (const Scores& r : ReadTable(*text)) names.push_back(r.Name);
+  }
+  return names;
+}
+
 using scored::testkit::PostgresCluster;
 using Stored = scored::Store::Stored;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 enum class Kind { kSqlite, kPostgres };
 
@@ -233,14 +250,69 @@ TEST_P(StoreTest, VerifiedRecords) {
   store.reset();
 
   // Without the setting, the best 30 of all records again: Bo's unverified ones were kept.
-  // Bo's 5000 and 2450 to 1550, then Bo's and Cleo's of 1500 to 1300.
+  // Bo's 5000 and 2450 to 1550, then Cleo's and Bo's of 1500 to 1300 (the proven first).
   store = Open();
   table = ReadTable(*store->TableText(117, 0));
   ASSERT_EQ(table.size(), 30u);
   EXPECT_EQ(table.front().Score, 5000);
   EXPECT_EQ(table[1].Name, "Bo");
+  EXPECT_EQ(table[28].Name, "Cleo");
   EXPECT_EQ(table.back().Score, 1300);
-  EXPECT_EQ(table.back().Name, "Cleo");
+  EXPECT_EQ(table.back().Name, "Bo");
+}
+
+// A verified record's replay is kept once per table, whatever time stamp its record carries:
+// sent again by its account it is answered as the record kept, by another account refused.
+// Tied proven records rank in the order they came, not by their time stamps.
+TEST_P(StoreTest, AReplayIsKeptOncePerTable) {
+  auto store = Open({.verified_only = true});
+  EXPECT_EQ(store->AddScore(117, 0, Record("Bo", 4400, 900), "Bo", true, "replay B"),
+            Stored::kRanked);
+  for (int stamp = 0; stamp < 30; ++stamp) {
+    EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 4400, stamp), "Anna", true, "replay A"),
+              Stored::kRanked)
+        << stamp;
+  }
+  EXPECT_EQ(Names(store->TableText(117, 0)), (std::vector<std::string>{"Bo", "Anna"}));
+  EXPECT_EQ(ReadTable(*store->TableText(117, 0))[1].Timestamp, 0);  // the first one kept
+  EXPECT_EQ(store->AddScore(117, 0, Record("Cleo", 4400), "Cleo", true, "replay A"),
+            Stored::kTaken);
+  EXPECT_EQ(Names(store->TableText(117, 0)), (std::vector<std::string>{"Bo", "Anna"}));
+  // Another table is another row.
+  EXPECT_EQ(store->AddScore(118, 0, Record("Cleo", 4400), "Cleo", true, "replay A"),
+            Stored::kRanked);
+
+  // Pushed out of the table by 30 better proven records, the replay is no longer kept: sent
+  // again, it is not ranked, by any account.
+  for (int i = 1; i <= 30; ++i) {
+    store->AddScore(117, 0, Record("Dan", 4400 + 50 * i), "Dan", true,
+                    "replay D" + std::to_string(i));
+  }
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 4400, 5), "Anna", true, "replay A"),
+            Stored::kNotRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Cleo", 4400), "Cleo", true, "replay A"),
+            Stored::kNotRanked);
+}
+
+// On equal scores: proven records first, in the order they were proven (a classic record sent
+// again verified is proven when that comes), then the others by their time stamps.
+TEST_P(StoreTest, EqualScoresRankTheProvenFirstInTheOrderTheyCame) {
+  {
+    auto store = Open();
+    store->AddScore(117, 0, Record("Dan", 700, 300), "Dan", false);
+    store->AddScore(117, 0, Record("Eve", 700, 400), "Eve", false);
+    store->AddScore(117, 0, Record("Fay", 700, 100), "Fay", false);
+    store->AddScore(117, 0, Record("Bo", 700, 900), "Bo", true, "replay B");
+    store->AddScore(117, 0, Record("Anna", 700, 5), "Anna", true, "replay A");
+    EXPECT_EQ(store->AddScore(117, 0, Record("Eve", 700, 400), "Eve", true, "replay E"),
+              Stored::kRanked);
+    EXPECT_EQ(store->AddScore(117, 0, Record("Cleo", 700), "Cleo", true, "replay E"),
+              Stored::kTaken);
+    store->AddScore(117, 0, Record("Gus", 750, 999), "Gus", false);
+  }
+  auto store = Open();
+  EXPECT_EQ(Names(store->TableText(117, 0)),
+            (std::vector<std::string>{"Gus", "Bo", "Anna", "Eve", "Fay", "Dan"}));
 }
 
 // Opening what is no database fails with a reason, never with the password given.
@@ -253,6 +325,188 @@ TEST_P(StoreTest, NoDatabaseGivesAReason) {
   EXPECT_FALSE(scored::Store::Open(where, {}, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(error.find("Secret77"), std::string::npos) << error;
+}
+
+// A database of the schema before replay digests (SQLite's version 2, PostgreSQL's 1) holding
+// proven records is upgraded in place: those keep the order they came in, ahead of the
+// unverified, and a replay proven after the upgrade is kept once.
+TEST_P(StoreTest, TheSchemaBeforeReplayDigestsIsUpgradedInPlace) {
+  const bool sqlite = GetParam() == Kind::kSqlite;
+  std::string old = sqlite ? R"(
+    CREATE TABLE accounts(name TEXT PRIMARY KEY, hash TEXT NOT NULL, created INTEGER NOT NULL);
+    CREATE TABLE scores(id INTEGER PRIMARY KEY, week INTEGER NOT NULL, tkey INTEGER NOT NULL,
+      score INTEGER NOT NULL, stamp INTEGER NOT NULL, fields TEXT NOT NULL, best TEXT NOT NULL,
+      account TEXT NOT NULL, verified INTEGER NOT NULL DEFAULT 0,
+      UNIQUE(week, tkey, fields, best));
+    CREATE INDEX scores_rank ON scores(week, tkey, score DESC, stamp, id);
+    PRAGMA user_version = 2;
+  )"
+                           : R"(
+    CREATE TABLE vornic_schema(version integer NOT NULL);
+    CREATE TABLE accounts(name text PRIMARY KEY, hash text NOT NULL, created bigint NOT NULL);
+    CREATE TABLE score_tables(week integer NOT NULL, tkey bigint NOT NULL,
+      writes bigint NOT NULL DEFAULT 0, PRIMARY KEY(week, tkey));
+    CREATE TABLE scores(id bigserial PRIMARY KEY, week integer NOT NULL, tkey bigint NOT NULL,
+      score bigint NOT NULL, stamp bigint NOT NULL, fields text NOT NULL, best text NOT NULL,
+      account text NOT NULL, verified integer NOT NULL DEFAULT 0,
+      UNIQUE(week, tkey, fields, best));
+    CREATE INDEX scores_rank ON scores(week, tkey, score DESC, stamp, id);
+    INSERT INTO vornic_schema(version) VALUES(1);
+  )";
+  old += "INSERT INTO accounts VALUES('Anna', 'hash-1', 1);";
+  // In the order they came: Anna's and Bo's proven, Cleo's not; by time stamp the other way.
+  const struct {
+    const char* name;
+    int64_t stamp;
+    int verified;
+  } rows[] = {{"Anna", 3000, 1}, {"Bo", 2000, 1}, {"Cleo", 1000, 0}};
+  for (const auto& row : rows) {
+    const Scores r = Record(row.name, 700, row.stamp);
+    old +=
+        "INSERT INTO scores(week, tkey, score, stamp, fields, best, account, verified) "
+        "VALUES(117, 0, 700, " +
+        std::to_string(row.stamp) + ", '" + RecordFields(r) + "', '" + BestValues(r) + "', '" +
+        row.name + "', " + std::to_string(row.verified) + ");";
+  }
+  auto version = [&] {
+    if (!sqlite)
+      return std::stoi(cluster_->Query(where_, "SELECT max(version) FROM vornic_schema"));
+    sqlite3* db = nullptr;
+    sqlite3_stmt* read = nullptr;
+    sqlite3_open(where_.c_str(), &db);
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &read, nullptr);
+    const int found = sqlite3_step(read) == SQLITE_ROW ? sqlite3_column_int(read, 0) : -1;
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+    return found;
+  };
+  if (sqlite) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(where_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, old.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  } else {
+    bool made = false;
+    cluster_->Query(where_, old, &made);
+    ASSERT_TRUE(made);
+  }
+  const int upgraded = version() + 1;
+
+  auto store = Open();
+  EXPECT_EQ(version(), upgraded);
+  EXPECT_EQ(store->AccountHash("Anna"), "hash-1");
+  EXPECT_EQ(Names(store->TableText(117, 0)), (std::vector<std::string>{"Anna", "Bo", "Cleo"}));
+  EXPECT_EQ(store->AddScore(117, 0, Record("Dan", 700, 1), "Dan", true, "replay D"),
+            Stored::kRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Eve", 700), "Eve", true, "replay D"), Stored::kTaken);
+  store.reset();
+  store = Open();  // once upgraded, opened as it is
+  EXPECT_EQ(version(), upgraded);
+  EXPECT_EQ(Names(store->TableText(117, 0)),
+            (std::vector<std::string>{"Anna", "Bo", "Dan", "Cleo"}));
+}
+
+// A lock held in PostgreSQL on one table's row (a session holding it by hand) turns the writes
+// to that table away within the lock time-out, all of them at once, while the writes to other
+// tables and accounts in the same batches land.
+using StoreLockTest = StoreTest;
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreLockTest, testing::Values(Kind::kPostgres), KindName);
+
+TEST_P(StoreLockTest, ALockedTableIsTurnedAwayAndTheOthersLand) {
+  auto store = Open({.held_up_writes = 100});
+  ASSERT_EQ(store->AddScore(117, 0, Record("Anna", 50), "Anna", false), Stored::kRanked);
+  PGconn* holder = PQconnectdb(where_.c_str());
+  auto run = [&](const char* sql) {
+    PGresult* r = PQexec(holder, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    return ok;
+  };
+  ASSERT_TRUE(run("BEGIN"));
+  ASSERT_TRUE(run("SELECT 1 FROM score_tables WHERE week = 117 AND tkey = 0 FOR UPDATE"));
+
+  struct Outcome {
+    Stored stored = Stored::kFailed;
+    Clock::duration took{};
+  };
+  std::vector<Outcome> locked(6), others(6);
+  bool created = false, failed = true;
+  std::atomic<int> done = 0;
+  std::vector<std::thread> writers;
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < 6; ++i) {
+    writers.emplace_back([&, i] {
+      locked[i].stored = store->AddScore(117, 0, Record("Anna", 100 + 50 * i), "Anna", false);
+      locked[i].took = Clock::now() - start;
+      ++done;
+    });
+    writers.emplace_back([&, i] {
+      others[i].stored = store->AddScore(117, 1, Record("Anna", 100 + 50 * i), "Anna", false);
+      others[i].took = Clock::now() - start;
+      ++done;
+    });
+  }
+  writers.emplace_back([&] {
+    created = store->CreateAccount("Bo", "hash", &failed);
+    ++done;
+  });
+  // Without time-outs the writes would wait for the lock: it goes after 5 s.
+  while (done < 13 && Clock::now() - start < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  EXPECT_TRUE(run("ROLLBACK"));
+  PQfinish(holder);
+  for (std::thread& t : writers) t.join();
+  // Within the game's 3 seconds.
+  for (const Outcome& o : locked) {
+    EXPECT_EQ(o.stored, Stored::kBusy);
+    EXPECT_LT(o.took, std::chrono::seconds(3));
+  }
+  for (const Outcome& o : others) {
+    EXPECT_EQ(o.stored, Stored::kRanked);
+    EXPECT_LT(o.took, std::chrono::seconds(3));
+  }
+  EXPECT_TRUE(created);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 700), "Anna", false), Stored::kRanked);
+  EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 2u);
+  EXPECT_EQ(ReadTable(*store->TableText(117, 1)).size(), 6u);
+}
+
+// A writer held up (here by another connection's write lock on the file) lets only so many
+// writes wait: the rest are refused at once, and the waiting ones all land once it moves.
+TEST(SqliteStoreHeldUp, OnlySoManyWritesWaitAndNoneIsLost) {
+  server_test::TempDir dir;
+  const std::string path = dir.File("scores.db");
+  std::string error;
+  auto store = scored::Store::Open(path, {.held_up_writes = 3}, &error);
+  ASSERT_TRUE(store) << error;
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::atomic<int> landed = 0;
+  std::vector<std::thread> waiting;
+  for (int i = 1; i <= 3; ++i) {
+    waiting.emplace_back([&, i] {
+      if (store->AddScore(117, 0, Record("Anna", 50 * i), "Anna", false) == Stored::kRanked) {
+        ++landed;
+      }
+    });
+  }
+  std::this_thread::sleep_for(scored::WriteQueue::kHeldUp + milliseconds(200));
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(store->AddScore(117, 1, Record("Bo", 50), "Bo", false), Stored::kBusy);
+  bool failed = false;
+  EXPECT_FALSE(store->CreateAccount("Bo", "hash", &failed));
+  EXPECT_TRUE(failed);
+  EXPECT_LT(Clock::now() - start, milliseconds(100));
+  EXPECT_EQ(landed, 0);
+  ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(holder);
+  for (std::thread& t : waiting) t.join();
+  EXPECT_EQ(landed, 3);
+  EXPECT_EQ(ReadTable(*store->TableText(117, 0)).size(), 3u);
+  EXPECT_EQ(store->AddScore(117, 1, Record("Bo", 50), "Bo", false), Stored::kRanked);
+  EXPECT_TRUE(store->CreateAccount("Bo", "hash", &failed));
 }
 
 // A file of the first schema (before the verified flag), as the servers before it left it,
@@ -290,7 +544,7 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 2);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 3);
   sqlite3_finalize(version);
   // A schema newer than this server's is refused, not overwritten.
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
