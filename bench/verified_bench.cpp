@@ -1,7 +1,9 @@
 // Verified uploads per second: the real vornic-scored (its own process, rate limit off,
 // --verified-only) given uploads with true replays (scripted games played by the play loop,
 // server/testkit/true_replays.h), one after another and then from 8 clients at once, each
-// connecting once per upload as the game does. Every upload is replayed in a child process of
+// connecting once per upload as the game does. Each client is a player of its own: its own
+// account, address and game (a table keeps a replay for one player, and a player has one
+// check at a time). Every upload is replayed in a child process of
 // the server, so the figures are what one check costs: a process started, the replay played.
 //
 //   verified_bench [UPLOADS [CHECKS]]   UPLOADS per run (default 40), CHECKS replays at once
@@ -25,25 +27,42 @@ using namespace scored::testkit;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWeek = 117;
-const std::string kName = "Bench_V", kPassword = "bench pass";
+const std::string kPassword = "bench pass";
+constexpr int kMostClients = 8;
 
-// `count` uploads of `game` by `clients` threads.
-void Run(const char* what, int port, const TrueGame& game, int count, int clients) {
-  const std::string form = VerifiedForm(kWeek, kName, kPassword, game.record, game.bytes);
+std::string Name(int client) { return "Bench_V" + std::to_string(client); }
+std::string Address(int client) { return "127.0.6." + std::to_string(client + 1); }
+
+// The game of `game` begun `idle` steps later: a replay of its own.
+TrueGame Later(const TrueGame& game, int idle) {
+  Replay later = game.replay;
+  later.runs.clear();
+  later.steps = 0;
+  for (int i = 0; i < idle; ++i) later.AddStep(0);
+  ReplayCursor cursor(game.replay);
+  for (int64_t i = 0; i < game.replay.steps; ++i) later.AddStep(cursor.Next());
+  return Replayed(later);
+}
+
+// `count` uploads by `clients` players, client c uploading games[c].
+void Run(const char* what, int port, const std::vector<TrueGame>& games, int count, int clients) {
   std::atomic<int> next{0}, busy{0}, failed{0};
   std::vector<double> latencies(static_cast<size_t>(count));
   std::vector<std::thread> threads;
   const Clock::time_point start = Clock::now();
   for (int c = 0; c < clients; ++c) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, c] {
+      const TrueGame& game = games[static_cast<size_t>(c)];
+      const std::string form = VerifiedForm(kWeek, Name(c), kPassword, game.record, game.bytes);
+      const std::string source = Address(c);
       for (int i = next++; i < count; i = next++) {
         const Clock::time_point t0 = Clock::now();
-        Reply r = GamePost(port, kVerifiedPage, form);
+        Reply r = GamePost(port, kVerifiedPage, form, source.c_str());
         // A busy server is asked again a moment later, as a player would refresh again.
         while (r.status == 503) {
           ++busy;
           std::this_thread::sleep_for(std::chrono::milliseconds(20));
-          r = GamePost(port, kVerifiedPage, form);
+          r = GamePost(port, kVerifiedPage, form, source.c_str());
         }
         latencies[static_cast<size_t>(i)] =
             std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -68,13 +87,18 @@ void Run(const char* what, int port, const TrueGame& game, int count, int client
 int main(int argc, char** argv) {
   const int uploads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
   const std::string checks = argc > 2 ? argv[2] : "2";
+  // Each client's own games: a level and a lost game, and ten minutes of play at 60 steps a
+  // second, then the game is lost.
+  std::vector<TrueGame> levels, ten_minutes;
   const TrueGame level = EasyGameOfTwoLevels();
-  // Ten minutes of play at 60 steps a second, then the game is lost.
-  const TrueGame ten_minutes = HardGameLostAtOnce(10 * 60 * 60);
-  for (const TrueGame* g : {&level, &ten_minutes}) {
-    if (!g->error.empty()) {
-      std::fprintf(stderr, "verified_bench: no true replay: %s\n", g->error.c_str());
-      return 1;
+  for (int c = 0; c < kMostClients; ++c) {
+    levels.push_back(Later(level, c));
+    ten_minutes.push_back(HardGameLostAtOnce(10 * 60 * 60 + c));
+    for (const TrueGame* g : {&levels.back(), &ten_minutes.back()}) {
+      if (!g->error.empty()) {
+        std::fprintf(stderr, "verified_bench: no true replay: %s\n", g->error.c_str());
+        return 1;
+      }
     }
   }
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vornic-verified-bench";
@@ -87,13 +111,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "verified_bench: %s\n", error.c_str());
     return 1;
   }
-  GameGet(server->port(), LoginGet(kWeek, kName, kPassword));
+  for (int c = 0; c < kMostClients; ++c) {
+    GameGet(server->port(), LoginGet(kWeek, Name(c), kPassword), Address(c).c_str());
+  }
   std::printf("replays: a level and a lost game, %zu bytes, %lld steps; ten minutes, %zu bytes, %lld steps\n",
-              level.bytes.size(), static_cast<long long>(level.replay.steps), ten_minutes.bytes.size(),
-              static_cast<long long>(ten_minutes.replay.steps));
+              levels[0].bytes.size(), static_cast<long long>(levels[0].replay.steps),
+              ten_minutes[0].bytes.size(), static_cast<long long>(ten_minutes[0].replay.steps));
   std::printf("replay checks at once: %s\n", checks.c_str());
-  for (int clients : {1, 8}) {
-    Run("a level, then lost (12 s of play)", server->port(), level, uploads, clients);
+  for (int clients : {1, kMostClients}) {
+    Run("a level, then lost (12 s of play)", server->port(), levels, uploads, clients);
     Run("ten minutes of play", server->port(), ten_minutes, uploads, clients);
   }
   server.reset();
