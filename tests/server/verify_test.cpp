@@ -310,12 +310,16 @@ std::vector<pid_t> CheckingChildren(pid_t server) {
 
 TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   Start({"--replay-checks", "1"});
-  // A replay that takes the check some time: ten minutes of standing still, then a hole.
-  const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
-  ASSERT_EQ(slow.error, "");
-  // Each player a client of its own (its account, its address): the bound of all is met.
+  // Each player a client of its own (its account, its address, its game: a table keeps a
+  // replay for one player): the bound of all is met. Each game takes the check some time:
+  // ten minutes of standing still, then a hole.
   constexpr int kPlayers = 12;
-  for (int i = 0; i < kPlayers; ++i) Register("Player_" + std::to_string(i));
+  std::vector<TrueGame> slow;
+  for (int i = 0; i < kPlayers; ++i) {
+    Register("Player_" + std::to_string(i));
+    slow.push_back(HardGameLostAtOnce(10 * 60 * 60 + i));
+    ASSERT_EQ(slow.back().error, "");
+  }
   std::atomic<bool> done = false;
   std::atomic<int> most = 0;
   std::thread watcher([&] {
@@ -329,7 +333,8 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
   for (int i = 0; i < kPlayers; ++i) {
     players.emplace_back([&, i] {
       const std::string source = "127.0.0." + std::to_string(10 + i);
-      Reply r = Verified(slow.record, slow.bytes, "Player_" + std::to_string(i), source.c_str());
+      const TrueGame& game = slow[static_cast<size_t>(i)];
+      Reply r = Verified(game.record, game.bytes, "Player_" + std::to_string(i), source.c_str());
       if (r.body == "Score Saved" || r.body == "Score Saved (not in the top 30)") {
         ++saved;
       } else if (r.status == 503 && r.body == "server busy: try again") {
@@ -357,12 +362,16 @@ TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
 // sends them, are all checked meanwhile.
 TEST_F(VerifiedUploads, OneClientCannotTakeTheChecksOfOthers) {
   Start({});
-  const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
   const TrueGame easy = EasyGameOfTwoLevels();
-  ASSERT_EQ(slow.error, "");
   ASSERT_EQ(easy.error, "");
+  // Each flooding account its own game, as a table keeps a replay for one player.
   const std::string flooders[] = {"Flood_A", "Flood_B", "Flood_C", "Flood_D"};
-  for (const std::string& name : flooders) Register(name);
+  std::vector<TrueGame> slow;
+  for (const std::string& name : flooders) {
+    Register(name);
+    slow.push_back(HardGameLostAtOnce(10 * 60 * 60 + static_cast<int>(slow.size())));
+    ASSERT_EQ(slow.back().error, "");
+  }
   Register("Ona_V");
   const struct {
     const char* what;
@@ -382,8 +391,9 @@ TEST_F(VerifiedUploads, OneClientCannotTakeTheChecksOfOthers) {
       flood.emplace_back([&, i] {
         const std::string source = "127.0.0." + std::to_string(2 + i % c.addresses);
         const std::string& name = flooders[i % c.accounts];
+        const TrueGame& game = slow[static_cast<size_t>(i % c.accounts)];
         while (!done) {
-          const Reply r = Verified(slow.record, slow.bytes, name, source.c_str());
+          const Reply r = Verified(game.record, game.bytes, name, source.c_str());
           ++(r.status == 200 ? saved : busy);
           if (r.status != 200 && r.status != 503) ADD_FAILURE() << c.what << ": " << r.raw;
           // Sent again a moment after a refusal: the flood holds its places as well, without
