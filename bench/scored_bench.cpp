@@ -11,7 +11,9 @@
 // turn for SECONDS (default 10), from the loopback addresses, while a well-behaved player on
 // another address fetches a table every 100 ms with a 3 s time-out, as the game does. Prints
 // the player's failures and latencies for each attack, and for some what else the attack cost:
-// a player's slow uploads, the server's memory, the attack's own replies.
+// a player's slow or verified uploads, the server's memory, the attack's own replies. Last, on
+// PostgreSQL, another session holds a table's lock while clients upload to that table.
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -90,6 +92,33 @@ Scores Record(int i) {
   return r;
 }
 
+const char kPlayer[] = "127.0.0.3";  // the well-behaved player's address
+
+// `attack()` started, then the player fetching a table of the server on `port` for `seconds`
+// from half a second later; prints the player's figures and gives back what `attack` gave.
+template <class Attack>
+auto Probed(int port, int seconds, const char* what, Attack attack) {
+  auto running = attack();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Probe p(port, kPlayer, TableGet(kWeek, 0), 200);
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  ProbeFigures f = p.Stop();
+  std::printf("%-58s %4d requests %3d failed  p50 %6.1f ms  p99 %6.1f ms  max %6.1f ms\n", what,
+              f.requests, f.failures, f.p50_ms, f.p99_ms, f.max_ms);
+  std::fflush(stdout);
+  return running;
+}
+
+// Latencies in milliseconds: "p50 X ms, p99 Y ms".
+std::string Percentiles(std::vector<double> ms) {
+  if (ms.empty()) return "none";
+  std::sort(ms.begin(), ms.end());
+  char text[64];
+  std::snprintf(text, sizeof text, "p50 %.1f ms, p99 %.1f ms", ms[ms.size() / 2],
+                ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]);
+  return text;
+}
+
 // Each attack with the player probing; the attack starts 0.5 s before the player does.
 int Attacks(const std::string& dir, int seconds) {
   std::string error;
@@ -99,7 +128,7 @@ int Attacks(const std::string& dir, int seconds) {
     return 1;
   }
   const int port = server->port();
-  const char* player = "127.0.0.3";
+  const char* player = kPlayer;
   if (GameGet(port, LoginGet(kWeek, kName, kPassword), player).status != 200 ||
       GameGet(port, UploadGet(kWeek, kName, kPassword, Record(0)), player).status != 200) {
     return 1;
@@ -107,17 +136,7 @@ int Attacks(const std::string& dir, int seconds) {
   std::printf("vornic-scored on 127.0.0.1 with its default limits, %u hardware threads; a player "
               "on %s fetches a table every 100 ms (3 s time-out) for %d s during each attack\n",
               std::thread::hardware_concurrency(), player, seconds);
-  auto probe = [&](const char* what, auto attack) {
-    auto running = attack();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Probe p(port, player, TableGet(kWeek, 0), 200);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    ProbeFigures f = p.Stop();
-    std::printf("%-58s %4d requests %3d failed  p50 %6.1f ms  p99 %6.1f ms  max %6.1f ms\n", what,
-                f.requests, f.failures, f.p50_ms, f.p99_ms, f.max_ms);
-    std::fflush(stdout);
-    return running;
-  };
+  auto probe = [&](const char* what, auto attack) { return Probed(port, seconds, what, attack); };
   probe("no attack", [] { return 0; });
   {
     // The server's resident memory, its most while the heads are held; first, while the
@@ -216,6 +235,49 @@ int Attacks(const std::string& dir, int seconds) {
     std::printf("%-58s replies: %d 2xx, %d 4xx, %d 5xx, %d none\n", "", replies[2], replies[4],
                 replies[5], replies[0]);
   }
+  {
+    // One player's verified uploads of ten minutes' play, 8 at a time from one address, while
+    // another player uploads verified games of their own one after another.
+    const TrueGame slow = HardGameLostAtOnce(10 * 60 * 60);
+    const TrueGame own = HardGameLostAtOnce(5);
+    const char* other = "127.0.0.5";
+    GameGet(port, LoginGet(kWeek, "Hog_1", kPassword), LoopbackAddress(3, 0).c_str());
+    GameGet(port, LoginGet(kWeek, "Fair_1", kPassword), other);
+    std::unique_ptr<RequestFlood> flood;
+    std::atomic<bool> stop{false};
+    std::atomic<int> checked{0}, refused{0};
+    std::vector<double> latencies;
+    std::thread uploader;
+    probe("one player's verified uploads, 8 at a time", [&] {
+      flood = std::make_unique<RequestFlood>(
+          port,
+          RequestFlood::Send([&](int port, long, int, const std::string& source) {
+            return GamePost(port, kVerifiedPage,
+                            VerifiedForm(kWeek, "Hog_1", kPassword, slow.record, slow.bytes),
+                            source.c_str(), 5000);
+          }),
+          1, 8);
+      uploader = std::thread([&] {
+        const std::string form = VerifiedForm(kWeek, "Fair_1", kPassword, own.record, own.bytes);
+        while (!stop) {
+          const Clock::time_point start = Clock::now();
+          const int status = GamePost(port, kVerifiedPage, form, other, 3000).status;
+          latencies.push_back(
+              std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+          ++(status == 200 ? checked : refused);
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      });
+      return 0;
+    });
+    stop = true;
+    uploader.join();
+    const std::vector<int> replies = flood->Stop();
+    std::printf("%-58s the other player's uploads: %d checked, %d refused, %s; the flood's: %d "
+                "2xx, %d 5xx\n",
+                "", checked.load(), refused.load(), Percentiles(latencies).c_str(), replies[2],
+                replies[5]);
+  }
   std::string ranges = "bytes=0-0";
   for (int i = 0; i < 500; ++i) ranges += ",0-1";
   const size_t plain = Exchange(port, "GET /" + TableGet(kWeek, 0) + " HTTP/1.0\n\n").size();
@@ -223,6 +285,62 @@ int Attacks(const std::string& dir, int seconds) {
       Exchange(port, "GET /" + TableGet(kWeek, 0) + " HTTP/1.0\nRange: " + ranges + "\n\n").size();
   std::printf("%-58s %zu bytes; without ranges %zu bytes\n", "a request with 501 ranges", ranged,
               plain);
+  return server->Kill(SIGTERM) == 0 ? 0 : 1;
+}
+
+// On PostgreSQL: another session holding the lock of table 0's row while 32 clients upload to
+// that table, each sending a refused upload again 100 ms later.
+int HeldLock(int seconds) {
+  if (!PostgresCluster::Installed()) {
+    std::printf("\nPostgreSQL is not installed: no held lock\n");
+    return 0;
+  }
+  std::string error;
+  auto cluster = PostgresCluster::Start(&error);
+  const std::string uri = cluster ? cluster->NewDatabase() : "";
+  auto server = uri.empty() ? nullptr : ServerProcess::Start(uri, {"--rate", "0"}, &error);
+  if (!server) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const int port = server->port();
+  if (GameGet(port, LoginGet(kWeek, kName, kPassword)).status != 200 ||
+      GameGet(port, UploadGet(kWeek, kName, kPassword, Record(0))).status != 200) {
+    return 1;
+  }
+  std::printf("\nvornic-scored on PostgreSQL (a local socket), rate limit off\n");
+  PGconn* holder = PQconnectdb(uri.c_str());
+  PQclear(PQexec(holder, "BEGIN"));
+  PQclear(PQexec(holder, "SELECT 1 FROM score_tables WHERE week = 117 AND tkey = 0 FOR UPDATE"));
+  std::atomic<bool> stop{false};
+  std::atomic<int> next{1}, saved{0}, refused{0};
+  std::mutex mutex;
+  std::vector<double> latencies;
+  std::vector<std::thread> clients;
+  Probed(port, seconds, "a row lock held, 32 clients uploading to its table", [&] {
+    for (int c = 0; c < 32; ++c) {
+      clients.emplace_back([&] {
+        while (!stop) {
+          const Clock::time_point start = Clock::now();
+          const int status = GameGet(port, UploadGet(kWeek, kName, kPassword, Record(next++))).status;
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            latencies.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+          }
+          ++(status == 200 ? saved : refused);
+          if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      });
+    }
+    return 0;
+  });
+  stop = true;
+  for (std::thread& t : clients) t.join();
+  PQclear(PQexec(holder, "ROLLBACK"));
+  PQfinish(holder);
+  std::printf("%-58s uploads: %d saved, %d refused, answered in %s\n", "", saved.load(),
+              refused.load(), Percentiles(latencies).c_str());
   return server->Kill(SIGTERM) == 0 ? 0 : 1;
 }
 
@@ -286,7 +404,8 @@ int main(int argc, char** argv) {
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    const int status = Attacks(dir, argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
+    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    const int status = Attacks(dir, seconds) | HeldLock(seconds);
     std::filesystem::remove_all(dir);
     return status;
   }

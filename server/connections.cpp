@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -581,15 +582,24 @@ class Connections::Loop {
     for (auto& [c, reply] : done) StartWrite(c, std::move(reply));
   }
 
+  // The first job a worker may take: a heavy one only while fewer than heavy_workers run.
+  std::deque<Job>::iterator NextJob() {
+    const bool heavy_may_run = limits_.heavy_workers <= 0 || heavy_running_ < limits_.heavy_workers;
+    return std::find_if(jobs_.begin(), jobs_.end(),
+                        [&](const Job& job) { return heavy_may_run || !job.request.heavy; });
+  }
+
   void Work() {
     while (true) {
       Job job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return workers_stop_ || !jobs_.empty(); });
+        ready_.wait(lock, [&] { return workers_stop_ || NextJob() != jobs_.end(); });
         if (workers_stop_) return;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
+        const auto next = NextJob();
+        job = std::move(*next);
+        jobs_.erase(next);
+        if (job.request.heavy) ++heavy_running_;
       }
       std::string reply;
       try {
@@ -601,7 +611,10 @@ class Connections::Loop {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         done_.emplace_back(job.conn, std::move(reply));
+        if (job.request.heavy) --heavy_running_;
       }
+      // A heavy job waiting for its turn may go now.
+      if (job.request.heavy) ready_.notify_one();
       Wake();
     }
   }
@@ -633,11 +646,12 @@ class Connections::Loop {
   std::string proxy_;  // ExactAddress of the trusted proxy; empty: none
   bool accepting_ = true, stopping_ = false, warned_forwarded_ = false;
 
-  std::mutex mutex_;  // guards jobs_, done_ and workers_stop_
+  std::mutex mutex_;  // guards jobs_, done_, heavy_running_ and workers_stop_
   std::condition_variable ready_;
   std::deque<Job> jobs_;
   std::vector<std::pair<Conn*, std::string>> done_;
   bool workers_stop_ = false;
+  int heavy_running_ = 0;
   std::vector<std::thread> workers_;
 };
 

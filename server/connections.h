@@ -33,10 +33,16 @@ struct Request {
   RequestHead fields;   // views into `head`
   std::string_view body;  // a POST's body, the bytes of `head` after the head
   std::string address;  // AddressKey of the client (behind the trusted proxy: of its player)
+  // May hold its worker long (a write waiting for the database, a replay check): such
+  // requests take at most ConnectionLimits::heavy_workers workers at once.
+  bool heavy = false;
 };
 
 struct ConnectionLimits {
   int threads = 16;
+  // Workers heavy requests may hold at once (0: all); the others are left for the rest, so a
+  // database that holds up writes leaves tables and logins served.
+  int heavy_workers = 8;
   size_t queue = 256;        // complete requests waiting for a worker; past it: 503
   int per_address = 8;       // connections open at once per address key (0: no cap); past it: 503
   size_t heads = 2048;       // connections still sending their heads; past it the oldest gets 503
@@ -59,8 +65,8 @@ std::string PlainReply(int status, const std::string& text);
 class Connections {
  public:
   // Runs in the loop on every complete request: a reply to send at once (a refusal, such as
-  // 429), or nothing to pass the request on to a worker.
-  using Screen = std::function<std::optional<std::string>(const Request&)>;
+  // 429), or nothing to pass the request on to a worker; it may mark the request heavy.
+  using Screen = std::function<std::optional<std::string>(Request&)>;
   // Runs on a worker: the whole reply to the request.
   using Handler = std::function<std::string(Request&)>;
 

@@ -38,6 +38,15 @@ constexpr char kVerifiedOnly[] = "this server ranks only scores proven by a repl
 constexpr char kReplayTaken[] =
     "score not proven: this replay is already ranked for another player";
 
+constexpr std::string_view kScoresPage = "quorbit/scores.php", kVerifyPage = "quorbit/verify.php";
+
+// The request's path without its leading slashes: the game writes two, a hand-made request one.
+std::string_view Path(const Request& request) {
+  std::string_view path = request.fields.path;
+  path.remove_prefix(std::min(path.find_first_not_of('/'), path.size()));
+  return path;
+}
+
 // The child's command: the hidden mode of the server, for the catalogue number served.
 std::vector<std::string> ReplayCommand(const ServerConfig& config) {
   std::vector<std::string> command = config.replay_command;
@@ -56,6 +65,7 @@ ReplayLimits Replays(const ServerConfig& config) {
 ConnectionLimits Limits(const ServerConfig& config) {
   ConnectionLimits limits;
   limits.threads = config.threads;
+  limits.heavy_workers = std::max(1, config.threads / 2);
   limits.per_address = config.rate > 0 ? kConnectionsPerAddress : 0;
   limits.bodies_per_client = config.rate > 0 ? limits.bodies_per_client : 0;
   limits.trusted_proxy = config.trust_proxy;
@@ -74,9 +84,12 @@ ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& c
       replays_(ReplayCommand(config), Replays(config)),
       connections_(
           Limits(config),
-          [this](const Request& request) -> std::optional<std::string> {
-            if (limiter_.Allow(request.address)) return std::nullopt;
-            return PlainReply(429, "too many requests");
+          [this](Request& request) -> std::optional<std::string> {
+            if (!limiter_.Allow(request.address)) return PlainReply(429, "too many requests");
+            // Uploads wait for the database's writer or for a replay check.
+            const std::string_view path = Path(request);
+            request.heavy = path == kScoresPage || path == kVerifyPage;
+            return std::nullopt;
           },
           [this](Request& request) { return Answer(request); }) {}
 
@@ -94,18 +107,16 @@ void ScoreServer::Stop() {
 }
 
 std::string ScoreServer::Answer(Request& request) {
-  // The game writes two slashes before the path, a hand-made request one.
-  std::string_view path = request.fields.path;
-  path.remove_prefix(std::min(path.find_first_not_of('/'), path.size()));
+  const std::string_view path = Path(request);
   constexpr std::string_view kTables = "quorbit/tables/", kText = ".txt";
   // The verified upload posts its replay; every other request is a GET.
   const bool post = request.fields.method == "POST";
-  if (path == "quorbit/verify.php") {
+  if (path == kVerifyPage) {
     return post ? VerifiedUpload(request) : PlainReply(405, "method not allowed");
   }
   if (post) return PlainReply(405, "method not allowed");
   if (path == "quorbit/login.php") return Login(request);
-  if (path == "quorbit/scores.php") return Upload(request);
+  if (path == kScoresPage) return Upload(request);
   if (path.substr(0, kTables.size()) == kTables && path.size() > kTables.size() + kText.size() &&
       path.substr(path.size() - kText.size()) == kText) {
     std::string_view rest = path.substr(kTables.size(), path.size() - kTables.size() - kText.size());

@@ -94,8 +94,6 @@ int main(int argc, char** argv) {
   umask(077);
   scored::StoreSettings settings;
   settings.verified_only = options->server.verified_only;
-  // Half the workers may wait for a writer held up in the database; the rest serve.
-  settings.held_up_writes = std::max(1, options->server.threads / 2);
   std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, settings, &error);
   if (!store) return Fail(error);
   // The game key of the catalogue number served, made as the game makes it.

@@ -20,8 +20,9 @@ struct StoreSettings {
   // aside (at most a table's worth), so that turning this off again loses nothing.
   bool verified_only = false;
   // Writes that may wait for a writer that is held up (WriteQueue); past that a write is
-  // refused at once (kBusy), so that waiting writes never hold every worker of the server.
-  int held_up_writes = 8;
+  // refused at once (kBusy): each would wait out the database's time-out, and the uploads
+  // queued behind them for a worker longer still.
+  int held_up_writes = 2;
 };
 
 class Store {

@@ -33,7 +33,8 @@ bool WriteQueue::HeldUp() const {
 bool WriteQueue::Run(Job& job) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (stopping_) return false;
-  if (committing_ + queue_.size() >= held_up_writes_ && HeldUp()) {
+  // Held up, a write waits for no batch but its own: only while none runs, and a few at most.
+  if (HeldUp() && (committing_ > 0 || queue_.size() >= held_up_writes_)) {
     job.busy = true;
     return false;
   }

@@ -3,9 +3,10 @@
 // not limited to the disk's flush rate.
 //
 // A write waits on its request's worker thread. While the writer is held up (its batch has run
-// for longer than kHeldUp, or the one before did: a lock held in the database), only so many
-// writes wait and the rest are refused at once, so that the server's other requests keep
-// workers. A writer that moves takes every write.
+// for longer than kHeldUp, or the one before did: a lock held in the database), a write waits
+// only for a batch of its own, with a few others at most, and the rest are refused at once
+// rather than waiting out the database's time-out batch after batch. A writer that moves
+// takes every write.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -36,7 +37,8 @@ class WriteQueue {
   // transaction committed.
   using Commit = std::function<bool(std::vector<Job*>& batch)>;
 
-  // At most `held_up_writes` writes wait while the writer is held up.
+  // At most `held_up_writes` writes wait while the writer is held up, and only while no batch
+  // is being committed.
   WriteQueue(Commit commit, int held_up_writes);
   // Answers every queued write, then stops the thread.
   ~WriteQueue();
