@@ -38,10 +38,10 @@ class ScoreServer {
   int Bind();
   // Serves until Stop; false when it could not start.
   bool Run();
-  // True from the moment Run serves until it stops. A Stop before that has no effect.
+  // True from the moment Run serves until it stops.
   bool Running() const;
   // Run returns once the requests already read are answered (within 2 s): replay checks
-  // still running are killed and answered 503.
+  // still running are killed and answered 503. Before Run, Run then returns at once.
   void Stop();
 
  private:
