@@ -13,7 +13,6 @@
 // the player's failures and latencies for each attack, and for some what else the attack cost:
 // a player's slow or verified uploads, the server's memory, the attack's own replies. Last, on
 // PostgreSQL, another session holds a table's lock while clients upload to that table.
-#include <libpq-fe.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -112,10 +111,9 @@ auto Probed(int port, int seconds, const char* what, Attack attack) {
 // Latencies in milliseconds: "p50 X ms, p99 Y ms".
 std::string Percentiles(std::vector<double> ms) {
   if (ms.empty()) return "none";
-  std::sort(ms.begin(), ms.end());
+  const ProbeFigures f = FiguresOf(std::move(ms));
   char text[64];
-  std::snprintf(text, sizeof text, "p50 %.1f ms, p99 %.1f ms", ms[ms.size() / 2],
-                ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]);
+  std::snprintf(text, sizeof text, "p50 %.1f ms, p99 %.1f ms", f.p50_ms, f.p99_ms);
   return text;
 }
 
@@ -309,9 +307,8 @@ int HeldLock(int seconds) {
     return 1;
   }
   std::printf("\nvornic-scored on PostgreSQL (a local socket), rate limit off\n");
-  PGconn* holder = PQconnectdb(uri.c_str());
-  PQclear(PQexec(holder, "BEGIN"));
-  PQclear(PQexec(holder, "SELECT 1 FROM score_tables WHERE week = 117 AND tkey = 0 FOR UPDATE"));
+  HeldTableLock lock(uri, kWeek, 0);
+  if (!lock.held()) return 1;
   std::atomic<bool> stop{false};
   std::atomic<int> next{1}, saved{0}, refused{0};
   std::mutex mutex;
@@ -337,8 +334,7 @@ int HeldLock(int seconds) {
   });
   stop = true;
   for (std::thread& t : clients) t.join();
-  PQclear(PQexec(holder, "ROLLBACK"));
-  PQfinish(holder);
+  lock.Release();
   std::printf("%-58s uploads: %d saved, %d refused, answered in %s\n", "", saved.load(),
               refused.load(), Percentiles(latencies).c_str());
   return server->Kill(SIGTERM) == 0 ? 0 : 1;

@@ -21,6 +21,8 @@ struct ProbeFigures {
   int failures = 0;  // no reply, or not the status expected, within the time-out
   double p50_ms = 0, p99_ms = 0, max_ms = 0;
 };
+// The figures of requests that took `latencies` milliseconds, `failures` of them failed.
+ProbeFigures FiguresOf(std::vector<double> latencies, int failures = 0);
 
 // A well-behaved player: from its own address, one request every `every`, each given
 // `timeout` in all, as the game does; a reply with another status than `status` fails.

@@ -13,6 +13,7 @@
 
 #include "functions/http_reply.h"
 #include "functions/score_keys.h"
+#include "functions/text.h"
 
 namespace scored::testkit {
 
@@ -70,6 +71,17 @@ std::string Exchange(int port, const std::string& bytes, const char* source, int
 }
 
 std::string GameBody(const std::string& raw) { return ReplyBody(ReplyLines(raw)); }
+
+TableRows RankedRows(const std::string& body) {
+  TableRows out;
+  if (Upper(body).find("<HEAD>") != std::string::npos) return out;
+  for (int n = 1; n <= 30; ++n) {
+    const std::string fields = SplitText(body, "\n", 2 * n - 1);
+    if (fields.find('|') == std::string::npos) continue;
+    out.emplace_back(SplitText(fields, "|", 2), std::stoll(SplitText(fields, "|", 1)));
+  }
+  return out;
+}
 
 namespace {
 

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "functions/scores.h"
 
@@ -36,6 +38,11 @@ Reply GamePost(int port, const std::string& page, const std::string& form,
 
 // The body as the game takes it from a reply (ReplyLines, then ReplyBody).
 std::string GameBody(const std::string& raw);
+
+// The names and scores of a table's body, best first, as the game reads them; none for the
+// "no table" page.
+using TableRows = std::vector<std::pair<std::string, int64_t>>;
+TableRows RankedRows(const std::string& body);
 
 // The record text of an upload: the fields, "|", the best-list marker, "|", the Best values.
 std::string UploadRecordText(const Scores& r);

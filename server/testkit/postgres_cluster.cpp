@@ -17,6 +17,13 @@ namespace scored::testkit {
 
 namespace {
 
+bool Exec(PGconn* session, const std::string& sql) {
+  PGresult* r = PQexec(session, sql.c_str());
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+  PQclear(r);
+  return ok;
+}
+
 constexpr char kVersions[] = "/usr/lib/postgresql";
 constexpr char kUnprivileged[] = "nobody";
 
@@ -153,6 +160,20 @@ std::string PostgresCluster::NewDatabase() {
   bool ok = false;
   Query(base + "postgres" + where, "CREATE DATABASE " + name, &ok);
   return ok ? base + name + where : "";
+}
+
+HeldTableLock::HeldTableLock(const std::string& uri, int week, int64_t key)
+    : session_(PQconnectdb(uri.c_str())) {
+  held_ = Exec(session_, "BEGIN") &&
+          Exec(session_, "SELECT 1 FROM score_tables WHERE week = " + std::to_string(week) +
+                             " AND tkey = " + std::to_string(key) + " FOR UPDATE");
+}
+
+void HeldTableLock::Release() {
+  if (!session_) return;
+  Exec(session_, "ROLLBACK");
+  PQfinish(session_);
+  session_ = nullptr;
 }
 
 }  // namespace scored::testkit

@@ -3,9 +3,12 @@
 // meet), stopped and removed at the end. The machine's own PostgreSQL service is not touched.
 // As root, the cluster is made and run as the user "nobody", since PostgreSQL refuses root.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+struct pg_conn;
 
 namespace scored::testkit {
 
@@ -37,6 +40,24 @@ class PostgresCluster {
   std::string bin_, folder_;
   int databases_ = 0;
   bool running_ = false;
+};
+
+// A session of its own holding the lock of a score table's row in the database of `uri`, as
+// an operator's query left open in a transaction would, until Release or its end.
+class HeldTableLock {
+ public:
+  HeldTableLock(const std::string& uri, int week, int64_t key);
+  ~HeldTableLock() { Release(); }
+  HeldTableLock(const HeldTableLock&) = delete;
+  HeldTableLock& operator=(const HeldTableLock&) = delete;
+  // Whether the lock was taken.
+  bool held() const { return held_; }
+  // Ends the transaction, and with it the lock.
+  void Release();
+
+ private:
+  pg_conn* session_ = nullptr;
+  bool held_ = false;
 };
 
 }  // namespace scored::testkit

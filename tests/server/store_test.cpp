@@ -6,7 +6,6 @@
 #include "server/store.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -55,6 +54,7 @@ std::vector<std::string> Names(const std::optional<std::string>& text) {
   return names;
 }
 
+using scored::testkit::HeldTableLock;
 using scored::testkit::PostgresCluster;
 using Stored = scored::Store::Stored;
 using Clock = std::chrono::steady_clock;
@@ -415,15 +415,8 @@ INSTANTIATE_TEST_SUITE_P(Postgres, StoreLockTest, testing::Values(Kind::kPostgre
 TEST_P(StoreLockTest, ALockedTableIsTurnedAwayAndTheOthersLand) {
   auto store = Open({.held_up_writes = 100});
   ASSERT_EQ(store->AddScore(117, 0, Record("Anna", 50), "Anna", false), Stored::kRanked);
-  PGconn* holder = PQconnectdb(where_.c_str());
-  auto run = [&](const char* sql) {
-    PGresult* r = PQexec(holder, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    PQclear(r);
-    return ok;
-  };
-  ASSERT_TRUE(run("BEGIN"));
-  ASSERT_TRUE(run("SELECT 1 FROM score_tables WHERE week = 117 AND tkey = 0 FOR UPDATE"));
+  HeldTableLock lock(where_, 117, 0);
+  ASSERT_TRUE(lock.held());
 
   struct Outcome {
     Stored stored = Stored::kFailed;
@@ -454,8 +447,7 @@ TEST_P(StoreLockTest, ALockedTableIsTurnedAwayAndTheOthersLand) {
   while (done < 13 && Clock::now() - start < std::chrono::seconds(5)) {
     std::this_thread::sleep_for(milliseconds(10));
   }
-  EXPECT_TRUE(run("ROLLBACK"));
-  PQfinish(holder);
+  lock.Release();
   for (std::thread& t : writers) t.join();
   // Within the game's 3 seconds.
   for (const Outcome& o : locked) {

@@ -4,7 +4,6 @@
 // row lock held in PostgreSQL by hand while uploads pile up (they get 503 in time, a player
 // fetching tables is served throughout, and nothing acknowledged is lost).
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,7 +11,6 @@
 #include <mutex>
 #include <thread>
 
-#include "functions/text.h"
 #include "server/testkit/attack.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/postgres_cluster.h"
@@ -29,18 +27,6 @@ constexpr int kWeek = 117;
 constexpr char kPassword[] = "pass word";
 constexpr char kTaken[] = "score not proven: this replay is already ranked for another player";
 
-// The names and scores of a table reply, best first, as the game reads them.
-std::vector<std::pair<std::string, int64_t>> Ranked(const std::string& body) {
-  std::vector<std::pair<std::string, int64_t>> out;
-  if (Upper(body).find("<HEAD>") != std::string::npos) return out;
-  for (int n = 1; n <= 30; ++n) {
-    const std::string fields = SplitText(body, "\n", 2 * n - 1);
-    if (fields.find('|') == std::string::npos) continue;
-    out.emplace_back(SplitText(fields, "|", 2), std::stoll(SplitText(fields, "|", 1)));
-  }
-  return out;
-}
-using Rows = std::vector<std::pair<std::string, int64_t>>;
 
 enum class Kind { kSqlite, kPostgres };
 
@@ -69,7 +55,7 @@ class VerifiedTables : public testing::TestWithParam<Kind> {
     return GamePost(server_->port(), kVerifiedPage,
                     VerifiedForm(kWeek, name, kPassword, r, replay));
   }
-  Rows Table(int key) { return Ranked(GameGet(server_->port(), TableGet(kWeek, key)).body); }
+  TableRows Table(int key) { return RankedRows(GameGet(server_->port(), TableGet(kWeek, key)).body); }
 
   server_test::TempDir dir_;
   std::unique_ptr<PostgresCluster> cluster_;
@@ -111,7 +97,7 @@ TEST_P(VerifiedTables, OneReplayTakesOneRowWhateverItsRecordSays) {
     EXPECT_EQ(reply.status, 200) << stamp;
     EXPECT_EQ(reply.body, "Score Saved") << stamp;
   }
-  const Rows both = {{"Bo_R", 4400}, {"Anna_R", 4400}};
+  const TableRows both = {{"Bo_R", 4400}, {"Anna_R", 4400}};
   EXPECT_EQ(Table(0), both);
 
   // The same game as another build, or another recorder, writes it.
@@ -171,15 +157,8 @@ TEST(HeldDatabaseLock, UploadsGet503InTimeAndTablesAreServedThroughout) {
   };
   ASSERT_EQ(GameGet(port, UploadGet(kWeek, name, kPassword, record(1))).body, "Score Saved");
 
-  PGconn* holder = PQconnectdb(uri.c_str());
-  auto run = [&](const char* sql) {
-    PGresult* r = PQexec(holder, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    PQclear(r);
-    return ok;
-  };
-  ASSERT_TRUE(run("BEGIN"));
-  ASSERT_TRUE(run("SELECT 1 FROM score_tables WHERE week = 117 AND tkey = 0 FOR UPDATE"));
+  HeldTableLock lock(uri, kWeek, 0);
+  ASSERT_TRUE(lock.held());
   const Clock::time_point held = Clock::now();
 
   struct Upload {
@@ -214,8 +193,7 @@ TEST(HeldDatabaseLock, UploadsGet503InTimeAndTablesAreServedThroughout) {
   Probe player(port, "127.0.0.3", TableGet(kWeek, 0), 200);
   std::this_thread::sleep_for(std::chrono::seconds(6) - (Clock::now() - held));
   const ProbeFigures fetches = player.Stop();
-  ASSERT_TRUE(run("ROLLBACK"));
-  PQfinish(holder);
+  lock.Release();
   const Clock::time_point released = Clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(2));
   stop = true;
@@ -251,7 +229,7 @@ TEST(HeldDatabaseLock, UploadsGet503InTimeAndTablesAreServedThroughout) {
   EXPECT_GE(saved_after, 32);
 
   // Every acknowledged upload that 30 better ones have not pushed out is in the table.
-  const Rows kept = Ranked(GameGet(port, TableGet(kWeek, 0)).body);
+  const TableRows kept = RankedRows(GameGet(port, TableGet(kWeek, 0)).body);
   ASSERT_EQ(kept.size(), 30u);
   for (int n : acknowledged) {
     if (50 * n < kept.back().second) continue;

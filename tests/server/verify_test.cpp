@@ -20,7 +20,6 @@
 #include <limits>
 #include <thread>
 
-#include "functions/text.h"
 #include "server/http_head.h"
 #include "server/protocol.h"
 #include "server/testkit/game_client.h"
@@ -38,17 +37,6 @@ using std::chrono::milliseconds;
 constexpr int kWeek = 117;
 constexpr char kName[] = "Tess_V", kPassword[] = "replayed";
 
-// The records of a table reply, as the game reads them: name and score.
-std::vector<std::pair<std::string, int64_t>> Ranked(const std::string& body) {
-  std::vector<std::pair<std::string, int64_t>> out;
-  if (Upper(body).find("<HEAD>") != std::string::npos) return out;
-  for (int n = 1; n <= 30; ++n) {
-    const std::string fields = SplitText(body, "\n", 2 * n - 1);
-    if (fields.find('|') == std::string::npos) continue;
-    out.emplace_back(SplitText(fields, "|", 2), std::stoll(SplitText(fields, "|", 1)));
-  }
-  return out;
-}
 
 class VerifiedUploads : public testing::Test {
  protected:
@@ -71,8 +59,8 @@ class VerifiedUploads : public testing::Test {
   Reply Classic(const Scores& r) {
     return GameGet(server_->port(), UploadGet(kWeek, kName, kPassword, r));
   }
-  std::vector<std::pair<std::string, int64_t>> Table(int key) {
-    return Ranked(GameGet(server_->port(), TableGet(kWeek, key)).body);
+  TableRows Table(int key) {
+    return RankedRows(GameGet(server_->port(), TableGet(kWeek, key)).body);
   }
 
   server_test::TempDir dir_;
@@ -91,9 +79,8 @@ TEST_F(VerifiedUploads, TrueReplaysAreVerifiedAndRankedOnAVerifiedOnlyServer) {
   EXPECT_EQ(saved.status, 200);
   EXPECT_EQ(saved.body, "Score Saved");
   EXPECT_EQ(Verified(hard.record, hard.bytes).body, "Score Saved");
-  using Rows = std::vector<std::pair<std::string, int64_t>>;
-  EXPECT_EQ(Table(0), (Rows{{kName, 4400}}));
-  EXPECT_EQ(Table(2), (Rows{{kName, hard.record.Score}}));
+  EXPECT_EQ(Table(0), (TableRows{{kName, 4400}}));
+  EXPECT_EQ(Table(2), (TableRows{{kName, hard.record.Score}}));
 
   // The classic upload is refused with a reason the game shows, and ranks nothing.
   Scores more = easy.record;
@@ -101,7 +88,7 @@ TEST_F(VerifiedUploads, TrueReplaysAreVerifiedAndRankedOnAVerifiedOnlyServer) {
   Reply classic = Classic(more);
   EXPECT_EQ(classic.status, 403);
   EXPECT_EQ(classic.body, "this server ranks only scores proven by a replay: update the game");
-  EXPECT_EQ(Table(0), (Rows{{kName, 4400}}));
+  EXPECT_EQ(Table(0), (TableRows{{kName, 4400}}));
 }
 
 TEST_F(VerifiedUploads, ATrueReplayDoesNotProveAnotherRecord) {

@@ -21,6 +21,29 @@ using Outcome = ReplayChecker::Outcome;
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
+// The most checks a checker runs at once, watched from another thread until Stop.
+class MostRunning {
+ public:
+  explicit MostRunning(ReplayChecker& checker)
+      : watcher_([this, &checker] {
+          while (!done_) {
+            most_ = std::max(most_.load(), checker.Running());
+            std::this_thread::sleep_for(milliseconds(5));
+          }
+        }) {}
+  ~MostRunning() { Stop(); }
+  int Stop() {
+    done_ = true;
+    if (watcher_.joinable()) watcher_.join();
+    return most_;
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<int> most_{0};
+  std::thread watcher_;
+};
+
 constexpr int kWeek = 117;
 
 TEST(VerifiedUpload, PostHeadGivesItsBodyLength) {
@@ -196,14 +219,8 @@ TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
   limits.waiting = 1;
   limits.wait = milliseconds(3000);
   ReplayChecker checker({"/bin/sh", "-c", "cat >/dev/null; sleep 0.4; echo 'refused slow'"}, limits);
-  std::atomic<int> busy = 0, checked = 0, most = 0;
-  std::atomic<bool> done = false;
-  std::thread watcher([&] {
-    while (!done) {
-      most = std::max(most.load(), checker.Running());
-      std::this_thread::sleep_for(milliseconds(5));
-    }
-  });
+  std::atomic<int> busy = 0, checked = 0;
+  MostRunning most(checker);
   std::vector<std::thread> uploads;
   for (int i = 0; i < 5; ++i) {
     uploads.emplace_back([&, i] {
@@ -212,12 +229,10 @@ TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
     });
   }
   for (std::thread& t : uploads) t.join();
-  done = true;
-  watcher.join();
   // Two run, one waits its turn, two find no room.
   EXPECT_EQ(checked, 3);
   EXPECT_EQ(busy, 2);
-  EXPECT_EQ(most, 2);
+  EXPECT_EQ(most.Stop(), 2);
   EXPECT_EQ(checker.Running(), 0);
 
   // A wait that runs out is busy too.
@@ -250,14 +265,7 @@ TEST(VerifiedUpload, AClientsChecksRunOneAtATime) {
   constexpr char kSlow[] = "cat >/dev/null; sleep 0.3; echo 'refused slow'";
   for (const auto& c : cases) {
     ReplayChecker checker({"/bin/sh", "-c", kSlow}, limits);
-    std::atomic<int> most = 0;
-    std::atomic<bool> done = false;
-    std::thread watcher([&] {
-      while (!done) {
-        most = std::max(most.load(), checker.Running());
-        std::this_thread::sleep_for(milliseconds(5));
-      }
-    });
+    MostRunning most(checker);
     std::vector<std::thread> uploads;
     for (const std::vector<std::string>* client : {&tess, &c.other}) {
       uploads.emplace_back([&, client] {
@@ -265,9 +273,7 @@ TEST(VerifiedUpload, AClientsChecksRunOneAtATime) {
       });
     }
     for (std::thread& t : uploads) t.join();
-    done = true;
-    watcher.join();
-    EXPECT_EQ(most, c.most) << c.what;
+    EXPECT_EQ(most.Stop(), c.most) << c.what;
   }
 }
 
