@@ -2,9 +2,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "functions/display.h"
 #include "game/level.h"
-#include "state/app.h"
 
 int main() {
   using Clock = std::chrono::steady_clock;
@@ -12,9 +10,10 @@ int main() {
   std::printf("%-8s %-6s %12s\n", "mode", "level", "us per call");
   for (int mode = 0; mode <= 2; ++mode) {
     for (int level : {1, 10, 50, 200}) {
-      SetGameMode(mode);
+      LevelState field;
+      RandomState rng;
       const auto start = Clock::now();
-      for (int i = 0; i < kRepeats; ++i) GetLevel(level);
+      for (int i = 0; i < kRepeats; ++i) GetLevel(field, level, mode, rng);
       const std::chrono::duration<double, std::micro> took = Clock::now() - start;
       std::printf("%-8d %-6d %12.2f\n", mode, level, took.count() / kRepeats);
     }

@@ -1,5 +1,5 @@
 // Replays: what recording costs a step, how big a 10-minute game's replay is, and how long a
-// 10-minute game takes to check (played through the play loop on the headless back-end).
+// 10-minute game takes to check (played in a world of its own).
 //
 //   build/bench/replay_bench [OUT.rpl]   (OUT.rpl: also write the 10-minute replay checked)
 #include <chrono>
@@ -25,13 +25,14 @@ double MicrosSince(Clock::time_point start) {
 Replay Tapping(int64_t steps) {
   Replay r;
   r.week = GameWeek();
-  SeedRnd(117);
+  RandomState rng;
+  rng.SeedRnd(117);
   const uint8_t directions[] = {kCtlUp, kCtlDown, kCtlLeft, kCtlRight};
   while (r.steps < steps) {
-    uint8_t held = directions[Rand(0, 3)];
-    if (Rand(0, 5) == 0) held |= kCtlAction;
-    for (int n = Rand(4, 40); n > 0 && r.steps < steps; --n) r.AddStep(held);
-    for (int n = Rand(2, 30); n > 0 && r.steps < steps; --n) r.AddStep(0);
+    uint8_t held = directions[rng.Rand(0, 3)];
+    if (rng.Rand(0, 5) == 0) held |= kCtlAction;
+    for (int n = rng.Rand(4, 40); n > 0 && r.steps < steps; --n) r.AddStep(held);
+    for (int n = rng.Rand(2, 30); n > 0 && r.steps < steps; --n) r.AddStep(0);
   }
   return r;
 }
@@ -73,16 +74,16 @@ int main(int argc, char** argv) {
     std::printf("reading it: %.0f us (%s)\n", MicrosSince(read_start),
                 read.ok() ? "read" : read.error.c_str());
   }
-  // Checking: a 10-minute game through the play loop.
+  // Checking: a 10-minute game in a world.
   Replay standing = Standing(kTenMinutes);
   // The score and level the check finds are the header's: one run to learn them.
   const std::string probe = EncodeReplay(standing);
-  const ReplayCheck first = CheckReplay(probe);
+  const ReplayCheck first = CheckReplay(probe, GameWeek());
   standing.score = first.outcome.score;
   standing.level = first.outcome.level;
   const std::string bytes = EncodeReplay(standing);
   const auto start = Clock::now();
-  const ReplayCheck check = CheckReplay(bytes);
+  const ReplayCheck check = CheckReplay(bytes, GameWeek());
   const double took = MicrosSince(start) / 1e6;
   std::printf("checking a 10-minute game (%lld steps, %zu bytes): %.3f s, %.2f us a step, %s\n",
               static_cast<long long>(check.outcome.steps), bytes.size(), took,

@@ -1,4 +1,4 @@
-// Badges: the bits of the game in progress, the comment and the jingle.
+// Badges: the bits of a game, the comment and the jingle.
 #include "functions/badges.h"
 
 #include "functions/assets.h"
@@ -7,16 +7,12 @@
 
 BadgeState Badges;
 
-void GiveBadge(int fn) {
+void GiveBadge(int& Mybadges, int fn) {
   // Bits 31 and 32 are never kept in a badge set, so only badges 1 to 30 exist.
   if (fn < 1 || fn > 30) return;
-  Badges.Mybadges = (Badges.Mybadges | (1 << (fn - 1))) & 0x3FFFFFFF;
+  Mybadges = (Mybadges | (1 << (fn - 1))) & 0x3FFFFFFF;
   const std::string title = fn <= 16 ? Badges.BadgeT[fn] : std::string();
   AddComment(title + " : Badge earned", 1);
   // Unlike an effect, the jingle plays even at effect volume 0 (silently, then).
   PlayOnPool(Assets.BadgeGet, SfxVolume());
-}
-
-void ClearBadges() {
-  Badges.Mybadges = 0;
 }

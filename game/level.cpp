@@ -1,11 +1,7 @@
 // The level generator: a seeded random walk that stacks floor tiles on a 46 x 46 grid.
 #include "game/level.h"
 
-#include "functions/display.h"
 #include "game/direction.h"
-#include "state/random.h"
-
-LevelState Field;
 
 namespace {
 // The walk's turns: Rand(1, 4) picks left, right, up or down, in that order.
@@ -16,20 +12,26 @@ constexpr Direction kTurns[5] = {kStill, kLeft, kRight, kUp, kDown};
 constexpr int kWalkMin = 2;
 constexpr int kWalkMax = kMapLast - 2;
 
+int& Cell(LevelState& f, int x, int y) { return f.Map[y * kMapStride + x]; }
+
+// What a cell of value v adds to the two tile counts.
+int LeftOverOf(int v) { return v > 1 && v <= kTileMax ? v - 1 : 0; }
+int OnOf(int v) { return v > 0 && v <= kTileMax ? 1 : 0; }
+
 void ClearGrid(LevelState& f) {
   f.MapWidth = kMapLast;
   f.MapHeight = kMapLast;
   for (int y = 0; y <= f.MapHeight; ++y)
-    for (int x = 0; x <= f.MapWidth; ++x) f.At(x, y) = 0;
+    for (int x = 0; x <= f.MapWidth; ++x) Cell(f, x, y) = 0;
 }
 
 // Raises the cell and its four neighbours.
 void Stamp(LevelState& f, int x, int y) {
-  ++f.At(x, y);
-  ++f.At(x - 1, y);
-  ++f.At(x, y - 1);
-  ++f.At(x + 1, y);
-  ++f.At(x, y + 1);
+  ++Cell(f, x, y);
+  ++Cell(f, x - 1, y);
+  ++Cell(f, x, y - 1);
+  ++Cell(f, x + 1, y);
+  ++Cell(f, x, y + 1);
 }
 
 // Caps the stacks at the highest tile value and counts them.
@@ -38,43 +40,50 @@ void CapAndCount(LevelState& f) {
   f.TotalOn = 0;
   for (int x = 0; x <= f.MapWidth; ++x) {
     for (int y = 0; y <= f.MapHeight; ++y) {
-      int& v = f.At(x, y);
+      int& v = Cell(f, x, y);
       if (v > kTileMax) v = kTileMax;
       if (v >= 2) f.Total += v;
       if (v > 0) ++f.TotalOn;
     }
   }
 }
-int Difficulty = 0;
-
 }  // namespace
 
-int GameMode() {
-  return Difficulty;
+void CountTiles(const LevelState& f, int& left_over, int& left_over_on) {
+  left_over = 0;
+  left_over_on = 0;
+  for (int x = 0; x <= f.MapWidth; ++x) {
+    for (int y = 0; y <= f.MapHeight; ++y) {
+      left_over += LeftOverOf(f.At(x, y));
+      left_over_on += OnOf(f.At(x, y));
+    }
+  }
 }
 
-void SetGameMode(int mode) {
-  Difficulty = mode;
+void SetCell(LevelState& f, int x, int y, int value) {
+  int& cell = Cell(f, x, y);
+  f.left_over += LeftOverOf(value) - LeftOverOf(cell);
+  f.left_over_on += OnOf(value) - OnOf(cell);
+  cell = value;
 }
 
-void GetLevel(int Level) {
-  LevelState& f = Field;
-  SeedRnd(static_cast<int64_t>(Level) * 50 + static_cast<int64_t>(GameMode()) * 12468);
+void GetLevel(LevelState& f, int Level, int mode, RandomState& rng) {
+  rng.SeedRnd(static_cast<int64_t>(Level) * 50 + static_cast<int64_t>(mode) * 12468);
   ClearGrid(f);
 
-  const int startx = Rand(5, 20);
-  const int starty = Rand(5, 20);
-  Direction d = kTurns[Rand(1, 4)];
+  const int startx = rng.Rand(5, 20);
+  const int starty = rng.Rand(5, 20);
+  Direction d = kTurns[rng.Rand(1, 4)];
   int x = startx, y = starty;
   int c = 0;
 
-  const int64_t LevelSize = static_cast<int64_t>(Level) * 4 + static_cast<int64_t>(GameMode()) * 15;
+  const int64_t LevelSize = static_cast<int64_t>(Level) * 4 + static_cast<int64_t>(mode) * 15;
   for (int64_t step = 0; step < LevelSize; ++step) {
     x += kCellSteps[d].dx;
     y += kCellSteps[d].dy;
     // The turn chance is drawn on every step, before the run length is looked at.
-    if (Rand(0, 5) == 1 || c > 5) {
-      d = kTurns[Rand(1, 4)];
+    if (rng.Rand(0, 5) == 1 || c > 5) {
+      d = kTurns[rng.Rand(1, 4)];
       c = 0;
     }
     ++c;
@@ -86,12 +95,9 @@ void GetLevel(int Level) {
   }
 
   CapAndCount(f);
-  f.At(x, y) = kExitNew;
+  Cell(f, x, y) = kExitNew;
+  CountTiles(f, f.left_over, f.left_over_on);
 
   f.px = startx;
   f.py = starty;
-  f.aimx = static_cast<float>(Display.JScrw / 2 - f.px * kCellSize);
-  f.aimy = static_cast<float>(Display.JScrh / 2 - f.py * kCellSize);
-  f.scrollx = f.aimx;
-  f.scrolly = f.aimy;
 }

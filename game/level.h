@@ -1,8 +1,9 @@
-// Level generation: the tile field a level is played on, made with the program's one seeded
-// random generator (state/random.h). The same level number and difficulty always give the
-// same field.
+// Level generation: the tile field a level is played on, made by a seeded random walk. The
+// same level number and difficulty always give the same field.
 #pragma once
 #include <cstdint>
+
+#include "state/random.h"
 
 // Cell values: 0 hole, 1 to 6 floor tile (lowered each time it is left, crumbles at 0),
 // 7 the exit after it was first left, 8 the exit as generated.
@@ -13,35 +14,30 @@ constexpr int kTileMax = 6;        // the highest floor tile
 constexpr int kExitLeft = 7;       // the exit once it has been left
 constexpr int kExitNew = 8;        // the exit as generated
 
-// Written by game/level.cpp (a new level) and game/play.cpp (the player's cell, the camera
-// and the lowered cells).
+// A level's field and the player's cell on it. Part of a game world (game/world.h), which
+// lowers its cells through LowerCell.
 struct LevelState {
   int Map[2501] = {};  // cell (x, y) at y * kMapStride + x
   int MapWidth = kMapLast, MapHeight = kMapLast;
   int Total = 0;    // sum of the values 2 to 6 when the level was made
   int TotalOn = 0;  // cells above 0 when the level was made, the exit included
-  int px = 0, py = 0;                 // the player's cell
-  float aimx = 0, aimy = 0;           // camera target: the player's cell at the screen centre
-  float scrollx = 0, scrolly = 0;     // current scroll; cell (x, y) is drawn at x * 64 + scrollx
+  int px = 0, py = 0;  // the player's cell
+  // The tile count as it stands: the sum of (value - 1) over the tiles 2 to 6, and the
+  // number of tiles 1 to 6. Kept by GetLevel and LowerCell, so no step walks the grid.
+  int left_over = 0, left_over_on = 0;
 
-  int& At(int x, int y) { return Map[y * kMapStride + x]; }
   int At(int x, int y) const { return Map[y * kMapStride + x]; }
 };
-
-extern LevelState Field;
 
 // True when (x, y) is a cell of the 46 x 46 grid.
 inline bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x <= kMapLast && y <= kMapLast; }
 
-// The difficulty, 0 Easy, 1 Medium, 2 Hard: the title screen chooses it (SetGameMode), the
-// level generator, the songs and the record of each game read it.
-int GameMode();
-void SetGameMode(int mode);
-// Further score-table keys, always 0 in this game.
-inline constexpr int GameLevel = 0;
-inline constexpr int GameFlags = 0;
+// Builds level `Level` (1 up) of difficulty `mode` (0 Easy, 1 Medium, 2 Hard) into `f` and
+// puts the player on the start cell. Reseeds `rng` and draws the walk from it.
+void GetLevel(LevelState& f, int Level, int mode, RandomState& rng);
 
-// Builds level `Level` (1 up) for the difficulty GameMode() on the virtual screen
-// Display.JScrw x Display.JScrh, puts the player on the start cell and the camera on it.
-// Reseeds the generator.
-void GetLevel(int Level);
+// Sets cell (x, y) of the grid to `value`, keeping the tile count.
+void SetCell(LevelState& f, int x, int y, int value);
+
+// The tile count of `f` by walking the whole grid, as left_over and left_over_on should be.
+void CountTiles(const LevelState& f, int& left_over, int& left_over_on);

@@ -11,7 +11,6 @@
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "game/level.h"
-#include "game/play.h"
 #include "platform/platform.h"
 
 namespace {
@@ -93,41 +92,50 @@ void GameOverLayer(int reach, int r, int g, int b) {
 }
 }  // namespace
 
-void DrawField() {
-  const LevelState& f = Field;
-  Play.LeftOver = 0;
-  Play.LeftOverOn = 0;
+void AimCamera(Camera& c, const LevelState& f) {
+  c.aimx = static_cast<float>(Display.JScrw / 2 - f.px * kCellSize);
+  c.aimy = static_cast<float>(Display.JScrh / 2 - f.py * kCellSize);
+  c.scrollx = c.aimx;
+  c.scrolly = c.aimy;
+}
+
+void EaseCamera(Camera& c, const LevelState& f) {
+  c.scrollx -= (c.scrollx - c.aimx) / 8;
+  c.scrolly -= (c.scrolly - c.aimy) / 8;
+  c.aimx = static_cast<float>(Display.JScrw / 2 - f.px * kCellSize);
+  c.aimy = static_cast<float>(Display.JScrh / 2 - f.py * kCellSize);
+}
+
+void DrawField(const LevelState& f, const Camera& c) {
   for (int x = 0; x <= f.MapWidth; ++x) {
     for (int y = 0; y <= f.MapHeight; ++y) {
       const int v = f.At(x, y);
-      const int drawx = static_cast<int>(static_cast<float>(x * kCellSize) + f.scrollx);
-      const int drawy = static_cast<int>(static_cast<float>(y * kCellSize) + f.scrolly);
-      if (v > 0) drawimg(Assets.BG, drawx, drawy, v - 1, 1);
-      if (v > 1 && v <= kTileMax) Play.LeftOver += v - 1;
-      if (v > 0 && v <= kTileMax) ++Play.LeftOverOn;
+      if (v <= 0) continue;
+      const int drawx = static_cast<int>(static_cast<float>(x * kCellSize) + c.scrollx);
+      const int drawy = static_cast<int>(static_cast<float>(y * kCellSize) + c.scrolly);
+      drawimg(Assets.BG, drawx, drawy, v - 1, 1);
     }
   }
 }
 
-void DrawPlayer() {
-  const LevelState& f = Field;
-  const int drawx = static_cast<int>(static_cast<float>(f.px * kCellSize + Play.pox) + f.scrollx);
+void DrawPlayer(const World& w, const Camera& c) {
+  const LevelState& f = w.field;
+  const int drawx = static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) + c.scrollx);
   const int drawy =
-      static_cast<int>(static_cast<float>(f.py * kCellSize + Play.poy) + f.scrolly - kFigureLift);
-  if (Play.pstp > 8) Play.pstp = 0;
-  drawimg(Assets.Wah, drawx, drawy, Play.pstp / 3, 1);
+      static_cast<int>(static_cast<float>(f.py * kCellSize + w.poy) + c.scrolly - kFigureLift);
+  drawimg(Assets.Wah, drawx, drawy, w.pstp / 3, 1);
 }
 
-void DrawStatusLine() {
+void DrawStatusLine(const World& w, int Total, int score) {
   UseFont(kFaceMain, kStep40);
   const int inset = StatusInset();
   SetCol(180, 255, 180);
   OnPlate(Frac(Display.JScrw, 0.25f), inset,
-          line.Clear() << "Remaining " << Play.LeftOver << "/" << Field.Total);
+          line.Clear() << "Remaining " << w.LeftOver << "/" << Total);
   SetCol(255, 180, 180);
   OnPlate(Frac(Display.JScrw, 0.75f), inset,
-          line.Clear() << "Killed " << Play.Killed << " (Lives " << Play.Lives << ")");
-  OnPlate(Display.JScrw / 2, Display.JScrh - inset, line.Clear() << "Score " << Play.score);
+          line.Clear() << "Killed " << w.Killed << " (Lives " << w.Lives << ")");
+  OnPlate(Display.JScrw / 2, Display.JScrh - inset, line.Clear() << "Score " << score);
 }
 
 // Stacked just above the score line: clear of the figure and of the cells it may step to
@@ -147,7 +155,7 @@ void DrawExitHint(bool can_end) {
 
 // An almost opaque box, so the lines read over the tiles at every size; it leaves the
 // status plates above and below it in sight.
-void DrawTally() {
+void DrawTally(const World& world, int t) {
   const int w = Display.JScrw, h = Display.JScrh;
   UseFont(kFaceMain, kStep40);
   const int edge = std::max(kTallyEdge, 2 * StatusInset());
@@ -155,14 +163,13 @@ void DrawTally() {
   platform::Gfx().DrawRect(kTallyEdge, static_cast<float>(edge), static_cast<float>(w - 2 * kTallyEdge),
                            static_cast<float>(h - 2 * edge));
   SetCol(225, 225, 255, 1.0f);
-  const int t = Play.endoflevel;
-  if (t > 30) Centred(w / 2, Frac(h, 0.2f), line.Clear() << "Tiles Remaining " << Play.LeftOver);
-  if (t > 60) Centred(w / 2, Frac(h, 0.3f), line.Clear() << "- (" << Play.LeftOver << "*50)");
-  if (t > 120) Centred(w / 2, Frac(h, 0.5f), line.Clear() << "Tiles Killed " << Play.Killed);
-  if (t > 150) Centred(w / 2, Frac(h, 0.6f), line.Clear() << "- (" << Play.Killed << "*250)");
+  if (t > 30) Centred(w / 2, Frac(h, 0.2f), line.Clear() << "Tiles Remaining " << world.LeftOver);
+  if (t > 60) Centred(w / 2, Frac(h, 0.3f), line.Clear() << "- (" << world.LeftOver << "*50)");
+  if (t > 120) Centred(w / 2, Frac(h, 0.5f), line.Clear() << "Tiles Killed " << world.Killed);
+  if (t > 150) Centred(w / 2, Frac(h, 0.6f), line.Clear() << "- (" << world.Killed << "*250)");
   if (t > 220)
     Centred(w / 2, Frac(h, 0.8f),
-            line.Clear() << "Level Score : " << LevelScore(Play.LeftOver, Play.Killed));
+            line.Clear() << "Level Score : " << LevelScore(world.LeftOver, world.Killed));
 }
 
 void DrawGameOver() {

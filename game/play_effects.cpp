@@ -5,7 +5,6 @@
 #include "functions/assets.h"
 #include "functions/draw.h"
 #include "game/level.h"
-#include "game/play.h"
 
 namespace {
 constexpr int kCrumbleFrames = 4;
@@ -15,44 +14,38 @@ constexpr int kFallFrames = 3;
 constexpr int kFallHold = 10;
 constexpr int kFigureLift = 22;  // as the standing figure, so the fall starts where it stood
 
-struct Crumble {
-  int x = 0, y = 0;
-  int age = -1;  // frames shown; -1 for a free slot
-};
-// A step takes 8 frames, so at most three crumbles overlap.
-Crumble crumbles[4];
-
-int ScreenX(int cell) { return static_cast<int>(static_cast<float>(cell * kCellSize) + Field.scrollx); }
-int ScreenY(int cell) { return static_cast<int>(static_cast<float>(cell * kCellSize) + Field.scrolly); }
+int ScreenX(const Camera& c, int cell) { return static_cast<int>(static_cast<float>(cell * kCellSize) + c.scrollx); }
+int ScreenY(const Camera& c, int cell) { return static_cast<int>(static_cast<float>(cell * kCellSize) + c.scrolly); }
 }  // namespace
 
-void StartCrumble(int x, int y) {
-  Crumble* slot = &crumbles[0];
-  for (Crumble& c : crumbles) {
+void StartCrumble(Crumbles& all, int x, int y) {
+  Crumbles::Crumble* slot = &all.slots[0];
+  for (Crumbles::Crumble& c : all.slots) {
     if (c.age < 0) {
       slot = &c;
       break;
     }
     if (c.age > slot->age) slot = &c;  // all busy: the oldest makes way
   }
-  *slot = Crumble{x, y, 0};
+  *slot = Crumbles::Crumble{x, y, 0};
 }
 
-void ClearCrumbles() {
-  for (Crumble& c : crumbles) c.age = -1;
+void ClearCrumbles(Crumbles& all) {
+  for (Crumbles::Crumble& c : all.slots) c.age = -1;
 }
 
-void DrawCrumbles() {
-  for (Crumble& c : crumbles) {
+void DrawCrumbles(Crumbles& all, const Camera& camera) {
+  for (Crumbles::Crumble& c : all.slots) {
     if (c.age < 0) continue;
-    drawimg(Assets.Crumble, ScreenX(c.x), ScreenY(c.y), c.age / kCrumbleHold, 1);
+    drawimg(Assets.Crumble, ScreenX(camera, c.x), ScreenY(camera, c.y), c.age / kCrumbleHold, 1);
     if (++c.age >= kCrumbleFrames * kCrumbleHold) c.age = -1;
   }
 }
 
-void DrawFall(int frame) {
+void DrawFall(const World& w, const Camera& c, int frame) {
   if (frame >= kFallFrames * kFallHold) return;
-  const int drawx = static_cast<int>(static_cast<float>(Field.px * kCellSize + Play.pox) + Field.scrollx);
-  const int drawy = static_cast<int>(static_cast<float>(Field.py * kCellSize + Play.poy) + Field.scrolly - kFigureLift);
+  const LevelState& f = w.field;
+  const int drawx = static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) + c.scrollx);
+  const int drawy = static_cast<int>(static_cast<float>(f.py * kCellSize + w.poy) + c.scrolly - kFigureLift);
   drawimg(Assets.Wah, drawx, drawy, kFallFirst + frame / kFallHold, 1);
 }

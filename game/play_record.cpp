@@ -4,28 +4,26 @@
 #include <memory>
 
 #include "functions/account.h"
-#include "functions/badges.h"
 #include "functions/name_entry.h"
 #include "functions/replay_files.h"
 #include "functions/scores.h"
 #include "functions/timedate.h"
-#include "game/level.h"
+#include "game/difficulty.h"
 #include "game/play.h"
 #include "game/replay.h"
-#include "state/app.h"
 
-void RecordGame(int score, bool quit) {
+void RecordGame(const World& w) {
   GetPlayerName();
   auto High = std::make_shared<Scores>();
-  High->Score = score;
+  High->Score = w.score;
   High->Timestamp = Timestamp("");
-  High->Badges = Badges.Mybadges;
+  High->Badges = w.Mybadges;
   High->Name = Account.MyName;
-  for (int k = 1; k <= 30; ++k) High->Best[k] = Play.MyBest[k];
+  for (int k = 1; k <= 30; ++k) High->Best[k] = w.MyBest[k];
   High->Level = GameLevel;
-  High->GameMode = GameMode();
+  High->GameMode = w.difficulty;
   High->GameFlags = GameFlags;
-  if (quit) High->Quit = 1;
+  if (w.endofgame == kGameQuit) High->Quit = 1;
   AddRecord(High);
   // A game too long for a replay has none.
   if (LastGameReplay().steps > 0) SaveReplay(High, EncodeReplay(LastGameReplay()));

@@ -76,6 +76,7 @@ class ReplayCursor {
   uint8_t Next();
   // Steps handed out so far.
   int64_t taken() const { return taken_; }
+  const Replay& replay() const { return replay_; }
 
  private:
   const Replay& replay_;

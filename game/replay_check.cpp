@@ -1,14 +1,26 @@
-// The replay check: a fresh headless back-end, default settings, no assets, one game played.
+// Replays played in worlds of their own.
 #include "game/replay_check.h"
-
-#include "game/reset.h"
-#include "platform/headless/headless.h"
-#include "state/app.h"
-#include "state/settings.h"
 
 namespace {
 constexpr double kStepsPerSecond = 60.0;
+constexpr int64_t kStepsBetweenStops = 4096;  // well under a millisecond of play
 }  // namespace
+
+StepEvents StepReplay(World& w, ReplayCursor& cursor) {
+  const StepEvents e = StepWorld(w, cursor.Next());
+  if (cursor.replay().quit && cursor.taken() == cursor.replay().steps) QuitWorld(w);
+  return e;
+}
+
+ReplayOutcome OutcomeOf(const World& w, const ReplayCursor& cursor) {
+  ReplayOutcome out;
+  out.score = w.score;
+  out.level = w.Level;
+  out.steps = cursor.taken();
+  out.ended = WorldEnded(w);
+  out.quit = w.endofgame == kGameQuit;
+  return out;
+}
 
 bool ReplayCheck::Matches() const {
   return ok() && outcome.ended && outcome.score == replay.score && outcome.level == replay.level &&
@@ -19,7 +31,7 @@ double ReplaySeconds(int64_t steps) {
   return static_cast<double>(steps) / kStepsPerSecond;
 }
 
-ReplayCheck CheckReplay(std::string_view bytes) {
+ReplayCheck CheckReplay(std::string_view bytes, int week, const StopCheck& stop) {
   ReplayCheck check;
   ReadReplay read = DecodeReplay(bytes);
   if (!read.ok()) {
@@ -27,15 +39,21 @@ ReplayCheck CheckReplay(std::string_view bytes) {
     return check;
   }
   check.replay = std::move(read.replay);
-  platform::headless::Install();
-  ResetGameState();
-  SetDefaultSettings();
-  App.DebugMode = 0;
-  if (check.replay.week != GameWeek()) {
+  if (check.replay.week != week) {
     check.error = "the replay is of game #" + std::to_string(check.replay.week) + ", not of #" +
-                  std::to_string(GameWeek());
+                  std::to_string(week);
     return check;
   }
-  check.outcome = PlayReplay(check.replay, false);
+  World world = NewWorld(check.replay.difficulty);
+  ReplayCursor cursor(check.replay);
+  while (!WorldEnded(world) && cursor.taken() < check.replay.steps) {
+    if (stop && cursor.taken() % kStepsBetweenStops == 0 && stop()) {
+      check.outcome = OutcomeOf(world, cursor);
+      check.outcome.stopped = true;
+      return check;
+    }
+    StepReplay(world, cursor);
+  }
+  check.outcome = OutcomeOf(world, cursor);
   return check;
 }

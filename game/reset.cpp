@@ -2,12 +2,9 @@
 #include "game/reset.h"
 
 #include "functions/reset.h"
-#include "game/level.h"
-#include "game/play.h"
+#include "game/difficulty.h"
 
 void ResetGameState() {
   ResetFrameworkState();
-  Field = LevelState{};
-  Play = PlayState{};
   SetGameMode(0);
 }

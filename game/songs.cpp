@@ -2,7 +2,6 @@
 // as the length of two steps in milliseconds.
 #include "game/songs.h"
 
-#include "game/level.h"
 #include "music/song_reader.h"
 #include "state/app.h"
 
@@ -27,7 +26,7 @@ int TrackTempo(const std::string& track) {
 
 void PlayTitleSong() { QRVM_NewSong(kTitle.name, kClockSeed, kTitle.tempo); }
 
-void PlayGameSong() {
-  const Track& track = kGame[GameMode() >= 0 && GameMode() <= 2 ? GameMode() : 0];
+void PlayGameSong(int difficulty) {
+  const Track& track = kGame[difficulty >= 0 && difficulty <= 2 ? difficulty : 0];
   QRVM_NewSong(track.name, kClockSeed, track.tempo);
 }

@@ -7,5 +7,5 @@ void PlayTitleSong();
 // The tempo the game plays a track at (milliseconds per two steps); 250 for a track it
 // does not play.
 int TrackTempo(const std::string& track);
-// Starts the song of a game at the current difficulty, with a seed from the clock.
-void PlayGameSong();
+// Starts the song of a game of `difficulty`, with a seed from the clock.
+void PlayGameSong(int difficulty);

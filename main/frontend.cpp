@@ -20,7 +20,7 @@
 #include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
-#include "game/level.h"
+#include "game/difficulty.h"
 #include "game/play.h"
 #include "game/replay.h"
 #include "game/songs.h"
@@ -224,7 +224,7 @@ void Watch(TitleState& t, const Scores& record) {
   }
   PlaySFX(kSfxChime, 1.5f, 1, 0);
   StopMusicVoice(1);
-  PlayReplay(read.replay, true);
+  WatchReplay(read.replay);
   t.k1down = 1;
   t.outty = 1;
   t.mudown = 1;

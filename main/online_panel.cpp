@@ -23,7 +23,7 @@
 #include "functions/sound.h"
 #include "functions/text.h"
 #include "functions/timedate.h"
-#include "game/level.h"
+#include "game/difficulty.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"

@@ -1,4 +1,4 @@
-// The program's one random generator: Park-Miller minimal standard with multiplier 48271.
+// The random generator: Park-Miller minimal standard with multiplier 48271.
 #include "state/random.h"
 
 RandomState Rng;
@@ -7,24 +7,22 @@ namespace {
 constexpr int64_t kModulus = 2147483647;  // 2^31 - 1
 constexpr int64_t kMultiplier = 48271;
 constexpr int64_t kDefaultSeed = 4660;
-
-void Step() { Rng.s = Rng.s * kMultiplier % kModulus; }
 }  // namespace
 
-void SeedRnd(int64_t v) {
-  Rng.s = v & kModulus;
-  if (Rng.s == 0 || Rng.s == kModulus) Rng.s = kDefaultSeed;
+void RandomState::SeedRnd(int64_t v) {
+  s = v & kModulus;
+  if (s == 0 || s == kModulus) s = kDefaultSeed;
 }
 
-double Rnd() {
-  Step();
-  const int64_t a = Rng.s & 0x1FFFFFFC;
-  Step();
-  const int64_t b = Rng.s & 0x1FFFFFF8;
+double RandomState::Rnd() {
+  s = s * kMultiplier % kModulus;
+  const int64_t a = s & 0x1FFFFFFC;
+  s = s * kMultiplier % kModulus;
+  const int64_t b = s & 0x1FFFFFF8;
   return (static_cast<double>(a) + static_cast<double>(b) / 134217728.0) / 536870912.0;
 }
 
-int Rand(int fmin, int fmax) {
+int RandomState::Rand(int fmin, int fmax) {
   const int64_t range = static_cast<int64_t>(fmax) - fmin;
   const double r = Rnd();
   // Both branches stay within [min(fmin, fmax), max(fmin, fmax)], so the result fits an int.
@@ -32,7 +30,7 @@ int Rand(int fmin, int fmax) {
   return static_cast<int>(fmax + static_cast<int64_t>(r * static_cast<double>(1 - range)));
 }
 
-void SkipRnd(int64_t draws) {
+void RandomState::SkipRnd(int64_t draws) {
   if (draws <= 0) return;
   // Each draw is two steps: multiply by 48271^(2 draws) mod 2^31 - 1, by squaring.
   int64_t factor = 1, base = kMultiplier * kMultiplier % kModulus;
@@ -40,5 +38,10 @@ void SkipRnd(int64_t draws) {
     if (n & 1) factor = factor * base % kModulus;
     base = base * base % kModulus;
   }
-  Rng.s = Rng.s * factor % kModulus;
+  s = s * factor % kModulus;
 }
+
+void SeedRnd(int64_t v) { Rng.SeedRnd(v); }
+double Rnd() { return Rng.Rnd(); }
+int Rand(int fmin, int fmax) { return Rng.Rand(fmin, fmax); }
+void SkipRnd(int64_t draws) { Rng.SkipRnd(draws); }

@@ -1,5 +1,5 @@
-// Fuzz target for the replay reader, and for the play loop running whatever short replay it
-// accepts (controls no player could press in that order included).
+// Fuzz target for the replay reader, and for worlds stepped by whatever short replay it
+// accepts (controls no player could press in that order included), checked after every step.
 #include "game/replay.h"
 
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "fuzz/targets/targets.h"
 #include "game/replay_check.h"
-#include "platform/platform.h"
+#include "game/world.h"
 
 namespace fuzz {
 
@@ -48,9 +48,22 @@ int FuzzReplay(const uint8_t* data, size_t size) {
   if (!again.ok() || !SameReplay(again.replay, r))
     Fail("replay: the round trip does not come back");
   if (r.steps > kMostStepsPlayed) return 0;
-  const ReplayCheck check = CheckReplay(bytes);
-  if (check.ok() && check.outcome.steps > r.steps) Fail("replay: the game ran past its steps");
-  platform::Uninstall();
+  const ReplayCheck check = CheckReplay(bytes, r.week);
+  if (!check.ok()) Fail("replay: a replay read was not played");
+  if (check.outcome.steps > r.steps) Fail("replay: the game ran past its steps");
+  // The same game step by step: the kept tile count is the grid's, the figure stays on it.
+  World w = NewWorld(r.difficulty);
+  ReplayCursor cursor(r);
+  while (!WorldEnded(w) && cursor.taken() < r.steps) {
+    StepReplay(w, cursor);
+    int left_over = 0, left_over_on = 0;
+    CountTiles(w.field, left_over, left_over_on);
+    if (left_over != w.field.left_over || left_over_on != w.field.left_over_on)
+      Fail("replay: the tile count drifted from the grid's");
+    if (!InGrid(w.field.px, w.field.py)) Fail("replay: the figure left the grid");
+    if (w.Lives < 0 || w.Lives > kLives) Fail("replay: lives out of range");
+  }
+  if (OutcomeOf(w, cursor).score != check.outcome.score) Fail("replay: two plays differ");
   return 0;
 }
 

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "functions/display.h"
 #include "game/level.h"
-#include "state/app.h"
 #include "tools/vornic-tool/command.h"
 
 namespace {
@@ -19,9 +17,9 @@ int RunLevel(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: vornic-tool %s\n", kUsage);
     return 2;
   }
-  Display = DisplayState{};
-  SetGameMode(difficulty);
-  GetLevel(level);
+  LevelState Field;
+  RandomState rng;
+  GetLevel(Field, level, difficulty, rng);
 
   int exit_x = Field.px, exit_y = Field.py;
   std::string rows;

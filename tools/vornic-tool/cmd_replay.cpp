@@ -1,5 +1,4 @@
-// vornic-tool replay FILE: plays a replay through the game's play loop on the headless
-// back-end and prints where it got to. Exit 0 when that is what the replay's header says,
+// vornic-tool replay FILE: plays a replay in a world of its own and prints where it got to. Exit 0 when that is what the replay's header says,
 // 3 when it is not, 1 (with the reason) for a replay that is damaged or not of this build.
 #include <cinttypes>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "game/replay_check.h"
 #include "platform/files.h"
+#include "state/app.h"
 #include "tools/vornic-tool/command.h"
 
 namespace {
@@ -26,7 +26,8 @@ int RunReplay(const std::vector<std::string>& args) {
     return 1;
   }
   const ReplayCheck check =
-      CheckReplay(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+      CheckReplay(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                  GameWeek());
   if (!check.ok()) {
     std::fprintf(stderr, "replay: %s is refused: %s\n", args[0].c_str(), check.error.c_str());
     return 1;
