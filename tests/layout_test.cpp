@@ -323,13 +323,12 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
                    H / 2 + 128};
   for (bool can_end : {true, false}) {
     g.Flip(0);
-    Play = PlayState{};
-    Play.LeftOver = 1234;
-    Play.Killed = 9;
-    Play.Lives = 1;
-    Play.score = 123456;
-    Play.endoflevel = 0;
-    DrawStatusLine();
+    World w;
+    w.LeftOver = 1234;
+    w.Killed = 9;
+    w.Lives = 1;
+    w.score = 123456;
+    DrawStatusLine(w, w.field.Total, w.score);
     DrawExitHint(can_end);
     const auto calls = g.Current();
     const auto boxes = TextBoxes(calls);
@@ -352,12 +351,11 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   }
 
   g.Flip(0);
-  Play = PlayState{};
-  Play.endoflevel = 230;  // every line of the tally shows
-  DrawStatusLine();
+  const World w;
+  DrawStatusLine(w, w.field.Total, w.score);
   const auto status = TextBoxes(g.Current());
   const size_t tally_from = g.Current().size();
-  DrawTally();
+  DrawTally(w, 230);  // every line of the tally shows
   const std::vector<DrawCall> calls(g.Current().begin() + static_cast<long>(tally_from),
                                     g.Current().end());
   ASSERT_FALSE(calls.empty());

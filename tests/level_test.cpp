@@ -6,25 +6,15 @@
 #include <cstring>
 
 #include "functions/display.h"
+#include "game/play_draw.h"
 #include "state/random.h"
 
 namespace {
 
 class LevelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Rng = RandomState{};
-    Field = LevelState{};
-    Display = DisplayState{};
-    SetGameMode(0);
-  }
-  void TearDown() override { SetGameMode(0); }
-
-  static void Build(int level, int mode) {
-    SetGameMode(mode);
-    GetLevel(level);
-  }
-  static bool FindExit(int& ex, int& ey) {
+  void Build(int level, int mode) { GetLevel(Field, level, mode, rng); }
+  bool FindExit(int& ex, int& ey) const {
     for (int y = 0; y <= kMapLast; ++y)
       for (int x = 0; x <= kMapLast; ++x)
         if (Field.At(x, y) == 8) {
@@ -34,6 +24,8 @@ class LevelTest : public ::testing::Test {
         }
     return false;
   }
+  LevelState Field;
+  RandomState rng;
 };
 
 TEST_F(LevelTest, FirstLevelsOfEachDifficulty) {
@@ -70,13 +62,17 @@ TEST_F(LevelTest, FirstEasyLevelIsAStripDownColumnFive) {
 }
 
 TEST_F(LevelTest, CameraStartsOnThePlayerWithoutEasing) {
+  Display = DisplayState{};
   Display.JScrw = 1600;
   Display.JScrh = 900;
   Build(1, 1);  // start (7, 19)
-  EXPECT_EQ(Field.aimx, 800.0f - 7 * 64);
-  EXPECT_EQ(Field.aimy, 450.0f - 19 * 64);
-  EXPECT_EQ(Field.scrollx, Field.aimx);
-  EXPECT_EQ(Field.scrolly, Field.aimy);
+  Camera c;
+  AimCamera(c, Field);
+  EXPECT_EQ(c.aimx, 800.0f - 7 * 64);
+  EXPECT_EQ(c.aimy, 450.0f - 19 * 64);
+  EXPECT_EQ(c.scrollx, c.aimx);
+  EXPECT_EQ(c.scrolly, c.aimy);
+  Display = DisplayState{};
 }
 
 TEST_F(LevelTest, EveryLevelKeepsItsShape) {
@@ -106,6 +102,11 @@ TEST_F(LevelTest, EveryLevelKeepsItsShape) {
       // The exit was counted with its value before it became 8.
       EXPECT_GE(Field.Total, total);
       EXPECT_LE(Field.Total, total + 6);
+      int left_over = 0, left_over_on = 0;
+      CountTiles(Field, left_over, left_over_on);
+      EXPECT_EQ(Field.left_over, left_over);
+      EXPECT_EQ(Field.left_over_on, left_over_on);
+      EXPECT_EQ(left_over_on, totalon - 1);
     }
   }
 }
@@ -117,13 +118,29 @@ TEST_F(LevelTest, SameLevelComesOutTheSameWhateverRanBefore) {
   const int px = Field.px, py = Field.py, total = Field.Total;
 
   Build(40, 1);  // a bigger level leaves more to clear
-  SeedRnd(777);
-  for (int i = 0; i < 50; ++i) Rand(0, 100);
+  rng.SeedRnd(777);
+  for (int i = 0; i < 50; ++i) rng.Rand(0, 100);
   Build(9, 2);
   EXPECT_EQ(std::memcmp(first, Field.Map, sizeof first), 0);
   EXPECT_EQ(Field.px, px);
   EXPECT_EQ(Field.py, py);
   EXPECT_EQ(Field.Total, total);
+}
+
+// Every value a cell can be set to, from every value: the kept count is the grid's.
+TEST_F(LevelTest, SettingCellsKeepsTheTileCount) {
+  Build(3, 1);
+  const int values[] = {-2, -1, 0, 1, 2, 3, 5, 6, 7, 8};
+  for (int from : values) {
+    for (int to : values) {
+      SetCell(Field, 10, 10, from);
+      SetCell(Field, 10, 10, to);
+      int left_over = 0, left_over_on = 0;
+      CountTiles(Field, left_over, left_over_on);
+      ASSERT_EQ(Field.left_over, left_over) << from << " to " << to;
+      ASSERT_EQ(Field.left_over_on, left_over_on) << from << " to " << to;
+    }
+  }
 }
 
 TEST_F(LevelTest, WalkEndingOnItsStartMakesTheStartTheExit) {

@@ -19,7 +19,7 @@
 #include "functions/server_calls.h"
 #include "functions/setup_file.h"
 #include "functions/text.h"
-#include "game/level.h"
+#include "game/difficulty.h"
 #include "platform/keys.h"
 #include "state/app.h"
 #include "support/fixture.h"

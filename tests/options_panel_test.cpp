@@ -16,7 +16,7 @@
 #include "functions/input_map.h"
 #include "functions/setup_file.h"
 #include "functions/sound.h"
-#include "game/level.h"
+#include "game/difficulty.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "state/app.h"

@@ -12,7 +12,7 @@
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/pad_menu.h"
-#include "game/level.h"
+#include "game/difficulty.h"
 #include "main/shell.h"
 #include "platform/common/pad_mappings.h"
 #include "platform/keys.h"

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "functions/assets.h"
@@ -16,16 +18,19 @@
 #include "functions/frame.h"
 #include "functions/pause.h"
 #include "functions/replay_files.h"
+#include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
 #include "game/direction.h"
+#include "game/difficulty.h"
 #include "game/level.h"
 #include "game/replay.h"
 #include "game/replay_check.h"
 #include "platform/keys.h"
 #include "state/app.h"
 #include "state/settings.h"
+#include "support/bot_player.h"
 #include "support/fixture.h"
 
 // Counts the allocations made while `counting` is set. Left out of sanitizer builds, which
@@ -80,10 +85,11 @@ class PlayTest : public testing_support::HeadlessTest {
     hl.graphics->on_flip = [this](int flips) {
       if (flips > kMaxFrames) throw Runaway{};
       if (AnswerNameEntry()) return;
-      shots.push_back({Field.px, Field.py, Play.pox, Play.poy, Play.panim, Play.endoflevel,
-                       Play.Level, Play.score, Play.Lives, Play.Killed, Play.LeftOver,
-                       Play.TotalKills, Field.scrollx, Field.scrolly, FigureFrame(),
-                       hl.graphics->LastFrameTexts()});
+      const World& w = LastGame().world;
+      const Camera& c = LastGame().camera;
+      shots.push_back({w.field.px, w.field.py, w.pox, w.poy, w.panim, w.endoflevel, w.Level,
+                       w.score, w.Lives, w.Killed, w.LeftOver, w.TotalKills, c.scrollx,
+                       c.scrolly, FigureFrame(), hl.graphics->LastFrameTexts()});
     };
   }
 
@@ -156,9 +162,11 @@ class PlayTest : public testing_support::HeadlessTest {
   }
   // How the game ended, and the one record it added to the score table.
   static void ExpectEnded(int endofgame, int score, int lives) {
-    EXPECT_EQ(Play.endofgame, endofgame);
-    EXPECT_EQ(Play.score, score);
-    EXPECT_EQ(Play.Lives, lives);
+    const World& w = LastGame().world;
+    EXPECT_EQ(GameInProgress(), nullptr);
+    EXPECT_EQ(w.endofgame, endofgame);
+    EXPECT_EQ(w.score, score);
+    EXPECT_EQ(w.Lives, lives);
     EXPECT_EQ(App.InGame, 0);
     ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
     const Scores& r = *Scoreboard.Highscores.front();
@@ -250,9 +258,9 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
 }
 
 TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
-  SetGameMode(0);
-  GetLevel(2);
-  const LevelState fresh = Field;
+  LevelState fresh;
+  RandomState rng;
+  GetLevel(fresh, 2, 0, rng);
   const int exit_frame = FinishEasyLevelOne();
   const int next_level = exit_frame + 257;  // the frame that makes level 2
   Hold(vk::Up, next_level - 7, next_level - 7);  // a step of 8 frames that ends in it
@@ -261,7 +269,7 @@ TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
   auto snapshot = hl.graphics->on_flip;
   hl.graphics->on_flip = [&](int flips) {
     snapshot(flips);
-    if (flips == next_level + 2) landed = Field;  // after the frame that would land the step
+    if (flips == next_level + 2) landed = LastGame().world.field;  // after the frame that would land the step
   };
   Play1(0);
 
@@ -361,7 +369,7 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
   hl.graphics->on_flip = [&](int flips) {
     if (flips == 1) {
       first = hl.graphics->LastFrame();
-      start = Field;
+      start = LastGame().world.field;
     }
     snapshot(flips);
   };
@@ -436,7 +444,7 @@ TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
 
   ASSERT_FALSE(shots.empty());
   ExpectEnded(1, 0, 0);
-  EXPECT_EQ(Play.Killed, 11);
+  EXPECT_EQ(LastGame().world.Killed, 11);
   // The tenth counted tile leaves no lives but the game goes on until the eleventh, which
   // the last step crumbles; the frame that counts it is followed only by the card.
   const int last_life = FirstFrame([](const Snapshot& s) { return s.Killed == 10; });
@@ -497,13 +505,13 @@ TEST_F(PlayTest, QuitInThePauseMenuKeepsOnlyTheFinishedLevels) {
 
   const int menu = FirstFrame([](const Snapshot& s) { return Has(s, "Quit"); });
   EXPECT_EQ(menu, pause);  // its first frame
-  EXPECT_EQ(Play.Level, 2);
+  EXPECT_EQ(LastGame().world.Level, 2);
   ExpectEnded(kPauseQuit, 4400, 8);
 }
 
-// The game just played was recorded, and its replay plays to the same end: through the play
-// loop here, leaving the game just played as it was, and through the check from its bytes.
-void ExpectReplayEndsTheSameWay(const PlayState played, bool quit) {
+// The game just played was recorded, and its replay plays to the same end: stepped in a world
+// here, and through the check from its bytes.
+void ExpectReplayEndsTheSameWay(const World played, bool quit) {
   const Replay& r = LastGameReplay();
   EXPECT_EQ(r.score, played.score);
   EXPECT_EQ(r.level, played.Level);
@@ -521,29 +529,67 @@ void ExpectReplayEndsTheSameWay(const PlayState played, bool quit) {
   EXPECT_EQ(LastGameReplayBytes().bytes, bytes);
   EXPECT_EQ(LastGameReplayBytes().record.get(), &record);
 
-  const ReplayOutcome again = PlayReplay(r, false);
-  EXPECT_TRUE(again.ended);
+  // Stepped here in a world of its own, it ends as the game did and leaves that game alone.
+  World again = NewWorld(r.difficulty);
+  ReplayCursor cursor(r);
+  while (!WorldEnded(again) && cursor.taken() < r.steps) StepReplay(again, cursor);
   EXPECT_EQ(again.score, played.score);
-  EXPECT_EQ(again.level, played.Level);
-  EXPECT_EQ(again.steps, r.steps);
-  EXPECT_EQ(Play.score, played.score);
-  EXPECT_EQ(Play.Level, played.Level);
-  EXPECT_EQ(Play.endofgame, played.endofgame);
+  EXPECT_EQ(again.Level, played.Level);
+  EXPECT_EQ(again.endofgame, played.endofgame);
+  EXPECT_EQ(again.Lives, played.Lives);
+  EXPECT_EQ(cursor.taken(), r.steps);
+  EXPECT_EQ(LastGame().world.score, played.score);
   EXPECT_EQ(Scoreboard.Highscores.size(), 1u);
 
-  const ReplayCheck check = CheckReplay(bytes);
+  const ReplayCheck check = CheckReplay(bytes, GameWeek());
   EXPECT_EQ(check.error, "");
   EXPECT_TRUE(check.Matches());
   EXPECT_EQ(check.outcome.score, played.score);
 }
 
+// A replay checked over and over on a second thread while the player's game runs: each check
+// ends as it does alone, and so does the game.
+TEST_F(PlayTest, AReplayCheckedOnAnotherThreadWhileAGameIsPlayedComesOutAsAlone) {
+  const std::string bytes = EncodeReplay(testing_support::BotReplay(11, 2, 5000));
+  const ReplayCheck alone = CheckReplay(bytes, GameWeek());
+  ASSERT_TRUE(alone.Matches()) << alone.error;
+  std::atomic<bool> played = false;
+  std::vector<ReplayCheck> checks;
+  std::thread checker([&] {
+    while (!played || checks.size() < 3) checks.push_back(CheckReplay(bytes, GameWeek()));
+  });
+  Steps(FinishEasyLevelOne() + 300, "RR");
+  Play1(0);
+  played = true;
+  checker.join();
+
+  ExpectEnded(kPauseQuit, 4400, 8);
+  EXPECT_EQ(LastGame().world.Level, 2);
+  for (const ReplayCheck& c : checks) {
+    ASSERT_TRUE(c.Matches());
+    EXPECT_EQ(c.outcome.score, alone.outcome.score);
+    EXPECT_EQ(c.outcome.level, alone.outcome.level);
+    EXPECT_EQ(c.outcome.steps, alone.outcome.steps);
+  }
+}
+
+// The framework's Gimme adds to the game in progress, and to nothing once it is over.
+TEST_F(PlayTest, GimmeAddsToTheGameInProgress) {
+  hl.input->AtFrame(20, [](auto&) { Gimme(50, 100, 100, 255, 255, 255); });
+  Steps(5, "URR");  // into the hole at (7, 8)
+  Play1(0);
+  ExpectEnded(kPauseQuit, 50, 10);
+  Gimme(50, 100, 100, 255, 255, 255);
+  EXPECT_EQ(LastGame().world.score, 50);
+}
+
 TEST_F(PlayTest, AGameLostInAHoleReplaysToItsScore) {
   Steps(FinishEasyLevelOne() + 300, "RR");
   Play1(0);
-  ASSERT_EQ(Play.score, 4400);
-  ASSERT_EQ(Play.Level, 2);
+  ASSERT_EQ(LastGame().world.score, 4400);
+  ASSERT_EQ(LastGame().world.Level, 2);
   hl.graphics->on_flip = nullptr;
-  ExpectReplayEndsTheSameWay(Play, false);
+  ExpectReplayEndsTheSameWay(LastGame().world, false);
 }
 
 TEST_F(PlayTest, AGameQuitInThePauseMenuReplaysToItsScore) {
@@ -552,9 +598,9 @@ TEST_F(PlayTest, AGameQuitInThePauseMenuReplaysToItsScore) {
   Hold(vk::Down, pause + 5, pause + 5);
   Hold(vk::Z, pause + 10, pause + 10);
   Play1(0);
-  ASSERT_EQ(Play.score, 4400);
+  ASSERT_EQ(LastGame().world.score, 4400);
   hl.graphics->on_flip = nullptr;
-  ExpectReplayEndsTheSameWay(Play, true);
+  ExpectReplayEndsTheSameWay(LastGame().world, true);
 }
 
 TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {
@@ -562,13 +608,14 @@ TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {
   // Standing on the exit, raise the steps left to exactly 20, then to 19.
   const int blocked = arrived + 5, open = arrived + 15;
   hl.input->AtFrame(blocked, [](auto&) {
-    Field.At(30, 30) = 6;
-    Field.At(31, 30) = 6;
-    Field.At(32, 30) = 6;
-    Field.At(33, 30) = 4;  // 2 left on the strip + 5 + 5 + 5 + 3
+    LevelState& f = GameInProgress()->world.field;
+    SetCell(f, 30, 30, 6);
+    SetCell(f, 31, 30, 6);
+    SetCell(f, 32, 30, 6);
+    SetCell(f, 33, 30, 4);  // 2 left on the strip + 5 + 5 + 5 + 3
   });
   Hold(vk::Z, blocked + 2, blocked + 4);
-  hl.input->AtFrame(open, [](auto&) { Field.At(33, 30) = 3; });
+  hl.input->AtFrame(open, [](auto&) { SetCell(GameInProgress()->world.field, 33, 30, 3); });
   Hold(vk::Z, open + 2, open + 2);
   Steps(open + 270, "RR");  // level 2 then ends in a hole
   Play1(0);
@@ -610,7 +657,7 @@ TEST_F(PlayTest, WalksDuringTheTallyStopAtTheEdgeOfTheGrid) {
   EXPECT_EQ(shots[exit_frame + 257].Level, 2);
   ExpectAt(shots[exit_frame + 257], 5, 13, 0, 0);
   ExpectEnded(kPauseQuit, 5000 - 2 * 50 - 3 * 250, 7);
-  EXPECT_EQ(Play.TotalKills, 3);
+  EXPECT_EQ(LastGame().world.TotalKills, 3);
 }
 
 #ifdef VORNIC_COUNT_ALLOCATIONS
@@ -655,7 +702,7 @@ TEST_F(PlayTest, FramesAllocateNothing) {
   Play1(0);
   counting = false;
 
-  EXPECT_EQ(Play.Level, 2);
+  EXPECT_EQ(LastGame().world.Level, 2);
   EXPECT_GT(hl.graphics->flips, 350);
   EXPECT_EQ(allocations, 0);
 #endif

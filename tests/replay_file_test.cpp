@@ -109,7 +109,7 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
     const ReadReplay read = DecodeReplay(c.bytes);
     EXPECT_NE(read.error.find(c.reason), std::string::npos) << c.name << ": " << read.error;
     EXPECT_EQ(read.replay.steps, 0) << c.name;
-    const ReplayCheck check = CheckReplay(c.bytes);
+    const ReplayCheck check = CheckReplay(c.bytes, GameWeek());
     EXPECT_EQ(check.error, read.error) << c.name;
     EXPECT_FALSE(check.Matches()) << c.name;
   }
@@ -119,7 +119,7 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
 }
 
 TEST_F(ReplayFileTest, AReplayPlaysToWhatItsControlsScoreNotToWhatItsHeaderSays) {
-  const ReplayCheck honest = CheckReplay(EncodeReplay(Walk()));
+  const ReplayCheck honest = CheckReplay(EncodeReplay(Walk()), GameWeek());
   ASSERT_EQ(honest.error, "");
   EXPECT_TRUE(honest.Matches());
   EXPECT_EQ(honest.outcome.score, 4400);
@@ -151,7 +151,7 @@ TEST_F(ReplayFileTest, AReplayPlaysToWhatItsControlsScoreNotToWhatItsHeaderSays)
   for (const auto& c : cases) {
     Replay r = Walk();
     c.change(r);
-    const ReplayCheck check = CheckReplay(EncodeReplay(r));
+    const ReplayCheck check = CheckReplay(EncodeReplay(r), GameWeek());
     EXPECT_EQ(check.error, "") << c.name;
     EXPECT_FALSE(check.Matches()) << c.name << ": score " << check.outcome.score << " level "
                                   << check.outcome.level << " steps " << check.outcome.steps;
@@ -159,7 +159,7 @@ TEST_F(ReplayFileTest, AReplayPlaysToWhatItsControlsScoreNotToWhatItsHeaderSays)
 
   Replay foreign = Walk();
   foreign.week = GameWeek() + 1;
-  const ReplayCheck refused = CheckReplay(EncodeReplay(foreign));
+  const ReplayCheck refused = CheckReplay(EncodeReplay(foreign), GameWeek());
   EXPECT_NE(refused.error.find("game #" + std::to_string(GameWeek() + 1)), std::string::npos)
       << refused.error;
 }

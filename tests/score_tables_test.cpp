@@ -15,7 +15,6 @@
 #include "functions/frame.h"
 #include "functions/replay_files.h"
 #include "functions/scores.h"
-#include "game/play.h"
 #include "platform/files.h"
 #include "state/app.h"
 #include "support/fixture.h"
@@ -43,7 +42,6 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     HeadlessTest::SetUp();
     Scoreboard = ScoreState{};
     ScoreTables = ScoreTableState{};
-    Play = PlayState{};
     Draw.DrawMax[1] = 50000;
     Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
@@ -314,9 +312,7 @@ TEST_F(ScoreTablesTest, TheStripsEndsScrollWithinLimits) {
 }
 
 TEST_F(ScoreTablesTest, APopUpRisesAndFadesOverOneHundredTwentyFrames) {
-  Play.score = 7;
   Gimme(50, 100, 200, 255, 0, 0);
-  EXPECT_EQ(Play.score, 57);
   std::vector<DrawCall> texts;
   for (int i = 0; i < 130; ++i) {
     for (const auto& c : Drawn(DrawScores)) {

@@ -10,7 +10,7 @@
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
-#include "game/level.h"
+#include "game/difficulty.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "state/app.h"

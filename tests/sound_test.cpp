@@ -130,8 +130,9 @@ TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
   Assets.BadgeGet = longwav;
   Badges.BadgeT[3] = "Explorer";
   Settings.Options[kOptSoundVolume] = 0;
-  GiveBadge(3);
-  EXPECT_EQ(Badges.Mybadges, 4);
+  int Mybadges = 0;
+  GiveBadge(Mybadges, 3);
+  EXPECT_EQ(Mybadges, 4);
   ASSERT_EQ(Comments.comments.size(), 1u);
   EXPECT_EQ(Comments.comments.back().txt, "Explorer : Badge earned");
   EXPECT_EQ(Comments.comments.back().c, 1);
@@ -142,11 +143,11 @@ TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
   EXPECT_FLOAT_EQ(info.volume, 0);
 
   // Bits 31 and 32 never survive; badge numbers outside 1 to 30 change nothing.
-  Badges.Mybadges = static_cast<int>(0xC0000001u);
-  GiveBadge(2);
-  EXPECT_EQ(Badges.Mybadges, 3);
-  for (int bad : {0, 31, -4}) GiveBadge(bad);
-  EXPECT_EQ(Badges.Mybadges, 3);
+  Mybadges = static_cast<int>(0xC0000001u);
+  GiveBadge(Mybadges, 2);
+  EXPECT_EQ(Mybadges, 3);
+  for (int bad : {0, 31, -4}) GiveBadge(Mybadges, bad);
+  EXPECT_EQ(Mybadges, 3);
   EXPECT_EQ(Comments.comments.size(), 2u);
 }
 

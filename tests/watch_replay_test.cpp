@@ -8,7 +8,7 @@
 
 #include "functions/replay_files.h"
 #include "functions/scores.h"
-#include "game/level.h"
+#include "game/difficulty.h"
 #include "game/play.h"
 #include "game/replay.h"
 #include "platform/keys.h"
@@ -29,7 +29,7 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
   Phase phase = kTitle;
   int mark = 0, banner_frames = 0, fast_frames = 0, name_entries = 0, entries_played = 0;
   bool saw_score_on_card = false, back_after_escape = false;
-  PlayState played{};
+  World played;
   int mode_before = -1;
   std::string score_text;
 
@@ -62,7 +62,7 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
           in.TapAt(f + 5, vk::Return, 0);
         }
         if (mark >= 0 && App.InGame == 0 && Shows("Hit [Tab] for settings")) {
-          played = Play;
+          played = LastGame().world;
           mode_before = GameMode();
           entries_played = name_entries;
           score_text = "Score " + std::to_string(played.score);
@@ -120,9 +120,9 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
   EXPECT_EQ(name_entries, entries_played);
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
   EXPECT_EQ(Scoreboard.Highscores.front()->Score, 4400);
-  EXPECT_EQ(Play.score, played.score);
-  EXPECT_EQ(Play.Level, played.Level);
-  EXPECT_EQ(Play.endofgame, played.endofgame);
+  EXPECT_EQ(LastGame().world.score, played.score);
+  EXPECT_EQ(LastGame().world.Level, played.Level);
+  EXPECT_EQ(LastGame().world.endofgame, played.endofgame);
   EXPECT_EQ(GameMode(), mode_before);
   EXPECT_TRUE(HasReplay(*Scoreboard.Highscores.front()));
 }

@@ -11,6 +11,7 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "game/difficulty.h"
 #include "game/level.h"
 #include "game/play.h"
 #include "main/reset.h"
@@ -85,8 +86,9 @@ Uint8 SafeDirection() {
   };
   for (const Way& w : {Way{1, 0, SDL_HAT_RIGHT}, Way{0, 1, SDL_HAT_DOWN}, Way{-1, 0, SDL_HAT_LEFT},
                        Way{0, -1, SDL_HAT_UP}}) {
-    const int x = Field.px + w.dx, y = Field.py + w.dy;
-    if (InGrid(x, y) && Field.At(x, y) > 1) return w.hat;
+    const LevelState& field = LastGame().world.field;
+    const int x = field.px + w.dx, y = field.py + w.dy;
+    if (InGrid(x, y) && field.At(x, y) > 1) return w.hat;
   }
   return SDL_HAT_CENTERED;
 }
@@ -100,14 +102,17 @@ TEST_F(PadPlay, PluggedInWalkedPulledOutWhileHeldAndPluggedInAgain) {
 
   std::unique_ptr<VirtualPad> pad;
   int start_x = 0, start_y = 0, after_first = -1, after_pull = -1, after_second = -1;
-  auto moved = [&] { return std::abs(Field.px - start_x) + std::abs(Field.py - start_y); };
+  auto moved = [&] {
+    const LevelState& field = LastGame().world.field;
+    return std::abs(field.px - start_x) + std::abs(field.py - start_y);
+  };
   bool listed_while_in = false, listed_while_out = true;
 
   graphics_->on_flip = [&](int f) {
     input_->PollSystem();
     if (f == 20) {
-      start_x = Field.px;
-      start_y = Field.py;
+      start_x = LastGame().world.field.px;
+      start_y = LastGame().world.field.py;
       pad = std::make_unique<VirtualPad>("Play Pad", 0x4001);
       ASSERT_TRUE(pad->Attached());
     }
