@@ -53,7 +53,8 @@ void ResetTableScroll();
 // ranked rows; with none held, the first. The keys' way of choosing a record.
 void StepHeldRow(int step);
 
-// Adds `fp` to the running score (Play.score) and starts a pop-up showing it at (fx, fy).
+// Adds `fp` to the score of the game in progress, if any, and starts a pop-up showing it at
+// (fx, fy).
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb);
 // Draws and ages the floating score pop-ups; each rises 30 pixels and fades out over
 // 120 frames.

@@ -1,5 +1,5 @@
-// The four ways to walk, one numbering for the level generator's walk and the play loop's
-// (Play.panim keeps a Direction; kStill is standing).
+// The four ways to walk, one numbering for the level generator's walk and the world's
+// (World::panim keeps a Direction; kStill is standing).
 #pragma once
 
 enum Direction : int { kStill = 0, kUp = 1, kDown = 2, kLeft = 3, kRight = 4 };
