@@ -82,12 +82,14 @@ int main(int argc, char** argv) {
   standing.score = first.outcome.score;
   standing.level = first.outcome.level;
   const std::string bytes = EncodeReplay(standing);
+  constexpr int kChecks = 20;
+  ReplayCheck check;
   const auto start = Clock::now();
-  const ReplayCheck check = CheckReplay(bytes, GameWeek());
-  const double took = MicrosSince(start) / 1e6;
-  std::printf("checking a 10-minute game (%lld steps, %zu bytes): %.3f s, %.2f us a step, %s\n",
-              static_cast<long long>(check.outcome.steps), bytes.size(), took,
-              took * 1e6 / static_cast<double>(kTenMinutes),
+  for (int k = 0; k < kChecks; ++k) check = CheckReplay(bytes, GameWeek());
+  const double took = MicrosSince(start) / kChecks;
+  std::printf("checking a 10-minute game (%lld steps, %zu bytes): %.3f ms, %.1f ns a step, %s\n",
+              static_cast<long long>(check.outcome.steps), bytes.size(), took / 1000,
+              took * 1000 / static_cast<double>(kTenMinutes),
               check.Matches() ? "matches" : "differs");
   if (argc > 1 && !platform::SaveFileAtomically(argv[1], bytes)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
