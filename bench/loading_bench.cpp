@@ -54,7 +54,7 @@ double BackdropFrameMs() {
   for (int i = 0; i < frames; ++i) {
     CLS3d(1);
     AddGradient();
-    fps(60, 0, 0);
+    fps(Pointer::kHidden);
   }
   return MsSince(start) / frames;
 }

@@ -54,7 +54,7 @@ int TimedRate(int sprites, int fz) {
   for (int fe = 0; fe < kFramesPerCount; ++fe) {
     DrawBackdrop(1);
     DrawMeasuringSprites(sprites, fz);
-    fps(250, 0, 0);
+    fps(Pointer::kHidden);
     rates[fe] = 1000 / std::max(Frame.Frametook, 1);
   }
   return MedianRate(rates);
@@ -123,7 +123,7 @@ void AimFor(int fa, int fz) {
     if (slide > 1) slide = 1;
     DrawBackdrop(slide);
     DrawMeasuringSprites(kWarmUpSprites, fz);
-    fps(60, 0, 0);
+    fps(Pointer::kHidden);
   }
 
   // Eight frames per count, judged on the median of their rates: one stalled frame (the

@@ -15,7 +15,6 @@
 #include "functions/timedate.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "state/app.h"
 #include "state/random.h"
 
 namespace {
@@ -90,7 +89,7 @@ int GetPlayerName() {
     done = in.KeyHit(vk::Return) > 0 ||
            (in.MouseDown(platform::kMouseLeft) && !PanelHasMouse()) || in.KeyDown(vk::Escape) ||
            PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart);
-    fps(App.UseFPS, 0, 1);
+    fps(Pointer::kShown);
   }
   SeedRnd(MMillisecs());
   WaitForRelease();

@@ -123,7 +123,7 @@ void PadFocus() {
   if (Frame.mx != Frame.wx || Frame.my != Frame.wy) p.focus = -1;
   if (p.listening >= 0 || p.optin < 0) return;
   if (PadPressed(PadMenu::kBack)) {
-    Frame.OptionScreen = 0;
+    CloseOptionScreen();
     SaveIni();
     p.focus = -1;
     return;

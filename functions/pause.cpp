@@ -136,7 +136,7 @@ int PauseMe() {
     Wobble(chips);
     ScatterNames(141, 180, whizz);
 
-    fps(App.UseFPS, 1, 1);
+    fps(Pointer::kShown);
 
     if (in.KeyDown(vk::Escape)) goback = op == 1 ? kPauseQuit : kPauseContinue;
     // Back and Start leave the menu for the game.

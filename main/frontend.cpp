@@ -380,7 +380,7 @@ void FrontEnd() {
                 static_cast<float>(Display.JScrh / 2 - g.ImageHeight(Assets.gamelogo) / 2 + slide),
                 0);
 
-    fps(App.UseFPS, 1, 1);
+    fps(Pointer::kShown);
 
     const bool escape = platform::In().KeyDown(vk::Escape);
     if (!escape) t.k1down = 0;

@@ -136,11 +136,11 @@ TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
 
 TEST_F(Drawing, SlowSystemModeSkipsEverySecondFrame) {
   Settings.Options[kOptSlowSystem] = 1;
-  Frame.SkipDraw = 1;
+  AlternateFrame();  // the next frame is skipped
   drawimg(image, 0, 0, 0, 1);
   GlowImage(image, 0, 0, 0, 0, 1.1f, 0.8f);
   EXPECT_TRUE(Calls().empty());
-  Frame.SkipDraw = 0;
+  AlternateFrame();
   drawimg(image, 0, 0, 0, 1);
   EXPECT_EQ(Calls().size(), 1u);
 }

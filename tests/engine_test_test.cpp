@@ -166,8 +166,8 @@ TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
 TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
   for (bool busy : {true, false}) {
     Settings.Options[kOptSlowSystem] = 0;
-    Frame = FrameState{};
-    Frame.LastFrame = hl.system->now_ms;
+    ResetFrame();
+    StartFrameClock();
     auto* sys = hl.system;
     if (busy) {
       hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
@@ -204,8 +204,8 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
   for (const auto& c : cases) {
     Settings.Options[kOptSlowSystem] = 1;
     Settings.SlowSystemChosen = c.chosen;
-    Frame = FrameState{};
-    Frame.LastFrame = hl.system->now_ms;
+    ResetFrame();
+    StartFrameClock();
     auto* sys = hl.system;
     if (c.machine == kBusy) {
       hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };

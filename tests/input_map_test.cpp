@@ -150,13 +150,17 @@ TEST_F(Controls, KeyNames) {
 }
 
 TEST_F(Controls, MouseAreasAreStrict) {
-  Frame.my = 15;
+  auto point = [&](int x, int y) {
+    hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
+  };
   for (auto [x, want] : {std::pair{10, 0}, {11, 1}, {29, 1}, {30, 0}}) {
-    Frame.mx = x;
+    point(x, 15);
     EXPECT_EQ(Mousein(10, 10, 20, 20), want) << x;
   }
-  Frame.wx = 11;
-  Frame.wy = 15;
+  point(11, 15);
+  point(40, 40);
+  EXPECT_EQ(Mousein(10, 10, 20, 20), 0);
   EXPECT_EQ(MouseWasin(10, 10, 20, 20), 1);
 }
 

@@ -70,8 +70,8 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     }
   }
   void Point(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
+    hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   void Click(int x, int y) {
     Point(x, y);

@@ -45,14 +45,13 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
     hl.graphics->Flip(0);
   }
   void Open() {
-    Frame.OptionScreen = 1;
+    OpenOptionScreen();
     while (OptionsPanel.optin < 20) Step();
   }
   // Where Mousein looks: the pointer the frame hook took at the end of the previous frame.
   void Point(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
     hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   void Click(int x, int y, int button = 1) {
     Point(x, y);
@@ -74,7 +73,7 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
 
 TEST_F(OptionsScreen, SlidesOutInTenFramesAndBackToExactlyMinus300) {
   std::vector<int> seen;
-  Frame.OptionScreen = 1;
+  OpenOptionScreen();
   for (int i = 0; i < 11; ++i) {
     Step();
     seen.push_back(OptionsPanel.optin);
@@ -83,7 +82,7 @@ TEST_F(OptionsScreen, SlidesOutInTenFramesAndBackToExactlyMinus300) {
   EXPECT_TRUE(Shows("Graphics"));
 
   seen.clear();
-  Frame.OptionScreen = 0;
+  CloseOptionScreen();
   for (int i = 0; i < 11; ++i) {
     Step();
     seen.push_back(OptionsPanel.optin);
@@ -350,12 +349,12 @@ TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
 }
 
 TEST_F(OptionsScreen, BindingsWaitForThePanelToBeFullyOut) {
-  Frame.OptionScreen = 1;
+  OpenOptionScreen();
   for (int i = 0; i < 9; ++i) Step();
   ASSERT_LT(OptionsPanel.optin, 0);
   Point(320, OptionsPanel.optin + 32 + 30);  // where the button will be next frame
   hl.input->SetKey(65, true);
-  Frame.OptionScreen = 0;  // stays at -12 .. and slides back
+  CloseOptionScreen();  // stays at -12 .. and slides back
   Step();
   EXPECT_EQ(Settings.KeyV[0], 38);
 }
@@ -492,14 +491,14 @@ TEST_F(OptionsScreen, PointerShowsWhileThePanelIsOutEvenInAGame) {
       if (c.kind == DrawCall::kImage && c.frame == 63) return true;
     return false;
   };
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_FALSE(pointer_drawn());
-  Frame.OptionScreen = 1;
-  fps(60, 1, 0);
+  OpenOptionScreen();
+  fps(Pointer::kHidden);
   EXPECT_TRUE(pointer_drawn());
-  for (int i = 0; i < 12; ++i) fps(60, 1, 0);
-  Frame.OptionScreen = 0;  // sliding away: still out
-  fps(60, 1, 0);
+  for (int i = 0; i < 12; ++i) fps(Pointer::kHidden);
+  CloseOptionScreen();  // sliding away: still out
+  fps(Pointer::kHidden);
   EXPECT_TRUE(pointer_drawn());
 }
 

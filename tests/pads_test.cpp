@@ -168,7 +168,7 @@ class PadPanel : public asset_fixture::GameFolderTest {
   void Step() {
     SyncJoysticks();
     ReadPadMenu();
-    if (PadPressed(PadMenu::kPanel)) Frame.OptionScreen = 1 - Frame.OptionScreen;
+    if (PadPressed(PadMenu::kPanel)) Frame.OptionScreen == 1 ? CloseOptionScreen() : OpenOptionScreen();
     Option();
     hl.graphics->Flip(0);
   }
@@ -222,7 +222,7 @@ TEST_F(PadPanel, ThePadOpensMovesPicksBindsAndCloses) {
 }
 
 TEST_F(PadPanel, APulledOutPadLeavesTheListAndComesBack) {
-  Frame.OptionScreen = 1;
+  OpenOptionScreen();
   for (int i = 0; i < 12; ++i) Step();
   EXPECT_TRUE(hl.graphics->LastFrameHasText("Known Pad"));
   hl.input->Unplug(0);

@@ -73,7 +73,7 @@ class PlayTest : public testing_support::HeadlessTest {
     App.InGame = 1;
     App.DebugMode = 0;
     Draw.DrawMax[1] = 50000;
-    Frame.LastFrame = hl.system->now_ms;
+    StartFrameClock();
     auto& g = platform::Gfx();
     g.OpenDisplay(800, 600, 0, 60);
     Assets.BG = g.CreateImage(64, 64, 8, 0);
@@ -687,7 +687,7 @@ TEST_F(PlayTest, FramesAllocateNothing) {
   platform::Backend backend{std::move(system), std::move(graphics), std::move(input),
                             std::move(audio)};
   platform::Install(std::move(backend));
-  Frame.LastFrame = hl.system->now_ms;
+  StartFrameClock();
   Settings.Options[kOptSoundVolume] = 0;  // effects are the sound module's business, not the loop's
 
   // Up and Z held all game: walk the strip, take the exit, walk on through the tally to

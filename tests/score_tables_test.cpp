@@ -48,8 +48,8 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     MouseAt(0, 0);
   }
   void MouseAt(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
+    hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   // The calls that `fn` draws.
   std::vector<DrawCall> Drawn(const std::function<void()>& fn) {
