@@ -259,7 +259,7 @@ class BenchGraphics : public platform::sdl::SdlGraphics {
         if (now - phase_start_ >= 5.5) Begin("title", now);
         break;
       case Phase::Starting:
-        if (App.InGame == 1) SetPhase(Phase::Play);
+        if (App.InGame == GamePhase::kPlaying) SetPhase(Phase::Play);
         break;
       case Phase::Play:
         if (now - phase_start_ >= 3) Begin("play", now);

@@ -60,7 +60,7 @@ int OpenPauseMenu() {
   // A pad's press counts in one frame only, skipped or not; Escape is read while held.
   const bool pause =
       (!SkippedFrame() && platform::In().KeyDown(vk::Escape)) || PadPressed(PadMenu::kStart);
-  if (!pause || App.InGame != 1) return 0;
+  if (!pause || App.InGame != GamePhase::kPlaying) return 0;
   PauseGameClock();
   const int64_t thistime = MMillisecs();
   const int result = PauseMe();

@@ -139,8 +139,7 @@ TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
 }
 
 TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
-  App.InGame = 1;
-  App.GameStart = 5000;
+  EnterGame(5000);
   hl.input->SetKey(vk::Escape, true);
   // Release Escape, then press it again ten seconds later: Continue is selected.
   hl.input->AtMillisecond(hl.system->now_ms + 100, [](auto& in) { in.SetKey(vk::Escape, false); });
@@ -149,21 +148,21 @@ TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
   hl.input->AtMillisecond(back_at + 200, [](auto& in) { in.SetKey(vk::Escape, false); });
   const int64_t before = hl.system->now_ms;
   EXPECT_EQ(fps(Pointer::kHidden), 1);
-  EXPECT_EQ(App.InGame, 1);
+  EXPECT_EQ(App.InGame, GamePhase::kPlaying);
   const int64_t paused = hl.system->now_ms - before;
   EXPECT_GE(paused, 10000);
   EXPECT_NEAR(static_cast<double>(App.GameStart - 5000), static_cast<double>(paused), 20);
 }
 
 TEST_F(FrameHook, EscapeOnTheTitleScreenIsLeftToIt) {
-  App.InGame = 0;
+  LeaveGame();
   hl.input->SetKey(vk::Escape, true);
   EXPECT_EQ(fps(Pointer::kHidden), 0);
   EXPECT_EQ(hl.graphics->flips, 1);
 }
 
 TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItem) {
-  App.InGame = 1;
+  EnterGame(hl.system->now_ms);
   hl.input->SetKey(vk::Escape, true);
   const int64_t t = hl.system->now_ms;
   hl.input->AtMillisecond(t + 50, [](auto& in) { in.SetKey(vk::Escape, false); });

@@ -511,7 +511,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   int mark = -1, back = -1;
   bool game_started = false, saw_about = false;
   hl.graphics->on_flip = [&](int f) {
-    game_started |= App.InGame != 0;
+    game_started |= App.InGame != GamePhase::kTitle;
     saw_about |= Shows("A Game by Orlund");
     if (mark < 0) {
       if (!Shows("Hit [Tab] for settings")) return;

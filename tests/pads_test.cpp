@@ -272,7 +272,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
       case kTitle:
         if (modes.empty() || modes.back() != GameMode()) modes.push_back(GameMode());
         if (f == mark + 60) tab_after_right = Shows("A Game by Orlund") ? 2 : 0;
-        if (App.InGame == 1) {
+        if (App.InGame == GamePhase::kPlaying) {
           tap(f + 40, platform::kPadStart);
           phase = kPlaying;
         }
@@ -295,7 +295,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
         }
         break;
       case kName:
-        if (App.InGame == 0 && Shows("Hit [Tab] for settings")) {
+        if (App.InGame == GamePhase::kTitle && Shows("Hit [Tab] for settings")) {
           tap(f + 30, platform::kPadEast);  // leaves, as Escape
           phase = kBackAtTitle;
         }

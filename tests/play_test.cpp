@@ -70,7 +70,7 @@ class PlayTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     SetDefaultSettings();
-    App.InGame = 1;
+    EnterGame(0);
     App.DebugMode = 0;
     Draw.DrawMax[1] = 50000;
     StartFrameClock();
@@ -96,7 +96,7 @@ class PlayTest : public testing_support::HeadlessTest {
   // Once the game is over, the name entry types "2" after the name and confirms it. True
   // in the name entry's frames.
   bool AnswerNameEntry() {
-    if (App.InGame != 0) return false;
+    if (App.InGame != GamePhase::kTitle) return false;
     ++name_frames;
     if (name_frames == 1) hl.input->Type("2");
     if (name_frames == 3) {
@@ -167,7 +167,7 @@ class PlayTest : public testing_support::HeadlessTest {
     EXPECT_EQ(w.endofgame, endofgame);
     EXPECT_EQ(w.score, score);
     EXPECT_EQ(w.Lives, lives);
-    EXPECT_EQ(App.InGame, 0);
+    EXPECT_EQ(App.InGame, GamePhase::kTitle);
     ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
     const Scores& r = *Scoreboard.Highscores.front();
     EXPECT_EQ(Scoreboard.High.get(), &r);

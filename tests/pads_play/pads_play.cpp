@@ -60,7 +60,7 @@ class PadPlay : public ::testing::Test {
     platform::Install(std::move(backend));
 
     SetDefaultSettings();
-    App.InGame = 1;
+    EnterGame(0);
     Draw.DrawMax[1] = 50000;
     graphics_->OpenDisplay(800, 600, 0, 60);
   }
