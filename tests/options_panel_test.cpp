@@ -553,7 +553,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   ASSERT_GE(back, 0);
   EXPECT_FALSE(game_started);
   EXPECT_FALSE(saw_about);
-  EXPECT_EQ(GameMode(), 0);
+  EXPECT_EQ(GameMode(), kEasy);
   const std::string log = ReadText(scratch + "Files/Debug.txt");
   size_t blocks = 0;
   for (size_t at = log.find("Applying Graphical Settings"); at != std::string::npos;

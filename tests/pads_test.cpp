@@ -312,7 +312,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
 
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(phase, kDone);
-  EXPECT_EQ(modes, (std::vector<int>{0, 1}));
+  EXPECT_EQ(modes, (std::vector<int>{kEasy, kMedium}));
   EXPECT_EQ(tab_after_right, 2);
   EXPECT_TRUE(paused);
   EXPECT_EQ(name_seen, kDefaultName);

@@ -128,7 +128,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   EXPECT_EQ(phase, kDone);
   EXPECT_TRUE(saw_about);
   EXPECT_TRUE(saw_hiscores);
-  EXPECT_EQ(modes_seen, (std::vector<int>{0, 1, 0, 2, 0}));
+  EXPECT_EQ(modes_seen, (std::vector<int>{kEasy, kMedium, kEasy, kHard, kEasy}));
   EXPECT_TRUE(played);
   EXPECT_TRUE(saw_game_over);
   EXPECT_EQ(hl.graphics->title, "#117 : Vornic Game");

@@ -134,7 +134,7 @@ TEST_F(PadPlay, PluggedInWalkedPulledOutWhileHeldAndPluggedInAgain) {
       throw GameOver{};
     }
   };
-  SetGameMode(0);
+  SetGameMode(kEasy);
   try {
     PlayGame();
   } catch (const GameOver&) {
