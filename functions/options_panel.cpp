@@ -56,7 +56,7 @@ float PanelTextScale() {
 }
 
 // Text at `scale`, the panel's by default.
-void PanelText(int x, int y, const std::string& text, int cx = 0, int cy = 0,
+void PanelText(int x, int y, const std::string& text, AlignX cx = kAlignLeft, AlignY cy = kAlignTop,
                float scale = OptionsPanel.textscale) {
   ScaledText(x, y, text, scale, cx, cy);
 }
@@ -436,10 +436,10 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
 
   const std::string first = Line(label, 1), second = Line(label, 2);
   if (second.empty()) {
-    PanelText(fx + 38, fy + optin + 16, first, 0, 1);
+    PanelText(fx + 38, fy + optin + 16, first, kAlignLeft, kAlignMiddle);
   } else {
-    PanelText(fx + 38, fy + optin + 8, first, 0, 1);
-    PanelText(fx + 38, fy + optin + 24, second, 0, 1);
+    PanelText(fx + 38, fy + optin + 8, first, kAlignLeft, kAlignMiddle);
+    PanelText(fx + 38, fy + optin + 24, second, kAlignLeft, kAlignMiddle);
   }
 
   SetSize(2);
@@ -515,7 +515,7 @@ void ControlButton(int fv, int fa, int fb) {
     platform::Gfx().GetColor(r, g, b);
     SetCol(255, 255, 255);
     const float fit = 40.0f / static_cast<float>(std::max(1, ScaledWidth(text, 1)));
-    PanelText(tx, ty, text, 1, 1, std::min(OptionsPanel.textscale, fit));
+    PanelText(tx, ty, text, kAlignCentre, kAlignMiddle, std::min(OptionsPanel.textscale, fit));
     SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
   };
   auto cap = [&](int frame, int tx, int ty) {

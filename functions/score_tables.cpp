@@ -181,16 +181,17 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   ScaledText(X + 2, top + 4, r.Name, FitWidth(r.Name, wide));
   SetCol(0, 0, 80);
   const std::string score = std::to_string(r.Score);
-  ScaledText(X + p.fwide - 6 - kRightGap, top + 25, score, FitWidth(score, wide), 2, 0);
+  ScaledText(X + p.fwide - 6 - kRightGap, top + 25, score, FitWidth(score, wide), kAlignRight,
+             kAlignTop);
   gfx.SetImageFont(Assets.Font[kFontMain20]);
   SetCol(0, 80, 0);
   SetSize(1);
-  if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", 0, 1);
+  if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", kAlignLeft, kAlignMiddle);
   gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);
   const float when_scale = FitWidth(when, wide);
-  ScaledText(X + 2, top + kInfoHeight - 4, when, when_scale, 0, 2);
+  ScaledText(X + 2, top + kInfoHeight - 4, when, when_scale, kAlignLeft, kAlignBottom);
   // A record with a replay offers it at the right of the date line, in what the date leaves.
   if (p.fmode >= 0 && HasReplay(r)) {
     static const std::string watch = "[W] Watch Replay";
@@ -198,7 +199,7 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
     const float scale = FitWidth(watch, wide - ScaledWidth(when, when_scale) - kWatchGap);
     const int w = ScaledWidth(watch, scale), h = ScaledHeight(watch, scale);
     SetCol(0, 0, 160);
-    ScaledText(right, top + kInfoHeight - 4, watch, scale, 2, 2);
+    ScaledText(right, top + kInfoHeight - 4, watch, scale, kAlignRight, kAlignBottom);
     ScoreTables.watch_x = right - w;
     ScoreTables.watch_y = top + kInfoHeight - 4 - h;
     ScoreTables.watch_w = w;
@@ -251,7 +252,7 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
     // The score as it is, right-aligned inside the panel; the name gets what is left.
     const std::string score = std::to_string(r->Score);
     const int right = p.X + fwide - 6 - kRightGap;
-    ScaledText(right, row_top, score, p.scale, 2, 0);
+    ScaledText(right, row_top, score, p.scale, kAlignRight, kAlignTop);
     const int room = right - ScaledWidth(score, p.scale) - ScaledWidth("  ", p.scale) - (p.X + 2);
     ScaledText(p.X + 2, row_top, FittedName(r->Name, room, p.scale), p.scale);
     SetSize(1);
@@ -320,7 +321,7 @@ void DrawScores() {
     it->y -= 0.25f;
     SetCol(it->r, it->g, it->b, static_cast<float>(it->t) / kPopupFrames);
     Text(static_cast<int>(it->x - ScoreTables.scrx), static_cast<int>(it->y - ScoreTables.scry),
-         std::to_string(it->n), 1, 1);
+         std::to_string(it->n), kAlignCentre, kAlignMiddle);
     it = it->t <= 0 ? pops.erase(it) : std::next(it);
   }
 }

@@ -118,7 +118,7 @@ void DrawWatchBanner(bool fast) {
   Text(Display.JScrw / 2, Display.JScrh / 2 - Display.JScrh / 3,
        fast ? "Replay x2  (Space: normal speed, Escape: leave)"
             : "Replay  (Space: double speed, Escape: leave)",
-       1, 1);
+       kAlignCentre, kAlignMiddle);
 }
 
 // One step of a watched replay. It is shown through the frame hook (every second step at

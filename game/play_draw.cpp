@@ -54,8 +54,12 @@ const std::string kGameOver = "Game Over";
 
 int Frac(int size, float f) { return static_cast<int>(static_cast<float>(size) * f); }
 
-void Centred(int x, int y, const std::string& text) { Text(x, y, text, 1, 1); }
-void Centred(int x, int y, const Line& text) { Text(x, y, text.str(), 1, 1); }
+void Centred(int x, int y, const std::string& text) {
+  Text(x, y, text, kAlignCentre, kAlignMiddle);
+}
+void Centred(int x, int y, const Line& text) {
+  Text(x, y, text.str(), kAlignCentre, kAlignMiddle);
+}
 
 // Text centred on x, y, on a dark plate so it reads over any tile; the text keeps the
 // colour set before.

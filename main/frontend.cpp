@@ -66,7 +66,7 @@ void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
       SetCol(255, 255, 255, 1);
     else
       SetCol(0, 0, 0, 1);
-    Text(static_cast<int>(sideleft + sidewide * at), 23, text, 1, 1);
+    Text(static_cast<int>(sideleft + sidewide * at), 23, text, kAlignCentre, kAlignMiddle);
   };
   label(TitleTab::kHiscore, 0.2f, "1.Hiscore");
   if (CanOnline()) label(TitleTab::kOnline, 0.5f, "2.Online");
@@ -106,7 +106,7 @@ const char* ModeName(int mode) {
 int Heading(int centre, const char* text) {
   SetCol(255, 255, 255);
   UseFont(kFaceMain, kStep64);
-  Text(centre, kHeadingTop, text, 1, 0);
+  Text(centre, kHeadingTop, text, kAlignCentre, kAlignTop);
   return kHeadingTop + platform::Gfx().TextHeight(text);
 }
 
@@ -126,16 +126,17 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   UseFont(kFaceMain, kStep18);
   SetCol(255, 220, 160);
   const std::string which = std::string(ModeName(GameMode())) + " table";
-  ScaledText(centre, below, which, FitWidth(which, wide), 1, 0);
+  ScaledText(centre, below, which, FitWidth(which, wide), kAlignCentre, kAlignTop);
   if (Scoreboard.HighTable[1]) return;
   // An empty table says so, in the middle of the room its rows would take.
   SetCol(255, 255, 255);
   const std::string none = std::string("No scores yet on ") + ModeName(GameMode());
   const int middle = (HiscoreRoof() + Display.JScrh - 160) / 2;
   UseFont(kFaceMain, kStep18);
-  ScaledText(centre, middle, none, FitWidth(none, wide), 1, 1);
+  ScaledText(centre, middle, none, FitWidth(none, wide), kAlignCentre, kAlignMiddle);
   const std::string play = "Finish a game to enter the table";
-  ScaledText(centre, middle + platform::Gfx().TextHeight(none), play, FitWidth(play, wide), 1, 1);
+  ScaledText(centre, middle + platform::Gfx().TextHeight(none), play, FitWidth(play, wide),
+             kAlignCentre, kAlignMiddle);
   SetSize(1);
 }
 
@@ -158,8 +159,8 @@ void DrawCredits(int sideleft, int sidewide, int top) {
       y += static_cast<float>(line) * scale / 2;
       continue;
     }
-    ScaledText(centre, static_cast<int>(y), text,
-               FitWidth(text, sidewide - 2 * kPanelPad, scale), 1, 0);
+    ScaledText(centre, static_cast<int>(y), text, FitWidth(text, sidewide - 2 * kPanelPad, scale),
+               kAlignCentre, kAlignTop);
     y += static_cast<float>(line) * scale;
   }
   SetSize(1);
@@ -262,7 +263,8 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
   if (MouseInput == 0) {
     SetCol(255, 255, 255);
     g.SetImageFont(Assets.Font[kFontSub32]);
-    Text(x, y, "Press Start (" + KeyName(Settings.KeyV[kSlotAction]) + ") To Begin", 1, 1);
+    Text(x, y, "Press Start (" + KeyName(Settings.KeyV[kSlotAction]) + ") To Begin", kAlignCentre,
+         kAlignMiddle);
     if (MayStart(t)) StartGame(t, true);
     t.inny = AnyStartControl() ? 1 : 0;
     // A start control pressed on the panel (a new binding, say) starts nothing when the
@@ -275,7 +277,7 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
       if (MayStart(t)) StartGame(t, false);
     }
     g.SetImageFont(Assets.Font[kFontSub32]);
-    Text(x, y, "Click Here to Start", 1, 1);
+    Text(x, y, "Click Here to Start", kAlignCentre, kAlignMiddle);
     t.inny = platform::In().MouseDown(platform::kMouseLeft) ? 1 : 0;
   }
   if (t.inny == 0) t.outty = 0;

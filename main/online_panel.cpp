@@ -154,7 +154,7 @@ void LoggedInView(int sideleft, int sidewide, int top) {
                                            static_cast<float>(heading_h + refresh_h),
                                        0.5f, 1.0f);
   SetCol(255, 255, 255);
-  ScaledText(centre, top, "Online", scale, 1, 0);
+  ScaledText(centre, top, "Online", scale, kAlignCentre, kAlignTop);
   const int below = top + ScaledHeight("Online", scale);
   // Where there is room, "Refresh Scores" keeps its place of the larger windows.
   const int refresh = scale < 1 ? below : std::max(kRefreshTop, below);
@@ -166,7 +166,7 @@ void LoggedInView(int sideleft, int sidewide, int top) {
     if (HeldLeft() && OnlinePanel.GetThis == RefreshStep::kIdle)
       OnlinePanel.GetThis = RefreshStep::kRequested;
   }
-  ScaledText(centre, refresh, "Refresh Scores", scale, 1, 0);
+  ScaledText(centre, refresh, "Refresh Scores", scale, kAlignCentre, kAlignTop);
   const int first = refresh + ScaledHeight("Refresh Scores", scale);
   SetSize(1);
   UseFont(kFaceMain, kStep18);
@@ -330,7 +330,7 @@ void OnlineTab(int sideleft, int sidewide, int top) {
   if (p.loggedin == 0) {
     UseFont(kFaceMain, kStep64);
     SetCol(255, 255, 255);
-    Text(sideleft + sidewide / 2, top, "Online", 1, 0);
+    Text(sideleft + sidewide / 2, top, "Online", kAlignCentre, kAlignTop);
     LoginForm(sideleft);
   }
   if (p.GetThis == RefreshStep::kFetch) FetchTable();

@@ -38,12 +38,18 @@ TEST_F(Drawing, TextAlignmentUsesTheUnscaledSize) {
   const int w = Gfx().TextWidth(s), h = Gfx().TextHeight(s);
   ASSERT_GT(w, 0);
   struct Case {
-    int cx, cy;
+    AlignX cx;
+    AlignY cy;
     float x, y;
   };
   const float left = static_cast<float>(100 - w / 2), top = static_cast<float>(50 - h / 2);
-  const Case cases[] = {{0, 0, 100, 50},         {1, 0, left, 50}, {2, 0, 100.0f - w, 50},
-                        {1, 2, left, 50.0f - h}, {0, 1, 100, top}, {7, -1, 100, 50}};
+  // The last: codes that name no alignment draw at the point.
+  const Case cases[] = {{kAlignLeft, kAlignTop, 100, 50},
+                        {kAlignCentre, kAlignTop, left, 50},
+                        {kAlignRight, kAlignTop, 100.0f - w, 50},
+                        {kAlignCentre, kAlignBottom, left, 50.0f - h},
+                        {kAlignLeft, kAlignMiddle, 100, top},
+                        {static_cast<AlignX>(7), static_cast<AlignY>(-1), 100, 50}};
   for (const auto& c : cases) {
     Text(100, 50, s, c.cx, c.cy);
     ASSERT_FALSE(Calls().empty());

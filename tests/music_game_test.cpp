@@ -109,7 +109,8 @@ TEST_F(MusicInGame, TitleGamePauseAndTitleAgain) {
           in.TapAt(f + 210, vk::Return, 0);
           walked = true;
         }
-        if (walked && steps_at_card < 0 && App.InGame == GamePhase::kPlaying && Shows("Game Over")) {
+        if (walked && steps_at_card < 0 && App.InGame == GamePhase::kPlaying &&
+            Shows("Game Over")) {
           steps_at_card = SongSteps();
           hl.audio->RecordOutput(&card_heard);
         }

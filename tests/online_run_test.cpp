@@ -92,7 +92,8 @@ class OnlineRun : public testing_support::WholeRunTest {
             in.TypeAt(f + 1, "Tess");
             in.TapAt(f + 5, vk::Return, 0);
           }
-          if (App.InGame == GamePhase::kTitle && typed_name && Shows("Hit [Tab] for settings")) phase = kWaitTitle;
+          if (App.InGame == GamePhase::kTitle && typed_name && Shows("Hit [Tab] for settings"))
+            phase = kWaitTitle;
           break;
         case kWaitTitle:
           if (Shows("Hit [Tab] for settings") && Shows("2.Online")) {

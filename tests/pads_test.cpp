@@ -168,7 +168,8 @@ class PadPanel : public asset_fixture::GameFolderTest {
   void Step() {
     SyncJoysticks();
     ReadPadMenu();
-    if (PadPressed(PadMenu::kPanel)) Frame.OptionScreen == 1 ? CloseOptionScreen() : OpenOptionScreen();
+    if (PadPressed(PadMenu::kPanel))
+      Frame.OptionScreen == 1 ? CloseOptionScreen() : OpenOptionScreen();
     Option();
     hl.graphics->Flip(0);
   }
