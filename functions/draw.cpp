@@ -104,14 +104,14 @@ void GlowImg(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf) {
   const float alpha = g.GetAlpha();
   const BlendMode blend = g.GetBlend();
 
-  BudgetedImage(fi, static_cast<float>(fxf), static_cast<float>(fyf), fn, 1, sx, sy);
+  BudgetedImage(fi, static_cast<float>(fxf), static_cast<float>(fyf), fn, kMainSprites, sx, sy);
 
   g.SetScale(sx * fsf, sy * fsf);
   g.SetAlpha(alpha * fbf);
   Blend(BlendMode::Light);
   // The glow shares the main image's centre, so it grows evenly around it.
-  if (Draw.DrawCount[2] < Draw.DrawMax[2]) {
-    ++Draw.DrawCount[2];
+  if (Draw.DrawCount[kGlowSprites] < Draw.DrawMax[kGlowSprites]) {
+    ++Draw.DrawCount[kGlowSprites];
     g.DrawImage(fj != 0 ? fj : fi, fxf + g.ImageWidth(fi) * sx / 2,
                 fyf + g.ImageHeight(fi) * sy / 2, fn);
   }

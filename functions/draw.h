@@ -6,7 +6,10 @@
 
 #include "platform/graphics.h"
 
-// Per-frame drawing budgets by class: 1 main sprites, 2 glow sprites, 3 particles.
+// The classes of the per-frame drawing budgets, DrawMax's and DrawCount's entries.
+enum DrawClass : int { kMainSprites = 1, kGlowSprites = 2, kParticles = 3 };
+
+// Per-frame drawing budgets by DrawClass.
 // Counts written by functions/draw.cpp; the budgets by functions/engine_test.cpp and, before
 // the engine test, main/startup.cpp.
 struct DrawBudgets {

@@ -85,9 +85,9 @@ void DrawDebugOverlay() {
   auto budget = [](int n) {
     return std::to_string(Draw.DrawCount[n]) + "/" + std::to_string(Draw.DrawMax[n]);
   };
-  Text(2, 80, "Drawn Images : " + budget(1));
-  Text(2, 100, "Drawn Glow : " + budget(2));
-  Text(2, 120, "Drawn Particles : " + budget(3));
+  Text(2, 80, "Drawn Images : " + budget(kMainSprites));
+  Text(2, 100, "Drawn Glow : " + budget(kGlowSprites));
+  Text(2, 120, "Drawn Particles : " + budget(kParticles));
   Text(2, 150, "Hit F12 to remove this");
   SetSize(1.5f, 1.5f);
 }

@@ -398,9 +398,9 @@ void Option() {
   Background();
   // The panel's own images are never dropped by the frame's budget, however much the
   // screen below has drawn.
-  const int budget[3] = {0, Draw.DrawMax[1], Draw.DrawMax[2]};
-  Draw.DrawCount[1] = Draw.DrawCount[2] = 0;
-  Draw.DrawMax[1] = Draw.DrawMax[2] = INT_MAX;
+  const int main_budget = Draw.DrawMax[kMainSprites], glow_budget = Draw.DrawMax[kGlowSprites];
+  Draw.DrawCount[kMainSprites] = Draw.DrawCount[kGlowSprites] = 0;
+  Draw.DrawMax[kMainSprites] = Draw.DrawMax[kGlowSprites] = INT_MAX;
 
   GraphicsColumn();
   ControlsColumns();
@@ -410,8 +410,8 @@ void Option() {
   // them too.
   ForgetPadPresses();
 
-  Draw.DrawMax[1] = budget[1];
-  Draw.DrawMax[2] = budget[2];
+  Draw.DrawMax[kMainSprites] = main_budget;
+  Draw.DrawMax[kGlowSprites] = glow_budget;
   ResetDraw();
 }
 
@@ -447,7 +447,7 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   const int frame = fs + (v >= 0 && v < 6 ? v : 0);
   const int width = ScaledWidth(first, OptionsPanel.textscale) + 38;
   if (!Over(fx, fy + optin, width, 32)) {
-    drawimg(Assets.CommonIcons, fx, fy + optin, frame, 1);
+    drawimg(Assets.CommonIcons, fx, fy + optin, frame, kMainSprites);
     return 0;
   }
   GlowImage(Assets.CommonIcons, fx, fy + optin, frame, Assets.CommonIconsF, 1.1f, 0.8f);
@@ -461,11 +461,11 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
   int value = Limit(fn, 0, 100);
   SetCol(80, 255, 80);
   SetSize(3.1f, 1.5f);
-  drawimg(Assets.CommonIcons, fx - 2, fy, kSliderLeft, 1);
-  drawimg(Assets.CommonIcons, fx + 48, fy, kSliderRight, 1);
+  drawimg(Assets.CommonIcons, fx - 2, fy, kSliderLeft, kMainSprites);
+  drawimg(Assets.CommonIcons, fx + 48, fy, kSliderRight, kMainSprites);
   SetCol(255, 80, 80);
   SetSize(1, 1.5f);
-  drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, 1);
+  drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, kMainSprites);
   SetCol(80, 180, 255);
   if (Over(fx - 2, fy - 4, 100, 24, true)) {
     if (OptionsPanel.focus >= 0)

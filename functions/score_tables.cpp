@@ -118,7 +118,7 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       int v = scaled < 0 ? 0 : static_cast<int>(scaled);
       int y = B - v;
       SetCol(255 - v, 255, 80, 1);
-      drawimg(Assets.CommonIconsF, px - 8, y - 8, 7, 1);
+      drawimg(Assets.CommonIconsF, px - 8, y - 8, 7, kMainSprites);
       if (have_prev) {
         SetCol(255, 80 + v, 80);
         gfx.DrawLine(px, y, prev_x, prev_y);
@@ -208,7 +208,8 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   SetSize(0.28f);
   SetCol(255, 255, 255, 1);
   for (int m = 1; m <= GameBadges && m <= 32; ++m) {
-    if (GetFlag(r.Badges, m) == 1) drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, top + 90, m - 1, 1);
+    if (GetFlag(r.Badges, m) == 1)
+      drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, top + 90, m - 1, kMainSprites);
   }
   SetSize(1);
 }

@@ -26,7 +26,7 @@ class Drawing : public HeadlessTest {
     p.height = 16;
     p.rgba.assign(16 * 16 * 4, 255);
     image = Gfx().CreateImageFromPixmap(p, 0);
-    Draw.DrawMax[1] = Draw.DrawMax[2] = 50000;
+    Draw.DrawMax[kMainSprites] = Draw.DrawMax[kGlowSprites] = 50000;
   }
   const std::vector<DrawCall>& Calls() { return hl.graphics->Current(); }
   int image = 0;
@@ -103,20 +103,20 @@ TEST_F(Drawing, ScaleBlendAndReset) {
 
 TEST_F(Drawing, ImagesTakeTopLeftPositions) {
   SetSize(1.5f);
-  drawimg(image, 10, 10, 0, 1);
+  drawimg(image, 10, 10, 0, kMainSprites);
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(Calls()[0].x, 22);
   EXPECT_EQ(Calls()[0].y, 22);
 }
 
 TEST_F(Drawing, BudgetsDropDrawingsUntilTheNextClear) {
-  Draw.DrawMax[1] = 3;
-  for (int i = 0; i < 5; ++i) drawimg(image, 0, 0, 0, 1);
+  Draw.DrawMax[kMainSprites] = 3;
+  for (int i = 0; i < 5; ++i) drawimg(image, 0, 0, 0, kMainSprites);
   EXPECT_EQ(Calls().size(), 3u);
-  EXPECT_EQ(Draw.DrawCount[1], 3);
+  EXPECT_EQ(Draw.DrawCount[kMainSprites], 3);
   CLS3d(1);
-  EXPECT_EQ(Draw.DrawCount[1], 0);
-  drawimg(image, 0, 0, 0, 1);
+  EXPECT_EQ(Draw.DrawCount[kMainSprites], 0);
+  drawimg(image, 0, 0, 0, kMainSprites);
   EXPECT_EQ(Calls().size(), 4u);
   drawimg(image, 0, 0, 0, 25);  // a class outside the table draws nothing
   EXPECT_EQ(Calls().size(), 4u);
@@ -126,7 +126,7 @@ TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
   SetSize(2);
   SetCol(255, 255, 255, 0.5f);
   Blend(BlendMode::Solid);
-  Draw.DrawMax[1] = 0;
+  Draw.DrawMax[kMainSprites] = 0;
   GlowImg(image, 0, 0, 0, 0, 1.1f, 0.8f);
   ASSERT_EQ(Calls().size(), 1u);  // main pass over budget, glow still drawn
   const DrawCall& glow = Calls()[0];
@@ -143,11 +143,11 @@ TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
 TEST_F(Drawing, SlowSystemModeSkipsEverySecondFrame) {
   Settings.Options[kOptSlowSystem] = 1;
   AlternateFrame();  // the next frame is skipped
-  drawimg(image, 0, 0, 0, 1);
+  drawimg(image, 0, 0, 0, kMainSprites);
   GlowImage(image, 0, 0, 0, 0, 1.1f, 0.8f);
   EXPECT_TRUE(Calls().empty());
   AlternateFrame();
-  drawimg(image, 0, 0, 0, 1);
+  drawimg(image, 0, 0, 0, kMainSprites);
   EXPECT_EQ(Calls().size(), 1u);
 }
 

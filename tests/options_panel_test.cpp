@@ -441,12 +441,13 @@ TEST_F(OptionsScreen, PanelImagesAreNeverDroppedByTheBudget) {
   };
   const auto full = images();
   EXPECT_GE(full, 32 * 2 + 9);  // 32 binding buttons with glow, three sliders
-  Draw.DrawMax[1] = Draw.DrawMax[2] = 3;
-  Draw.DrawCount[1] = Draw.DrawCount[2] = 3;  // the screen below spent the budget
+  Draw.DrawMax[kMainSprites] = Draw.DrawMax[kGlowSprites] = 3;
+  // The screen below spent the budget.
+  Draw.DrawCount[kMainSprites] = Draw.DrawCount[kGlowSprites] = 3;
   Step();
   EXPECT_EQ(images(), full);
-  EXPECT_EQ(Draw.DrawMax[1], 3);
-  EXPECT_EQ(Draw.DrawMax[2], 3);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 3);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 3);
 }
 
 TEST_F(OptionsScreen, ApplyClosesSavesAndReopensAtTheChosenSize) {

@@ -72,7 +72,7 @@ class PlayTest : public testing_support::HeadlessTest {
     SetDefaultSettings();
     EnterGame(0);
     App.DebugMode = 0;
-    Draw.DrawMax[1] = 50000;
+    Draw.DrawMax[kMainSprites] = 50000;
     StartFrameClock();
     auto& g = platform::Gfx();
     g.OpenDisplay(800, 600, 0, 60);
