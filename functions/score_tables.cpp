@@ -27,6 +27,7 @@ constexpr int kTableRows = 25;
 constexpr int kKeptPoints = 50;  // matching records beyond the 50 newest are pruned unless ranked
 constexpr int kTimeLineHeight = 150;
 constexpr int kPopupFrames = 120;
+constexpr int kTimeLinePoint = 7;  // the frame of CommonIconsF marking a record on the time line
 
 constexpr int kRowPitch = 17;     // the rows' pitch where the font is small enough
 constexpr int kInfoHeight = 140;  // the information box
@@ -118,7 +119,7 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       int v = scaled < 0 ? 0 : static_cast<int>(scaled);
       int y = B - v;
       SetCol(255 - v, 255, 80, 1);
-      drawimg(Assets.CommonIconsF, px - 8, y - 8, 7, kMainSprites);
+      drawimg(Assets.CommonIconsF, px - 8, y - 8, kTimeLinePoint, kMainSprites);
       if (have_prev) {
         SetCol(255, 80 + v, 80);
         gfx.DrawLine(px, y, prev_x, prev_y);
@@ -244,11 +245,11 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
     }
     if (!draw) continue;
     const int row_top = p.top + (k - 1) * p.pitch;
-    if (k == ScoreTables.HoldMe - 1000 && !drawscore) drawscore = r;
+    if (k == ScoreTables.HoldMe - kHeldRow && !drawscore) drawscore = r;
     SetCol(255, 255, 255, 1);
     if (Mousein(p.X + 2, row_top, fwide, p.pitch + 1)) {
       drawscore = r;
-      if (HeldLeft()) ScoreTables.HoldMe = k + 1000;
+      if (HeldLeft()) ScoreTables.HoldMe = kHeldRow + k;
     }
     // The score as it is, right-aligned inside the panel; the name gets what is left.
     const std::string score = std::to_string(r->Score);
@@ -291,8 +292,8 @@ void StepHeldRow(int step) {
   for (int k = 1; k <= kTableRows; ++k)
     if (Scoreboard.HighTable[k]) rows = k;
   if (rows == 0) return;
-  const int held = ScoreTables.HoldMe > 1000 ? ScoreTables.HoldMe - 1000 : 0;
-  ScoreTables.HoldMe = 1000 + std::clamp(held == 0 ? 1 : held + step, 1, rows);
+  const int held = ScoreTables.HoldMe > kHeldRow ? ScoreTables.HoldMe - kHeldRow : 0;
+  ScoreTables.HoldMe = kHeldRow + std::clamp(held == 0 ? 1 : held + step, 1, rows);
 }
 
 void ResetTableScroll() {

@@ -311,31 +311,31 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
 TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
   struct Case {
     int code;
-    int binding;  // of player 1's up after the press (default 38)
+    int binding;  // of player 1's up after the press (default Up)
   };
   const Case cases[] = {
-      {65, 65},            // A
+      {vk::A, vk::A},
       {vk::Backspace, 0},  // clears
-      {1, 38},
-      {3, 38},        // codes of 8 or less change nothing
-      {vk::Tab, 38},  // the panel's own key can never be held as a control
-      {122, 38},      // F11 stays with the screenshot
+      {vk::LeftMouse, vk::Up},
+      {vk::MiddleMouse, vk::Up},  // codes of 8 or less change nothing
+      {vk::Tab, vk::Up},          // the panel's own key can never be held as a control
+      {vk::F11, vk::Up},          // F11 stays with the screenshot
       {254, 254},
   };
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    Settings.KeyV[0] = 38;
+    Settings.KeyV[kSlotUp] = vk::Up;
     Point(320, Y(30));  // player 1's up: (300, optin + 10), 48 square
     Press(c.code);
-    EXPECT_EQ(Settings.KeyV[0], c.binding);
+    EXPECT_EQ(Settings.KeyV[kSlotUp], c.binding);
   }
   // The button shows the binding from the frame after the change on.
   auto unbound = [&] {
     const auto texts = hl.graphics->LastFrameTexts();
     return std::count(texts.begin(), texts.end(), "?!");
   };
-  Settings.KeyV[0] = 38;
+  Settings.KeyV[kSlotUp] = vk::Up;
   Step();
   const auto before = unbound();
   hl.input->SetKey(vk::Backspace, true);
@@ -353,22 +353,22 @@ TEST_F(OptionsScreen, BindingsWaitForThePanelToBeFullyOut) {
   for (int i = 0; i < 9; ++i) Step();
   ASSERT_LT(OptionsPanel.optin, 0);
   Point(320, OptionsPanel.optin + 32 + 30);  // where the button will be next frame
-  hl.input->SetKey(65, true);
+  hl.input->SetKey(vk::A, true);
   CloseOptionScreen();  // stays at -12 .. and slides back
   Step();
-  EXPECT_EQ(Settings.KeyV[0], 38);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::Up);
 }
 
 TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) {
   Open();
   Point(320, Y(30));
-  for (int code = 1; code <= 255; ++code) {
+  for (int code = 1; code <= vk::Last; ++code) {
     SCOPED_TRACE(code);
-    Settings.KeyV[0] = 38;
+    Settings.KeyV[kSlotUp] = vk::Up;
     hl.input->SetKey(code, true);
     Step();
-    const int bound = Settings.KeyV[0];
-    if (bound != 38 && bound != 0) {
+    const int bound = Settings.KeyV[kSlotUp];
+    if (bound != vk::Up && bound != 0) {
       EXPECT_EQ(bound, code);
       EXPECT_EQ(key(bound), 1);  // the new control works
     }
@@ -376,9 +376,9 @@ TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) 
     hl.input->PollSystem();
 
     ASSERT_TRUE(platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())));
-    Settings.KeyV[0] = -1;
+    Settings.KeyV[kSlotUp] = -1;
     ReadSetup();
-    EXPECT_EQ(Settings.KeyV[0], bound == 0 ? -1 : bound);  // 0 is simply not saved
+    EXPECT_EQ(Settings.KeyV[kSlotUp], bound == 0 ? -1 : bound);  // 0 is simply not saved
   }
 }
 
@@ -389,7 +389,7 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
   Point(320, Y(30));
   hl.input->joysticks[0].buttons = 1 << 4;
   Step();
-  EXPECT_EQ(Settings.KeyV[0], JoyCode(1, joy::kButton0 + 4));
+  EXPECT_EQ(Settings.KeyV[kSlotUp], JoyCode(1, joy::kButton0 + 4));
   hl.input->joysticks[0].buttons = 0;
   Point(600, 500);
   Step();
@@ -405,7 +405,7 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
                         {JoyCode(1, joy::kButton0 + 4), 10, "4"},
                         {99999, 3, "?!"}};
   for (const Case& c : cases) {
-    Settings.KeyV[0] = c.code;
+    Settings.KeyV[kSlotUp] = c.code;
     Step();
     bool drawn = false;
     for (const DrawCall& d : hl.graphics->LastFrame())

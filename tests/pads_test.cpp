@@ -200,20 +200,20 @@ TEST_F(PadPanel, ThePadOpensMovesPicksBindsAndCloses) {
   Tap(-1, 0.25f);
   const PanelStop at = OptionsPanel.stops[OptionsPanel.focus];
   EXPECT_GE(at.x, 250);
-  const int bindings_before[4] = {Settings.KeyV[0], Settings.KeyV[3], Settings.KeyV[5],
-                                  Settings.KeyV[8]};
+  const int bindings_before[4] = {Settings.KeyV[kSlotUp], Settings.KeyV[kSlotLeft],
+                                  Settings.KeyV[kSlotRight], Settings.KeyV[kSlotDown]};
   EXPECT_EQ(bindings_before[0], vk::Up);
   // Find player 1's up button (at 300, optin + 10) by walking up and left.
   for (int i = 0; i < 3; ++i) Tap(-1, 0);
   for (int i = 0; i < 3 && OptionsPanel.stops[OptionsPanel.focus].x != 300; ++i) Tap(-1, 0.75f);
   ASSERT_EQ(OptionsPanel.stops[OptionsPanel.focus].x, 300);
-  EXPECT_EQ(Settings.KeyV[0], vk::Up);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::Up);
 
   Tap(platform::kPadSouth);  // waits; the press that picked is not the binding
   EXPECT_EQ(OptionsPanel.listening, 0);
-  EXPECT_EQ(Settings.KeyV[0], vk::Up);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::Up);
   Tap(-1, 0);  // d-pad up
-  EXPECT_EQ(Settings.KeyV[0], JoyCode(1, joy::kHatUp));
+  EXPECT_EQ(Settings.KeyV[kSlotUp], JoyCode(1, joy::kHatUp));
   EXPECT_EQ(OptionsPanel.listening, -1);
 
   Tap(platform::kPadEast);

@@ -428,7 +428,7 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
 }
 
 TEST_F(PlayTest, TheOneKeyAddsATestComment) {
-  Hold(49, 3, 3);
+  Hold(vk::Digit1, 3, 3);
   Steps(10, "R");
   Play1(kEasy);
   ASSERT_EQ(Comments.comments.size(), 1u);

@@ -278,7 +278,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   MouseAt(1000, B - 579 + 2 * 17 + 5);
   hl.input->SetMouseButton(platform::kMouseLeft, true);
   DrawPanel();
-  EXPECT_EQ(ScoreTables.HoldMe, 1003);
+  EXPECT_EQ(ScoreTables.HoldMe, kHeldRow + 3);
   hl.input->SetMouseButton(platform::kMouseLeft, false);
   MouseAt(0, 0);
   EXPECT_TRUE(boxed(DrawPanel(), "100"));
