@@ -100,7 +100,7 @@ void DebugOverlay() {
 
 // The pointer shows while any of the options panel does, also over a game.
 void DrawPointer(Pointer pointer) {
-  if (pointer == Pointer::kShown || State.OptionScreen == 1 || OptionsPanel.optin > -300) {
+  if (pointer == Pointer::kShown || State.OptionScreen == 1 || PanelOut()) {
     auto& in = platform::In();
     platform::Gfx().DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12,
                               in.VirtualMouseY() + 12, kPointerIcon);

@@ -373,6 +373,10 @@ bool PanelInSight() {
   return OptionsPanel.optin >= -250;
 }
 
+bool PanelOut() {
+  return OptionsPanel.optin > kHidden;
+}
+
 void Option() {
   auto& in = platform::In();
   auto& g = platform::Gfx();
