@@ -29,7 +29,7 @@ constexpr int64_t kMinFrameUs = 15000;
 // The pointer's frame in the common icon strip.
 constexpr int kPointerIcon = 63;
 
-// ---- The steps of a frame, in the order fps takes them ----
+// ---- The steps of a frame, in the order fps takes them --------------------------------
 
 // The pads plugged in or pulled out, and this frame's menu presses.
 void PollPads() {
@@ -45,7 +45,7 @@ void ToggleOptions() {
   }
 }
 
-// Every other frame.
+// A memory-collection step every other frame; its figure is the debug overlay's.
 void CollectMemory() {
   if (State.SkipDraw == 1) State.fc = platform::Sys().CollectMemory();
 }
@@ -163,11 +163,13 @@ void CheckQuit() {
 
 }  // namespace
 
+// ---- The hook and its state -----------------------------------------------------------
+
 const FrameState& Frame = State;
 
 int fps(Pointer pointer) {
   PollPads();
-  DrawScores();
+  DrawScores();  // the floating score pop-ups
   ToggleOptions();
   CollectMemory();
   TakeScreenshot();
