@@ -1,6 +1,6 @@
-// The difficulty chosen on the title screen and the score tables' further keys. PlayGame starts its
-// world on it; the tables and the online panel show its tables. A world keeps a difficulty of its
-// own (game/world.h), so a watched replay leaves this one alone.
+// The difficulty chosen on the title screen and the score tables' further keys. PlayGame
+// starts its world on it; the tables and the online panel show its tables. A world keeps a
+// difficulty of its own (game/world.h), so a watched replay leaves this one alone.
 #pragma once
 
 // The difficulties by the numbers the score tables, replays and the level builder use.

@@ -34,6 +34,6 @@ bool TextFieldHasKeyboard();
 void OnlineTab(int sideleft, int sidewide, int top);
 
 // What runs every frame whatever the tab, after the tab content: the online table while
-// logged in (drawn when `online_tab`, the Online tab is shown), and a requested refresh
+// logged in (drawn when `online_tab`: the Online tab shows), and a requested refresh
 // dropping the stale records of the table about to be fetched.
 void OnlineHousekeeping(int sideleft, int sidewide, bool online_tab);
