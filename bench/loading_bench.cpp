@@ -54,7 +54,7 @@ double BackdropFrameMs() {
   for (int i = 0; i < frames; ++i) {
     CLS3d(1);
     AddGradient();
-    fps(60, 0, 0);
+    fps(Pointer::kHidden);
   }
   return MsSince(start) / frames;
 }
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     AimFor(60, 2);
     std::printf("  %-32s DrawMax[1] = %5d  (glow %d, particles %d, %s, %.1f s)\n", names[engine],
-                Draw.DrawMax[1], Draw.DrawMax[2], Draw.DrawMax[3],
+                Draw.DrawMax[kMainSprites], Draw.DrawMax[kGlowSprites], Draw.DrawMax[kParticles],
                 App.UseFPS == 30 ? "slow-system mode" : "60 fps", MsSince(start) / 1000);
     std::printf("  %-32s background alone: %.1f ms a frame (%.0f fps; the pass mark needs 58)\n",
                 "", backdrop, 1000 / backdrop);

@@ -16,12 +16,12 @@ bool SkippedFrame() {
   return Settings.Options[kOptSlowSystem] == 1 && Frame.SkipDraw == 1;
 }
 
-void Text(int fx, int fy, const std::string& ftxt, int fcx, int fcy) {
+void Text(int fx, int fy, const std::string& ftxt, AlignX fcx, AlignY fcy) {
   auto& g = Gfx();
-  if (fcx == 1) fx -= g.TextWidth(ftxt) / 2;
-  if (fcx == 2) fx -= g.TextWidth(ftxt);
-  if (fcy == 1) fy -= g.TextHeight(ftxt) / 2;
-  if (fcy == 2) fy -= g.TextHeight(ftxt);
+  if (fcx == kAlignCentre) fx -= g.TextWidth(ftxt) / 2;
+  if (fcx == kAlignRight) fx -= g.TextWidth(ftxt);
+  if (fcy == kAlignMiddle) fy -= g.TextHeight(ftxt) / 2;
+  if (fcy == kAlignBottom) fy -= g.TextHeight(ftxt);
   g.DrawText(ftxt, static_cast<float>(fx), static_cast<float>(fy));
 }
 
@@ -33,11 +33,11 @@ int ScaledHeight(const std::string& ftxt, float scale) {
   return static_cast<int>(static_cast<float>(Gfx().TextHeight(ftxt)) * scale);
 }
 
-void ScaledText(int fx, int fy, const std::string& ftxt, float scale, int fcx, int fcy) {
-  if (fcx == 1) fx -= ScaledWidth(ftxt, scale) / 2;
-  if (fcx == 2) fx -= ScaledWidth(ftxt, scale);
-  if (fcy == 1) fy -= ScaledHeight(ftxt, scale) / 2;
-  if (fcy == 2) fy -= ScaledHeight(ftxt, scale);
+void ScaledText(int fx, int fy, const std::string& ftxt, float scale, AlignX fcx, AlignY fcy) {
+  if (fcx == kAlignCentre) fx -= ScaledWidth(ftxt, scale) / 2;
+  if (fcx == kAlignRight) fx -= ScaledWidth(ftxt, scale);
+  if (fcy == kAlignMiddle) fy -= ScaledHeight(ftxt, scale) / 2;
+  if (fcy == kAlignBottom) fy -= ScaledHeight(ftxt, scale);
   SetSize(scale);
   Gfx().DrawText(ftxt, static_cast<float>(fx), static_cast<float>(fy));
 }
@@ -104,14 +104,14 @@ void GlowImg(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf) {
   const float alpha = g.GetAlpha();
   const BlendMode blend = g.GetBlend();
 
-  BudgetedImage(fi, static_cast<float>(fxf), static_cast<float>(fyf), fn, 1, sx, sy);
+  BudgetedImage(fi, static_cast<float>(fxf), static_cast<float>(fyf), fn, kMainSprites, sx, sy);
 
   g.SetScale(sx * fsf, sy * fsf);
   g.SetAlpha(alpha * fbf);
   Blend(BlendMode::Light);
   // The glow shares the main image's centre, so it grows evenly around it.
-  if (Draw.DrawCount[2] < Draw.DrawMax[2]) {
-    ++Draw.DrawCount[2];
+  if (Draw.DrawCount[kGlowSprites] < Draw.DrawMax[kGlowSprites]) {
+    ++Draw.DrawCount[kGlowSprites];
     g.DrawImage(fj != 0 ? fj : fi, fxf + g.ImageWidth(fi) * sx / 2,
                 fyf + g.ImageHeight(fi) * sy / 2, fn);
   }

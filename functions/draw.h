@@ -6,7 +6,10 @@
 
 #include "platform/graphics.h"
 
-// Per-frame drawing budgets by class: 1 main sprites, 2 glow sprites, 3 particles.
+// The classes of the per-frame drawing budgets, DrawMax's and DrawCount's entries.
+enum DrawClass : int { kMainSprites = 1, kGlowSprites = 2, kParticles = 3 };
+
+// Per-frame drawing budgets by DrawClass.
 // Counts written by functions/draw.cpp; the budgets by functions/engine_test.cpp and, before
 // the engine test, main/startup.cpp.
 struct DrawBudgets {
@@ -16,11 +19,16 @@ struct DrawBudgets {
 
 extern DrawBudgets Draw;
 
-// Draws `ftxt` in the current font; fcx / fcy: 0 left/top, 1 centre, 2 right/bottom.
-void Text(int fx, int fy, const std::string& ftxt, int fcx = 0, int fcy = 0);
+// Which side or middle of a text stands at the point it is drawn at, across and down.
+enum AlignX : int { kAlignLeft, kAlignCentre, kAlignRight };
+enum AlignY : int { kAlignTop, kAlignMiddle, kAlignBottom };
+
+// Draws `ftxt` in the current font.
+void Text(int fx, int fy, const std::string& ftxt, AlignX fcx = kAlignLeft, AlignY fcy = kAlignTop);
 // Text at `scale` of the current font, aligned as Text by its scaled size; leaves the draw
 // scale at `scale`. Fonts are loaded at sizes scaled to the window, so a layout measures.
-void ScaledText(int fx, int fy, const std::string& ftxt, float scale, int fcx = 0, int fcy = 0);
+void ScaledText(int fx, int fy, const std::string& ftxt, float scale, AlignX fcx = kAlignLeft,
+                AlignY fcy = kAlignTop);
 // Scaled width and line height of `ftxt` in the current font, truncated.
 int ScaledWidth(const std::string& ftxt, float scale);
 int ScaledHeight(const std::string& ftxt, float scale);

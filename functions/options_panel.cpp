@@ -56,7 +56,7 @@ float PanelTextScale() {
 }
 
 // Text at `scale`, the panel's by default.
-void PanelText(int x, int y, const std::string& text, int cx = 0, int cy = 0,
+void PanelText(int x, int y, const std::string& text, AlignX cx = kAlignLeft, AlignY cy = kAlignTop,
                float scale = OptionsPanel.textscale) {
   ScaledText(x, y, text, scale, cx, cy);
 }
@@ -123,7 +123,7 @@ void PadFocus() {
   if (Frame.mx != Frame.wx || Frame.my != Frame.wy) p.focus = -1;
   if (p.listening >= 0 || p.optin < 0) return;
   if (PadPressed(PadMenu::kBack)) {
-    Frame.OptionScreen = 0;
+    CloseOptionScreen();
     SaveIni();
     p.focus = -1;
     return;
@@ -373,6 +373,10 @@ bool PanelInSight() {
   return OptionsPanel.optin >= -250;
 }
 
+bool PanelOut() {
+  return OptionsPanel.optin > kHidden;
+}
+
 void Option() {
   auto& in = platform::In();
   auto& g = platform::Gfx();
@@ -398,9 +402,9 @@ void Option() {
   Background();
   // The panel's own images are never dropped by the frame's budget, however much the
   // screen below has drawn.
-  const int budget[3] = {0, Draw.DrawMax[1], Draw.DrawMax[2]};
-  Draw.DrawCount[1] = Draw.DrawCount[2] = 0;
-  Draw.DrawMax[1] = Draw.DrawMax[2] = INT_MAX;
+  const int main_budget = Draw.DrawMax[kMainSprites], glow_budget = Draw.DrawMax[kGlowSprites];
+  Draw.DrawCount[kMainSprites] = Draw.DrawCount[kGlowSprites] = 0;
+  Draw.DrawMax[kMainSprites] = Draw.DrawMax[kGlowSprites] = INT_MAX;
 
   GraphicsColumn();
   ControlsColumns();
@@ -410,8 +414,8 @@ void Option() {
   // them too.
   ForgetPadPresses();
 
-  Draw.DrawMax[1] = budget[1];
-  Draw.DrawMax[2] = budget[2];
+  Draw.DrawMax[kMainSprites] = main_budget;
+  Draw.DrawMax[kGlowSprites] = glow_budget;
   ResetDraw();
 }
 
@@ -436,10 +440,10 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
 
   const std::string first = Line(label, 1), second = Line(label, 2);
   if (second.empty()) {
-    PanelText(fx + 38, fy + optin + 16, first, 0, 1);
+    PanelText(fx + 38, fy + optin + 16, first, kAlignLeft, kAlignMiddle);
   } else {
-    PanelText(fx + 38, fy + optin + 8, first, 0, 1);
-    PanelText(fx + 38, fy + optin + 24, second, 0, 1);
+    PanelText(fx + 38, fy + optin + 8, first, kAlignLeft, kAlignMiddle);
+    PanelText(fx + 38, fy + optin + 24, second, kAlignLeft, kAlignMiddle);
   }
 
   SetSize(2);
@@ -447,7 +451,7 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   const int frame = fs + (v >= 0 && v < 6 ? v : 0);
   const int width = ScaledWidth(first, OptionsPanel.textscale) + 38;
   if (!Over(fx, fy + optin, width, 32)) {
-    drawimg(Assets.CommonIcons, fx, fy + optin, frame, 1);
+    drawimg(Assets.CommonIcons, fx, fy + optin, frame, kMainSprites);
     return 0;
   }
   GlowImage(Assets.CommonIcons, fx, fy + optin, frame, Assets.CommonIconsF, 1.1f, 0.8f);
@@ -461,11 +465,11 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
   int value = Limit(fn, 0, 100);
   SetCol(80, 255, 80);
   SetSize(3.1f, 1.5f);
-  drawimg(Assets.CommonIcons, fx - 2, fy, kSliderLeft, 1);
-  drawimg(Assets.CommonIcons, fx + 48, fy, kSliderRight, 1);
+  drawimg(Assets.CommonIcons, fx - 2, fy, kSliderLeft, kMainSprites);
+  drawimg(Assets.CommonIcons, fx + 48, fy, kSliderRight, kMainSprites);
   SetCol(255, 80, 80);
   SetSize(1, 1.5f);
-  drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, 1);
+  drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, kMainSprites);
   SetCol(80, 180, 255);
   if (Over(fx - 2, fy - 4, 100, 24, true)) {
     if (OptionsPanel.focus >= 0)
@@ -515,7 +519,7 @@ void ControlButton(int fv, int fa, int fb) {
     platform::Gfx().GetColor(r, g, b);
     SetCol(255, 255, 255);
     const float fit = 40.0f / static_cast<float>(std::max(1, ScaledWidth(text, 1)));
-    PanelText(tx, ty, text, 1, 1, std::min(OptionsPanel.textscale, fit));
+    PanelText(tx, ty, text, kAlignCentre, kAlignMiddle, std::min(OptionsPanel.textscale, fit));
     SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
   };
   auto cap = [&](int frame, int tx, int ty) {

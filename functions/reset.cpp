@@ -28,7 +28,7 @@ void ResetFrameworkState() {
   Sound = SoundState{};
   Badges = BadgeState{};
   Draw = DrawBudgets{};
-  Frame = FrameState{};
+  ResetFrame();
   Comments = CommentState{};
   Sticks = JoystickState{};
   ResetPadMenu();

@@ -13,14 +13,16 @@ struct ore {
   int r = 0, g = 0, b = 0;
 };
 
+// HoldMe of the held ranked row k is kHeldRow + k; of the time line's nth point, n.
+inline constexpr int kHeldRow = 1000;
+
 // Written only by functions/score_tables.cpp.
 struct ScoreTableState {
   std::list<ore> scoreget;  // live pop-ups
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
   int roof = 0;             // the highest the ranked rows may reach; 0: their own place
   int rows_top = 0;         // where the last drawn table's first row began; 0: none drawn
-  // Scroll of the time line and the record held with the left button (n for the local
-  // table's nth, 1000 + n for the online table's).
+  // Scroll of the time line and the record held with the left button (0 none; see kHeldRow).
   int fscroll = 0;
   int HoldMe = 0;
   // The local record whose information box was drawn last, when it has a replay, and the

@@ -118,7 +118,7 @@ void LogIn() {
   auto& p = OnlinePanel;
   const std::string reply = ServerSend2(LoginMessage());
   p.wrongpass = 1;
-  p.GetThis = 0;
+  p.GetThis = RefreshStep::kIdle;
   p.unreached = LastServerCall().failure.empty() ? "" : Upper(NoAnswer());
   const LoginReply login = ReadLoginReply(reply);
   if (login.ok) {
@@ -126,7 +126,7 @@ void LogIn() {
     p.loggedin = 1;
     SetOnlineName(Account.RegName);
     p.wrongpass = 0;
-    p.GetThis = 1;
+    p.GetThis = RefreshStep::kRequested;
     Trace("Message of the day: " + login.motd);
     OnlinePanel.motds = 0;
     for (const std::string& line : login.lines) OnlinePanel.MOTD[++OnlinePanel.motds] = line;
@@ -154,7 +154,7 @@ void LoggedInView(int sideleft, int sidewide, int top) {
                                            static_cast<float>(heading_h + refresh_h),
                                        0.5f, 1.0f);
   SetCol(255, 255, 255);
-  ScaledText(centre, top, "Online", scale, 1, 0);
+  ScaledText(centre, top, "Online", scale, kAlignCentre, kAlignTop);
   const int below = top + ScaledHeight("Online", scale);
   // Where there is room, "Refresh Scores" keeps its place of the larger windows.
   const int refresh = scale < 1 ? below : std::max(kRefreshTop, below);
@@ -163,9 +163,10 @@ void LoggedInView(int sideleft, int sidewide, int top) {
   const int click_h = std::max(ScaledHeight("Refresh Scores", scale), static_cast<int>(50 * scale));
   if (Mousein(sideleft, refresh, sidewide, click_h)) {
     SetCol(0, 255, 255);
-    if (HeldLeft() && OnlinePanel.GetThis == 0) OnlinePanel.GetThis = 1;
+    if (HeldLeft() && OnlinePanel.GetThis == RefreshStep::kIdle)
+      OnlinePanel.GetThis = RefreshStep::kRequested;
   }
-  ScaledText(centre, refresh, "Refresh Scores", scale, 1, 0);
+  ScaledText(centre, refresh, "Refresh Scores", scale, kAlignCentre, kAlignTop);
   const int first = refresh + ScaledHeight("Refresh Scores", scale);
   SetSize(1);
   UseFont(kFaceMain, kStep18);
@@ -292,8 +293,8 @@ bool BelongsOnline(const std::string& reply) {
                      [&](const Scores& r) { return best->Score >= r.Score; });
 }
 
-// Refresh state 2: fetch the table, upload the local best when it belongs there, and keep
-// the table's records. After an upload the server took, the table is fetched again, so
+// A refresh's kFetch step: fetch the table, upload the local best when it belongs there, and
+// keep the table's records. After an upload the server took, the table is fetched again, so
 // the one shown holds it.
 void FetchTable() {
   auto& p = OnlinePanel;
@@ -318,7 +319,7 @@ void FetchTable() {
     SortScores(board.AltScores);
   }
   PlaySFX(kSfxClick, 1, 1, 0);
-  p.GetThis = 3;
+  p.GetThis = RefreshStep::kWaitRelease;
 }
 
 }  // namespace
@@ -329,24 +330,24 @@ void OnlineTab(int sideleft, int sidewide, int top) {
   if (p.loggedin == 0) {
     UseFont(kFaceMain, kStep64);
     SetCol(255, 255, 255);
-    Text(sideleft + sidewide / 2, top, "Online", 1, 0);
+    Text(sideleft + sidewide / 2, top, "Online", kAlignCentre, kAlignTop);
     LoginForm(sideleft);
   }
-  if (p.GetThis == 2) FetchTable();
-  if (p.GetThis == 3 && !platform::In().MouseDown(platform::kMouseLeft)) {
-    p.GetThis = 0;
+  if (p.GetThis == RefreshStep::kFetch) FetchTable();
+  if (p.GetThis == RefreshStep::kWaitRelease && !platform::In().MouseDown(platform::kMouseLeft)) {
+    p.GetThis = RefreshStep::kIdle;
     p.diduppybob = 0;
   }
 }
 
-void OnlineHousekeeping(int sideleft, int sidewide, int sidetab) {
+void OnlineHousekeeping(int sideleft, int sidewide, bool online_tab) {
   if (OnlinePanel.loggedin == 1)
-    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, sidetab == 1);
-  if (OnlinePanel.GetThis == 1) {
+    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, online_tab);
+  if (OnlinePanel.GetThis == RefreshStep::kRequested) {
     const int mode = -(GameMode() + 1);
     Scoreboard.AltScores.remove_if([&](const ScoreRef& r) {
       return r->GameMode == mode && r->Level == GameLevel && r->GameFlags == GameFlags;
     });
-    OnlinePanel.GetThis = 2;
+    OnlinePanel.GetThis = RefreshStep::kFetch;
   }
 }

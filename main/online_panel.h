@@ -3,11 +3,15 @@
 #pragma once
 #include <string>
 
+// Where a refresh of the online table is: none under way, requested (the table's stale
+// records are dropped next), to be fetched, and fetched, waiting for the button to go up.
+enum class RefreshStep { kIdle, kRequested, kFetch, kWaitRelease };
+
 // Written only by main/online_panel.cpp (reset by main/reset.cpp).
 struct OnlinePanelState {
   int loggedin = 0;       // 1 after a successful login, for the rest of the run
   int wrongpass = 0;      // the last login attempt failed: the error line shows
-  int GetThis = 0;        // refresh: 0 idle, 1 requested, 2 fetch, 3 wait for the button to go up
+  RefreshStep GetThis = RefreshStep::kIdle;
   int diduppybob = 0;     // uploads made during the current refresh
   int wt = 0;             // the focus of the previous frame, for the focus click
   int loginheld = 0;      // 1 from a login until the button goes up: one click, one login
@@ -30,6 +34,6 @@ bool TextFieldHasKeyboard();
 void OnlineTab(int sideleft, int sidewide, int top);
 
 // What runs every frame whatever the tab, after the tab content: the online table while
-// logged in (drawn when `sidetab` is the Online tab), and a requested refresh dropping the
-// stale records of the table about to be fetched.
-void OnlineHousekeeping(int sideleft, int sidewide, int sidetab);
+// logged in (drawn when `online_tab`: the Online tab shows), and a requested refresh
+// dropping the stale records of the table about to be fetched.
+void OnlineHousekeeping(int sideleft, int sidewide, bool online_tab);

@@ -94,8 +94,8 @@ void RunGame() {
   platform::In().HideMouse();
   StartFrameClock();
 
-  Draw.DrawMax[1] = 50000;
-  Draw.DrawMax[2] = 50000;
+  Draw.DrawMax[kMainSprites] = 50000;
+  Draw.DrawMax[kGlowSprites] = 50000;
   EnumerateJoysticks();
   SetDefaultSettings();
   GetUniqueKey();

@@ -38,21 +38,21 @@ std::string GameTitle() {
 }
 
 void EnterGame(int64_t now) {
-  App.InGame = 1;
+  App.InGame = GamePhase::kPlaying;
   App.GameStart = now;
 }
 
 void PauseGameClock() {
-  App.InGame = 2;
+  App.InGame = GamePhase::kPauseMenu;
 }
 
 void ResumeGameClock(int64_t paused_ms) {
-  App.InGame = 1;
+  App.InGame = GamePhase::kPlaying;
   App.GameStart += paused_ms;
 }
 
 void LeaveGame() {
-  App.InGame = 0;
+  App.InGame = GamePhase::kTitle;
 }
 
 std::string GameFolder() {

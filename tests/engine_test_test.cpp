@@ -62,9 +62,9 @@ TEST_F(EngineTest, BudgetsAndLowerLimits) {
     Settings.Options[kOptSlowSystem] = 0;
     App.DebugMode = 1;
     EngineBudgets(c.ft, c.fa);
-    EXPECT_EQ(Draw.DrawMax[1], c.main) << c.ft;
-    EXPECT_EQ(Draw.DrawMax[2], c.glow) << c.ft;
-    EXPECT_EQ(Draw.DrawMax[3], c.particles) << c.ft;
+    EXPECT_EQ(Draw.DrawMax[kMainSprites], c.main) << c.ft;
+    EXPECT_EQ(Draw.DrawMax[kGlowSprites], c.glow) << c.ft;
+    EXPECT_EQ(Draw.DrawMax[kParticles], c.particles) << c.ft;
     EXPECT_EQ(App.UseFPS, c.usefps) << c.ft;
     EXPECT_EQ(Settings.Options[kOptSlowSystem], c.slow) << c.ft;
     EXPECT_EQ(App.DebugMode, 0);
@@ -118,9 +118,9 @@ class EngineRunTest : public EngineTest {
 TEST_F(EngineRunTest, MachineThatDropsAt6000EndsWith5500) {
   SlowFrom(6001);
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 2200);
-  EXPECT_EQ(Draw.DrawMax[2], 2200);
-  EXPECT_EQ(Draw.DrawMax[3], 1100);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 2200);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 2200);
+  EXPECT_EQ(Draw.DrawMax[kParticles], 1100);
   EXPECT_EQ(App.UseFPS, 60);
   EXPECT_EQ(Settings.Options[kOptSlowSystem], 0);
   // 30 intro frames, then eight frames for each count from 500 to 6000.
@@ -138,9 +138,9 @@ TEST_F(EngineRunTest, MachineThatDropsAt6000EndsWith5500) {
 TEST_F(EngineRunTest, MachineThatDropsAt2500GoesIntoSlowSystemMode) {
   SlowFrom(2501);
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 1000);
-  EXPECT_EQ(Draw.DrawMax[2], 800);
-  EXPECT_EQ(Draw.DrawMax[3], 400);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 1000);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 800);
+  EXPECT_EQ(Draw.DrawMax[kParticles], 400);
   EXPECT_EQ(App.UseFPS, 30);
   EXPECT_EQ(Settings.Options[kOptSlowSystem], 1);
   EXPECT_EQ(App.DebugMode, 0);
@@ -150,9 +150,9 @@ TEST_F(EngineRunTest, MachineThatDropsAt2500GoesIntoSlowSystemMode) {
 TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
   SlowFrom(1 << 30);
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 8000);
-  EXPECT_EQ(Draw.DrawMax[2], 8000);
-  EXPECT_EQ(Draw.DrawMax[3], 4000);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 8000);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 8000);
+  EXPECT_EQ(Draw.DrawMax[kParticles], 4000);
   EXPECT_EQ(most_sprites, 20001);
   EXPECT_EQ(hl.graphics->flips, 30 + 8 * 40);
   EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
@@ -166,8 +166,8 @@ TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
 TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
   for (bool busy : {true, false}) {
     Settings.Options[kOptSlowSystem] = 0;
-    Frame = FrameState{};
-    Frame.LastFrame = hl.system->now_ms;
+    ResetFrame();
+    StartFrameClock();
     auto* sys = hl.system;
     if (busy) {
       hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
@@ -177,9 +177,9 @@ TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
     AimFor(60, 2);
     EXPECT_EQ(Settings.Options[kOptSlowSystem], 0) << busy;
     EXPECT_EQ(App.UseFPS, 60) << busy;
-    EXPECT_EQ(Draw.DrawMax[1], 1000) << busy;
-    EXPECT_EQ(Draw.DrawMax[2], 500) << busy;
-    EXPECT_EQ(Draw.DrawMax[3], 250) << busy;
+    EXPECT_EQ(Draw.DrawMax[kMainSprites], 1000) << busy;
+    EXPECT_EQ(Draw.DrawMax[kGlowSprites], 500) << busy;
+    EXPECT_EQ(Draw.DrawMax[kParticles], 250) << busy;
     EXPECT_EQ(App.DebugMode, 0) << busy;
   }
   EXPECT_FALSE(Logged("\tMain sprites : 0"));
@@ -204,8 +204,8 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
   for (const auto& c : cases) {
     Settings.Options[kOptSlowSystem] = 1;
     Settings.SlowSystemChosen = c.chosen;
-    Frame = FrameState{};
-    Frame.LastFrame = hl.system->now_ms;
+    ResetFrame();
+    StartFrameClock();
     auto* sys = hl.system;
     if (c.machine == kBusy) {
       hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
@@ -216,7 +216,7 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
     EXPECT_EQ(Settings.Options[kOptSlowSystem], c.slow) << c.chosen << c.machine;
     EXPECT_EQ(Settings.SlowSystemChosen, c.chosen) << c.chosen << c.machine;
     EXPECT_EQ(App.UseFPS, c.usefps) << c.chosen << c.machine;
-    EXPECT_EQ(Draw.DrawMax[1], c.main) << c.chosen << c.machine;
+    EXPECT_EQ(Draw.DrawMax[kMainSprites], c.main) << c.chosen << c.machine;
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(EngineRunTest, SlowSystemFlagAimsFor30) {
   Settings.SlowSystemChosen = true;
   SlowFrom(1 << 30);
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 8000);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 8000);
   EXPECT_EQ(App.UseFPS, 30);
   EXPECT_EQ(Settings.Options[kOptSlowSystem], 1);
   EXPECT_TRUE(LogHasInOrder({"Aiming for 30,2", "\tMaximum Sprites Allowed for 30 Frames Per Second",
@@ -258,7 +258,7 @@ TEST_F(EngineRunTest, OneStalledFrameDoesNotDecide) {
     if (flips == 30 + 8 * 6) sys->now_ms += 200;  // the last timed frame of count 3000
   };
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 8000);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 8000);
   EXPECT_EQ(Settings.Options[kOptSlowSystem], 0);
   EXPECT_EQ(App.UseFPS, 60);
 }

@@ -191,7 +191,7 @@ TEST_P(Layout, TitleTabsOptionsAndCommentsFitTheirPanels) {
         }
         break;
       case kGame:
-        if (App.InGame == 1) {
+        if (App.InGame == GamePhase::kPlaying) {
           mark = f;
           AddComment("This is a Test Comment", 1);
           AddComment("Saved Screenshot 1", 1);

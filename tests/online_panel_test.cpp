@@ -53,7 +53,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    Draw.DrawMax[1] = 50000;
+    Draw.DrawMax[kMainSprites] = 50000;
     Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
     SetScoreServer(server.address());
@@ -65,13 +65,13 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     for (int i = 0; i < frames; ++i) {
       CleanAccount();
       OnlineTab(kLeft, kWide, 50);
-      OnlineHousekeeping(kLeft, kWide, 1);
+      OnlineHousekeeping(kLeft, kWide, true);
       platform::Gfx().Flip(0);
     }
   }
   void Point(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
+    hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   void Click(int x, int y) {
     Point(x, y);
@@ -89,7 +89,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void FreshCase() {
     Scoreboard = ScoreState{};
     OnlinePanel = OnlinePanelState{};
-    SetGameMode(0);
+    SetGameMode(kEasy);
   }
   void SetLocalBest(int64_t score) {
     auto r = std::make_shared<Scores>();
@@ -107,7 +107,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     SetRegPass("secret");
     SetLocalBest(local);
     OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = 1;
+    OnlinePanel.GetThis = RefreshStep::kRequested;
     Step(3);
   }
   bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
@@ -250,14 +250,14 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
     s.Answer("tables/117/1.txt", ScriptServer::Ok(Table(c.pairs, c.first)));
     s.Answer("scores.php", ScriptServer::Ok("Thanks"));
     SetScoreServer(s.address());
-    SetGameMode(1);
+    SetGameMode(kMedium);
     SetRegName("Tess");
     SetRegPass("secret");
     if (c.local > 0) SetLocalBest(c.local);
     OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = 1;
+    OnlinePanel.GetThis = RefreshStep::kRequested;
     Step(3);
-    EXPECT_EQ(OnlinePanel.GetThis, 0) << c.what;
+    EXPECT_EQ(OnlinePanel.GetThis, RefreshStep::kIdle) << c.what;
     EXPECT_EQ(static_cast<int>(Scoreboard.AltScores.size()), c.pairs) << c.what;
     for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_EQ(r->GameMode, -1) << c.what;
     EXPECT_EQ(s.Count("scores.php"), c.uploads) << c.what;
@@ -342,7 +342,7 @@ TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
     SetScoreServer(s.address());
     SetLocalBest(10);
     OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = 1;
+    OnlinePanel.GetThis = RefreshStep::kRequested;
     Step(3);
     EXPECT_LE(Scoreboard.AltScores.size(), c.records) << c.what;
     for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_LT(r->GameMode, 0) << c.what;
@@ -393,7 +393,7 @@ TEST_F(OnlineTabTest, AServerThatIsNotReachedIsNotAWrongPassword) {
   SetScoreServer("127.0.0.1:" + std::to_string(refused_port));
   SetLocalBest(50);
   OnlinePanel.loggedin = 1;
-  OnlinePanel.GetThis = 1;
+  OnlinePanel.GetThis = RefreshStep::kRequested;
   Step(3);
   EXPECT_TRUE(Shows("Refresh failed: server not reached"));
 }
@@ -452,7 +452,7 @@ TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
   server.Answer("tables", ScriptServer::Ok(Table(2, 100)));
   SetScoreServer(server.address());
   Scoreboard.ThisIsHigh = nullptr;
-  OnlinePanel.GetThis = 1;
+  OnlinePanel.GetThis = RefreshStep::kRequested;
   Step(3);
   EXPECT_EQ(server.Count("tables"), 1);
   for (const std::string& t : hl.graphics->LastFrameTexts())

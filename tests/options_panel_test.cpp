@@ -45,14 +45,13 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
     hl.graphics->Flip(0);
   }
   void Open() {
-    Frame.OptionScreen = 1;
+    OpenOptionScreen();
     while (OptionsPanel.optin < 20) Step();
   }
   // Where Mousein looks: the pointer the frame hook took at the end of the previous frame.
   void Point(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
     hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   void Click(int x, int y, int button = 1) {
     Point(x, y);
@@ -74,7 +73,7 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
 
 TEST_F(OptionsScreen, SlidesOutInTenFramesAndBackToExactlyMinus300) {
   std::vector<int> seen;
-  Frame.OptionScreen = 1;
+  OpenOptionScreen();
   for (int i = 0; i < 11; ++i) {
     Step();
     seen.push_back(OptionsPanel.optin);
@@ -83,7 +82,7 @@ TEST_F(OptionsScreen, SlidesOutInTenFramesAndBackToExactlyMinus300) {
   EXPECT_TRUE(Shows("Graphics"));
 
   seen.clear();
-  Frame.OptionScreen = 0;
+  CloseOptionScreen();
   for (int i = 0; i < 11; ++i) {
     Step();
     seen.push_back(OptionsPanel.optin);
@@ -312,31 +311,31 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
 TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
   struct Case {
     int code;
-    int binding;  // of player 1's up after the press (default 38)
+    int binding;  // of player 1's up after the press (default Up)
   };
   const Case cases[] = {
-      {65, 65},            // A
+      {vk::A, vk::A},
       {vk::Backspace, 0},  // clears
-      {1, 38},
-      {3, 38},        // codes of 8 or less change nothing
-      {vk::Tab, 38},  // the panel's own key can never be held as a control
-      {122, 38},      // F11 stays with the screenshot
+      {vk::LeftMouse, vk::Up},
+      {vk::MiddleMouse, vk::Up},  // codes of 8 or less change nothing
+      {vk::Tab, vk::Up},          // the panel's own key can never be held as a control
+      {vk::F11, vk::Up},          // F11 stays with the screenshot
       {254, 254},
   };
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    Settings.KeyV[0] = 38;
+    Settings.KeyV[kSlotUp] = vk::Up;
     Point(320, Y(30));  // player 1's up: (300, optin + 10), 48 square
     Press(c.code);
-    EXPECT_EQ(Settings.KeyV[0], c.binding);
+    EXPECT_EQ(Settings.KeyV[kSlotUp], c.binding);
   }
   // The button shows the binding from the frame after the change on.
   auto unbound = [&] {
     const auto texts = hl.graphics->LastFrameTexts();
     return std::count(texts.begin(), texts.end(), "?!");
   };
-  Settings.KeyV[0] = 38;
+  Settings.KeyV[kSlotUp] = vk::Up;
   Step();
   const auto before = unbound();
   hl.input->SetKey(vk::Backspace, true);
@@ -350,26 +349,26 @@ TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
 }
 
 TEST_F(OptionsScreen, BindingsWaitForThePanelToBeFullyOut) {
-  Frame.OptionScreen = 1;
+  OpenOptionScreen();
   for (int i = 0; i < 9; ++i) Step();
   ASSERT_LT(OptionsPanel.optin, 0);
   Point(320, OptionsPanel.optin + 32 + 30);  // where the button will be next frame
-  hl.input->SetKey(65, true);
-  Frame.OptionScreen = 0;  // stays at -12 .. and slides back
+  hl.input->SetKey(vk::A, true);
+  CloseOptionScreen();  // stays at -12 .. and slides back
   Step();
-  EXPECT_EQ(Settings.KeyV[0], 38);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::Up);
 }
 
 TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) {
   Open();
   Point(320, Y(30));
-  for (int code = 1; code <= 255; ++code) {
+  for (int code = 1; code <= vk::Last; ++code) {
     SCOPED_TRACE(code);
-    Settings.KeyV[0] = 38;
+    Settings.KeyV[kSlotUp] = vk::Up;
     hl.input->SetKey(code, true);
     Step();
-    const int bound = Settings.KeyV[0];
-    if (bound != 38 && bound != 0) {
+    const int bound = Settings.KeyV[kSlotUp];
+    if (bound != vk::Up && bound != 0) {
       EXPECT_EQ(bound, code);
       EXPECT_EQ(key(bound), 1);  // the new control works
     }
@@ -377,9 +376,9 @@ TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) 
     hl.input->PollSystem();
 
     ASSERT_TRUE(platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())));
-    Settings.KeyV[0] = -1;
+    Settings.KeyV[kSlotUp] = -1;
     ReadSetup();
-    EXPECT_EQ(Settings.KeyV[0], bound == 0 ? -1 : bound);  // 0 is simply not saved
+    EXPECT_EQ(Settings.KeyV[kSlotUp], bound == 0 ? -1 : bound);  // 0 is simply not saved
   }
 }
 
@@ -390,7 +389,7 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
   Point(320, Y(30));
   hl.input->joysticks[0].buttons = 1 << 4;
   Step();
-  EXPECT_EQ(Settings.KeyV[0], JoyCode(1, joy::kButton0 + 4));
+  EXPECT_EQ(Settings.KeyV[kSlotUp], JoyCode(1, joy::kButton0 + 4));
   hl.input->joysticks[0].buttons = 0;
   Point(600, 500);
   Step();
@@ -406,7 +405,7 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
                         {JoyCode(1, joy::kButton0 + 4), 10, "4"},
                         {99999, 3, "?!"}};
   for (const Case& c : cases) {
-    Settings.KeyV[0] = c.code;
+    Settings.KeyV[kSlotUp] = c.code;
     Step();
     bool drawn = false;
     for (const DrawCall& d : hl.graphics->LastFrame())
@@ -442,12 +441,13 @@ TEST_F(OptionsScreen, PanelImagesAreNeverDroppedByTheBudget) {
   };
   const auto full = images();
   EXPECT_GE(full, 32 * 2 + 9);  // 32 binding buttons with glow, three sliders
-  Draw.DrawMax[1] = Draw.DrawMax[2] = 3;
-  Draw.DrawCount[1] = Draw.DrawCount[2] = 3;  // the screen below spent the budget
+  Draw.DrawMax[kMainSprites] = Draw.DrawMax[kGlowSprites] = 3;
+  // The screen below spent the budget.
+  Draw.DrawCount[kMainSprites] = Draw.DrawCount[kGlowSprites] = 3;
   Step();
   EXPECT_EQ(images(), full);
-  EXPECT_EQ(Draw.DrawMax[1], 3);
-  EXPECT_EQ(Draw.DrawMax[2], 3);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 3);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 3);
 }
 
 TEST_F(OptionsScreen, ApplyClosesSavesAndReopensAtTheChosenSize) {
@@ -492,14 +492,14 @@ TEST_F(OptionsScreen, PointerShowsWhileThePanelIsOutEvenInAGame) {
       if (c.kind == DrawCall::kImage && c.frame == 63) return true;
     return false;
   };
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_FALSE(pointer_drawn());
-  Frame.OptionScreen = 1;
-  fps(60, 1, 0);
+  OpenOptionScreen();
+  fps(Pointer::kHidden);
   EXPECT_TRUE(pointer_drawn());
-  for (int i = 0; i < 12; ++i) fps(60, 1, 0);
-  Frame.OptionScreen = 0;  // sliding away: still out
-  fps(60, 1, 0);
+  for (int i = 0; i < 12; ++i) fps(Pointer::kHidden);
+  CloseOptionScreen();  // sliding away: still out
+  fps(Pointer::kHidden);
   EXPECT_TRUE(pointer_drawn());
 }
 
@@ -512,7 +512,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   int mark = -1, back = -1;
   bool game_started = false, saw_about = false;
   hl.graphics->on_flip = [&](int f) {
-    game_started |= App.InGame != 0;
+    game_started |= App.InGame != GamePhase::kTitle;
     saw_about |= Shows("A Game by Orlund");
     if (mark < 0) {
       if (!Shows("Hit [Tab] for settings")) return;
@@ -554,7 +554,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   ASSERT_GE(back, 0);
   EXPECT_FALSE(game_started);
   EXPECT_FALSE(saw_about);
-  EXPECT_EQ(GameMode(), 0);
+  EXPECT_EQ(GameMode(), kEasy);
   const std::string log = ReadText(scratch + "Files/Debug.txt");
   size_t blocks = 0;
   for (size_t at = log.find("Applying Graphical Settings"); at != std::string::npos;

@@ -42,14 +42,14 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     HeadlessTest::SetUp();
     Scoreboard = ScoreState{};
     ScoreTables = ScoreTableState{};
-    Draw.DrawMax[1] = 50000;
+    Draw.DrawMax[kMainSprites] = 50000;
     Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
     MouseAt(0, 0);
   }
   void MouseAt(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
+    hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   // The calls that `fn` draws.
   std::vector<DrawCall> Drawn(const std::function<void()>& fn) {
@@ -278,7 +278,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   MouseAt(1000, B - 579 + 2 * 17 + 5);
   hl.input->SetMouseButton(platform::kMouseLeft, true);
   DrawPanel();
-  EXPECT_EQ(ScoreTables.HoldMe, 1003);
+  EXPECT_EQ(ScoreTables.HoldMe, kHeldRow + 3);
   hl.input->SetMouseButton(platform::kMouseLeft, false);
   MouseAt(0, 0);
   EXPECT_TRUE(boxed(DrawPanel(), "100"));

@@ -12,6 +12,7 @@
 #include "functions/joy_codes.h"
 #include "functions/setup_file.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "state/app.h"
 #include "support/fixture.h"
 
@@ -64,19 +65,24 @@ TEST_F(SetupFile, OptionalLinesFollowTheirSlots) {
 TEST_F(SetupFile, RoundTripRestoresEverySavedSlot) {
   App.AuxDrivers = {"alsa", "pulseaudio", "dummy"};
   int* o = Settings.Options;
-  o[1] = 1, o[3] = 1, o[5] = 1920, o[6] = 1080, o[7] = 1, o[11] = 70, o[12] = 20, o[13] = 0;
-  o[14] = 2;
-  Settings.KeyV[0] = 87;
-  Settings.KeyV[3] = 0;
-  Settings.KeyV[45] = JoyCode(1, joy::kYHigh);
+  o[kOptFullScreen] = 1, o[kOptEngine] = 1, o[kOptWidth] = 1920, o[kOptHeight] = 1080;
+  o[kOptSlowSystem] = 1, o[kOptMasterVolume] = 70, o[kOptSoundVolume] = 20;
+  o[kOptMusicVolume] = 0, o[kOptAudioDriver] = 2;
+  Settings.KeyV[kSlotUp] = vk::W;
+  Settings.KeyV[kSlotLeft] = 0;
+  Settings.KeyV[2 * kSlotsPerPlayer + kSlotRight] = JoyCode(1, joy::kYHigh);
   SaveIni();
   const SettingsState saved = Settings;
 
   Settings = SettingsState{};
   SetDefaultSettings();
   EXPECT_TRUE(ReadSetup());
-  for (int slot : {1, 3, 5, 6, 7, 11, 12, 13, 14}) EXPECT_EQ(o[slot], saved.Options[slot]) << slot;
-  for (int k = 0; k < 100; ++k) EXPECT_EQ(Settings.KeyV[k], k == 3 ? 37 : saved.KeyV[k]) << k;
+  for (int slot : {kOptFullScreen, kOptEngine, kOptWidth, kOptHeight, kOptSlowSystem,
+                   kOptMasterVolume, kOptSoundVolume, kOptMusicVolume, kOptAudioDriver})
+    EXPECT_EQ(o[slot], saved.Options[slot]) << slot;
+  // An unbound control is not saved: it reads back as its default.
+  for (int k = 0; k < 100; ++k)
+    EXPECT_EQ(Settings.KeyV[k], k == kSlotLeft ? vk::Left : saved.KeyV[k]) << k;
 }
 
 // Slow-system mode remembers who set it: the engine test's verdict is measured again at the
@@ -131,15 +137,15 @@ TEST_F(SetupFile, HandEditsTheReaderAccepts) {
       "; comment = 5\n\n[Audio]\n");
   EXPECT_TRUE(ReadSetup());
   const int* o = Settings.Options;
-  EXPECT_EQ(o[1], 1);  // a later False does not switch full screen off
-  EXPECT_EQ(o[3], 1);
-  EXPECT_EQ(o[5], 1024);
-  EXPECT_EQ(o[6], 768);
-  EXPECT_EQ(o[7], 1);
-  EXPECT_EQ(Settings.KeyV[0], 87);
-  EXPECT_EQ(Settings.KeyV[5], 65);
-  EXPECT_EQ(o[11], 30);
-  EXPECT_EQ(o[14], 1);
+  EXPECT_EQ(o[kOptFullScreen], 1);  // a later False does not switch full screen off
+  EXPECT_EQ(o[kOptEngine], 1);
+  EXPECT_EQ(o[kOptWidth], 1024);
+  EXPECT_EQ(o[kOptHeight], 768);
+  EXPECT_EQ(o[kOptSlowSystem], 1);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::W);
+  EXPECT_EQ(Settings.KeyV[kSlotRight], vk::A);  // Key=-5,-65
+  EXPECT_EQ(o[kOptMasterVolume], 30);
+  EXPECT_EQ(o[kOptAudioDriver], 1);
 }
 
 TEST_F(SetupFile, AudioDriverLinesAndTheAutomaticChoice) {

@@ -60,8 +60,8 @@ class PadPlay : public ::testing::Test {
     platform::Install(std::move(backend));
 
     SetDefaultSettings();
-    App.InGame = 1;
-    Draw.DrawMax[1] = 50000;
+    EnterGame(0);
+    Draw.DrawMax[kMainSprites] = 50000;
     graphics_->OpenDisplay(800, 600, 0, 60);
   }
   void TearDown() override {
@@ -134,7 +134,7 @@ TEST_F(PadPlay, PluggedInWalkedPulledOutWhileHeldAndPluggedInAgain) {
       throw GameOver{};
     }
   };
-  SetGameMode(0);
+  SetGameMode(kEasy);
   try {
     PlayGame();
   } catch (const GameOver&) {
