@@ -9,6 +9,6 @@
 void ResetSharedState() {
   ResetAppState();
   Settings = SettingsState{};
-  Rng = RandomState{};
+  ResetRandomState();
   CloseDebugLog();
 }
