@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
       continue;
     }
     LoadCommon();
-    Settings.Options[kOptSlowSystem] = 0;
+    SetOption(kOptSlowSystem, 0);
     const double backdrop = BackdropFrameMs();
     const auto start = Clock::now();
     AimFor(60, 2);

@@ -40,7 +40,7 @@ bool Listed(int w, int h) {
 // Rebuilds the resolution list in the order the system reports the modes, and takes the
 // requested size (slots 5 and 6) when it is listed; otherwise the previous size stays.
 void ListResolutions() {
-  int* opt = Settings.Options;
+  const int* opt = Settings.Options;
   Display.MostResses = 0;
   for (const platform::DisplayMode& mode : platform::Gfx().GraphicsModes()) {
     const int w = mode.width, h = mode.height;
@@ -49,13 +49,13 @@ void ListResolutions() {
     Display.ResolutionW[Display.MostResses] = w;
     Display.ResolutionH[Display.MostResses] = h;
     if (w == opt[kOptWidth] && h == opt[kOptHeight]) {
-      opt[kOptResolution] = Display.MostResses;
+      SetOption(kOptResolution, Display.MostResses);
       Display.MyScrw = w;
       Display.MyScrh = h;
     }
   }
-  opt[kOptWidth] = Display.MyScrw;
-  opt[kOptHeight] = Display.MyScrh;
+  SetOption(kOptWidth, Display.MyScrw);
+  SetOption(kOptHeight, Display.MyScrh);
 }
 
 // Slot 3 picks the engine (platform/engines.h); a number without a row keeps the current.
@@ -82,17 +82,17 @@ int ChooseDepth() {
 // 1440 x 900 for 16:10.
 void ChooseVirtualResolution() {
   const int w = Display.MyScrw, h = Display.MyScrh;
-  Settings.Options[kOptWidescreen] = 0;
+  SetOption(kOptWidescreen, 0);
   Display.JScrw = 1280;
   Display.JScrh = 960;
   if (w * 9 / 16 == h) {
-    Settings.Options[kOptWidescreen] = 1;
+    SetOption(kOptWidescreen, 1);
     Display.JScrw = 1600;
     Display.JScrh = 900;
     Debug("\tWidescreen mode!");
   }
   if (w * 10 / 16 == h) {
-    Settings.Options[kOptWidescreen] = 1;
+    SetOption(kOptWidescreen, 1);
     Display.JScrw = 1440;
     Display.JScrh = 900;
     Debug("\tWidescreen mode B (10:16)!");
@@ -104,7 +104,7 @@ void ChooseVirtualResolution() {
 }  // namespace
 
 void ChangeRes() {
-  int* opt = Settings.Options;
+  const int* opt = Settings.Options;
   auto& gfx = platform::Gfx();
   ListResolutions();
 
@@ -118,7 +118,7 @@ void ChangeRes() {
   }
   const std::string guard = GameWritePath(kCrashGuard);
   if (platform::FileType(guard) != 0 && opt[kOptEngine] == platform::kEngineOpenGL)
-    opt[kOptEngine] = platform::kEngineAccelerated;
+    SetOption(kOptEngine, platform::kEngineAccelerated);
   SelectEngine(opt[kOptEngine]);
 
   const int depth = ChooseDepth();

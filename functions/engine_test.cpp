@@ -88,26 +88,25 @@ void EngineBudgets(int ft, int fa) {
   }
   if (max[1] < 1000) {
     max[1] = 1000;
-    App.UseFPS = 30;
-    if (Settings.Options[kOptSlowSystem] != 1) Settings.SlowSystemChosen = false;
-    Settings.Options[kOptSlowSystem] = 1;
+    SetFrameRate(30);
+    JudgeSlowSystem(true);
   }
   if (max[2] < 500) max[2] = 500;
   if (max[3] < 250) max[3] = 250;
   if (App.UseFPS == 30) Debug("Settings Overwritten, Set to Default Lower Limits at 30fps.");
   Debug("");
-  App.DebugMode = 0;
+  ShowDebugOverlay(false);
 }
 
 void AimFor(int fa, int fz) {
-  App.DebugMode = 0;
-  int& slow = Settings.Options[kOptSlowSystem];
+  ShowDebugOverlay(false);
+  const int& slow = Settings.Options[kOptSlowSystem];
   // A verdict of an earlier test is no choice of the player's: the machine is measured
   // again at full rate (a busy moment then must not lock the mode in for good).
   const bool earlier_verdict = slow == 1 && !Settings.SlowSystemChosen;
-  if (earlier_verdict) slow = 0;
+  if (earlier_verdict) JudgeSlowSystem(false);
   if (slow == 1) fa = 30;
-  App.UseFPS = fa;
+  SetFrameRate(fa);
   Draw.DrawMax[1] = 500;
   Draw.DrawMax[2] = 500;
   Draw.DrawMax[3] = 250;
@@ -141,12 +140,12 @@ void AimFor(int fa, int fz) {
     Debug("\tNo count measured: not even 1000 sprites held " + std::to_string(fa - 2) +
           " fps (machine busy); lower limits kept, slow-system mode left as it was");
     Debug("");
-    if (earlier_verdict) slow = 1;
-    App.UseFPS = slow == 1 ? 30 : fa;
+    if (earlier_verdict) JudgeSlowSystem(true);
+    SetFrameRate(slow == 1 ? 30 : fa);
     Draw.DrawMax[1] = 1000;
     Draw.DrawMax[2] = 500;
     Draw.DrawMax[3] = 250;
-    App.DebugMode = 0;
+    ShowDebugOverlay(false);
     return;
   }
   EngineBudgets(ft, fa);

@@ -79,7 +79,7 @@ int fps(int, int, int fp) {
   SetSize(1.5f, 1.5f);
   g.SetImageFont(Assets.Font[kFontMain24]);
 
-  if (in.KeyHit(vk::F12)) App.DebugMode = 1 - App.DebugMode;
+  if (in.KeyHit(vk::F12)) ShowDebugOverlay(App.DebugMode != 1);
   if (App.DebugMode == 1) DrawDebugOverlay();
 
   // The pointer shows while any of the options panel does, also over a game.

@@ -102,7 +102,7 @@ void RunGame() {
 
   EnterDataFolderAndOpenLog();
 
-  App.AuxDrivers = platform::Snd().AudioDrivers();
+  SetAuxDrivers(platform::Snd().AudioDrivers());
   for (const auto& name : App.AuxDrivers) Trace("Audio driver offered: " + name);
 
   if (!ReadSetup()) ChooseAudioDriver();

@@ -8,7 +8,7 @@
 
 void ResetSharedState() {
   ResetAppState();
-  Settings = SettingsState{};
+  ResetSettingsState();
   ResetRandomState();
   CloseDebugLog();
 }

@@ -135,7 +135,7 @@ TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
 }
 
 TEST_F(Drawing, SlowSystemModeSkipsEverySecondFrame) {
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   Frame.SkipDraw = 1;
   drawimg(image, 0, 0, 0, 1);
   GlowImage(image, 0, 0, 0, 0, 1.1f, 0.8f);

@@ -79,7 +79,7 @@ TEST_F(FrameHook, LeavesRoomForTheTimeShowingAFrameTakes) {
   EXPECT_EQ(frames.back(), 15);
 
   // In slow-system mode the frame that is not shown gets no room: two frames still take 30.
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(next_frame() + next_frame(), 30) << "pair " << i;
 }
 
@@ -115,7 +115,7 @@ TEST_F(FrameHook, TabTogglesTheOptionsAndSavesTheSetupFile) {
 }
 
 TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
-  App.DebugMode = 0;
+  ShowDebugOverlay(false);
   fps(60, 1, 0);
   EXPECT_FALSE(hl.graphics->LastFrameHasText("Hit F12 to remove this"));
   hl.input->SetKey(vk::F12, true);
@@ -125,7 +125,7 @@ TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
 }
 
 TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   Frame.SkipDraw = 1;  // the next frame is skipped
   const int flips = hl.graphics->flips;
   hl.input->SetKey(vk::F11, true);
@@ -138,8 +138,7 @@ TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
 }
 
 TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
-  App.InGame = 1;
-  App.GameStart = 5000;
+  EnterGame(5000);
   hl.input->SetKey(vk::Escape, true);
   // Release Escape, then press it again ten seconds later: Continue is selected.
   hl.input->AtMillisecond(hl.system->now_ms + 100, [](auto& in) { in.SetKey(vk::Escape, false); });
@@ -155,14 +154,14 @@ TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
 }
 
 TEST_F(FrameHook, EscapeOnTheTitleScreenIsLeftToIt) {
-  App.InGame = 0;
+  LeaveGame();
   hl.input->SetKey(vk::Escape, true);
   EXPECT_EQ(fps(60, 1, 0), 0);
   EXPECT_EQ(hl.graphics->flips, 1);
 }
 
 TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItem) {
-  App.InGame = 1;
+  EnterGame(0);
   hl.input->SetKey(vk::Escape, true);
   const int64_t t = hl.system->now_ms;
   hl.input->AtMillisecond(t + 50, [](auto& in) { in.SetKey(vk::Escape, false); });

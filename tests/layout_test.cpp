@@ -305,8 +305,8 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   OpenDebugLog();
   ASSERT_TRUE(EnterGameFolder());
   SetDefaultSettings();
-  Settings.Options[kOptWidth] = s.w;
-  Settings.Options[kOptHeight] = s.h;
+  SetOption(kOptWidth, s.w);
+  SetOption(kOptHeight, s.h);
   // A slow machine ends the engine test after its first judged count.
   auto* sys = hl.system;
   hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };

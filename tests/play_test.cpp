@@ -70,8 +70,8 @@ class PlayTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     SetDefaultSettings();
-    App.InGame = 1;
-    App.DebugMode = 0;
+    EnterGame(0);
+    ShowDebugOverlay(false);
     Draw.DrawMax[1] = 50000;
     Frame.LastFrame = hl.system->now_ms;
     auto& g = platform::Gfx();
@@ -311,7 +311,7 @@ TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
 }
 
 TEST_F(PlayTest, InSlowSystemModeTheCardShowsEverySecondFrameWithTheFall) {
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   Steps(5, "R");  // (6, 9) is a hole
   Play1(0);
 
@@ -688,7 +688,7 @@ TEST_F(PlayTest, FramesAllocateNothing) {
                             std::move(audio)};
   platform::Install(std::move(backend));
   Frame.LastFrame = hl.system->now_ms;
-  Settings.Options[kOptSoundVolume] = 0;  // effects are the sound module's business, not the loop's
+  SetOption(kOptSoundVolume, 0);  // effects are the sound module's business, not the loop's
 
   // Up and Z held all game: walk the strip, take the exit, walk on through the tally to
   // the grid's edge, then on level 2 into a hole. Keys change only before the count starts.
