@@ -1,20 +1,28 @@
 // Drawing helpers over the platform's 2D state: aligned text, colour with clamping, blend
 // modes by name, and image drawing with per-frame budgets.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/graphics.h"
 
 // Per-frame drawing budgets by class: 1 main sprites, 2 glow sprites, 3 particles.
-// Counts written by functions/draw.cpp; the budgets by functions/engine_test.cpp and, before
-// the engine test, main/startup.cpp.
 struct DrawBudgets {
   int DrawMax[20] = {};
   int DrawCount[20] = {};
 };
 
-extern DrawBudgets Draw;
+// Read-only: the calls below are the only way to change it.
+extern const DrawBudgets& Draw;
+
+// The most images of each class drawn in a frame (the engine test sizes them).
+void SetDrawBudgets(int main, int glow, int particles);
+// Runs `draw` with the main and glow classes unbudgeted, their counts from 0, and puts their
+// budgets back after it.
+void DrawUnbudgeted(const std::function<void()>& draw);
+// No budgets and no counts, as in a fresh process.
+void ResetDrawState();
 
 // Draws `ftxt` in the current font; fcx / fcy: 0 left/top, 1 centre, 2 right/bottom.
 void Text(int fx, int fy, const std::string& ftxt, int fcx = 0, int fcy = 0);

@@ -74,7 +74,7 @@ bool JudgeEngineCount(int ff, int rate, int fa, int& ft) {
 }
 
 void EngineBudgets(int ft, int fa) {
-  int* max = Draw.DrawMax;
+  int max[4] = {};
   max[1] = static_cast<int>(ft * 0.4);
   max[2] = static_cast<int>(ft * 0.4);
   max[3] = static_cast<int>(ft * 0.2);
@@ -93,6 +93,7 @@ void EngineBudgets(int ft, int fa) {
   }
   if (max[2] < 500) max[2] = 500;
   if (max[3] < 250) max[3] = 250;
+  SetDrawBudgets(max[1], max[2], max[3]);
   if (App.UseFPS == 30) Debug("Settings Overwritten, Set to Default Lower Limits at 30fps.");
   Debug("");
   ShowDebugOverlay(false);
@@ -107,9 +108,7 @@ void AimFor(int fa, int fz) {
   if (earlier_verdict) JudgeSlowSystem(false);
   if (slow == 1) fa = 30;
   SetFrameRate(fa);
-  Draw.DrawMax[1] = 500;
-  Draw.DrawMax[2] = 500;
-  Draw.DrawMax[3] = 250;
+  SetDrawBudgets(500, 500, 250);
   int ft = 0;
   Debug("Starting Engine Test");
   Debug("Aiming for " + std::to_string(fa) + "," + std::to_string(fz));
@@ -142,9 +141,7 @@ void AimFor(int fa, int fz) {
     Debug("");
     if (earlier_verdict) JudgeSlowSystem(true);
     SetFrameRate(slow == 1 ? 30 : fa);
-    Draw.DrawMax[1] = 1000;
-    Draw.DrawMax[2] = 500;
-    Draw.DrawMax[3] = 250;
+    SetDrawBudgets(1000, 500, 250);
     ShowDebugOverlay(false);
     return;
   }

@@ -399,20 +399,16 @@ void Option() {
   Background();
   // The panel's own images are never dropped by the frame's budget, however much the
   // screen below has drawn.
-  const int budget[3] = {0, Draw.DrawMax[1], Draw.DrawMax[2]};
-  Draw.DrawCount[1] = Draw.DrawCount[2] = 0;
-  Draw.DrawMax[1] = Draw.DrawMax[2] = INT_MAX;
-
-  GraphicsColumn();
-  ControlsColumns();
-  AudioColumn();
-  DrawFocus();
+  DrawUnbudgeted([] {
+    GraphicsColumn();
+    ControlsColumns();
+    AudioColumn();
+    DrawFocus();
+  });
   // While the panel shows, the pad's presses are its own: the screen below must not act on
   // them too.
   ForgetPadPresses();
 
-  Draw.DrawMax[1] = budget[1];
-  Draw.DrawMax[2] = budget[2];
   ResetDraw();
 }
 

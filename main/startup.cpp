@@ -94,8 +94,7 @@ void RunGame() {
   platform::In().HideMouse();
   StartFrameClock();
 
-  Draw.DrawMax[1] = 50000;
-  Draw.DrawMax[2] = 50000;
+  SetDrawBudgets(50000, 50000, 0);
   EnumerateJoysticks();
   SetDefaultSettings();
   GetUniqueKey();

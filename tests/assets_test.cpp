@@ -158,12 +158,12 @@ TEST_F(AssetsTest, LaterLoadsPlayNoJingleShowNoFrameAndReplaceTheSounds) {
 
 TEST_F(AssetsTest, FontsFollowTheScreenWidthOfEachLoad) {
   asset_fixture::WriteAssets(files, {});
-  Display.MyScrw = 1024;
+  SetDisplaySize(1024, 768);
   LoadCommon();
   EXPECT_EQ(Assets.MainFont, "November");
   platform::Gfx().SetImageFont(Assets.Font[kFontMain24]);
   const int wide = platform::Gfx().TextHeight("Hg");
-  Display.MyScrw = 800;
+  SetDisplaySize(800, 600);
   LoadCommon();
   EXPECT_EQ(Assets.MainFont, "SVBasicManual");
   platform::Gfx().SetImageFont(Assets.Font[kFontMain24]);

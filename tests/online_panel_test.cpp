@@ -53,7 +53,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    Draw.DrawMax[1] = 50000;
+    SetDrawBudgets(50000, 0, 0);
     Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
     SetScoreServer(server.address());

@@ -443,10 +443,14 @@ TEST_F(OptionsScreen, PanelImagesAreNeverDroppedByTheBudget) {
   };
   const auto full = images();
   EXPECT_GE(full, 32 * 2 + 9);  // 32 binding buttons with glow, three sliders
-  Draw.DrawMax[1] = Draw.DrawMax[2] = 3;
-  Draw.DrawCount[1] = Draw.DrawCount[2] = 3;  // the screen below spent the budget
+  SetDrawBudgets(3, 3, 0);
+  // The screen below spends both budgets in the panel's frame.
+  CLS3d(1);
+  for (int i = 0; i < 3; ++i) GlowImg(Assets.CommonIcons, 0, 0, 0, 0, 1, 1);
+  ASSERT_EQ(Draw.DrawCount[1], 3);
+  ASSERT_EQ(Draw.DrawCount[2], 3);
   Step();
-  EXPECT_EQ(images(), full);
+  EXPECT_EQ(images(), full + 6);
   EXPECT_EQ(Draw.DrawMax[1], 3);
   EXPECT_EQ(Draw.DrawMax[2], 3);
 }

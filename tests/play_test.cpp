@@ -72,7 +72,7 @@ class PlayTest : public testing_support::HeadlessTest {
     SetDefaultSettings();
     EnterGame(0);
     ShowDebugOverlay(false);
-    Draw.DrawMax[1] = 50000;
+    SetDrawBudgets(50000, 0, 0);
     Frame.LastFrame = hl.system->now_ms;
     auto& g = platform::Gfx();
     g.OpenDisplay(800, 600, 0, 60);

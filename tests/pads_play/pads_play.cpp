@@ -61,7 +61,7 @@ class PadPlay : public ::testing::Test {
 
     SetDefaultSettings();
     EnterGame(0);
-    Draw.DrawMax[1] = 50000;
+    SetDrawBudgets(50000, 0, 0);
     graphics_->OpenDisplay(800, 600, 0, 60);
   }
   void TearDown() override {
