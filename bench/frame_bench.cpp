@@ -250,8 +250,8 @@ class BenchGraphics : public platform::sdl::SdlGraphics {
           // The scenes are compared at the full 60 frames a second, whatever the engine
           // test judged on this (shared, busy) machine; its verdict is reported.
           slow_verdict_ = Settings.Options[kOptSlowSystem] == 1;
-          Settings.Options[kOptSlowSystem] = 0;
-          App.UseFPS = 60;
+          SetOption(kOptSlowSystem, 0);
+          SetFrameRate(60);
           SetPhase(Phase::Title);
         }
         break;

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   std::sort(reloads.begin(), reloads.end());
   // The first-run path again (jingle and the frame shown), with the renderer warm.
   Reopen(0);
-  Display.FirstRun = 0;
+  ResetDisplayState();  // the bench keeps the default size throughout
   const double warm = TimedLoad();
   std::printf("LoadCommon + LoadGame without the engine test (800 x 600, engine 0)\n");
   std::printf("  first load of the run:             %8.1f ms\n", cold);
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
       continue;
     }
     LoadCommon();
-    Settings.Options[kOptSlowSystem] = 0;
+    SetOption(kOptSlowSystem, 0);
     const double backdrop = BackdropFrameMs();
     const auto start = Clock::now();
     AimFor(60, 2);

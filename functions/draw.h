@@ -1,6 +1,7 @@
 // Drawing helpers over the platform's 2D state: aligned text, colour with clamping, blend
 // modes by name, and image drawing with per-frame budgets.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,14 +11,21 @@
 enum DrawClass : int { kMainSprites = 1, kGlowSprites = 2, kParticles = 3 };
 
 // Per-frame drawing budgets by DrawClass.
-// Counts written by functions/draw.cpp; the budgets by functions/engine_test.cpp and, before
-// the engine test, main/startup.cpp.
 struct DrawBudgets {
   int DrawMax[20] = {};
   int DrawCount[20] = {};
 };
 
-extern DrawBudgets Draw;
+// Read-only: the calls below are the only way to change it.
+extern const DrawBudgets& Draw;
+
+// The most images of each class drawn in a frame (the engine test sizes them).
+void SetDrawBudgets(int main, int glow, int particles);
+// Runs `draw` with the main and glow classes unbudgeted, their counts from 0, and puts their
+// budgets back after it.
+void DrawUnbudgeted(const std::function<void()>& draw);
+// No budgets and no counts, as in a fresh process.
+void ResetDrawState();
 
 // Which side or middle of a text stands at the point it is drawn at, across and down.
 enum AlignX : int { kAlignLeft, kAlignCentre, kAlignRight };

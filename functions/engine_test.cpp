@@ -74,7 +74,7 @@ bool JudgeEngineCount(int ff, int rate, int fa, int& ft) {
 }
 
 void EngineBudgets(int ft, int fa) {
-  int* max = Draw.DrawMax;
+  int max[4] = {};
   max[kMainSprites] = static_cast<int>(ft * 0.4);
   max[kGlowSprites] = static_cast<int>(ft * 0.4);
   max[kParticles] = static_cast<int>(ft * 0.2);
@@ -88,29 +88,27 @@ void EngineBudgets(int ft, int fa) {
   }
   if (max[kMainSprites] < 1000) {
     max[kMainSprites] = 1000;
-    App.UseFPS = 30;
-    if (Settings.Options[kOptSlowSystem] != 1) Settings.SlowSystemChosen = false;
-    Settings.Options[kOptSlowSystem] = 1;
+    SetFrameRate(30);
+    JudgeSlowSystem(true);
   }
   if (max[kGlowSprites] < 500) max[kGlowSprites] = 500;
   if (max[kParticles] < 250) max[kParticles] = 250;
+  SetDrawBudgets(max[kMainSprites], max[kGlowSprites], max[kParticles]);
   if (App.UseFPS == 30) Debug("Settings Overwritten, Set to Default Lower Limits at 30fps.");
   Debug("");
-  App.DebugMode = 0;
+  ShowDebugOverlay(false);
 }
 
 void AimFor(int fa, int fz) {
-  App.DebugMode = 0;
-  int& slow = Settings.Options[kOptSlowSystem];
+  ShowDebugOverlay(false);
+  const int& slow = Settings.Options[kOptSlowSystem];
   // A verdict of an earlier test is no choice of the player's: the machine is measured
   // again at full rate (a busy moment then must not lock the mode in for good).
   const bool earlier_verdict = slow == 1 && !Settings.SlowSystemChosen;
-  if (earlier_verdict) slow = 0;
+  if (earlier_verdict) JudgeSlowSystem(false);
   if (slow == 1) fa = 30;
-  App.UseFPS = fa;
-  Draw.DrawMax[kMainSprites] = 500;
-  Draw.DrawMax[kGlowSprites] = 500;
-  Draw.DrawMax[kParticles] = 250;
+  SetFrameRate(fa);
+  SetDrawBudgets(500, 500, 250);
   int ft = 0;
   Debug("Starting Engine Test");
   Debug("Aiming for " + std::to_string(fa) + "," + std::to_string(fz));
@@ -141,12 +139,10 @@ void AimFor(int fa, int fz) {
     Debug("\tNo count measured: not even 1000 sprites held " + std::to_string(fa - 2) +
           " fps (machine busy); lower limits kept, slow-system mode left as it was");
     Debug("");
-    if (earlier_verdict) slow = 1;
-    App.UseFPS = slow == 1 ? 30 : fa;
-    Draw.DrawMax[kMainSprites] = 1000;
-    Draw.DrawMax[kGlowSprites] = 500;
-    Draw.DrawMax[kParticles] = 250;
-    App.DebugMode = 0;
+    if (earlier_verdict) JudgeSlowSystem(true);
+    SetFrameRate(slow == 1 ? 30 : fa);
+    SetDrawBudgets(1000, 500, 250);
+    ShowDebugOverlay(false);
     return;
   }
   EngineBudgets(ft, fa);

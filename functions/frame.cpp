@@ -94,7 +94,7 @@ void DrawDebugOverlay() {
 
 // F12 switches the debug overlay on and off; it is drawn while on.
 void DebugOverlay() {
-  if (platform::In().KeyHit(vk::F12)) App.DebugMode = 1 - App.DebugMode;
+  if (platform::In().KeyHit(vk::F12)) ShowDebugOverlay(App.DebugMode != 1);
   if (App.DebugMode == 1) DrawDebugOverlay();
 }
 

@@ -23,11 +23,11 @@
 void ResetFrameworkState() {
   ResetSharedState();
   ResetMusicState();
-  Display = DisplayState{};
+  ResetDisplayState();
   Assets = AssetState{};
   Sound = SoundState{};
   Badges = BadgeState{};
-  Draw = DrawBudgets{};
+  ResetDrawState();
   ResetFrame();
   Comments = CommentState{};
   Sticks = JoystickState{};

@@ -26,21 +26,26 @@ std::string GameTitle();
 // over one.
 enum class GamePhase { kTitle, kPlaying, kPauseMenu };
 
-// Written by main/startup.cpp (AuxDrivers), functions/frame.cpp and functions/engine_test.cpp
-// (DebugMode, UseFPS); InGame and GameStart only through the routines below.
 struct AppState {
   std::vector<std::string> AuxDrivers;  // audio drivers the system offers
 
   int DebugMode = 1;  // the debug overlay is shown
 
-  // The game in progress. InGame and GameStart change only through EnterGame, PauseGameClock,
-  // ResumeGameClock and LeaveGame below.
+  // The game in progress.
   GamePhase InGame = GamePhase::kTitle;
   int64_t GameStart = 0;  // millisecond count at the start of the game
   int UseFPS = 60;        // the frame rate aimed for (30 on a slow system)
 };
 
-extern AppState App;
+// Read-only: the calls below are the only way to change it.
+extern const AppState& App;
+
+// The audio drivers the system offers, as start-up asks for them.
+void SetAuxDrivers(std::vector<std::string> drivers);
+// The debug overlay on or off (F12; the engine test hides it).
+void ShowDebugOverlay(bool shown);
+// The frame rate aimed for, as the engine test judges the machine.
+void SetFrameRate(int fps);
 
 // A game starts (kPlaying), its clock counting from `now` (the millisecond count).
 void EnterGame(int64_t now);

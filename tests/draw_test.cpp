@@ -26,7 +26,7 @@ class Drawing : public HeadlessTest {
     p.height = 16;
     p.rgba.assign(16 * 16 * 4, 255);
     image = Gfx().CreateImageFromPixmap(p, 0);
-    Draw.DrawMax[kMainSprites] = Draw.DrawMax[kGlowSprites] = 50000;
+    SetDrawBudgets(50000, 50000, 0);
   }
   const std::vector<DrawCall>& Calls() { return hl.graphics->Current(); }
   int image = 0;
@@ -110,7 +110,7 @@ TEST_F(Drawing, ImagesTakeTopLeftPositions) {
 }
 
 TEST_F(Drawing, BudgetsDropDrawingsUntilTheNextClear) {
-  Draw.DrawMax[kMainSprites] = 3;
+  SetDrawBudgets(3, 50000, 0);
   for (int i = 0; i < 5; ++i) drawimg(image, 0, 0, 0, kMainSprites);
   EXPECT_EQ(Calls().size(), 3u);
   EXPECT_EQ(Draw.DrawCount[kMainSprites], 3);
@@ -122,11 +122,27 @@ TEST_F(Drawing, BudgetsDropDrawingsUntilTheNextClear) {
   EXPECT_EQ(Calls().size(), 4u);
 }
 
+TEST_F(Drawing, UnbudgetedDrawingPassesSpentBudgetsAndPutsThemBack) {
+  SetDrawBudgets(2, 1, 7);
+  for (int i = 0; i < 2; ++i) GlowImg(image, 0, 0, 0, 0, 1, 1);
+  const size_t spent = Calls().size();
+  DrawUnbudgeted([&] {
+    for (int i = 0; i < 5; ++i) GlowImg(image, 0, 0, 0, 0, 1, 1);
+  });
+  EXPECT_EQ(Calls().size(), spent + 10);
+  EXPECT_EQ(Draw.DrawMax[1], 2);
+  EXPECT_EQ(Draw.DrawMax[2], 1);
+  EXPECT_EQ(Draw.DrawMax[3], 7);
+  EXPECT_EQ(Draw.DrawCount[1], 5);  // counted from 0 inside
+  drawimg(image, 0, 0, 0, 1);
+  EXPECT_EQ(Calls().size(), spent + 10);  // the budget holds again
+}
+
 TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
   SetSize(2);
   SetCol(255, 255, 255, 0.5f);
   Blend(BlendMode::Solid);
-  Draw.DrawMax[kMainSprites] = 0;
+  SetDrawBudgets(0, 50000, 0);
   GlowImg(image, 0, 0, 0, 0, 1.1f, 0.8f);
   ASSERT_EQ(Calls().size(), 1u);  // main pass over budget, glow still drawn
   const DrawCall& glow = Calls()[0];
@@ -141,7 +157,7 @@ TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
 }
 
 TEST_F(Drawing, SlowSystemModeSkipsEverySecondFrame) {
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   AlternateFrame();  // the next frame is skipped
   drawimg(image, 0, 0, 0, kMainSprites);
   GlowImage(image, 0, 0, 0, 0, 1.1f, 0.8f);

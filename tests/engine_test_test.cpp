@@ -58,9 +58,9 @@ TEST_F(EngineTest, BudgetsAndLowerLimits) {
       {0, 60, 1000, 500, 250, 30, 1},
   };
   for (const auto& c : cases) {
-    App.UseFPS = c.fa;
-    Settings.Options[kOptSlowSystem] = 0;
-    App.DebugMode = 1;
+    SetFrameRate(c.fa);
+    SetOption(kOptSlowSystem, 0);
+    ShowDebugOverlay(true);
     EngineBudgets(c.ft, c.fa);
     EXPECT_EQ(Draw.DrawMax[kMainSprites], c.main) << c.ft;
     EXPECT_EQ(Draw.DrawMax[kGlowSprites], c.glow) << c.ft;
@@ -78,7 +78,7 @@ TEST_F(EngineTest, BudgetsAndLowerLimits) {
 }
 
 TEST_F(EngineTest, FastMachineLogsNoOverwrite) {
-  App.UseFPS = 60;
+  SetFrameRate(60);
   EngineBudgets(20000, 60);
   EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
 }
@@ -165,7 +165,7 @@ TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
 // not switched on and no "0 main sprites" is logged.
 TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
   for (bool busy : {true, false}) {
-    Settings.Options[kOptSlowSystem] = 0;
+    SetOption(kOptSlowSystem, 0);
     ResetFrame();
     StartFrameClock();
     auto* sys = hl.system;
@@ -202,8 +202,8 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
       {false, kBusy, 1, 30, 1000},       // nothing measured: left as it was
   };
   for (const auto& c : cases) {
-    Settings.Options[kOptSlowSystem] = 1;
-    Settings.SlowSystemChosen = c.chosen;
+    SetOption(kOptSlowSystem, 1);
+    SetSlowSystemChosen(c.chosen);
     ResetFrame();
     StartFrameClock();
     auto* sys = hl.system;
@@ -223,8 +223,8 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
 // With the slow-system flag set the target is 30 and the lower limits always apply their
 // log line, even on a machine that keeps up.
 TEST_F(EngineRunTest, SlowSystemFlagAimsFor30) {
-  Settings.Options[kOptSlowSystem] = 1;
-  Settings.SlowSystemChosen = true;
+  SetOption(kOptSlowSystem, 1);
+  SetSlowSystemChosen(true);
   SlowFrom(1 << 30);
   AimFor(60, 2);
   EXPECT_EQ(Draw.DrawMax[kMainSprites], 8000);

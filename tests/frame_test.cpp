@@ -80,7 +80,7 @@ TEST_F(FrameHook, LeavesRoomForTheTimeShowingAFrameTakes) {
   EXPECT_EQ(frames.back(), 15);
 
   // In slow-system mode the frame that is not shown gets no room: two frames still take 30.
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(next_frame() + next_frame(), 30) << "pair " << i;
 }
 
@@ -116,7 +116,7 @@ TEST_F(FrameHook, TabTogglesTheOptionsAndSavesTheSetupFile) {
 }
 
 TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
-  App.DebugMode = 0;
+  ShowDebugOverlay(false);
   fps(Pointer::kHidden);
   EXPECT_FALSE(hl.graphics->LastFrameHasText("Hit F12 to remove this"));
   hl.input->SetKey(vk::F12, true);
@@ -126,7 +126,7 @@ TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
 }
 
 TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   AlternateFrame();  // the next frame is skipped
   const int flips = hl.graphics->flips;
   hl.input->SetKey(vk::F11, true);

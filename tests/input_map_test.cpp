@@ -35,7 +35,7 @@ TEST_F(Controls, SlotsReadTheirKeys) {
   hl.input->SetKey(vk::Z, true);
   EXPECT_EQ(PlayKey(kSlotAction, 1), 1);
   EXPECT_EQ(PlayKey(kSlotAction, 2), 0);  // player 2 has no binding
-  Settings.KeyV[kSlotsPerPlayer + kSlotAction] = vk::Z;
+  SetControl(kSlotsPerPlayer + kSlotAction, vk::Z);
   EXPECT_EQ(PlayKey(kSlotAction, 2), 1);
   EXPECT_EQ(PlayKey(kSlotAction, 9), 0);  // beyond the table
   for (int code : {0, 5, 9, 255, 256, 299}) {

@@ -258,11 +258,10 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
     if (mark < 0 && Shows("Hit [Tab] for settings")) {
       mark = f;
       SetScoreServer("127.0.0.1:9");
-      OnlinePanel.loggedin = 1;
-      OnlinePanel.notice =
-          "Upload refused: score not proven: the record says 4450, the replay plays to 4400";
-      OnlinePanel.motds = 19;
-      for (int n = 1; n <= 19; ++n) OnlinePanel.MOTD[n] = "Message of the day, line " + std::to_string(n);
+      std::vector<std::string> motd;
+      for (int n = 1; n <= 19; ++n) motd.push_back("Message of the day, line " + std::to_string(n));
+      ShowLoggedIn(motd);
+      ShowNotice("Upload refused: score not proven: the record says 4450, the replay plays to 4400");
       for (int n = 1; n <= 30; ++n) {
         auto r = std::make_shared<Scores>();
         r->Name = "Online " + std::to_string(n);
@@ -306,8 +305,8 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   OpenDebugLog();
   ASSERT_TRUE(EnterGameFolder());
   SetDefaultSettings();
-  Settings.Options[kOptWidth] = s.w;
-  Settings.Options[kOptHeight] = s.h;
+  SetOption(kOptWidth, s.w);
+  SetOption(kOptHeight, s.h);
   // A slow machine ends the engine test after its first judged count.
   auto* sys = hl.system;
   hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };

@@ -63,9 +63,7 @@ TEST_F(LevelTest, FirstEasyLevelIsAStripDownColumnFive) {
 }
 
 TEST_F(LevelTest, CameraStartsOnThePlayerWithoutEasing) {
-  Display = DisplayState{};
-  Display.JScrw = 1600;
-  Display.JScrh = 900;
+  SetDisplaySize(1600, 900);
   Build(1, kMedium);  // start (7, 19)
   Camera c;
   AimCamera(c, Field);
@@ -73,7 +71,7 @@ TEST_F(LevelTest, CameraStartsOnThePlayerWithoutEasing) {
   EXPECT_EQ(c.aimy, 450.0f - 19 * 64);
   EXPECT_EQ(c.scrollx, c.aimx);
   EXPECT_EQ(c.scrolly, c.aimy);
-  Display = DisplayState{};
+  ResetDisplayState();
 }
 
 TEST_F(LevelTest, EveryLevelKeepsItsShape) {

@@ -53,7 +53,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    Draw.DrawMax[kMainSprites] = 50000;
+    SetDrawBudgets(50000, 0, 0);
     Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
     SetScoreServer(server.address());
@@ -88,7 +88,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   // Between the cases of one test: no records, the panel logged out.
   void FreshCase() {
     Scoreboard = ScoreState{};
-    OnlinePanel = OnlinePanelState{};
+    ResetOnlinePanelState();
     SetGameMode(kEasy);
   }
   void SetLocalBest(int64_t score) {
@@ -106,8 +106,8 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     SetRegName("Tess");
     SetRegPass("secret");
     SetLocalBest(local);
-    OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = RefreshStep::kRequested;
+    ShowLoggedIn({});
+    RequestRefresh();
     Step(3);
   }
   bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
@@ -158,7 +158,7 @@ TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
   };
   for (const Blink& b : blinks) {
     hl.system->now_ms = b.ms;
-    OnlinePanel.intextedit = b.focus;
+    FocusTextField(b.focus);
     Step();
     EXPECT_TRUE(Shows(b.name)) << b.ms << " focus " << b.focus;
     EXPECT_TRUE(Shows(b.pass)) << b.ms << " focus " << b.focus;
@@ -169,14 +169,14 @@ TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
   } keys[] = {{1, vk::Down, 2}, {2, vk::Up, 1},     {1, vk::Up, 1},
               {2, vk::Down, 2}, {1, vk::Return, 0}, {0, vk::Tab, 0}};
   for (const Key& k : keys) {
-    OnlinePanel.intextedit = k.from;
+    FocusTextField(k.from);
     hl.input->SetKey(k.code, true);
     Step();
     hl.input->SetKey(k.code, false);
     Step();
     EXPECT_EQ(OnlinePanel.intextedit, k.to) << k.from << " key " << k.code;
   }
-  OnlinePanel.intextedit = 1;
+  FocusTextField(kNameField);
   Click(kNameX, kPassY);
   EXPECT_EQ(OnlinePanel.intextedit, 2);
   Click(300, 300);
@@ -228,6 +228,16 @@ TEST_F(OnlineTabTest, WelcomeLogsInShowsTheMessageOfTheDayAndFetchesTheTable) {
   EXPECT_EQ(Unscramble(input), "Tess|" + Scramble("Tess|secret", RegKey));
 }
 
+// The panel keeps 19 lines of a message, however many it is handed.
+TEST_F(OnlineTabTest, ALongMessageOfTheDayKeepsItsFirst19Lines) {
+  std::vector<std::string> motd;
+  for (int n = 1; n <= 25; ++n) motd.push_back("line " + std::to_string(n));
+  ShowLoggedIn(motd);
+  ASSERT_EQ(OnlinePanel.motds, 19);
+  EXPECT_EQ(OnlinePanel.MOTD[1], "line 1");
+  EXPECT_EQ(OnlinePanel.MOTD[19], "line 19");
+}
+
 TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
   struct Case {
     const char* what;
@@ -254,8 +264,8 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
     SetRegName("Tess");
     SetRegPass("secret");
     if (c.local > 0) SetLocalBest(c.local);
-    OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = RefreshStep::kRequested;
+    ShowLoggedIn({});
+    RequestRefresh();
     Step(3);
     EXPECT_EQ(OnlinePanel.GetThis, RefreshStep::kIdle) << c.what;
     EXPECT_EQ(static_cast<int>(Scoreboard.AltScores.size()), c.pairs) << c.what;
@@ -293,7 +303,7 @@ TEST_F(OnlineTabTest, AHeldClickRefreshesOnce) {
   server.Answer("tables", ScriptServer::Ok(Table(3, 100)));
   SetRegName("Tess");
   SetRegPass("secret");
-  OnlinePanel.loggedin = 1;
+  ShowLoggedIn({});
   Point(kRefreshX, kRefreshY);
   hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(20);
@@ -341,8 +351,8 @@ TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
     s.Answer("tables", std::string(c.what) == "no blank line" ? c.body : ScriptServer::Ok(c.body));
     SetScoreServer(s.address());
     SetLocalBest(10);
-    OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = RefreshStep::kRequested;
+    ShowLoggedIn({});
+    RequestRefresh();
     Step(3);
     EXPECT_LE(Scoreboard.AltScores.size(), c.records) << c.what;
     for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_LT(r->GameMode, 0) << c.what;
@@ -392,8 +402,8 @@ TEST_F(OnlineTabTest, AServerThatIsNotReachedIsNotAWrongPassword) {
   FreshCase();
   SetScoreServer("127.0.0.1:" + std::to_string(refused_port));
   SetLocalBest(50);
-  OnlinePanel.loggedin = 1;
-  OnlinePanel.GetThis = RefreshStep::kRequested;
+  ShowLoggedIn({});
+  RequestRefresh();
   Step(3);
   EXPECT_TRUE(Shows("Refresh failed: server not reached"));
 }
@@ -452,7 +462,7 @@ TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
   server.Answer("tables", ScriptServer::Ok(Table(2, 100)));
   SetScoreServer(server.address());
   Scoreboard.ThisIsHigh = nullptr;
-  OnlinePanel.GetThis = RefreshStep::kRequested;
+  RequestRefresh();
   Step(3);
   EXPECT_EQ(server.Count("tables"), 1);
   for (const std::string& t : hl.graphics->LastFrameTexts())

@@ -33,10 +33,10 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
     GameFolderTest::SetUp();
     asset_fixture::WriteAssets(files, {});
     SetDefaultSettings();
-    App.AuxDrivers = {"dummy"};
+    SetAuxDrivers({"dummy"});
     SlowFrames(100);
     ChangeRes();              // the 800 x 600 window: entry 2 of the headless mode list
-    Settings.Options[kOptSlowSystem] = 0;  // the slow engine test chose frame skipping
+    SetOption(kOptSlowSystem, 0);  // the slow engine test chose frame skipping
   }
 
   // One frame of the panel, shown, so its drawing can be read from LastFrame().
@@ -112,7 +112,7 @@ TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << c.key);
-    Settings.Options[kOptResolution] = c.from;
+    SetOption(kOptResolution, c.from);
     if (c.key != 0) {
       Point(150, Y(120));  // inside the area below the button
       Press(c.key);
@@ -129,7 +129,7 @@ TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
 
 TEST_F(OptionsScreen, ArrowsPressedAwayFromTheResolutionNeverStepItLater) {
   Open();
-  Settings.Options[kOptResolution] = 2;
+  SetOption(kOptResolution, 2);
   Point(600, 500);  // below the panel
   Press(vk::Right);
   Press(vk::Right);
@@ -165,7 +165,7 @@ TEST_F(OptionsScreen, SetupFileEnginesStayOpenGLDX9DX7) {
   Open();
   const char* lines[] = {"GFX Engine = OpenGL", "GFX Engine = DX9", "GFX Engine = DX7"};
   for (int engine = 0; engine < 3; ++engine) {
-    Settings.Options[kOptEngine] = engine;
+    SetOption(kOptEngine, engine);
     const auto saved = SetupLines();
     EXPECT_NE(std::find(saved.begin(), saved.end(), lines[engine]), saved.end());
   }
@@ -174,7 +174,7 @@ TEST_F(OptionsScreen, SetupFileEnginesStayOpenGLDX9DX7) {
 // Values no button offers (a hand-edited file, a list that shrank) show the first label,
 // and one click brings the slot back into range.
 TEST_F(OptionsScreen, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
-  App.AuxDrivers = {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"};
+  SetAuxDrivers({"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"});
   struct Case {
     int slot, value, click_y;
     int click_x;
@@ -194,7 +194,7 @@ TEST_F(OptionsScreen, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "slot " << c.slot << " = " << c.value);
-    Settings.Options[c.slot] = c.value;
+    SetOption(c.slot, c.value);
     Step();
     EXPECT_TRUE(Shows(c.shown));
     Click(c.click_x, Y(c.click_y));
@@ -204,7 +204,7 @@ TEST_F(OptionsScreen, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
 
 TEST_F(OptionsScreen, AudioButtonOffersTheFirstSixDrivers) {
   const int x = Display.JScrw - 270;
-  App.AuxDrivers = {"pulse", "alsa"};
+  SetAuxDrivers({"pulse", "alsa"});
   Open();
   EXPECT_TRUE(Shows("Audio Driver") && Shows("pulse"));
   EXPECT_TRUE(Shows("Changes require a Restart"));
@@ -214,14 +214,14 @@ TEST_F(OptionsScreen, AudioButtonOffersTheFirstSixDrivers) {
   Click(x, Y(36));
   EXPECT_EQ(Settings.Options[kOptAudioDriver], 0);
 
-  App.AuxDrivers = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
-  Settings.Options[kOptAudioDriver] = 5;
+  SetAuxDrivers({"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"});
+  SetOption(kOptAudioDriver, 5);
   Step();
   EXPECT_TRUE(Shows("d5"));
   Click(x, Y(36));
   EXPECT_EQ(Settings.Options[kOptAudioDriver], 0);
 
-  App.AuxDrivers.clear();
+  SetAuxDrivers({});
   Step();
   EXPECT_TRUE(Shows("AUDIO"));
 }
@@ -233,7 +233,7 @@ TEST_F(OptionsScreen, QualityHintFollowsTheRequestedHeight) {
                                                {1050, "Bigger! (High-Definition!)"}};
   Open();
   for (const auto& [height, hint] : cases) {
-    Settings.Options[kOptHeight] = height;
+    SetOption(kOptHeight, height);
     Step();
     EXPECT_TRUE(Shows(hint)) << height;
   }
@@ -269,8 +269,8 @@ TEST_F(OptionsScreen, SliderEndsSnapToZeroAndHundred) {
 }
 
 TEST_F(OptionsScreen, VolumesOutOfRangeAreBroughtBackAtOnce) {
-  Settings.Options[kOptMasterVolume] = -5;
-  Settings.Options[kOptSoundVolume] = 500;
+  SetOption(kOptMasterVolume, -5);
+  SetOption(kOptSoundVolume, 500);
   Open();
   EXPECT_EQ(Settings.Options[kOptMasterVolume], 0);
   EXPECT_EQ(Settings.Options[kOptSoundVolume], 100);
@@ -292,7 +292,8 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   Sound.Channel[kJingleChannel] = snd.AllocChannel();
   snd.CueSound(tone, Sound.Channel[kJingleChannel]);
   snd.ResumeChannel(Sound.Channel[kJingleChannel]);
-  Settings.Options[kOptMasterVolume] = Settings.Options[kOptSoundVolume] = 100;
+  SetOption(kOptMasterVolume, 100);
+  SetOption(kOptSoundVolume, 100);
   Open();
 
   const int x = Display.JScrw - 280;
@@ -325,7 +326,7 @@ TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    Settings.KeyV[kSlotUp] = vk::Up;
+    SetControl(kSlotUp, vk::Up);
     Point(320, Y(30));  // player 1's up: (300, optin + 10), 48 square
     Press(c.code);
     EXPECT_EQ(Settings.KeyV[kSlotUp], c.binding);
@@ -335,7 +336,7 @@ TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
     const auto texts = hl.graphics->LastFrameTexts();
     return std::count(texts.begin(), texts.end(), "?!");
   };
-  Settings.KeyV[kSlotUp] = vk::Up;
+  SetControl(kSlotUp, vk::Up);
   Step();
   const auto before = unbound();
   hl.input->SetKey(vk::Backspace, true);
@@ -364,7 +365,7 @@ TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) 
   Point(320, Y(30));
   for (int code = 1; code <= vk::Last; ++code) {
     SCOPED_TRACE(code);
-    Settings.KeyV[kSlotUp] = vk::Up;
+    SetControl(kSlotUp, vk::Up);
     hl.input->SetKey(code, true);
     Step();
     const int bound = Settings.KeyV[kSlotUp];
@@ -376,7 +377,7 @@ TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) 
     hl.input->PollSystem();
 
     ASSERT_TRUE(platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())));
-    Settings.KeyV[kSlotUp] = -1;
+    SetControl(kSlotUp, -1);
     ReadSetup();
     EXPECT_EQ(Settings.KeyV[kSlotUp], bound == 0 ? -1 : bound);  // 0 is simply not saved
   }
@@ -405,7 +406,7 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
                         {JoyCode(1, joy::kButton0 + 4), 10, "4"},
                         {99999, 3, "?!"}};
   for (const Case& c : cases) {
-    Settings.KeyV[kSlotUp] = c.code;
+    SetControl(kSlotUp, c.code);
     Step();
     bool drawn = false;
     for (const DrawCall& d : hl.graphics->LastFrame())
@@ -441,18 +442,21 @@ TEST_F(OptionsScreen, PanelImagesAreNeverDroppedByTheBudget) {
   };
   const auto full = images();
   EXPECT_GE(full, 32 * 2 + 9);  // 32 binding buttons with glow, three sliders
-  Draw.DrawMax[kMainSprites] = Draw.DrawMax[kGlowSprites] = 3;
-  // The screen below spent the budget.
-  Draw.DrawCount[kMainSprites] = Draw.DrawCount[kGlowSprites] = 3;
+  SetDrawBudgets(3, 3, 0);
+  // The screen below spends both budgets in the panel's frame.
+  CLS3d(1);
+  for (int i = 0; i < 3; ++i) GlowImg(Assets.CommonIcons, 0, 0, 0, 0, 1, 1);
+  ASSERT_EQ(Draw.DrawCount[kMainSprites], 3);
+  ASSERT_EQ(Draw.DrawCount[kGlowSprites], 3);
   Step();
-  EXPECT_EQ(images(), full);
+  EXPECT_EQ(images(), full + 6);
   EXPECT_EQ(Draw.DrawMax[kMainSprites], 3);
   EXPECT_EQ(Draw.DrawMax[kGlowSprites], 3);
 }
 
 TEST_F(OptionsScreen, ApplyClosesSavesAndReopensAtTheChosenSize) {
   Open();
-  Settings.Options[kOptResolution] = 2;
+  SetOption(kOptResolution, 2);
   Point(150, Y(120));
   Press(vk::Right);  // 1024 x 768
   const int opens = hl.graphics->opens;

@@ -45,7 +45,7 @@ class Pads : public testing_support::HeadlessTest {
 };
 
 TEST_F(Pads, APadComesAndGoesAndGetsItsBindingBack) {
-  Settings.KeyV[kSlotRight] = JoyCode(2, joy::kHatRight);
+  SetControl(kSlotRight, JoyCode(2, joy::kHatRight));
   EnumerateJoysticks();
   EXPECT_EQ(Sticks.StickCount, 0);
 
@@ -158,7 +158,7 @@ class PadPanel : public asset_fixture::GameFolderTest {
     GameFolderTest::SetUp();
     asset_fixture::WriteAssets(files, {});
     SetDefaultSettings();
-    App.AuxDrivers = {"dummy"};
+    SetAuxDrivers({"dummy"});
     SlowFrames(100);
     ChangeRes();
     hl.input->Plug(0, StandardPad());

@@ -71,8 +71,8 @@ class PlayTest : public testing_support::HeadlessTest {
     HeadlessTest::SetUp();
     SetDefaultSettings();
     EnterGame(0);
-    App.DebugMode = 0;
-    Draw.DrawMax[kMainSprites] = 50000;
+    ShowDebugOverlay(false);
+    SetDrawBudgets(50000, 0, 0);
     StartFrameClock();
     auto& g = platform::Gfx();
     g.OpenDisplay(800, 600, 0, 60);
@@ -311,7 +311,7 @@ TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
 }
 
 TEST_F(PlayTest, InSlowSystemModeTheCardShowsEverySecondFrameWithTheFall) {
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   Steps(5, "R");  // (6, 9) is a hole
   Play1(kEasy);
 
@@ -687,8 +687,8 @@ TEST_F(PlayTest, FramesAllocateNothing) {
   platform::Backend backend{std::move(system), std::move(graphics), std::move(input),
                             std::move(audio)};
   platform::Install(std::move(backend));
-  StartFrameClock();
-  Settings.Options[kOptSoundVolume] = 0;  // effects are the sound module's business, not the loop's
+    StartFrameClock();
+    SetOption(kOptSoundVolume, 0);  // effects are the sound module's business, not the loop's
 
   // Up and Z held all game: walk the strip, take the exit, walk on through the tally to
   // the grid's edge, then on level 2 into a hole. Keys change only before the count starts.

@@ -42,7 +42,7 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     HeadlessTest::SetUp();
     Scoreboard = ScoreState{};
     ScoreTables = ScoreTableState{};
-    Draw.DrawMax[kMainSprites] = 50000;
+    SetDrawBudgets(50000, 0, 0);
     Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
     MouseAt(0, 0);
