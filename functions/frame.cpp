@@ -83,7 +83,7 @@ int fps(int, int, int fp) {
   if (App.DebugMode == 1) DrawDebugOverlay();
 
   // The pointer shows while any of the options panel does, also over a game.
-  if (fp == 1 || Frame.OptionScreen == 1 || OptionsPanel.optin > -300)
+  if (fp == 1 || Frame.OptionScreen == 1 || OptionsPanel.optin > kPanelHidden)
     g.DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12, in.VirtualMouseY() + 12, 63);
 
   Frame.wx = Frame.mx;

@@ -32,9 +32,7 @@ std::string EngineLabel(int number) {
   return e ? e->label : "";
 }
 
-constexpr int kHidden = -300;
 constexpr int kSlideStep = 32;
-constexpr int kPanelHeight = 300;
 constexpr int kPanelGrey = 50;       // the panel's body, over the darkened screen
 constexpr float kPanelCover = 0.92f; // how much of the screen below the body hides
 
@@ -366,7 +364,7 @@ void TrackPress() {
 
 bool PanelHasMouse() {
   if (OptionsPanel.pressed == 1) return true;
-  return OptionsPanel.optin > kHidden && Frame.my < OptionsPanel.optin + kPanelHeight;
+  return OptionsPanel.optin > kPanelHidden && Frame.my < OptionsPanel.optin + kPanelHeight;
 }
 
 bool PanelInSight() {
@@ -382,9 +380,9 @@ void Option() {
 
   int& optin = OptionsPanel.optin;
   if (Frame.OptionScreen == 1 && optin < 0) optin += kSlideStep;
-  if (Frame.OptionScreen == 0 && optin > kHidden) optin -= kSlideStep;
-  if (optin <= kHidden) {
-    optin = kHidden;
+  if (Frame.OptionScreen == 0 && optin > kPanelHidden) optin -= kSlideStep;
+  if (optin <= kPanelHidden) {
+    optin = kPanelHidden;
     OptionsPanel.focus = OptionsPanel.listening = -1;
     return;
   }

@@ -537,7 +537,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
     }
     // Apply reopened the display and ran the engine test; back on the title screen, open
     // the panel again, hold the start key, and close the panel while it is still held.
-    if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") && OptionsPanel.optin == -300) {
+    if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") && OptionsPanel.optin == kPanelHidden) {
       back = f;
       in.MoveMouse(600, 700);
       in.TapAt(f + 1, vk::Tab, 2);
