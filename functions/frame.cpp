@@ -84,7 +84,7 @@ int fps(int, int, int fp) {
 
   // The pointer shows while any of the options panel does, also over a game.
   if (fp == 1 || Frame.OptionScreen == 1 || OptionsPanel.optin > kPanelHidden)
-    g.DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12, in.VirtualMouseY() + 12, 63);
+    g.DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12, in.VirtualMouseY() + 12, icons::kPointer);
 
   Frame.wx = Frame.mx;
   Frame.wy = Frame.my;

@@ -118,7 +118,7 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       int v = scaled < 0 ? 0 : static_cast<int>(scaled);
       int y = B - v;
       SetCol(255 - v, 255, 80, 1);
-      drawimg(Assets.CommonIconsF, px - 8, y - 8, 7, 1);
+      drawimg(Assets.CommonIconsF, px - 8, y - 8, icons::kGraphPoint, 1);
       if (have_prev) {
         SetCol(255, 80 + v, 80);
         gfx.DrawLine(px, y, prev_x, prev_y);

@@ -91,9 +91,9 @@ TEST_F(AssetsTest, FirstLoadFillsEveryHandleLogsItsStepsAndPlaysTheJingle) {
   for (int face = 0; face < 3; ++face)
     for (int step = 0; step <= 8; ++step) EXPECT_NE(Assets.Fontb[face * 10 + step], 0);
   auto& g = platform::Gfx();
-  EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), 64);
-  EXPECT_EQ(g.ImageFrames(Assets.CommonIcons), 64);
-  EXPECT_EQ(g.ImageWidth(Assets.CommonIcons), 16);
+  EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), icons::kFrames);
+  EXPECT_EQ(g.ImageFrames(Assets.CommonIcons), icons::kFrames);
+  EXPECT_EQ(g.ImageWidth(Assets.CommonIcons), icons::kSize);
   EXPECT_EQ(g.ImageFrames(Assets.BadgeIcons), 16);
   EXPECT_EQ(g.ImageWidth(Assets.logo), 300);
   EXPECT_EQ(g.ImageWidth(Assets.SiteLogo), 120);

@@ -269,7 +269,7 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   auto& g = platform::Gfx();
   g.SetImageFont(Assets.Font[kFontMain24]);
   EXPECT_GT(g.TextWidth("Reloaded"), 0);
-  EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), 64);
+  EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), icons::kFrames);
   EXPECT_EQ(g.ImageFrames(Assets.Wah), 8);
   EXPECT_EQ(g.ImageFrames(Assets.BG), 8);
   EXPECT_NE(Assets.gamelogo, 0);

@@ -54,7 +54,8 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     Draw.DrawMax[1] = 50000;
-    Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
+    Assets.CommonIconsF =
+        platform::Gfx().CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
     SetScoreServer(server.address());
     Point(0, 0);
