@@ -94,13 +94,13 @@ std::vector<IconSymbol> IconSymbols() {
   set(icons::kJoyDirection, [](Vec p) {
     return Cut(Unite(SdBox(p, kMid, {2.3f, 6.6f}, 1.0f), SdBox(p, kMid, {6.6f, 2.3f}, 1.0f)), SdCircle(p, kMid, 1.0f));
   });
-  set(icons::kJoyAxis, [](Vec p) { return Cut(SdCircle(p, kMid, 6.2f), SdRing(p, kMid, 3.9f, 0.55f)); });
-  set(icons::kJoyButton, [](Vec p) {  // an axis: a knob with arrow heads on both axes
+  set(icons::kJoyAxis, [](Vec p) {  // a knob with arrow heads on both axes
     float d = SdCircle(p, kMid, 2.6f);
     for (int k = 0; k < 4; ++k)
       d = Unite(d, SdPolygon(kMid + Rotated(p - kMid, -90.0f * k), {{8, 0.8f}, {11.0f, 4.2f}, {5.0f, 4.2f}}));
     return d;
   });
+  set(icons::kJoyButton, [](Vec p) { return Cut(SdCircle(p, kMid, 6.2f), SdRing(p, kMid, 3.9f, 0.55f)); });
   set(icons::kResolution, [](Vec p) { return Monitor(p, 5.8f, 4.5f); });
   set(icons::kResolution + 1, [](Vec p) { return Monitor(p, 7.2f, 4.1f); });
   set(icons::kWindow, [](Vec p) { return Cut(SdBox(p, {8, 8.5f}, {6.6f, 5.6f}, 1.0f), SdBox(p, {8, 9.6f}, {5.0f, 3.4f})); });
