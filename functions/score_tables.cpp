@@ -185,7 +185,7 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   gfx.SetImageFont(Assets.Font[kFontMain20]);
   SetCol(0, 80, 0);
   SetSize(1);
-  if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", 0, 1);
+  if (r.Best[kCompletedSlot] == 1) Text(X + 2, top + 50, "Complete!", 0, 1);
   gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);

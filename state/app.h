@@ -13,6 +13,10 @@ inline constexpr char GameName2[] = "Game";
 inline constexpr int MouseInput = 0;
 inline constexpr int AvailablePlayers = 4;
 inline constexpr int GameBadges = 16;
+// A score record keeps one result per level slot, 1 to kBestSlots (Scores::Best in
+// functions/scores.h, World::MyBest); the last slot set to 1 marks a completed game.
+inline constexpr int kBestSlots = 30;
+inline constexpr int kCompletedSlot = kBestSlots;
 
 // The catalogue number, 117: the game folder's name and the game the score server serves.
 // The build sets it (VORNIC_GAME_FOLDER in CMakeLists.txt), so the game, its data and the

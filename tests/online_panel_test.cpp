@@ -102,7 +102,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     r->Score = score;
     r->Name = "Tess";
     r->Timestamp = 64612319400;
-    r->Best[30] = 1;
+    r->Best[kCompletedSlot] = 1;
     Scoreboard.Highscores.push_back(r);
     Scoreboard.ThisIsHigh = r;
   }

@@ -174,7 +174,7 @@ class OnlineRun : public testing_support::WholeRunTest {
 
 std::string TablePair(const std::string& name, int64_t score) {
   std::string best = "0";
-  for (int k = 2; k <= 30; ++k) best += k == 30 ? "|1" : "|0";
+  for (int k = 2; k <= kBestSlots; ++k) best += k == kCompletedSlot ? "|1" : "|0";
   return std::to_string(score) + "|" + name + "|0|64612319400|0|0|0|0\n" + best + "\n";
 }
 
@@ -215,7 +215,7 @@ Scores Record(const std::string& name, int64_t score) {
   r.Score = score;
   r.Timestamp = 64612319400;
   r.Best[1] = 3;
-  r.Best[30] = 1;
+  r.Best[kCompletedSlot] = 1;
   return r;
 }
 

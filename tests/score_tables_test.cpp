@@ -228,7 +228,7 @@ TEST_F(ScoreTablesTest, RowsShowNameAndScoreInsideThePanel) {
 
 TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   Fill({100, 200, 300});
-  Scoreboard.Highscores.back()->Best[30] = 1;
+  Scoreboard.Highscores.back()->Best[kCompletedSlot] = 1;
   auto second = *std::next(Scoreboard.Highscores.begin());
   second->Badges = 0b101;
 

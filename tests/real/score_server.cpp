@@ -17,7 +17,7 @@ volatile std::sig_atomic_t stop = 0;
 
 std::string Pair(const std::string& name, long long score) {
   std::string best = "0";
-  for (int k = 2; k <= 30; ++k) best += k == 30 ? "|1" : "|0";
+  for (int k = 2; k <= kBestSlots; ++k) best += k == kCompletedSlot ? "|1" : "|0";
   return std::to_string(score) + "|" + name + "|5|64612319400|0|0|0|0\n" + best + "\n";
 }
 
