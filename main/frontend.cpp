@@ -170,7 +170,7 @@ void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
     SetAim(0, 1, 0.2f);
     OnlineTab(sideleft, sidewide, kHeadingTop);
   }
-  OnlineHousekeeping(sideleft, sidewide, t.sidetab);
+  OnlineHousekeeping(sideleft, sidewide, t.sidetab == 1);
   if (t.sidetab == 2) {
     const int below = Heading(centre, "About");
     SetAim(0, 0.2f, 1);

@@ -339,9 +339,9 @@ void OnlineTab(int sideleft, int sidewide, int top) {
   }
 }
 
-void OnlineHousekeeping(int sideleft, int sidewide, int sidetab) {
+void OnlineHousekeeping(int sideleft, int sidewide, bool shown) {
   if (OnlinePanel.loggedin == 1)
-    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, sidetab == 1);
+    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, shown);
   if (OnlinePanel.GetThis == 1) {
     const int mode = -(GameMode() + 1);
     Scoreboard.AltScores.remove_if([&](const ScoreRef& r) {

@@ -30,6 +30,6 @@ bool TextFieldHasKeyboard();
 void OnlineTab(int sideleft, int sidewide, int top);
 
 // What runs every frame whatever the tab, after the tab content: the online table while
-// logged in (drawn when `sidetab` is the Online tab), and a requested refresh dropping the
-// stale records of the table about to be fetched.
-void OnlineHousekeeping(int sideleft, int sidewide, int sidetab);
+// logged in (drawn when `shown`, the Online tab being the one shown), and a requested
+// refresh dropping the stale records of the table about to be fetched.
+void OnlineHousekeeping(int sideleft, int sidewide, bool shown);

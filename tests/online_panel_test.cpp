@@ -71,7 +71,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     for (int i = 0; i < frames; ++i) {
       CleanAccount();
       OnlineTab(kLeft, kWide, 50);
-      OnlineHousekeeping(kLeft, kWide, 1);
+      OnlineHousekeeping(kLeft, kWide, true);
       platform::Gfx().Flip(0);
     }
   }
