@@ -28,7 +28,7 @@ namespace {
 
 // The button label of engine `number`, empty past the last engine.
 std::string EngineLabel(int number) {
-  const platform::EngineNames* e = platform::FindEngineNames(number);
+  const platform::EngineRow* e = platform::FindEngine(number);
   return e ? e->label : "";
 }
 
