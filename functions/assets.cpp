@@ -179,8 +179,8 @@ void LoadCommon() {
   LoadFonts(load);
 
   Debug("\tDefault Icons");
-  Assets.CommonIconsF = load.Strip("icons.png", 16, 64);
-  Assets.CommonIcons = load.Strip("icons.png", 16, 64, platform::kMasked);
+  Assets.CommonIconsF = load.Strip("icons.png", icons::kSize, icons::kFrames);
+  Assets.CommonIcons = load.Strip("icons.png", icons::kSize, icons::kFrames, platform::kMasked);
   Debug("\tLogos");
   Assets.logo = load.Image("logo.png");
   Assets.SiteLogo = load.Image("Kavmor.png");

@@ -127,7 +127,7 @@ TEST_F(EngineRunTest, MachineThatDropsAt6000EndsWith5500) {
   EXPECT_EQ(hl.graphics->flips, 30 + 8 * 12);
   EXPECT_EQ(most_sprites, 6001);
   // The sprites are drawn in full, invisible: black at alpha 0, at the scale asked for.
-  EXPECT_EQ(first_sprite.frame, 0);
+  EXPECT_EQ(first_sprite.frame, icons::kEngineSprite);
   EXPECT_EQ(first_sprite.state.alpha, 0);
   EXPECT_EQ(first_sprite.state.r + first_sprite.state.g + first_sprite.state.b, 0);
   EXPECT_EQ(first_sprite.state.scale_x, 2);

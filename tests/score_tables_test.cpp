@@ -43,7 +43,8 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     Scoreboard = ScoreState{};
     ScoreTables = ScoreTableState{};
     SetDrawBudgets(50000, 0, 0);
-    Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
+    Assets.CommonIconsF =
+        platform::Gfx().CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
     Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
     MouseAt(0, 0);
   }
@@ -201,7 +202,7 @@ TEST_F(ScoreTablesTest, TheTimeLineDrawsTheNewestGamesThatFit) {
   ASSERT_EQ(points.size(), 18u);
   EXPECT_EQ(points[0].x, 1256);  // centre of the 16 x 16 icon drawn from (px - 8, y - 8)
   EXPECT_EQ(points[0].y, B - 75);
-  EXPECT_EQ(points[0].frame, 7);
+  EXPECT_EQ(points[0].frame, icons::kGraphPoint);
   EXPECT_EQ(points[1].x, 1238);
   EXPECT_EQ(points[1].y, B - 150);  // the best game tops the strip
   EXPECT_EQ(points[17].x, 1256 - 17 * 18);
@@ -227,7 +228,7 @@ TEST_F(ScoreTablesTest, RowsShowNameAndScoreInsideThePanel) {
 
 TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   Fill({100, 200, 300});
-  Scoreboard.Highscores.back()->Best[30] = 1;
+  Scoreboard.Highscores.back()->Best[kCompletedSlot] = 1;
   auto second = *std::next(Scoreboard.Highscores.begin());
   second->Badges = 0b101;
 
