@@ -14,11 +14,11 @@
 #include <thread>
 
 #include "functions/scores.h"
-#include "server/accounts.h"
-#include "server/http_server.h"
+#include "server/api/endpoints.h"
+#include "server/api/protocol.h"
 #include "server/options.h"
-#include "server/protocol.h"
-#include "server/store.h"
+#include "server/store/accounts.h"
+#include "server/store/store.h"
 #include "state/app.h"
 
 namespace {

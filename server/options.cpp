@@ -1,7 +1,7 @@
 // The score server's command line.
 #include "server/options.h"
 
-#include "server/protocol.h"
+#include "server/api/protocol.h"
 
 namespace scored {
 

@@ -15,7 +15,7 @@
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
-#include "server/http_head.h"
+#include "server/net/http_head.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
 #include "temp_dir.h"

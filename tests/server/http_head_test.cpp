@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
-#include "server/connections.h"
-#include "server/http_head.h"
+#include "server/net/event_loop.h"
+#include "server/net/http_head.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // equal scores, durability across a reopen, literal names, concurrent writers, the upgrade of
 // the schema before; a writer held up by a lock; and the SQLite file of the first schema
 // upgraded in place.
-#include "server/store.h"
+#include "server/store/store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,9 +17,9 @@
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
-#include "server/protocol.h"
+#include "server/api/protocol.h"
+#include "server/store/write_queue.h"
 #include "server/testkit/postgres_cluster.h"
-#include "server/write_queue.h"
 #include "temp_dir.h"
 
 namespace {

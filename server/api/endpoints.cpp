@@ -1,12 +1,12 @@
 // The score server's endpoints: the request's target routed to the login, the upload or a
 // table, each answered with a whole reply.
-#include "server/http_server.h"
+#include "server/api/endpoints.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "server/protocol.h"
-#include "server/replay_digest.h"
+#include "server/api/protocol.h"
+#include "server/verify/replay_digest.h"
 #include "server/wipe.h"
 
 namespace scored {

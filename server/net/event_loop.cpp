@@ -1,5 +1,5 @@
 // The event loop and the worker pool of the score server.
-#include "server/connections.h"
+#include "server/net/event_loop.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -1,6 +1,6 @@
 // The request head as the game sends it (and as other HTTP/1.x clients do): read from bytes
 // that arrive in pieces, lines ended by a bare line feed or by CR LF. Pure text work with no
-// I/O, so it is unit-tested and fuzzed; the event loop (server/connections.h) feeds it.
+// I/O, so it is unit-tested and fuzzed; the event loop (server/net/event_loop.h) feeds it.
 #pragma once
 #include <cstddef>
 #include <optional>

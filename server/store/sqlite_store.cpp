@@ -1,11 +1,11 @@
-// The SQLite store. Every write goes through the writer thread (server/write_queue.h).
-#include "server/store_sqlite.h"
+// The SQLite store. Every write goes through the writer thread (server/store/write_queue.h).
+#include "server/store/sqlite_store.h"
 
 #include <sqlite3.h>
 
 #include <ctime>
 
-#include "server/protocol.h"
+#include "server/api/protocol.h"
 
 namespace scored {
 

@@ -1,5 +1,5 @@
 // The request head reader and the reply writer of the score server.
-#include "server/http_head.h"
+#include "server/net/http_head.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/http_head.h"
+#include "server/net/http_head.h"
 
 namespace scored {
 
