@@ -2,6 +2,7 @@
 #include "server/options.h"
 
 #include "server/api/protocol.h"
+#include "server/net/address_keys.h"
 
 namespace scored {
 

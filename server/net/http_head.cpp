@@ -209,4 +209,8 @@ std::string HttpReply(int status, std::string_view content_type, std::string_vie
   return out;
 }
 
+std::string PlainReply(int status, const std::string& text) {
+  return HttpReply(status, "text/plain", text);
+}
+
 }  // namespace scored

@@ -55,5 +55,7 @@ std::optional<std::string_view> QueryValue(std::string_view query, std::string_v
 
 // A whole reply that closes the connection: status line, Content-Type, Content-Length.
 std::string HttpReply(int status, std::string_view content_type, std::string_view body);
+// An HttpReply of plain text.
+std::string PlainReply(int status, const std::string& text);
 
 }  // namespace scored

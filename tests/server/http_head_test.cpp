@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
-#include "server/net/event_loop.h"
+#include "server/net/address_keys.h"
 #include "server/net/http_head.h"
 
 namespace {
