@@ -80,9 +80,11 @@ ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& c
 
 ScoreServer::~ScoreServer() = default;
 
-int ScoreServer::Bind() { return connections_.Bind(config_.listen, config_.port); }
+int ScoreServer::Bind(std::string* error) {
+  return connections_.Bind(config_.listen, config_.port, error);
+}
 
-bool ScoreServer::Run() { return connections_.Run(); }
+bool ScoreServer::Run(std::string* error) { return connections_.Run(error); }
 
 bool ScoreServer::Running() const { return connections_.Running(); }
 

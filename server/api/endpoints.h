@@ -32,10 +32,11 @@ class ScoreServer {
  public:
   ScoreServer(Store& store, Accounts& accounts, const ServerConfig& config);
   ~ScoreServer();
-  // Binds the listening socket; the port it got, or -1.
-  int Bind();
-  // Serves until Stop; false when it could not start.
-  bool Run();
+  // Binds the listening socket; the port it got, or -1 with the reason in `error`.
+  int Bind(std::string* error);
+  // Serves until Stop; false, with the reason in `error`, when it could not start or its
+  // event loop failed (Connections::Run).
+  bool Run(std::string* error);
   // True from the moment Run serves until it stops.
   bool Running() const;
   // Run returns once the requests already read are answered (within 2 s): replay checks

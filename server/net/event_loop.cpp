@@ -46,6 +46,15 @@ void Release(std::string& text) {
   std::string().swap(text);
 }
 
+// What failed, as "call: reason" from errno.
+std::string Failed(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
+
+// The accept failures that no later accept gets past: the listening socket is gone or broken.
+// Any other is the connection's own, or passes (out of descriptors, a network error).
+bool EndsAccepting(int error) {
+  return error == EBADF || error == EFAULT || error == EINVAL || error == ENOTSOCK;
+}
+
 }  // namespace
 
 class Connections::Loop {
@@ -57,8 +66,16 @@ class Connections::Loop {
                  [this] { Wake(); }) {
     if (!limits_.trusted_proxy.empty()) proxy_ = ExactAddress(limits_.trusted_proxy).value_or("");
     epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_fd_ < 0) {
+      failure_ = Failed("epoll_create1");
+      return;
+    }
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (epoll_fd_ >= 0 && wake_fd_ >= 0) Watch(wake_fd_, &wake_mark_);
+    if (wake_fd_ < 0) {
+      failure_ = Failed("eventfd");
+    } else if (!Watch(wake_fd_, &wake_mark_)) {
+      failure_ = Failed("epoll_ctl");
+    }
   }
   ~Loop() {
     if (listen_fd_ >= 0) close(listen_fd_);
@@ -66,15 +83,19 @@ class Connections::Loop {
     if (epoll_fd_ >= 0) close(epoll_fd_);
   }
 
-  int Bind(const std::string& address, int port) {
+  int Bind(const std::string& address, int port, std::string* error) {
     int bound_port = -1;
-    listen_fd_ = OpenListener(address, port, &bound_port);
+    listen_fd_ = OpenListener(address, port, &bound_port, error);
     return listen_fd_ < 0 ? -1 : bound_port;
   }
 
-  bool Run() {
-    if (listen_fd_ < 0 || epoll_fd_ < 0 || wake_fd_ < 0) return false;
-    Watch(listen_fd_, &listen_mark_);
+  bool Run(std::string* error) {
+    if (listen_fd_ < 0) failure_ = "nothing is bound";
+    if (failure_.empty() && !Watch(listen_fd_, &listen_mark_)) failure_ = Failed("epoll_ctl");
+    if (!failure_.empty()) {
+      *error = failure_;
+      return false;
+    }
     workers_.Start();
     running_ = true;
     Serve();
@@ -84,7 +105,8 @@ class Connections::Loop {
     }
     graveyard_.clear();
     running_ = false;
-    return true;
+    *error = failure_;
+    return failure_.empty();
   }
 
   bool Running() const { return running_; }
@@ -120,11 +142,12 @@ class Connections::Loop {
     size_t drained = 0;
   };
 
-  void Watch(int fd, void* mark) {
+  // The wake-up and the listening descriptors; false with errno set when epoll refuses.
+  bool Watch(int fd, void* mark) {
     epoll_event e{};
     e.events = EPOLLIN;
     e.data.ptr = mark;
-    epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &e);
+    return epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &e) == 0;
   }
 
   void Wake() {
@@ -133,14 +156,31 @@ class Connections::Loop {
     (void)ignored;
   }
 
-  void SetEvents(Conn* c, uint32_t events) {
-    if (events == c->events) return;
+  // False when epoll refuses to watch the connection (out of memory, or past the system's
+  // max_user_watches), which is then closed: unwatched, it would never be served.
+  bool SetEvents(Conn* c, uint32_t events) {
+    if (events == c->events) return true;
     epoll_event e{};
     e.events = events;
     e.data.ptr = c;
     int op = events == 0 ? EPOLL_CTL_DEL : c->events == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
-    epoll_ctl(epoll_fd_, op, c->fd, &e);
+    const bool watched = epoll_ctl(epoll_fd_, op, c->fd, &e) == 0;
+    if (!watched) {
+      WarnOnce(warned_watch_, "a connection's events can't be set: " + Failed("epoll_ctl"));
+    }
+    if (!watched && events != 0) {
+      Close(c);
+      return false;
+    }
     c->events = events;
+    return true;
+  }
+
+  // Says `text` on the standard error the first time only: what a flood would repeat.
+  static void WarnOnce(bool& warned, const std::string& text) {
+    if (warned) return;
+    warned = true;
+    std::cerr << "vornic-scored: " << text << std::endl;
   }
 
   void MoveTo(Conn* c, ConnList& to, Phase phase, milliseconds time) {
@@ -171,6 +211,7 @@ class Connections::Loop {
       }
       if (stopping_ && (Held() == 0 || Clock::now() >= stop_by)) return;
       int n = epoll_wait(epoll_fd_, events, kEventBatch, Timeout(stopping_ ? stop_by : Clock::time_point::max()));
+      if (n < 0 && errno != EINTR) failure_ = Failed("epoll_wait");
       for (int i = 0; i < n; ++i) {
         void* mark = events[i].data.ptr;
         if (mark == &listen_mark_) {
@@ -183,6 +224,7 @@ class Connections::Loop {
       }
       Expire();
       graveyard_.clear();  // after the batch: a later event may still name a closed connection
+      if (!failure_.empty()) return;
     }
   }
 
@@ -219,8 +261,12 @@ class Connections::Loop {
             Close(&heads_.front());
             continue;
           }
-          epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+          if (epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr) != 0) {
+            failure_ = Failed("epoll_ctl");
+          }
           accepting_ = false;
+        } else if (EndsAccepting(errno)) {
+          failure_ = Failed("accept");
         }
         return;
       }
@@ -406,7 +452,8 @@ class Connections::Loop {
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else if (n < 0 && errno == EAGAIN) {
-        return SetEvents(c, EPOLLOUT);
+        SetEvents(c, EPOLLOUT);
+        return;
       } else {
         return Close(c);
       }
@@ -414,8 +461,7 @@ class Connections::Loop {
     c->out = std::string();
     shutdown(c->fd, SHUT_WR);
     MoveTo(c, draining_, Phase::kDraining, kLingerTime);
-    SetEvents(c, EPOLLIN | EPOLLRDHUP);
-    Drain(c);
+    if (SetEvents(c, EPOLLIN | EPOLLRDHUP)) Drain(c);
   }
 
   void Drain(Conn* c) {
@@ -446,7 +492,7 @@ class Connections::Loop {
     c->phase = Phase::kClosed;
     if (!accepting_ && !stopping_) {
       accepting_ = true;
-      Watch(listen_fd_, &listen_mark_);
+      if (!Watch(listen_fd_, &listen_mark_)) failure_ = Failed("epoll_ctl");
     }
   }
 
@@ -465,11 +511,9 @@ class Connections::Loop {
       if (std::optional<std::string> key = KeyOfText(*host)) return *key;
     }
     // Such as "unknown": the clients it hides share the proxy's own limits.
-    if (!warned_forwarded_) {
-      warned_forwarded_ = true;
-      std::cerr << "vornic-scored: the trusted proxy sent an X-Forwarded-For entry that is no "
-                   "address; the clients behind such entries share one rate limit\n";
-    }
+    WarnOnce(warned_forwarded_,
+             "the trusted proxy sent an X-Forwarded-For entry that is no address; the clients "
+             "behind such entries share one rate limit");
     return c.address;
   }
 
@@ -494,7 +538,9 @@ class Connections::Loop {
   std::unordered_map<std::string, int> per_address_;
   std::unordered_map<std::string, int> bodies_per_client_;
   std::string proxy_;  // ExactAddress of the trusted proxy; empty: none
-  bool accepting_ = true, stopping_ = false, warned_forwarded_ = false;
+  bool accepting_ = true, stopping_ = false, warned_forwarded_ = false, warned_watch_ = false;
+  // Why the loop can't start or had to end; empty while it serves.
+  std::string failure_;
 };
 
 Connections::Connections(const ConnectionLimits& limits, Screen screen, Handler handler)
@@ -502,9 +548,11 @@ Connections::Connections(const ConnectionLimits& limits, Screen screen, Handler 
 
 Connections::~Connections() = default;
 
-int Connections::Bind(const std::string& address, int port) { return loop_->Bind(address, port); }
+int Connections::Bind(const std::string& address, int port, std::string* error) {
+  return loop_->Bind(address, port, error);
+}
 
-bool Connections::Run() { return loop_->Run(); }
+bool Connections::Run(std::string* error) { return loop_->Run(error); }
 
 bool Connections::Running() const { return loop_->Running(); }
 

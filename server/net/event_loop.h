@@ -50,10 +50,12 @@ class Connections {
   Connections& operator=(const Connections&) = delete;
 
   // Binds and listens on `address` (numeric or a name) and `port` (0: any free one); the port
-  // got, or -1.
-  int Bind(const std::string& address, int port);
-  // Serves until Stop; false when nothing is bound.
-  bool Run();
+  // got, or -1 with the reason in `error` (OpenListener).
+  int Bind(const std::string& address, int port, std::string* error);
+  // Serves until Stop. False, with the reason in `error`, when nothing is bound, when the loop
+  // can't start (epoll_create1, eventfd, epoll_ctl) or when it fails while serving (accept,
+  // epoll_wait, epoll_ctl on the listening socket).
+  bool Run(std::string* error);
   // True from the moment Run serves until it returns.
   bool Running() const;
   // From any thread: Run stops accepting, closes the connections still sending heads, answers

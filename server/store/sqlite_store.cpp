@@ -107,8 +107,12 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
   // WAL with a flush at every commit: a committed write is on disk.
   Statement mode;
   if (sqlite3_prepare_v2(w, "PRAGMA journal_mode=WAL", -1, &mode.stmt, nullptr) != SQLITE_OK ||
-      mode.Step() != SQLITE_ROW || mode.Text(0) != "wal") {
-    *error = path + ": the database can't use write-ahead logging";
+      mode.Step() != SQLITE_ROW) {
+    return fail(w);
+  }
+  if (mode.Text(0) != "wal") {
+    *error = path + ": the database can't use write-ahead logging (its journal mode stays " +
+             mode.Text(0) + ")";
     return nullptr;
   }
   mode.Done();
