@@ -12,7 +12,7 @@
 // same run is made first on PROGRAM, a server built before its checks ran in-process: its
 // check of a ten-minute game is timed as that server ran it, its hidden mode in a process of
 // its own (`PROGRAM --check-replay --week W`, the replay on its standard input). This build's
-// check is timed in this process, on the server's own checker (server/replay_check.h).
+// check is timed in this process, on the server's own checker (server/verify/replay_checker.h).
 #include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,11 +29,11 @@
 #include <thread>
 #include <vector>
 
-#include "server/replay_check.h"
 #include "server/testkit/attack.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
 #include "server/testkit/true_replays.h"
+#include "server/verify/replay_checker.h"
 
 extern char** environ;
 

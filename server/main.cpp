@@ -2,10 +2,13 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,11 +17,11 @@
 #include <thread>
 
 #include "functions/scores.h"
-#include "server/accounts.h"
-#include "server/http_server.h"
+#include "server/api/endpoints.h"
+#include "server/api/protocol.h"
 #include "server/options.h"
-#include "server/protocol.h"
-#include "server/store.h"
+#include "server/store/accounts.h"
+#include "server/store/store.h"
 #include "state/app.h"
 
 namespace {
@@ -64,7 +67,9 @@ int main(int argc, char** argv) {
     std::ifstream in(options->motd_file, std::ios::binary);
     std::string bytes(kMaxMotdBytes + 1, '\0');
     in.read(bytes.data(), kMaxMotdBytes + 1);
-    if (!in && !in.eof()) return Fail(options->motd_file + ": can't be read");
+    if (!in && !in.eof()) {
+      return Fail(options->motd_file + ": can't be read: " + std::strerror(errno));
+    }
     bytes.resize(static_cast<size_t>(in.gcount()));
     if (bytes.size() > static_cast<size_t>(kMaxMotdBytes)) {
       return Fail(options->motd_file + ": larger than 64 KiB");
@@ -94,26 +99,33 @@ int main(int argc, char** argv) {
   GetUniqueKey();
   scored::Accounts accounts(*store);
   scored::ScoreServer server(*store, accounts, options->server);
-  int port = server.Bind();
+  const std::string& listen = options->server.listen;
+  int port = server.Bind(&error);
   if (port < 0) {
-    return Fail("can't listen on " + options->server.listen + " port " +
-                std::to_string(options->server.port));
+    return Fail("can't listen on " + listen + " port " + std::to_string(options->server.port) +
+                ": " + error);
   }
-  // Ready once it serves: a stop asked for before that would be lost.
+  // Ready once it serves: a stop asked for before that would be lost. An event loop that fails
+  // while serving ends the server as a stop would, with its reason.
   std::atomic<bool> finished = false;
+  bool served = false;
   std::thread serving([&] {
-    server.Run();
+    served = server.Run(&error);
     finished = true;
+    if (!served) kill(getpid(), SIGTERM);
   });
   while (!server.Running() && !finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (finished) {
     serving.join();
-    return Fail("can't serve on " + options->server.listen + " port " + std::to_string(port));
+    return Fail("can't serve on " + listen + " port " + std::to_string(port) + ": " + error);
   }
-  std::cout << "listening on " << options->server.listen << ":" << port << std::endl;
+  std::cout << "listening on " << listen << ":" << port << std::endl;
   int signal = 0;
   sigwait(&stops, &signal);
   server.Stop();
   serving.join();
+  if (!served) {
+    return Fail("stopped serving on " + listen + " port " + std::to_string(port) + ": " + error);
+  }
   return 0;
 }

@@ -1,7 +1,8 @@
 // The score server's command line.
 #include "server/options.h"
 
-#include "server/protocol.h"
+#include "server/api/protocol.h"
+#include "server/net/address_keys.h"
 
 namespace scored {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "server/http_server.h"
+#include "server/api/endpoints.h"
 
 namespace scored {
 

@@ -5,6 +5,7 @@ add_executable(server_unit_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/store_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/limits_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/http_head_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/event_loop_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_unit_test.cpp)
 # The replay checks run side by side on true replays of scripted games.
 target_link_libraries(server_unit_tests PRIVATE vornic_server vornic_server_testkit

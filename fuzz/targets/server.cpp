@@ -8,8 +8,8 @@
 #include "functions/score_keys.h"
 #include "fuzz/targets/input.h"
 #include "fuzz/targets/targets.h"
-#include "server/http_head.h"
-#include "server/protocol.h"
+#include "server/api/protocol.h"
+#include "server/net/http_head.h"
 
 namespace fuzz {
 

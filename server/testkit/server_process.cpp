@@ -9,26 +9,34 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace scored::testkit {
 
-std::unique_ptr<ServerProcess> ServerProcess::Start(const std::string& db,
-                                                    const std::vector<std::string>& extra,
-                                                    std::string* error,
-                                                    const std::string& program) {
+namespace {
+
+// The server of this build (or `program`) on `db`, on a free port, with `extra` arguments.
+std::vector<std::string> Arguments(const std::string& program, const std::string& db,
+                                   const std::vector<std::string>& extra) {
   std::vector<std::string> args = {program.empty() ? VORNIC_SCORED_BINARY : program, "--db", db,
                                    "--port", "0"};
   args.insert(args.end(), extra.begin(), extra.end());
-  int out[2];
-  if (pipe(out) != 0) {
-    *error = "no pipe";
-    return nullptr;
-  }
+  return args;
+}
+
+// Starts `args` with its standard output into the pipe `out`, and its standard error into
+// the pipe `err` when given; the write ends are closed here. The child's pid.
+pid_t Spawn(std::vector<std::string> args, const int* out, const int* err) {
   pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
+    if (err) dup2(err[1], STDERR_FILENO);
+    for (const int* ends : {out, err}) {
+      if (!ends) continue;
+      close(ends[0]);
+      close(ends[1]);
+    }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -36,6 +44,22 @@ std::unique_ptr<ServerProcess> ServerProcess::Start(const std::string& db,
     _exit(127);
   }
   close(out[1]);
+  if (err) close(err[1]);
+  return pid;
+}
+
+}  // namespace
+
+std::unique_ptr<ServerProcess> ServerProcess::Start(const std::string& db,
+                                                    const std::vector<std::string>& extra,
+                                                    std::string* error,
+                                                    const std::string& program) {
+  int out[2];
+  if (pipe(out) != 0) {
+    *error = "no pipe";
+    return nullptr;
+  }
+  const pid_t pid = Spawn(Arguments(program, db, extra), out, nullptr);
   std::unique_ptr<ServerProcess> server(new ServerProcess());
   server->pid_ = pid;
   std::string line;
@@ -57,6 +81,48 @@ std::unique_ptr<ServerProcess> ServerProcess::Start(const std::string& db,
   }
   server->port_ = std::atoi(line.c_str() + colon + 1);
   return server;
+}
+
+ServerProcess::Refusal ServerProcess::StartRefused(const std::string& db,
+                                                   const std::vector<std::string>& extra) {
+  Refusal refusal;
+  int out[2], err[2];
+  if (pipe(out) != 0) return refusal;
+  if (pipe(err) != 0) {
+    close(out[0]);
+    close(out[1]);
+    return refusal;
+  }
+  const pid_t pid = Spawn(Arguments("", db, extra), out, err);
+  std::string said;
+  pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Both pipes are at their end once the server has exited.
+  while ((p[0].fd >= 0 || p[1].fd >= 0) && said.find("listening on ") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (poll(p, 2, 100) <= 0) continue;
+    for (pollfd& f : p) {
+      if (f.fd < 0 || f.revents == 0) continue;
+      char c[256];
+      ssize_t n = read(f.fd, c, sizeof c);
+      if (n <= 0) {
+        close(f.fd);
+        f.fd = -1;
+      } else {
+        (&f == &p[0] ? said : refusal.error).append(c, static_cast<size_t>(n));
+      }
+    }
+  }
+  refusal.started = said.find("listening on ") != std::string::npos;
+  const bool ended = p[0].fd < 0 && p[1].fd < 0 && !refusal.started;
+  for (pollfd& f : p) {
+    if (f.fd >= 0) close(f.fd);
+  }
+  if (!ended) kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (ended && WIFEXITED(status)) refusal.exit_code = WEXITSTATUS(status);
+  return refusal;
 }
 
 int ServerProcess::Kill(int signal) {

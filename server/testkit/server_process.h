@@ -18,6 +18,14 @@ class ServerProcess {
   static std::unique_ptr<ServerProcess> Start(const std::string& db,
                                               const std::vector<std::string>& extra,
                                               std::string* error, const std::string& program = "");
+  // What a start-up the server refuses leaves: its exit code and its standard error.
+  struct Refusal {
+    bool started = false;  // it said "listening on" instead (and was stopped)
+    int exit_code = -1;    // -1: it did not exit by itself within 10 s, or started
+    std::string error;     // what it wrote on its standard error
+  };
+  // Runs the server as Start does, for a start-up it must refuse, until it exits.
+  static Refusal StartRefused(const std::string& db, const std::vector<std::string>& extra);
   // Stops the server (SIGTERM) if it still runs.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "functions/text.h"
-#include "server/store.h"
+#include "server/store/store.h"
 #include "server/testkit/attack.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"

@@ -1,21 +1,25 @@
 // The real vornic-scored on a loopback port, spoken to byte for byte as the game speaks: the
 // three endpoints for new, returning and wrong accounts, the best-30 table read back by the
-// game's record reader, a table of bad requests that change nothing, the rate limit and a
-// restart on the same database.
+// game's record reader, a table of bad requests that change nothing, the rate limit, a
+// restart on the same database and the start-ups it refuses, each with its reason.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
-#include "server/http_head.h"
+#include "server/net/http_head.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
 #include "temp_dir.h"
@@ -311,12 +315,39 @@ TEST_F(ServerEndpoints, RestartKeepsAccountsAndTables) {
   ASSERT_EQ(GameTable(Get(TableGet(kWeek, 0)).body).size(), 1u);
 }
 
-TEST_F(ServerEndpoints, StartUpRefusesABadMessageOfTheDay) {
-  server_.reset();
-  std::ofstream(dir_.File("motd.txt")) << std::string(20, '\n') << "line 21\n";
-  std::string error;
-  EXPECT_FALSE(ServerProcess::Start(dir_.File("scores.db"), {"--motd", dir_.File("motd.txt")}, &error));
-  EXPECT_FALSE(ServerProcess::Start(dir_.File("scores.db"), {"--motd", dir_.File("none.txt")}, &error));
+// A start-up the server refuses exits 1 saying what failed and why, in the words of the call
+// that failed: the address lookup's, bind's, SQLite's or the file's.
+TEST_F(ServerEndpoints, StartUpRefusalsSayWhy) {
+  std::ofstream(dir_.File("long_motd.txt")) << std::string(20, '\n') << "line 21\n";
+  const std::string taken = std::to_string(server_->port());
+  const std::string db = dir_.File("other.db"), no_db = dir_.File("no_folder/scores.db");
+  const struct {
+    const char* what;
+    std::string db;
+    std::vector<std::string> extra;
+    std::string said;
+  } cases[] = {
+      {"a port another server listens on", db, {"--port", taken},
+       "can't listen on 127.0.0.1 port " + taken + ": " + std::strerror(EADDRINUSE)},
+      {"an address of no interface here", db, {"--listen", "192.0.2.1"},
+       std::string("can't listen on 192.0.2.1 port 0: ") + std::strerror(EADDRNOTAVAIL)},
+      {"an address the lookup refuses", db, {"--listen", "::1%nosuchzone"},
+       std::string("can't listen on ::1%nosuchzone port 0: ") + gai_strerror(EAI_NONAME)},
+      {"a database in a folder that is not there", no_db, {},
+       no_db + ": " + sqlite3_errstr(SQLITE_CANTOPEN)},
+      {"a message of the day that is not there", db, {"--motd", dir_.File("none.txt")},
+       dir_.File("none.txt") + ": can't be read: " + std::strerror(ENOENT)},
+      {"a message of the day too long", db, {"--motd", dir_.File("long_motd.txt")},
+       dir_.File("long_motd.txt") + ": more than 19 lines"},
+  };
+  for (const auto& c : cases) {
+    const ServerProcess::Refusal refusal = ServerProcess::StartRefused(c.db, c.extra);
+    EXPECT_FALSE(refusal.started) << c.what;
+    EXPECT_EQ(refusal.exit_code, 1) << c.what;
+    EXPECT_EQ(refusal.error, "vornic-scored: " + c.said + "\n") << c.what;
+  }
+  // The server that held the port serves on.
+  EXPECT_EQ(Login("Anna_B", "pass word").status, 200);
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
-#include "server/connections.h"
-#include "server/http_head.h"
+#include "server/net/address_keys.h"
+#include "server/net/http_head.h"
 
 namespace {
 

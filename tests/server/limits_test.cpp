@@ -5,9 +5,9 @@
 #include <latch>
 #include <thread>
 
-#include "server/accounts.h"
+#include "server/net/rate_limit.h"
 #include "server/options.h"
-#include "server/rate_limit.h"
+#include "server/store/accounts.h"
 #include "temp_dir.h"
 
 namespace {

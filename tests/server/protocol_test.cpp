@@ -6,7 +6,7 @@
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
-#include "server/protocol.h"
+#include "server/api/protocol.h"
 #include "server/testkit/game_client.h"
 
 namespace {

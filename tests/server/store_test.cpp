@@ -1,9 +1,9 @@
 // The score server's database, each case on both stores (SQLite, and PostgreSQL on a server of
 // the test's own): the best-30 rule, verified records and their replays kept once, the order of
 // equal scores, durability across a reopen, literal names, concurrent writers, the upgrade of
-// the schema before; a writer held up by a lock; and the SQLite file of the first schema
-// upgraded in place.
-#include "server/store.h"
+// the schema before, a database that can't be opened and the reason it gives; a writer held
+// up by a lock; and the SQLite file of the first schema upgraded in place.
+#include "server/store/store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,15 +11,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "functions/score_keys.h"
 #include "functions/text.h"
-#include "server/protocol.h"
+#include "server/api/protocol.h"
+#include "server/store/write_queue.h"
 #include "server/testkit/postgres_cluster.h"
-#include "server/write_queue.h"
 #include "temp_dir.h"
 
 namespace {
@@ -315,16 +317,35 @@ TEST_P(StoreTest, EqualScoresRankTheProvenFirstInTheOrderTheyCame) {
             (std::vector<std::string>{"Gus", "Bo", "Anna", "Eve", "Fay", "Dan"}));
 }
 
-// Opening what is no database fails with a reason, never with the password given.
+// Opening what is no database fails with the database library's reason (SQLite's, or the
+// PostgreSQL server's through libpq), never with the password given.
 TEST_P(StoreTest, NoDatabaseGivesAReason) {
-  const std::string where = GetParam() == Kind::kSqlite
-                                ? dir_.File("")
-                                : "postgresql://vornic:Secret77@/no_such_db?host=" +
-                                      where_.substr(where_.find("host=") + 5);
+  const bool sqlite = GetParam() == Kind::kSqlite;
+  const std::string where = sqlite ? dir_.File("")
+                                   : "postgresql://vornic:Secret77@/no_such_db?host=" +
+                                         where_.substr(where_.find("host=") + 5);
   std::string error;
   EXPECT_FALSE(scored::Store::Open(where, {}, &error));
-  EXPECT_FALSE(error.empty());
+  if (sqlite) {
+    EXPECT_EQ(error, where + ": " + sqlite3_errstr(SQLITE_CANTOPEN));
+  } else {
+    EXPECT_EQ(error.rfind("the PostgreSQL database: ", 0), 0u) << error;
+    EXPECT_NE(error.find("database \"no_such_db\" does not exist"), std::string::npos) << error;
+  }
   EXPECT_EQ(error.find("Secret77"), std::string::npos) << error;
+}
+
+// A file that is no SQLite database is refused with SQLite's reason, and left as it was.
+TEST(SqliteStoreOpen, AFileThatIsNoDatabaseGivesSqlitesReason) {
+  server_test::TempDir dir;
+  const std::string path = dir.File("notes.txt");
+  const std::string text(4096, 'x');
+  std::ofstream(path) << text;
+  std::string error;
+  EXPECT_FALSE(scored::Store::Open(path, {}, &error));
+  EXPECT_EQ(error, path + ": " + sqlite3_errstr(SQLITE_NOTADB));
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
 
 // A database of the schema before replay digests (SQLite's version 2, PostgreSQL's 1) holding

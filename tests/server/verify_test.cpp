@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "server/http_head.h"
-#include "server/protocol.h"
+#include "server/api/protocol.h"
+#include "server/net/http_head.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
 #include "server/testkit/true_replays.h"

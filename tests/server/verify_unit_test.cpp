@@ -10,10 +10,10 @@
 #include <thread>
 #include <tuple>
 
-#include "server/http_head.h"
-#include "server/protocol.h"
-#include "server/replay_check.h"
+#include "server/api/protocol.h"
+#include "server/net/http_head.h"
 #include "server/testkit/true_replays.h"
+#include "server/verify/replay_checker.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The request head reader and the reply writer of the score server.
-#include "server/http_head.h"
+#include "server/net/http_head.h"
 
 #include <algorithm>
 
@@ -207,6 +207,10 @@ std::string HttpReply(int status, std::string_view content_type, std::string_vie
                     "\r\nConnection: close\r\n\r\n";
   out += body;
   return out;
+}
+
+std::string PlainReply(int status, const std::string& text) {
+  return HttpReply(status, "text/plain", text);
 }
 
 }  // namespace scored

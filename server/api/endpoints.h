@@ -1,15 +1,16 @@
-// The score server's HTTP side: the three endpoints the game calls, over the connections of
-// server/connections.h. One request per connection, as the game makes them.
+// The score server's endpoints: the login, the classic and the verified upload and the tables
+// the game calls, over the connections of server/net/event_loop.h. One request per
+// connection, as the game makes them.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "server/accounts.h"
-#include "server/connections.h"
-#include "server/rate_limit.h"
-#include "server/replay_check.h"
-#include "server/store.h"
+#include "server/net/event_loop.h"
+#include "server/net/rate_limit.h"
+#include "server/store/accounts.h"
+#include "server/store/store.h"
+#include "server/verify/replay_checker.h"
 
 namespace scored {
 
@@ -31,10 +32,11 @@ class ScoreServer {
  public:
   ScoreServer(Store& store, Accounts& accounts, const ServerConfig& config);
   ~ScoreServer();
-  // Binds the listening socket; the port it got, or -1.
-  int Bind();
-  // Serves until Stop; false when it could not start.
-  bool Run();
+  // Binds the listening socket; the port it got, or -1 with the reason in `error`.
+  int Bind(std::string* error);
+  // Serves until Stop; false, with the reason in `error`, when it could not start or its
+  // event loop failed (Connections::Run).
+  bool Run(std::string* error);
   // True from the moment Run serves until it stops.
   bool Running() const;
   // Run returns once the requests already read are answered (within 2 s): replay checks

@@ -1,10 +1,10 @@
 // The score server's database: accounts and score tables, behind one interface with two
-// stores. `--db FILE` is an SQLite file on this machine (server/store_sqlite.cpp), the default;
-// `--db postgresql://...` is a PostgreSQL database that several servers can share
-// (server/store_postgres.cpp). Both rank, prune and reply alike. A write returns only once it
-// is committed, so an answer the game has seen survives a crash of the server. Safe to use
-// from many threads: writes are committed in batches by one writer thread
-// (server/write_queue.h).
+// stores. `--db FILE` is an SQLite file on this machine (server/store/sqlite_store.cpp), the
+// default; `--db postgresql://...` is a PostgreSQL database that several servers can share
+// (server/store/postgres_store.cpp). Both rank, prune and reply alike. A write returns only
+// once it is committed, so an answer the game has seen survives a crash of the server. Safe to
+// use from many threads: writes are committed in batches by one writer thread
+// (server/store/write_queue.h).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 // Replay checks on the calling thread, their time, and the bound on how many run at once.
-#include "server/replay_check.h"
+#include "server/verify/replay_checker.h"
 
 #include <time.h>
 
 #include <algorithm>
 #include <new>
 
-#include "server/protocol.h"
+#include "server/api/protocol.h"
 
 namespace scored {
 

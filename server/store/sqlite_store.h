@@ -7,8 +7,8 @@
 #include <mutex>
 #include <utility>
 
-#include "server/store.h"
-#include "server/write_queue.h"
+#include "server/store/store.h"
+#include "server/store/write_queue.h"
 
 struct sqlite3;
 

@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "server/protocol.h"
-#include "server/rate_limit.h"
-#include "server/store.h"
+#include "server/api/protocol.h"
+#include "server/net/rate_limit.h"
+#include "server/store/store.h"
 
 namespace scored {
 

@@ -1,6 +1,6 @@
 // The request head as the game sends it (and as other HTTP/1.x clients do): read from bytes
 // that arrive in pieces, lines ended by a bare line feed or by CR LF. Pure text work with no
-// I/O, so it is unit-tested and fuzzed; the event loop (server/connections.h) feeds it.
+// I/O, so it is unit-tested and fuzzed; the event loop (server/net/event_loop.h) feeds it.
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -55,5 +55,7 @@ std::optional<std::string_view> QueryValue(std::string_view query, std::string_v
 
 // A whole reply that closes the connection: status line, Content-Type, Content-Length.
 std::string HttpReply(int status, std::string_view content_type, std::string_view body);
+// An HttpReply of plain text.
+std::string PlainReply(int status, const std::string& text);
 
 }  // namespace scored

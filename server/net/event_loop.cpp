@@ -1,9 +1,6 @@
-// The event loop and the worker pool of the score server.
-#include "server/connections.h"
+// The event loop of the score server: each connection from its accept to its close.
+#include "server/net/event_loop.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -11,16 +8,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <iostream>
 #include <list>
-#include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "server/net/address_keys.h"
+#include "server/net/listener.h"
+#include "server/net/workers.h"
 #include "server/wipe.h"
 
 namespace scored {
@@ -36,7 +32,6 @@ constexpr milliseconds kLingerTime{250};
 constexpr size_t kLingerBytes = 64 * 1024;
 constexpr milliseconds kStopTime{1500};
 constexpr int kAcceptBatch = 256;  // then the other sockets get their turn
-constexpr int kListenQueue = 4096;
 constexpr int kEventBatch = 256;
 
 const char kBusy[] = "server busy";
@@ -51,78 +46,36 @@ void Release(std::string& text) {
   std::string().swap(text);
 }
 
-}  // namespace
+// What failed, as "call: reason" from errno.
+std::string Failed(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
 
-std::string AddressKey(const sockaddr* address) {
-  char text[INET6_ADDRSTRLEN] = "";
-  if (address->sa_family == AF_INET) {
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-    return text;
-  }
-  if (address->sa_family != AF_INET6) return "?";
-  in6_addr a = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
-  if (IN6_IS_ADDR_V4MAPPED(&a)) {
-    inet_ntop(AF_INET, &a.s6_addr[12], text, sizeof text);
-    return text;
-  }
-  std::memset(&a.s6_addr[8], 0, 8);
-  inet_ntop(AF_INET6, &a, text, sizeof text);
-  return std::string(text) + "/64";
-}
-
-std::optional<std::string> ExactAddress(std::string_view text) {
-  const std::string copy(text);
-  in_addr v4{};
-  in6_addr v6{};
-  char out[INET6_ADDRSTRLEN] = "";
-  if (inet_pton(AF_INET, copy.c_str(), &v4) == 1) return inet_ntop(AF_INET, &v4, out, sizeof out);
-  if (inet_pton(AF_INET6, copy.c_str(), &v6) != 1) return std::nullopt;
-  if (IN6_IS_ADDR_V4MAPPED(&v6)) return inet_ntop(AF_INET, &v6.s6_addr[12], out, sizeof out);
-  return inet_ntop(AF_INET6, &v6, out, sizeof out);
-}
-
-namespace {
-
-std::string PeerAddress(const sockaddr* address) {
-  char text[INET6_ADDRSTRLEN] = "";
-  if (address->sa_family == AF_INET) {
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text);
-  } else if (address->sa_family == AF_INET6) {
-    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text,
-              sizeof text);
-  }
-  return scored::ExactAddress(text).value_or("?");
-}
-
-// The AddressKey of a numeric address given as text; nothing when it is none.
-std::optional<std::string> KeyOfText(std::string_view text) {
-  std::optional<std::string> exact = scored::ExactAddress(text);
-  if (!exact) return std::nullopt;
-  sockaddr_storage address{};
-  if (inet_pton(AF_INET, exact->c_str(), &reinterpret_cast<sockaddr_in*>(&address)->sin_addr) ==
-      1) {
-    address.ss_family = AF_INET;
-  } else {
-    inet_pton(AF_INET6, exact->c_str(), &reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr);
-    address.ss_family = AF_INET6;
-  }
-  return AddressKey(reinterpret_cast<sockaddr*>(&address));
+// The accept failures that no later accept gets past: the listening socket is gone or broken.
+// Any other is the connection's own, or passes (out of descriptors, a network error).
+bool EndsAccepting(int error) {
+  return error == EBADF || error == EFAULT || error == EINVAL || error == ENOTSOCK;
 }
 
 }  // namespace
-
-std::string PlainReply(int status, const std::string& text) {
-  return HttpReply(status, "text/plain", text);
-}
 
 class Connections::Loop {
  public:
   Loop(const ConnectionLimits& limits, Screen screen, Handler handler)
-      : limits_(limits), screen_(std::move(screen)), handler_(std::move(handler)) {
+      : limits_(limits),
+        screen_(std::move(screen)),
+        workers_(limits.threads, limits.heavy_workers, limits.queue, std::move(handler),
+                 [this] { Wake(); }) {
     if (!limits_.trusted_proxy.empty()) proxy_ = ExactAddress(limits_.trusted_proxy).value_or("");
     epoll_fd_ = epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_fd_ < 0) {
+      failure_ = Failed("epoll_create1");
+      return;
+    }
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (epoll_fd_ >= 0 && wake_fd_ >= 0) Watch(wake_fd_, &wake_mark_);
+    if (wake_fd_ < 0) {
+      failure_ = Failed("eventfd");
+    } else if (!Watch(wake_fd_, &wake_mark_)) {
+      failure_ = Failed("epoll_ctl");
+    }
   }
   ~Loop() {
     if (listen_fd_ >= 0) close(listen_fd_);
@@ -130,48 +83,30 @@ class Connections::Loop {
     if (epoll_fd_ >= 0) close(epoll_fd_);
   }
 
-  int Bind(const std::string& address, int port) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
-    for (addrinfo* a = found; a && listen_fd_ < 0; a = a->ai_next) {
-      int fd = socket(a->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-      if (fd < 0) continue;
-      // Address reuse for quick restarts, but no port sharing with a second server.
-      int yes = 1;
-      setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-      if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, kListenQueue) == 0) {
-        listen_fd_ = fd;
-      } else {
-        close(fd);
-      }
-    }
-    freeaddrinfo(found);
-    if (listen_fd_ < 0) return -1;
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&bound), &length);
-    return ntohs(bound.ss_family == AF_INET6
-                     ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                     : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+  int Bind(const std::string& address, int port, std::string* error) {
+    int bound_port = -1;
+    listen_fd_ = OpenListener(address, port, &bound_port, error);
+    return listen_fd_ < 0 ? -1 : bound_port;
   }
 
-  bool Run() {
-    if (listen_fd_ < 0 || epoll_fd_ < 0 || wake_fd_ < 0) return false;
-    Watch(listen_fd_, &listen_mark_);
-    for (int i = 0; i < limits_.threads; ++i) workers_.emplace_back([this] { Work(); });
+  bool Run(std::string* error) {
+    if (listen_fd_ < 0) failure_ = "nothing is bound";
+    if (failure_.empty() && !Watch(listen_fd_, &listen_mark_)) failure_ = Failed("epoll_ctl");
+    if (!failure_.empty()) {
+      *error = failure_;
+      return false;
+    }
+    workers_.Start();
     running_ = true;
     Serve();
-    StopWorkers();
+    workers_.Stop();
     for (ConnList* list : {&heads_, &bodies_, &working_, &writing_, &draining_}) {
       while (!list->empty()) Close(&list->front());
     }
     graveyard_.clear();
     running_ = false;
-    return true;
+    *error = failure_;
+    return failure_.empty();
   }
 
   bool Running() const { return running_; }
@@ -206,16 +141,13 @@ class Connections::Loop {
     size_t sent = 0;
     size_t drained = 0;
   };
-  struct Job {
-    Conn* conn;
-    Request request;
-  };
 
-  void Watch(int fd, void* mark) {
+  // The wake-up and the listening descriptors; false with errno set when epoll refuses.
+  bool Watch(int fd, void* mark) {
     epoll_event e{};
     e.events = EPOLLIN;
     e.data.ptr = mark;
-    epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &e);
+    return epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &e) == 0;
   }
 
   void Wake() {
@@ -224,14 +156,31 @@ class Connections::Loop {
     (void)ignored;
   }
 
-  void SetEvents(Conn* c, uint32_t events) {
-    if (events == c->events) return;
+  // False when epoll refuses to watch the connection (out of memory, or past the system's
+  // max_user_watches), which is then closed: unwatched, it would never be served.
+  bool SetEvents(Conn* c, uint32_t events) {
+    if (events == c->events) return true;
     epoll_event e{};
     e.events = events;
     e.data.ptr = c;
     int op = events == 0 ? EPOLL_CTL_DEL : c->events == 0 ? EPOLL_CTL_ADD : EPOLL_CTL_MOD;
-    epoll_ctl(epoll_fd_, op, c->fd, &e);
+    const bool watched = epoll_ctl(epoll_fd_, op, c->fd, &e) == 0;
+    if (!watched) {
+      WarnOnce(warned_watch_, "a connection's events can't be set: " + Failed("epoll_ctl"));
+    }
+    if (!watched && events != 0) {
+      Close(c);
+      return false;
+    }
     c->events = events;
+    return true;
+  }
+
+  // Says `text` on the standard error the first time only: what a flood would repeat.
+  static void WarnOnce(bool& warned, const std::string& text) {
+    if (warned) return;
+    warned = true;
+    std::cerr << "vornic-scored: " << text << std::endl;
   }
 
   void MoveTo(Conn* c, ConnList& to, Phase phase, milliseconds time) {
@@ -262,6 +211,7 @@ class Connections::Loop {
       }
       if (stopping_ && (Held() == 0 || Clock::now() >= stop_by)) return;
       int n = epoll_wait(epoll_fd_, events, kEventBatch, Timeout(stopping_ ? stop_by : Clock::time_point::max()));
+      if (n < 0 && errno != EINTR) failure_ = Failed("epoll_wait");
       for (int i = 0; i < n; ++i) {
         void* mark = events[i].data.ptr;
         if (mark == &listen_mark_) {
@@ -274,6 +224,7 @@ class Connections::Loop {
       }
       Expire();
       graveyard_.clear();  // after the batch: a later event may still name a closed connection
+      if (!failure_.empty()) return;
     }
   }
 
@@ -310,8 +261,12 @@ class Connections::Loop {
             Close(&heads_.front());
             continue;
           }
-          epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+          if (epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr) != 0) {
+            failure_ = Failed("epoll_ctl");
+          }
           accepting_ = false;
+        } else if (EndsAccepting(errno)) {
+          failure_ = Failed("accept");
         }
         return;
       }
@@ -469,15 +424,10 @@ class Connections::Loop {
       Wipe(request.head);
       return StartWrite(c, std::move(*reply));
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (jobs_.size() < limits_.queue) {
-        jobs_.push_back({c, std::move(request)});
-        ready_.notify_one();
-        SetEvents(c, 0);
-        MoveTo(c, working_, Phase::kWorking, milliseconds(0));
-        return;
-      }
+    if (workers_.Add(c, request)) {
+      SetEvents(c, 0);
+      MoveTo(c, working_, Phase::kWorking, milliseconds(0));
+      return;
     }
     Wipe(request.head);
     Refuse(c, 503, kBusy);
@@ -502,7 +452,8 @@ class Connections::Loop {
       } else if (n < 0 && errno == EINTR) {
         continue;
       } else if (n < 0 && errno == EAGAIN) {
-        return SetEvents(c, EPOLLOUT);
+        SetEvents(c, EPOLLOUT);
+        return;
       } else {
         return Close(c);
       }
@@ -510,8 +461,7 @@ class Connections::Loop {
     c->out = std::string();
     shutdown(c->fd, SHUT_WR);
     MoveTo(c, draining_, Phase::kDraining, kLingerTime);
-    SetEvents(c, EPOLLIN | EPOLLRDHUP);
-    Drain(c);
+    if (SetEvents(c, EPOLLIN | EPOLLRDHUP)) Drain(c);
   }
 
   void Drain(Conn* c) {
@@ -542,7 +492,7 @@ class Connections::Loop {
     c->phase = Phase::kClosed;
     if (!accepting_ && !stopping_) {
       accepting_ = true;
-      Watch(listen_fd_, &listen_mark_);
+      if (!Watch(listen_fd_, &listen_mark_)) failure_ = Failed("epoll_ctl");
     }
   }
 
@@ -561,11 +511,9 @@ class Connections::Loop {
       if (std::optional<std::string> key = KeyOfText(*host)) return *key;
     }
     // Such as "unknown": the clients it hides share the proxy's own limits.
-    if (!warned_forwarded_) {
-      warned_forwarded_ = true;
-      std::cerr << "vornic-scored: the trusted proxy sent an X-Forwarded-For entry that is no "
-                   "address; the clients behind such entries share one rate limit\n";
-    }
+    WarnOnce(warned_forwarded_,
+             "the trusted proxy sent an X-Forwarded-For entry that is no address; the clients "
+             "behind such entries share one rate limit");
     return c.address;
   }
 
@@ -573,67 +521,14 @@ class Connections::Loop {
     uint64_t count = 0;
     ssize_t ignored = read(wake_fd_, &count, sizeof count);
     (void)ignored;
-    std::vector<std::pair<Conn*, std::string>> done;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done.swap(done_);
+    for (Workers::Reply& reply : workers_.TakeReplies()) {
+      StartWrite(static_cast<Conn*>(reply.tag), std::move(reply.text));
     }
-    for (auto& [c, reply] : done) StartWrite(c, std::move(reply));
-  }
-
-  // The first job a worker may take: a heavy one only while fewer than heavy_workers run.
-  std::deque<Job>::iterator NextJob() {
-    const bool heavy_may_run = limits_.heavy_workers <= 0 || heavy_running_ < limits_.heavy_workers;
-    return std::find_if(jobs_.begin(), jobs_.end(),
-                        [&](const Job& job) { return heavy_may_run || !job.request.heavy; });
-  }
-
-  void Work() {
-    while (true) {
-      Job job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return workers_stop_ || NextJob() != jobs_.end(); });
-        if (workers_stop_) return;
-        const auto next = NextJob();
-        job = std::move(*next);
-        jobs_.erase(next);
-        if (job.request.heavy) ++heavy_running_;
-      }
-      std::string reply;
-      try {
-        reply = handler_(job.request);
-      } catch (...) {
-        reply = PlainReply(500, "server error");
-      }
-      Wipe(job.request.head);
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        done_.emplace_back(job.conn, std::move(reply));
-        if (job.request.heavy) --heavy_running_;
-      }
-      // A heavy job waiting for its turn may go now.
-      if (job.request.heavy) ready_.notify_one();
-      Wake();
-    }
-  }
-
-  // Requests still queued at the end are dropped; those on a worker are finished first.
-  void StopWorkers() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      workers_stop_ = true;
-      for (Job& job : jobs_) Wipe(job.request.head);
-      jobs_.clear();
-    }
-    ready_.notify_all();
-    for (std::thread& t : workers_) t.join();
-    workers_.clear();
   }
 
   const ConnectionLimits limits_;
   const Screen screen_;
-  const Handler handler_;
+  Workers workers_;
   int listen_fd_ = -1, epoll_fd_ = -1, wake_fd_ = -1;
   char listen_mark_ = 0, wake_mark_ = 0;  // their addresses tell the two descriptors' events
   std::atomic<bool> running_{false}, stop_{false};
@@ -643,15 +538,9 @@ class Connections::Loop {
   std::unordered_map<std::string, int> per_address_;
   std::unordered_map<std::string, int> bodies_per_client_;
   std::string proxy_;  // ExactAddress of the trusted proxy; empty: none
-  bool accepting_ = true, stopping_ = false, warned_forwarded_ = false;
-
-  std::mutex mutex_;  // guards jobs_, done_, heavy_running_ and workers_stop_
-  std::condition_variable ready_;
-  std::deque<Job> jobs_;
-  std::vector<std::pair<Conn*, std::string>> done_;
-  bool workers_stop_ = false;
-  int heavy_running_ = 0;
-  std::vector<std::thread> workers_;
+  bool accepting_ = true, stopping_ = false, warned_forwarded_ = false, warned_watch_ = false;
+  // Why the loop can't start or had to end; empty while it serves.
+  std::string failure_;
 };
 
 Connections::Connections(const ConnectionLimits& limits, Screen screen, Handler handler)
@@ -659,9 +548,11 @@ Connections::Connections(const ConnectionLimits& limits, Screen screen, Handler 
 
 Connections::~Connections() = default;
 
-int Connections::Bind(const std::string& address, int port) { return loop_->Bind(address, port); }
+int Connections::Bind(const std::string& address, int port, std::string* error) {
+  return loop_->Bind(address, port, error);
+}
 
-bool Connections::Run() { return loop_->Run(); }
+bool Connections::Run(std::string* error) { return loop_->Run(error); }
 
 bool Connections::Running() const { return loop_->Running(); }
 

@@ -1,11 +1,11 @@
-// The SQLite store. Every write goes through the writer thread (server/write_queue.h).
-#include "server/store_sqlite.h"
+// The SQLite store. Every write goes through the writer thread (server/store/write_queue.h).
+#include "server/store/sqlite_store.h"
 
 #include <sqlite3.h>
 
 #include <ctime>
 
-#include "server/protocol.h"
+#include "server/api/protocol.h"
 
 namespace scored {
 
@@ -107,8 +107,12 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
   // WAL with a flush at every commit: a committed write is on disk.
   Statement mode;
   if (sqlite3_prepare_v2(w, "PRAGMA journal_mode=WAL", -1, &mode.stmt, nullptr) != SQLITE_OK ||
-      mode.Step() != SQLITE_ROW || mode.Text(0) != "wal") {
-    *error = path + ": the database can't use write-ahead logging";
+      mode.Step() != SQLITE_ROW) {
+    return fail(w);
+  }
+  if (mode.Text(0) != "wal") {
+    *error = path + ": the database can't use write-ahead logging (its journal mode stays " +
+             mode.Text(0) + ")";
     return nullptr;
   }
   mode.Done();

@@ -1,5 +1,5 @@
 // Account checks with libsodium's password hash and the memo of verified accounts.
-#include "server/accounts.h"
+#include "server/store/accounts.h"
 
 #include <sodium.h>
 

@@ -1,5 +1,5 @@
 // The writer thread of a store.
-#include "server/write_queue.h"
+#include "server/store/write_queue.h"
 
 #include <algorithm>
 

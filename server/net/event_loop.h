@@ -1,42 +1,19 @@
 // The score server's connections: one event-loop thread (epoll) accepts every socket and holds
 // it, for almost nothing, until its request head (and a POST's body) is complete; only
-// complete requests go to a fixed pool of worker threads, and their replies are written, and
-// the connection closed, by the loop again. So clients that connect and send slowly or
-// nothing hold no worker, whatever the number of addresses they come from. One request per
-// connection, as the game makes them.
+// complete requests go to a fixed pool of worker threads (server/net/workers.h), and their
+// replies are written, and the connection closed, by the loop again. So clients that connect
+// and send slowly or nothing hold no worker, whatever the number of addresses they come from.
+// One request per connection, as the game makes them.
 #pragma once
-#include <sys/socket.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "server/http_head.h"
+#include "server/net/request.h"
 
 namespace scored {
-
-// What the per-address limits count a client under: an IPv4 address as text ("127.0.0.2"), an
-// IPv6 address by its /64 ("2001:db8:1:2::/64"), since one IPv6 client usually holds a whole
-// /64. An IPv4 address in IPv6 form (::ffff:127.0.0.2) counts as the IPv4 address.
-std::string AddressKey(const sockaddr* address);
-
-// A numeric IPv4 or IPv6 address as text in one form ("::ffff:10.0.0.1" is "10.0.0.1"); nothing
-// when `text` is no numeric address.
-std::optional<std::string> ExactAddress(std::string_view text);
-
-struct Request {
-  std::string head;     // the head's bytes, then a POST's body; wiped once answered (they hold
-                        // the scrambled input)
-  RequestHead fields;   // views into `head`
-  std::string_view body;  // a POST's body, the bytes of `head` after the head
-  std::string address;  // AddressKey of the client (behind the trusted proxy: of its player)
-  // May hold its worker long (a write waiting for the database, a replay check): such
-  // requests take at most ConnectionLimits::heavy_workers workers at once.
-  bool heavy = false;
-};
 
 struct ConnectionLimits {
   int threads = 16;
@@ -59,15 +36,12 @@ struct ConnectionLimits {
   std::string trusted_proxy;
 };
 
-// A plain-text reply.
-std::string PlainReply(int status, const std::string& text);
-
 class Connections {
  public:
   // Runs in the loop on every complete request: a reply to send at once (a refusal, such as
   // 429), or nothing to pass the request on to a worker; it may mark the request heavy.
   using Screen = std::function<std::optional<std::string>(Request&)>;
-  // Runs on a worker: the whole reply to the request.
+  // Runs on a worker: the whole reply to the request (Workers::Handler).
   using Handler = std::function<std::string(Request&)>;
 
   Connections(const ConnectionLimits& limits, Screen screen, Handler handler);
@@ -76,10 +50,12 @@ class Connections {
   Connections& operator=(const Connections&) = delete;
 
   // Binds and listens on `address` (numeric or a name) and `port` (0: any free one); the port
-  // got, or -1.
-  int Bind(const std::string& address, int port);
-  // Serves until Stop; false when nothing is bound.
-  bool Run();
+  // got, or -1 with the reason in `error` (OpenListener).
+  int Bind(const std::string& address, int port, std::string* error);
+  // Serves until Stop. False, with the reason in `error`, when nothing is bound, when the loop
+  // can't start (epoll_create1, eventfd, epoll_ctl) or when it fails while serving (accept,
+  // epoll_wait, epoll_ctl on the listening socket).
+  bool Run(std::string* error);
   // True from the moment Run serves until it returns.
   bool Running() const;
   // From any thread: Run stops accepting, closes the connections still sending heads, answers

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "server/store.h"
-#include "server/write_queue.h"
+#include "server/store/store.h"
+#include "server/store/write_queue.h"
 
 namespace scored {
 

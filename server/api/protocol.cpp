@@ -1,10 +1,10 @@
 // The score server's reading of the game's messages and the texts it answers with.
-#include "server/protocol.h"
+#include "server/api/protocol.h"
 
 #include <cctype>
 
 #include "functions/score_keys.h"
-#include "server/http_head.h"
+#include "server/net/http_head.h"
 #include "server/wipe.h"
 
 namespace scored {

@@ -1,5 +1,5 @@
 // The digest of a replay's game, over a fixed encoding of what decides the game.
-#include "server/replay_digest.h"
+#include "server/verify/replay_digest.h"
 
 #include <sodium.h>
 

@@ -1,12 +1,12 @@
 // The score server's endpoints: the request's target routed to the login, the upload or a
 // table, each answered with a whole reply.
-#include "server/http_server.h"
+#include "server/api/endpoints.h"
 
 #include <algorithm>
 #include <iostream>
 
-#include "server/protocol.h"
-#include "server/replay_digest.h"
+#include "server/api/protocol.h"
+#include "server/verify/replay_digest.h"
 #include "server/wipe.h"
 
 namespace scored {
@@ -80,9 +80,11 @@ ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& c
 
 ScoreServer::~ScoreServer() = default;
 
-int ScoreServer::Bind() { return connections_.Bind(config_.listen, config_.port); }
+int ScoreServer::Bind(std::string* error) {
+  return connections_.Bind(config_.listen, config_.port, error);
+}
 
-bool ScoreServer::Run() { return connections_.Run(); }
+bool ScoreServer::Run(std::string* error) { return connections_.Run(error); }
 
 bool ScoreServer::Running() const { return connections_.Running(); }
 

@@ -1,11 +1,11 @@
 // Choosing the store by the --db text, and what both stores serve.
-#include "server/store.h"
+#include "server/store/store.h"
 
 #include <cstdio>
 
-#include "server/protocol.h"
-#include "server/store_postgres.h"
-#include "server/store_sqlite.h"
+#include "server/api/protocol.h"
+#include "server/store/postgres_store.h"
+#include "server/store/sqlite_store.h"
 
 namespace scored {
 

@@ -1,6 +1,6 @@
 // The PostgreSQL store, on libpq. Statements are prepared once per connection, with their
 // values passed apart from the text.
-#include "server/store_postgres.h"
+#include "server/store/postgres_store.h"
 
 #include <libpq-fe.h>
 
@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "server/protocol.h"
+#include "server/api/protocol.h"
 
 namespace scored {
 

@@ -1,5 +1,5 @@
 // Token buckets per address, with the table of addresses kept bounded.
-#include "server/rate_limit.h"
+#include "server/net/rate_limit.h"
 
 #include <algorithm>
 
