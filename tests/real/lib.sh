@@ -50,9 +50,11 @@ start_xvfb() {
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
-# Starts the game in $work in the background; its pid is game_pid.
+# Starts the game in $work in the background; its pid is game_pid. The log of an earlier
+# start goes first: waiting for a line of it would not wait for this start at all.
 start_game() {
   log=$work/Files/Debug.txt
+  rm -f "$log"
   (cd "$work" && SDL_AUDIODRIVER=dummy exec ./vornic) &
   game_pid=$!
 }
