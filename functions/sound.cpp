@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "music/music_state.h"
 #include "platform/platform.h"
 #include "state/settings.h"
 
@@ -79,16 +78,6 @@ void ApplyVolumes() {
   if (jingle != 0 && snd.ChannelPlaying(jingle)) snd.SetChannelVolume(jingle, SfxVolume());
   if (Sound.MusicChannel != 0 && snd.ChannelPlaying(Sound.MusicChannel))
     snd.SetChannelVolume(Sound.MusicChannel, MusicVolume());
-}
-
-void StopMusicVoice(int voice) {
-  if (voice < kMusicVoiceFirst || voice > kMusicVoiceLast) return;
-  int& chan = Music.Channel[voice];
-  auto& snd = platform::Snd();
-  if (chan != 0 && snd.ChannelPlaying(chan)) {
-    snd.StopChannel(chan);
-    chan = 0;
-  }
 }
 
 void PlayMusic(int fn) {

@@ -43,7 +43,5 @@ void PlayOnPool(int sound, float volume);
 // Brings the channels that are still sounding (the jingle, the music) to the current
 // volumes; the options panel calls it whenever a volume changes.
 void ApplyVolumes();
-// Stops music voice `voice` (0 to 19) when it is playing and empties its entry.
-void StopMusicVoice(int voice);
 // Plays sound handle fn as music on a channel of its own (unless the music volume is 0).
 void PlayMusic(int fn);

@@ -28,6 +28,7 @@
 #include "main/backdrop.h"
 #include "main/online_panel.h"
 #include "main/shell.h"
+#include "music/sequencer.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
