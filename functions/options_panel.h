@@ -11,7 +11,6 @@ struct PanelStop {
   bool adjusts = false;
 };
 
-// Written only by functions/options_panel.cpp.
 struct OptionsPanelState {
   int optin = -300;  // vertical offset: -300 hidden, 20 fully out; below -250 out of sight
   int mh1 = 0;       // left / right mouse hits of this frame; a control that uses one clears it
@@ -28,7 +27,8 @@ struct OptionsPanelState {
   std::vector<PanelStop> stops, last_stops;
 };
 
-extern OptionsPanelState OptionsPanel;
+// Read-only: Option, and the controls it draws below, change it.
+extern const OptionsPanelState& OptionsPanel;
 
 // Animates, draws and handles the panel; called by the frame hook every frame, open or not.
 void Option();
@@ -50,3 +50,6 @@ void ControlButton(int fv, int fa, int fb);
 bool PanelHasMouse();
 // True while any of the panel can be seen (the title screen starts no game then).
 bool PanelInSight();
+
+// The panel hidden and idle, as at the start of a run (for tests).
+void ResetOptionsPanelState();

@@ -201,7 +201,7 @@ TEST_F(DisplayTest, FullScreenTakesTheDeepestModeOrFallsBackToAWindow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);
-    Comments = CommentState{};
+    ResetCommentState();
     Settings.Options[kOptSlowSystem] = 0;  // the slow engine test of the previous case set it
     hl.graphics->modes = c.modes;
     Settings.Options[kOptFullScreen] = c.fullscreen;

@@ -128,7 +128,7 @@ TEST_F(SoundTest, HugeVolumesFromAHandEditedSetupStayInRange) {
 
 TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
   Assets.BadgeGet = longwav;
-  Badges.BadgeT[3] = "Explorer";
+  SetBadgeTitle(3, "Explorer");
   Settings.Options[kOptSoundVolume] = 0;
   int Mybadges = 0;
   GiveBadge(Mybadges, 3);
