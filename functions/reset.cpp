@@ -24,8 +24,8 @@ void ResetFrameworkState() {
   ResetSharedState();
   ResetMusicState();
   Display = DisplayState{};
-  Assets = AssetState{};
-  Sound = SoundState{};
+  ResetAssetState();
+  ResetSoundState();
   ResetBadgeState();
   Draw = DrawBudgets{};
   Frame = FrameState{};

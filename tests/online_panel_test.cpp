@@ -54,8 +54,10 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     Draw.DrawMax[1] = 50000;
-    Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
-    Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    AssetState icons;
+    icons.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
+    icons.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    UseStandIns(icons);
     SetScoreServer(server.address());
     Point(0, 0);
   }

@@ -43,8 +43,10 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     Scoreboard = ScoreState{};
     ScoreTables = ScoreTableState{};
     Draw.DrawMax[1] = 50000;
-    Assets.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
-    Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    AssetState icons;
+    icons.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
+    icons.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    UseStandIns(icons);
     MouseAt(0, 0);
   }
   void MouseAt(int x, int y) {
