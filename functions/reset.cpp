@@ -33,8 +33,9 @@ void ResetFrameworkState() {
   ResetJoystickState();
   ResetPadMenu();
   ResetReplayFiles();
-  Scoreboard = ScoreState{};
-  ScoreTables = ScoreTableState{};
+  ResetScoreState();
+  ResetUniqueKey();
+  ResetScoreTableState();
   ResetOptionsPanelState();
   Hooks = HookTable{};
   ResetAccount();

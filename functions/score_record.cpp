@@ -7,8 +7,6 @@
 #include "functions/scores.h"
 #include "functions/text.h"
 
-ScoreState Scoreboard;
-
 namespace {
 
 constexpr int kBestSlots = 30;

@@ -124,7 +124,7 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   SetCol(255, 220, 160);
   const std::string which = std::string(ModeName(GameMode())) + " table";
   ScaledText(centre, below, which, FitWidth(which, wide), 1, 0);
-  if (Scoreboard.HighTable[1]) return;
+  if (ScoreTables.HighTable[1]) return;
   // An empty table says so, in the middle of the room its rows would take.
   SetCol(255, 255, 255);
   const std::string none = std::string("No scores yet on ") + ModeName(GameMode());

@@ -3,7 +3,6 @@
 #include "main/online_panel.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,7 +282,7 @@ void LoginForm(int sideleft) {
 // Whether the local best belongs in the fetched table: the table is missing, has room, or
 // holds a record that the local best scores at least as much as.
 bool BelongsOnline(const std::string& reply) {
-  const ScoreRef& best = Scoreboard.ThisIsHigh;
+  const ScoreRef& best = ScoreTables.ThisIsHigh;
   if (!best) return false;
   if (TableMissing(reply)) return true;
   const std::vector<Scores> table = ReadScoreTable(reply);
@@ -297,7 +296,6 @@ bool BelongsOnline(const std::string& reply) {
 // the one shown holds it.
 void FetchTable() {
   auto& p = OnlinePanel;
-  auto& board = Scoreboard;
   PlaySFX(kSfxClick, 0.5f, 1, 0);
   p.notice.clear();
   std::string reply = ServerGet(TableKey());
@@ -306,17 +304,12 @@ void FetchTable() {
         "Refresh failed: " + NoAnswer();  // no upload either: it would only wait as long again
   } else if (BelongsOnline(reply)) {
     p.diduppybob += 1;
-    if (Upload(*board.ThisIsHigh)) {
+    if (Upload(*ScoreTables.ThisIsHigh)) {
       const std::string again = ServerGet(TableKey());
       if (LastServerCall().failure.empty()) reply = again;
     }
   }
-  if (!TableMissing(reply)) {
-    for (const Scores& r : ReadScoreTable(reply))
-      board.AltScores.push_back(std::make_shared<Scores>(r));
-    SortScores(board.Highscores);
-    SortScores(board.AltScores);
-  }
+  if (!TableMissing(reply)) AddOnlineRecords(ReadScoreTable(reply));
   PlaySFX(kSfxClick, 1, 1, 0);
   p.GetThis = 3;
 }
@@ -343,10 +336,7 @@ void OnlineHousekeeping(int sideleft, int sidewide, int sidetab) {
   if (OnlinePanel.loggedin == 1)
     AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, sidetab == 1);
   if (OnlinePanel.GetThis == 1) {
-    const int mode = -(GameMode() + 1);
-    Scoreboard.AltScores.remove_if([&](const ScoreRef& r) {
-      return r->GameMode == mode && r->Level == GameLevel && r->GameFlags == GameFlags;
-    });
+    DropOnlineTable(-(GameMode() + 1), GameLevel, GameFlags);
     OnlinePanel.GetThis = 2;
   }
 }
