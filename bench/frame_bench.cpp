@@ -226,7 +226,7 @@ class BenchGraphics : public platform::sdl::SdlGraphics {
     else if (phase_ == Phase::Play) {
       Print(engine_, figures_);
       std::printf("  engine test: main sprites %d, %s (scenes measured at 60 frames a second)\n",
-                  Draw.DrawMax[1], slow_verdict_ ? "judged slow" : "not slow");
+                  Draw.DrawMax[kMainSprites], slow_verdict_ ? "judged slow" : "not slow");
       std::_Exit(0);
     }
   }
@@ -246,12 +246,12 @@ class BenchGraphics : public platform::sdl::SdlGraphics {
         if (now - phase_start_ >= 0.5) Begin("floor pic", now);
         break;
       case Phase::Loading:
-        if (Draw.DrawMax[1] != 500 && Draw.DrawMax[1] != 50000) {
+        if (Draw.DrawMax[kMainSprites] != 500 && Draw.DrawMax[kMainSprites] != 50000) {
           // The scenes are compared at the full 60 frames a second, whatever the engine
           // test judged on this (shared, busy) machine; its verdict is reported.
           slow_verdict_ = Settings.Options[kOptSlowSystem] == 1;
-          Settings.Options[kOptSlowSystem] = 0;
-          App.UseFPS = 60;
+          SetOption(kOptSlowSystem, 0);
+          SetFrameRate(60);
           SetPhase(Phase::Title);
         }
         break;
@@ -259,7 +259,7 @@ class BenchGraphics : public platform::sdl::SdlGraphics {
         if (now - phase_start_ >= 5.5) Begin("title", now);
         break;
       case Phase::Starting:
-        if (App.InGame == 1) SetPhase(Phase::Play);
+        if (App.InGame == GamePhase::kPlaying) SetPhase(Phase::Play);
         break;
       case Phase::Play:
         if (now - phase_start_ >= 3) Begin("play", now);

@@ -2,13 +2,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "game/difficulty.h"
 #include "game/level.h"
 
 int main() {
   using Clock = std::chrono::steady_clock;
   constexpr int kRepeats = 2000;
   std::printf("%-8s %-6s %12s\n", "mode", "level", "us per call");
-  for (int mode = 0; mode <= 2; ++mode) {
+  for (int mode = kEasy; mode <= kHard; ++mode) {
     for (int level : {1, 10, 50, 200}) {
       LevelState field;
       RandomState rng;

@@ -54,7 +54,7 @@ double BackdropFrameMs() {
   for (int i = 0; i < frames; ++i) {
     CLS3d(1);
     AddGradient();
-    fps(60, 0, 0);
+    fps(Pointer::kHidden);
   }
   return MsSince(start) / frames;
 }
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   std::sort(reloads.begin(), reloads.end());
   // The first-run path again (jingle and the frame shown), with the renderer warm.
   Reopen(0);
-  Display.FirstRun = 0;
+  ResetDisplayState();  // the bench keeps the default size throughout
   const double warm = TimedLoad();
   std::printf("LoadCommon + LoadGame without the engine test (800 x 600, engine 0)\n");
   std::printf("  first load of the run:             %8.1f ms\n", cold);
@@ -113,12 +113,12 @@ int main(int argc, char** argv) {
       continue;
     }
     LoadCommon();
-    Settings.Options[kOptSlowSystem] = 0;
+    SetOption(kOptSlowSystem, 0);
     const double backdrop = BackdropFrameMs();
     const auto start = Clock::now();
     AimFor(60, 2);
     std::printf("  %-32s DrawMax[1] = %5d  (glow %d, particles %d, %s, %.1f s)\n", names[engine],
-                Draw.DrawMax[1], Draw.DrawMax[2], Draw.DrawMax[3],
+                Draw.DrawMax[kMainSprites], Draw.DrawMax[kGlowSprites], Draw.DrawMax[kParticles],
                 App.UseFPS == 30 ? "slow-system mode" : "60 fps", MsSince(start) / 1000);
     std::printf("  %-32s background alone: %.1f ms a frame (%.0f fps; the pass mark needs 58)\n",
                 "", backdrop, 1000 / backdrop);

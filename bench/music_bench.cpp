@@ -58,7 +58,8 @@ void PatternCost(const std::string& track) {
 void MixerShare(platform::headless::Headless& h) {
   auto& snd = platform::Snd();
   SetDefaultSettings();
-  Settings.Options[kOptMasterVolume] = Settings.Options[kOptMusicVolume] = 100;
+  SetOption(kOptMasterVolume, 100);
+  SetOption(kOptMusicVolume, 100);
   LoadInstruments(kMusic);
   if (!ReadSongFile(kMusic + "quarry.ini").empty()) return;
   std::vector<int> effects;

@@ -207,8 +207,7 @@ int Attacks(const std::string& dir, int seconds) {
                 lost.load());
   }
   {
-    // The replay checks' children hold copies of the server's sockets: the server must
-    // survive sockets closed meanwhile, and answer all.
+    // Sockets closed while replays are checked: the server must survive them, and answer all.
     const TrueGame game = EasyGameOfTwoLevels();
     Scores claims_more = game.record;
     claims_more.Score += 50;

@@ -185,7 +185,7 @@ void LoadCommon() {
 
   if (Display.FirstRun == 0) {
     StartJingle();
-    Display.FirstRun = 1;
+    EndFirstRun();
   }
 
   Debug("");

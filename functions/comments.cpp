@@ -48,7 +48,7 @@ void DrawComments() {
       SetCol(0, 0, 0, 1);
     else
       SetCol(255, 255, 255, 1);
-    Text(kSideGap / 2, fy, com.txt, 0, 0);
+    Text(kSideGap / 2, fy, com.txt);
     fy -= pitch;
     it = com.tick == 180 ? Stack.comments.erase(it) : std::next(it);
   }

@@ -15,9 +15,9 @@
 #include "state/debug_log.h"
 #include "state/settings.h"
 
-DisplayState Display;
-
 namespace {
+
+DisplayState Screen;
 
 // Exists only while a display is being opened; left behind, it tells the next start that
 // the engine died in there.
@@ -25,14 +25,22 @@ const char* const kCrashGuard = "crash.dat";
 const char* const kRule = "-=-=-=-=-=-=-=-=-=-=-=-=-=-";
 constexpr int kMaxResolutions = 2499;
 
-// 16:10, 16:9 or 4:3, with truncating integer division, so 1366 x 768 passes as 16:9.
+// Aspects by truncating integer division, so 1366 x 768 passes as 16:9.
+bool Aspect16x9(int w, int h) {
+  return w * 9 / 16 == h;
+}
+
+bool Aspect16x10(int w, int h) {
+  return w * 10 / 16 == h;
+}
+
 bool UsableAspect(int w, int h) {
-  return w * 10 / 16 == h || w * 9 / 16 == h || w * 3 / 4 == h;
+  return Aspect16x10(w, h) || Aspect16x9(w, h) || w * 3 / 4 == h;
 }
 
 bool Listed(int w, int h) {
-  for (int i = 1; i <= Display.MostResses; ++i) {
-    if (Display.ResolutionW[i] == w && Display.ResolutionH[i] == h) return true;
+  for (int i = 1; i <= Screen.MostResses; ++i) {
+    if (Screen.ResolutionW[i] == w && Screen.ResolutionH[i] == h) return true;
   }
   return false;
 }
@@ -40,22 +48,21 @@ bool Listed(int w, int h) {
 // Rebuilds the resolution list in the order the system reports the modes, and takes the
 // requested size (slots 5 and 6) when it is listed; otherwise the previous size stays.
 void ListResolutions() {
-  int* opt = Settings.Options;
-  Display.MostResses = 0;
+  const int* opt = Settings.Options;
+  Screen.MostResses = 0;
   for (const platform::DisplayMode& mode : platform::Gfx().GraphicsModes()) {
     const int w = mode.width, h = mode.height;
-    if (!UsableAspect(w, h) || Listed(w, h) || Display.MostResses >= kMaxResolutions) continue;
-    ++Display.MostResses;
-    Display.ResolutionW[Display.MostResses] = w;
-    Display.ResolutionH[Display.MostResses] = h;
+    if (!UsableAspect(w, h) || Listed(w, h) || Screen.MostResses >= kMaxResolutions) continue;
+    ++Screen.MostResses;
+    Screen.ResolutionW[Screen.MostResses] = w;
+    Screen.ResolutionH[Screen.MostResses] = h;
     if (w == opt[kOptWidth] && h == opt[kOptHeight]) {
-      opt[kOptResolution] = Display.MostResses;
-      Display.MyScrw = w;
-      Display.MyScrh = h;
+      SetOption(kOptResolution, Screen.MostResses);
+      SetDisplaySize(w, h);
     }
   }
-  opt[kOptWidth] = Display.MyScrw;
-  opt[kOptHeight] = Display.MyScrh;
+  SetOption(kOptWidth, Screen.MyScrw);
+  SetOption(kOptHeight, Screen.MyScrh);
 }
 
 // Slot 3 picks the engine (platform/engines.h); a number without a row keeps the current.
@@ -72,61 +79,80 @@ int ChooseDepth() {
   if (Settings.Options[kOptFullScreen] != 1) return 0;
   auto& gfx = platform::Gfx();
   for (int depth : {32, 24, 16}) {
-    if (gfx.GraphicsModeExists(Display.MyScrw, Display.MyScrh, depth, 0)) return depth;
+    if (gfx.GraphicsModeExists(Screen.MyScrw, Screen.MyScrh, depth, 0)) return depth;
   }
   AddComment("Can't set to fullscreen in this resolution.", 1);
   return 0;
 }
 
-// The virtual resolution follows the real aspect: 1280 x 960 for 4:3, 1600 x 900 for 16:9,
-// 1440 x 900 for 16:10.
+// The open display takes the virtual resolution SetDisplaySize chose for its aspect; slot 2
+// says whether it is a widescreen one.
 void ChooseVirtualResolution() {
-  const int w = Display.MyScrw, h = Display.MyScrh;
-  Settings.Options[kOptWidescreen] = 0;
-  Display.JScrw = 1280;
-  Display.JScrh = 960;
-  if (w * 9 / 16 == h) {
-    Settings.Options[kOptWidescreen] = 1;
-    Display.JScrw = 1600;
-    Display.JScrh = 900;
+  const int w = Screen.MyScrw, h = Screen.MyScrh;
+  SetOption(kOptWidescreen, 0);
+  if (Aspect16x9(w, h)) {
+    SetOption(kOptWidescreen, 1);
     Debug("\tWidescreen mode!");
   }
-  if (w * 10 / 16 == h) {
-    Settings.Options[kOptWidescreen] = 1;
-    Display.JScrw = 1440;
-    Display.JScrh = 900;
+  if (Aspect16x10(w, h)) {
+    SetOption(kOptWidescreen, 1);
     Debug("\tWidescreen mode B (10:16)!");
   }
-  platform::Gfx().SetVirtualResolution(static_cast<float>(Display.JScrw),
-                                       static_cast<float>(Display.JScrh));
+  platform::Gfx().SetVirtualResolution(static_cast<float>(Screen.JScrw),
+                                       static_cast<float>(Screen.JScrh));
 }
 
 }  // namespace
 
+const DisplayState& Display = Screen;
+
+void SetDisplaySize(int w, int h) {
+  Screen.MyScrw = w;
+  Screen.MyScrh = h;
+  Screen.JScrw = 1280;
+  Screen.JScrh = 960;
+  if (Aspect16x9(w, h)) {
+    Screen.JScrw = 1600;
+    Screen.JScrh = 900;
+  }
+  if (Aspect16x10(w, h)) {
+    Screen.JScrw = 1440;
+    Screen.JScrh = 900;
+  }
+}
+
+void EndFirstRun() {
+  Screen.FirstRun = 1;
+}
+
+void ResetDisplayState() {
+  Screen = DisplayState{};
+}
+
 void ChangeRes() {
-  int* opt = Settings.Options;
+  const int* opt = Settings.Options;
   auto& gfx = platform::Gfx();
   ListResolutions();
 
   Debug("");
   Debug(kRule);
   Debug("Applying Graphical Settings");
-  if (Display.FirstRun == 1) {
+  if (Screen.FirstRun == 1) {
     SaveScoresBeforeReload();
     gfx.EndGraphics();
     Debug("\tChanged Graphics Mode ingame.");
   }
   const std::string guard = GameWritePath(kCrashGuard);
   if (platform::FileType(guard) != 0 && opt[kOptEngine] == platform::kEngineOpenGL)
-    opt[kOptEngine] = platform::kEngineAccelerated;
+    SetOption(kOptEngine, platform::kEngineAccelerated);
   SelectEngine(opt[kOptEngine]);
 
   const int depth = ChooseDepth();
-  Debug("\tResolution : " + std::to_string(Display.MyScrw) + "x" +
-        std::to_string(Display.MyScrh) + "," + std::to_string(depth));
+  Debug("\tResolution : " + std::to_string(Screen.MyScrw) + "x" +
+        std::to_string(Screen.MyScrh) + "," + std::to_string(depth));
 
   platform::CreateEmptyFile(guard);
-  if (!gfx.OpenDisplay(Display.MyScrw, Display.MyScrh, depth, 60)) {
+  if (!gfx.OpenDisplay(Screen.MyScrw, Screen.MyScrh, depth, 60)) {
     // Nothing can be shown without a display. The guard file stays, so the next start
     // tries the next engine.
     Debug("\tCould not open the display." + gfx.LastFailure().InBrackets());

@@ -2,6 +2,7 @@
 #include "functions/draw.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "functions/frame.h"
 #include "platform/platform.h"
@@ -10,18 +11,41 @@
 using platform::BlendMode;
 using platform::Gfx;
 
-DrawBudgets Draw;
+namespace {
+DrawBudgets Budgets;
+}  // namespace
+
+const DrawBudgets& Draw = Budgets;
+
+void SetDrawBudgets(int main, int glow, int particles) {
+  Budgets.DrawMax[kMainSprites] = main;
+  Budgets.DrawMax[kGlowSprites] = glow;
+  Budgets.DrawMax[kParticles] = particles;
+}
+
+void DrawUnbudgeted(const std::function<void()>& draw) {
+  const int main = Budgets.DrawMax[kMainSprites], glow = Budgets.DrawMax[kGlowSprites];
+  Budgets.DrawCount[kMainSprites] = Budgets.DrawCount[kGlowSprites] = 0;
+  Budgets.DrawMax[kMainSprites] = Budgets.DrawMax[kGlowSprites] = INT_MAX;
+  draw();
+  Budgets.DrawMax[kMainSprites] = main;
+  Budgets.DrawMax[kGlowSprites] = glow;
+}
+
+void ResetDrawState() {
+  Budgets = DrawBudgets{};
+}
 
 bool SkippedFrame() {
   return Settings.Options[kOptSlowSystem] == 1 && Frame.SkipDraw == 1;
 }
 
-void Text(int fx, int fy, const std::string& ftxt, int fcx, int fcy) {
+void Text(int fx, int fy, const std::string& ftxt, AlignX fcx, AlignY fcy) {
   auto& g = Gfx();
-  if (fcx == 1) fx -= g.TextWidth(ftxt) / 2;
-  if (fcx == 2) fx -= g.TextWidth(ftxt);
-  if (fcy == 1) fy -= g.TextHeight(ftxt) / 2;
-  if (fcy == 2) fy -= g.TextHeight(ftxt);
+  if (fcx == kAlignCentre) fx -= g.TextWidth(ftxt) / 2;
+  if (fcx == kAlignRight) fx -= g.TextWidth(ftxt);
+  if (fcy == kAlignMiddle) fy -= g.TextHeight(ftxt) / 2;
+  if (fcy == kAlignBottom) fy -= g.TextHeight(ftxt);
   g.DrawText(ftxt, static_cast<float>(fx), static_cast<float>(fy));
 }
 
@@ -33,11 +57,11 @@ int ScaledHeight(const std::string& ftxt, float scale) {
   return static_cast<int>(static_cast<float>(Gfx().TextHeight(ftxt)) * scale);
 }
 
-void ScaledText(int fx, int fy, const std::string& ftxt, float scale, int fcx, int fcy) {
-  if (fcx == 1) fx -= ScaledWidth(ftxt, scale) / 2;
-  if (fcx == 2) fx -= ScaledWidth(ftxt, scale);
-  if (fcy == 1) fy -= ScaledHeight(ftxt, scale) / 2;
-  if (fcy == 2) fy -= ScaledHeight(ftxt, scale);
+void ScaledText(int fx, int fy, const std::string& ftxt, float scale, AlignX fcx, AlignY fcy) {
+  if (fcx == kAlignCentre) fx -= ScaledWidth(ftxt, scale) / 2;
+  if (fcx == kAlignRight) fx -= ScaledWidth(ftxt, scale);
+  if (fcy == kAlignMiddle) fy -= ScaledHeight(ftxt, scale) / 2;
+  if (fcy == kAlignBottom) fy -= ScaledHeight(ftxt, scale);
   SetSize(scale);
   Gfx().DrawText(ftxt, static_cast<float>(fx), static_cast<float>(fy));
 }
@@ -81,8 +105,8 @@ namespace {
 // Draws frame `fn` of `fi` with its top-left at x, y (the image's handle is its centre),
 // counting against budget class t.
 void BudgetedImage(int fi, float x, float y, int fn, int t, float sx, float sy) {
-  if (t < 0 || t >= 20 || Draw.DrawCount[t] >= Draw.DrawMax[t]) return;
-  ++Draw.DrawCount[t];
+  if (t < 0 || t >= 20 || Budgets.DrawCount[t] >= Budgets.DrawMax[t]) return;
+  ++Budgets.DrawCount[t];
   auto& g = Gfx();
   g.DrawImage(fi, x + g.ImageWidth(fi) * sx / 2, y + g.ImageHeight(fi) * sy / 2, fn);
 }
@@ -104,14 +128,14 @@ void GlowImg(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf) {
   const float alpha = g.GetAlpha();
   const BlendMode blend = g.GetBlend();
 
-  BudgetedImage(fi, static_cast<float>(fxf), static_cast<float>(fyf), fn, 1, sx, sy);
+  BudgetedImage(fi, static_cast<float>(fxf), static_cast<float>(fyf), fn, kMainSprites, sx, sy);
 
   g.SetScale(sx * fsf, sy * fsf);
   g.SetAlpha(alpha * fbf);
   Blend(BlendMode::Light);
   // The glow shares the main image's centre, so it grows evenly around it.
-  if (Draw.DrawCount[2] < Draw.DrawMax[2]) {
-    ++Draw.DrawCount[2];
+  if (Budgets.DrawCount[kGlowSprites] < Budgets.DrawMax[kGlowSprites]) {
+    ++Budgets.DrawCount[kGlowSprites];
     g.DrawImage(fj != 0 ? fj : fi, fxf + g.ImageWidth(fi) * sx / 2,
                 fyf + g.ImageHeight(fi) * sy / 2, fn);
   }
@@ -127,7 +151,7 @@ void GlowImage(int fi, int fxf, int fyf, int fn, int fj, float fsf, float fbf) {
 
 void CLS3d(int fc) {
   if (fc == 1) Gfx().Cls();
-  for (int n = 1; n <= 10; ++n) Draw.DrawCount[n] = 0;
+  for (int n = 1; n <= 10; ++n) Budgets.DrawCount[n] = 0;
 }
 
 int Limit(int fl, int fb, int ft) {

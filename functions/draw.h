@@ -1,26 +1,42 @@
 // Drawing helpers over the platform's 2D state: aligned text, colour with clamping, blend
 // modes by name, and image drawing with per-frame budgets.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/graphics.h"
 
-// Per-frame drawing budgets by class: 1 main sprites, 2 glow sprites, 3 particles.
-// Counts written by functions/draw.cpp; the budgets by functions/engine_test.cpp and, before
-// the engine test, main/startup.cpp.
+// The classes of the per-frame drawing budgets, DrawMax's and DrawCount's entries.
+enum DrawClass : int { kMainSprites = 1, kGlowSprites = 2, kParticles = 3 };
+
+// Per-frame drawing budgets by DrawClass.
 struct DrawBudgets {
   int DrawMax[20] = {};
   int DrawCount[20] = {};
 };
 
-extern DrawBudgets Draw;
+// Read-only: the calls below are the only way to change it.
+extern const DrawBudgets& Draw;
 
-// Draws `ftxt` in the current font; fcx / fcy: 0 left/top, 1 centre, 2 right/bottom.
-void Text(int fx, int fy, const std::string& ftxt, int fcx = 0, int fcy = 0);
+// The most images of each class drawn in a frame (the engine test sizes them).
+void SetDrawBudgets(int main, int glow, int particles);
+// Runs `draw` with the main and glow classes unbudgeted, their counts from 0, and puts their
+// budgets back after it.
+void DrawUnbudgeted(const std::function<void()>& draw);
+// No budgets and no counts, as in a fresh process.
+void ResetDrawState();
+
+// Which side or middle of a text stands at the point it is drawn at, across and down.
+enum AlignX : int { kAlignLeft, kAlignCentre, kAlignRight };
+enum AlignY : int { kAlignTop, kAlignMiddle, kAlignBottom };
+
+// Draws `ftxt` in the current font.
+void Text(int fx, int fy, const std::string& ftxt, AlignX fcx = kAlignLeft, AlignY fcy = kAlignTop);
 // Text at `scale` of the current font, aligned as Text by its scaled size; leaves the draw
 // scale at `scale`. Fonts are loaded at sizes scaled to the window, so a layout measures.
-void ScaledText(int fx, int fy, const std::string& ftxt, float scale, int fcx = 0, int fcy = 0);
+void ScaledText(int fx, int fy, const std::string& ftxt, float scale, AlignX fcx = kAlignLeft,
+                AlignY fcy = kAlignTop);
 // Scaled width and line height of `ftxt` in the current font, truncated.
 int ScaledWidth(const std::string& ftxt, float scale);
 int ScaledHeight(const std::string& ftxt, float scale);

@@ -54,7 +54,7 @@ int TimedRate(int sprites, int fz) {
   for (int fe = 0; fe < kFramesPerCount; ++fe) {
     DrawBackdrop(1);
     DrawMeasuringSprites(sprites, fz);
-    fps(250, 0, 0);
+    fps(Pointer::kHidden);
     rates[fe] = 1000 / std::max(Frame.Frametook, 1);
   }
   return MedianRate(rates);
@@ -74,43 +74,41 @@ bool JudgeEngineCount(int ff, int rate, int fa, int& ft) {
 }
 
 void EngineBudgets(int ft, int fa) {
-  int* max = Draw.DrawMax;
-  max[1] = static_cast<int>(ft * 0.4);
-  max[2] = static_cast<int>(ft * 0.4);
-  max[3] = static_cast<int>(ft * 0.2);
+  int max[4] = {};
+  max[kMainSprites] = static_cast<int>(ft * 0.4);
+  max[kGlowSprites] = static_cast<int>(ft * 0.4);
+  max[kParticles] = static_cast<int>(ft * 0.2);
   for (const std::string& line :
        {std::string(), std::string("Engine Test Results"), std::string(),
         "\tMaximum Sprites Allowed for " + std::to_string(fa) + " Frames Per Second",
-        "\tMain sprites : " + std::to_string(max[1]),
-        "\tGlowy Sprites : " + std::to_string(max[2]),
-        "\tParticles : " + std::to_string(max[3]), std::string()}) {
+        "\tMain sprites : " + std::to_string(max[kMainSprites]),
+        "\tGlowy Sprites : " + std::to_string(max[kGlowSprites]),
+        "\tParticles : " + std::to_string(max[kParticles]), std::string()}) {
     Debug(line);
   }
-  if (max[1] < 1000) {
-    max[1] = 1000;
-    App.UseFPS = 30;
-    if (Settings.Options[kOptSlowSystem] != 1) Settings.SlowSystemChosen = false;
-    Settings.Options[kOptSlowSystem] = 1;
+  if (max[kMainSprites] < 1000) {
+    max[kMainSprites] = 1000;
+    SetFrameRate(30);
+    JudgeSlowSystem(true);
   }
-  if (max[2] < 500) max[2] = 500;
-  if (max[3] < 250) max[3] = 250;
+  if (max[kGlowSprites] < 500) max[kGlowSprites] = 500;
+  if (max[kParticles] < 250) max[kParticles] = 250;
+  SetDrawBudgets(max[kMainSprites], max[kGlowSprites], max[kParticles]);
   if (App.UseFPS == 30) Debug("Settings Overwritten, Set to Default Lower Limits at 30fps.");
   Debug("");
-  App.DebugMode = 0;
+  ShowDebugOverlay(false);
 }
 
 void AimFor(int fa, int fz) {
-  App.DebugMode = 0;
-  int& slow = Settings.Options[kOptSlowSystem];
+  ShowDebugOverlay(false);
+  const int& slow = Settings.Options[kOptSlowSystem];
   // A verdict of an earlier test is no choice of the player's: the machine is measured
   // again at full rate (a busy moment then must not lock the mode in for good).
   const bool earlier_verdict = slow == 1 && !Settings.SlowSystemChosen;
-  if (earlier_verdict) slow = 0;
+  if (earlier_verdict) JudgeSlowSystem(false);
   if (slow == 1) fa = 30;
-  App.UseFPS = fa;
-  Draw.DrawMax[1] = 500;
-  Draw.DrawMax[2] = 500;
-  Draw.DrawMax[3] = 250;
+  SetFrameRate(fa);
+  SetDrawBudgets(500, 500, 250);
   int ft = 0;
   Debug("Starting Engine Test");
   Debug("Aiming for " + std::to_string(fa) + "," + std::to_string(fz));
@@ -123,7 +121,7 @@ void AimFor(int fa, int fz) {
     if (slide > 1) slide = 1;
     DrawBackdrop(slide);
     DrawMeasuringSprites(kWarmUpSprites, fz);
-    fps(60, 0, 0);
+    fps(Pointer::kHidden);
   }
 
   // Eight frames per count, judged on the median of their rates: one stalled frame (the
@@ -141,12 +139,10 @@ void AimFor(int fa, int fz) {
     Debug("\tNo count measured: not even 1000 sprites held " + std::to_string(fa - 2) +
           " fps (machine busy); lower limits kept, slow-system mode left as it was");
     Debug("");
-    if (earlier_verdict) slow = 1;
-    App.UseFPS = slow == 1 ? 30 : fa;
-    Draw.DrawMax[1] = 1000;
-    Draw.DrawMax[2] = 500;
-    Draw.DrawMax[3] = 250;
-    App.DebugMode = 0;
+    if (earlier_verdict) JudgeSlowSystem(true);
+    SetFrameRate(slow == 1 ? 30 : fa);
+    SetDrawBudgets(1000, 500, 250);
+    ShowDebugOverlay(false);
     return;
   }
   EngineBudgets(ft, fa);

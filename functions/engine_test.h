@@ -3,7 +3,7 @@
 #pragma once
 
 // Runs the test (about six seconds on a capable machine), drawing its own frames through
-// the frame hook. Sets DrawMax[1..3], App.UseFPS and, on a slow machine, slow-system mode.
+// the frame hook. Sets the drawing budgets, App.UseFPS and, on a slow machine, slow-system mode.
 // Slow-system mode that an earlier test set is measured again and ends on a machine that
 // keeps up; the player's own choice of it stays. A run in which not even the first count
 // (1000 sprites) held the rate measured nothing and leaves the mode as it was.

@@ -21,92 +21,109 @@
 #include "state/app.h"
 #include "state/settings.h"
 
-FrameState Frame;
-
 namespace {
 
+FrameState State;
+
 constexpr int64_t kMinFrameUs = 15000;
+// The pointer's frame in the common icon strip.
+constexpr int kPointerIcon = 63;
+
+// ---- The steps of a frame, in the order fps takes them --------------------------------
+
+// The pads plugged in or pulled out, and this frame's menu presses.
+void PollPads() {
+  SyncJoysticks();
+  ReadPadMenu();
+}
+
+// Tab (or a pad's Back) opens and closes the options panel, and saves the setup file.
+void ToggleOptions() {
+  if (platform::In().KeyHit(vk::Tab) || PadPressed(PadMenu::kPanel)) {
+    State.OptionScreen = 1 - State.OptionScreen;
+    SaveIni();
+  }
+}
+
+// A memory-collection step every other frame; its figure is the debug overlay's.
+void CollectMemory() {
+  if (State.SkipDraw == 1) State.fc = platform::Sys().CollectMemory();
+}
+
+void TakeScreenshot() {
+  if (!SkippedFrame() && platform::In().KeyHit(vk::F11)) SaveScreenshot();
+}
+
+// Escape or a pad's Start during a game opens the pause menu; the time spent in it is no
+// playing time. Returns what the menu returned, or 0 when it did not open.
+int OpenPauseMenu() {
+  // A pad's press counts in one frame only, skipped or not; Escape is read while held.
+  const bool pause =
+      (!SkippedFrame() && platform::In().KeyDown(vk::Escape)) || PadPressed(PadMenu::kStart);
+  if (!pause || App.InGame != GamePhase::kPlaying) return 0;
+  PauseGameClock();
+  const int64_t thistime = MMillisecs();
+  const int result = PauseMe();
+  ResumeGameClock(MMillisecs() - thistime);
+  return result;
+}
+
+// The drawing state the overlays below start from.
+void StartOverlays() {
+  ResetDraw();
+  SetSize(1.5f, 1.5f);
+  platform::Gfx().SetImageFont(Assets.Font[kFontMain24]);
+}
 
 void DrawDebugOverlay() {
   auto& g = platform::Gfx();
   g.SetImageFont(Assets.Font[kFontMain24]);
-  Text(2, 2, std::to_string(Frame.FramesPerSec));
+  Text(2, 2, std::to_string(State.FramesPerSec));
   g.SetImageFont(Assets.Font[kFontMain16]);
-  Text(2, 40, "Collection : " + std::to_string(Frame.fc));
+  Text(2, 40, "Collection : " + std::to_string(State.fc));
   Text(2, 60, "Used Memory : " + std::to_string(platform::Sys().MemoryInUse()));
   auto budget = [](int n) {
     return std::to_string(Draw.DrawCount[n]) + "/" + std::to_string(Draw.DrawMax[n]);
   };
-  Text(2, 80, "Drawn Images : " + budget(1));
-  Text(2, 100, "Drawn Glow : " + budget(2));
-  Text(2, 120, "Drawn Particles : " + budget(3));
+  Text(2, 80, "Drawn Images : " + budget(kMainSprites));
+  Text(2, 100, "Drawn Glow : " + budget(kGlowSprites));
+  Text(2, 120, "Drawn Particles : " + budget(kParticles));
   Text(2, 150, "Hit F12 to remove this");
   SetSize(1.5f, 1.5f);
 }
 
-}  // namespace
-
-int fps(int, int, int fp) {
-  auto& in = platform::In();
-  auto& g = platform::Gfx();
-  int submit = 0;
-
-  SyncJoysticks();
-  ReadPadMenu();
-
-  DrawScores();
-
-  if (in.KeyHit(vk::Tab) || PadPressed(PadMenu::kPanel)) {
-    Frame.OptionScreen = 1 - Frame.OptionScreen;
-    SaveIni();
-  }
-
-  if (Frame.SkipDraw == 1) Frame.fc = platform::Sys().CollectMemory();
-
-  if (!SkippedFrame() && in.KeyHit(vk::F11)) SaveScreenshot();
-  // A pad's press counts in one frame only, skipped or not; Escape is read while held.
-  const bool pause = (!SkippedFrame() && in.KeyDown(vk::Escape)) || PadPressed(PadMenu::kStart);
-  if (pause && App.InGame == 1) {
-    PauseGameClock();
-    const int64_t thistime = MMillisecs();
-    submit = PauseMe();
-    ResumeGameClock(MMillisecs() - thistime);
-  }
-
-  Option();
-
-  ResetDraw();
-  SetSize(1.5f, 1.5f);
-  g.SetImageFont(Assets.Font[kFontMain24]);
-
-  if (in.KeyHit(vk::F12)) App.DebugMode = 1 - App.DebugMode;
+// F12 switches the debug overlay on and off; it is drawn while on.
+void DebugOverlay() {
+  if (platform::In().KeyHit(vk::F12)) ShowDebugOverlay(App.DebugMode != 1);
   if (App.DebugMode == 1) DrawDebugOverlay();
+}
 
-  // The pointer shows while any of the options panel does, also over a game.
-  if (fp == 1 || Frame.OptionScreen == 1 || OptionsPanel.optin > -300)
-    g.DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12, in.VirtualMouseY() + 12, 63);
+// The pointer shows while any of the options panel does, also over a game.
+void DrawPointer(Pointer pointer) {
+  if (pointer == Pointer::kShown || State.OptionScreen == 1 || PanelOut()) {
+    auto& in = platform::In();
+    platform::Gfx().DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12,
+                              in.VirtualMouseY() + 12, kPointerIcon);
+  }
+}
 
-  Frame.wx = Frame.mx;
-  Frame.wy = Frame.my;
-  Frame.mx = static_cast<int>(in.VirtualMouseX());
-  Frame.my = static_cast<int>(in.VirtualMouseY());
-
-  // Pace by sleeping, never by spinning: at least 15 ms from frame to frame, to the
-  // microsecond (whole milliseconds alone let a frame come up to 1 ms early), in steps of a
-  // millisecond and then the part of one that is left. Showing a frame takes time of its
-  // own (a few milliseconds on some engines), so the wait ends that much early: by the least
-  // time the recent flips took, which the next one will take too. The frame drawn so far is
-  // handed to the renderer first, so it is drawn while we sleep.
-  g.Submit();
+// Pace by sleeping, never by spinning: at least 15 ms from frame to frame, to the
+// microsecond (whole milliseconds alone let a frame come up to 1 ms early), in steps of a
+// millisecond and then the part of one that is left. Showing a frame takes time of its
+// own (a few milliseconds on some engines), so the wait ends that much early: by the least
+// time the recent flips took, which the next one will take too. The frame drawn so far is
+// handed to the renderer first, so it is drawn while we sleep.
+void PaceFrame() {
+  platform::Gfx().Submit();
   auto& sys = platform::Sys();
   // (The microsecond readings count only while LastFrame is of the same flip.)
-  const bool precise = Frame.LastShownUs / 1000 == Frame.LastFrame;
+  const bool precise = State.LastShownUs / 1000 == State.LastFrame;
   // (A frame that is not shown gets no room: the game's logic keeps its 60 steps a second.)
-  const auto recent = Frame.FlipUs.begin() + std::min<int64_t>(Frame.Flips, Frame.FlipUs.size());
-  const int64_t room = Frame.Flips == 0 || SkippedFrame()
+  const auto recent = State.FlipUs.begin() + std::min<int64_t>(State.Flips, State.FlipUs.size());
+  const int64_t room = State.Flips == 0 || SkippedFrame()
                            ? 0
-                           : *std::min_element(Frame.FlipUs.begin(), recent);
-  const int64_t until = Frame.LastShownUs + kMinFrameUs - room;
+                           : *std::min_element(State.FlipUs.begin(), recent);
+  const int64_t until = State.LastShownUs + kMinFrameUs - room;
   do {
     const int64_t left = until - sys.Microsecs();
     if (precise && left > 0 && left < 1000) {
@@ -115,39 +132,84 @@ int fps(int, int, int fp) {
       sys.Delay(1);
     }
   } while (precise ? sys.Microsecs() < until
-                   : static_cast<double>(MMillisecs()) < Frame.LastFrame - 2 + 1000.0 / 60);
+                   : static_cast<double>(MMillisecs()) < State.LastFrame - 2 + 1000.0 / 60);
+}
 
-  QRVM_Play();
+// Shows the frame, unless slow-system mode skips it. Returns the moment it was handed over.
+int64_t PresentFrame() {
+  const int64_t handed_over = platform::Sys().Microsecs();
+  if (!SkippedFrame()) platform::Gfx().Flip(0);
+  return handed_over;
+}
 
-  DrawComments();
-
-  const int64_t handed_over = sys.Microsecs();
-  if (!SkippedFrame()) g.Flip(0);
-
-  Frame.Frametook = static_cast<int>(MMillisecs() - Frame.LastFrame);
-  if (Frame.Frametook < 1) Frame.Frametook = 1;
-  Frame.frameavg = (1000 / Frame.Frametook + 2 * Frame.frameavg) / 3;
-  Frame.FramesPerSec = Frame.frameavg;
-  Frame.LastShownUs = sys.Microsecs();
-  Frame.LastFrame = Frame.LastShownUs / 1000;  // MMillisecs(), of the same reading
+// The frame rate figure, smoothed, and how long the flip handed over at `handed_over` took.
+void CountFrameRate(int64_t handed_over) {
+  State.Frametook = static_cast<int>(MMillisecs() - State.LastFrame);
+  if (State.Frametook < 1) State.Frametook = 1;
+  State.frameavg = (1000 / State.Frametook + 2 * State.frameavg) / 3;
+  State.FramesPerSec = State.frameavg;
+  State.LastShownUs = platform::Sys().Microsecs();
+  State.LastFrame = State.LastShownUs / 1000;  // MMillisecs(), of the same reading
   if (!SkippedFrame()) {
-    Frame.FlipUs[Frame.Flips++ % Frame.FlipUs.size()] =
-        std::clamp<int64_t>(Frame.LastShownUs - handed_over, 0, kMinFrameUs);
+    State.FlipUs[State.Flips++ % State.FlipUs.size()] =
+        std::clamp<int64_t>(State.LastShownUs - handed_over, 0, kMinFrameUs);
   }
+}
 
-  Frame.SkipDraw = 1 - Frame.SkipDraw;
+// Alt+F4 or the window closed ends the run, wherever it is.
+void CheckQuit() {
+  if (CloseKeysHeld() || platform::In().AppTerminate()) FinishRun();
+}
 
-  if (CloseKeysHeld() || in.AppTerminate()) FinishRun();
+}  // namespace
 
+// ---- The hook and its state -----------------------------------------------------------
+
+const FrameState& Frame = State;
+
+int fps(Pointer pointer) {
+  PollPads();
+  DrawScores();  // the floating score pop-ups
+  ToggleOptions();
+  CollectMemory();
+  TakeScreenshot();
+  const int submit = OpenPauseMenu();
+  Option();  // the options panel, out or not
+  StartOverlays();
+  DebugOverlay();
+  DrawPointer(pointer);
+  TrackPointer();
+  PaceFrame();
+  QRVM_Play();  // the music's step
+  DrawComments();
+  CountFrameRate(PresentFrame());
+  AlternateFrame();
+  CheckQuit();
   return submit;
 }
 
-void AlternateFrame() { Frame.SkipDraw = 1 - Frame.SkipDraw; }
+void AlternateFrame() { State.SkipDraw = 1 - State.SkipDraw; }
 
 void StartFrameClock() {
-  Frame.LastFrame = MMillisecs();
+  State.LastFrame = MMillisecs();
+}
+
+void OpenOptionScreen() {
+  State.OptionScreen = 1;
 }
 
 void CloseOptionScreen() {
-  Frame.OptionScreen = 0;
+  State.OptionScreen = 0;
+}
+
+void TrackPointer() {
+  auto& in = platform::In();
+  State.wx = State.mx;
+  State.wy = State.my;
+  State.mx = static_cast<int>(in.VirtualMouseX());
+  State.my = static_cast<int>(in.VirtualMouseY());
+}
+
+void ResetFrame() {
+  State = FrameState{};
 }

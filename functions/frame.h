@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 
-// Written only by functions/frame.cpp (tests set it up directly).
 struct FrameState {
   int64_t LastFrame = 0;  // clock right after the previous frame was shown
   int64_t LastShownUs = -1;  // the same moment to the microsecond
@@ -20,11 +19,14 @@ struct FrameState {
   int wx = 0, wy = 0;    // and the previous frame
 };
 
-extern FrameState Frame;
+// Read-only: the hook and the functions below are the only way to change it.
+extern const FrameState& Frame;
 
-// fn and fd are accepted for the callers' sake (the pace is always 60); fp = 1 draws the
-// pointer. Returns what the pause menu returned when it opened in this call, else 0.
-int fps(int fn, int fd, int fp);
+// Whether the hook draws the pointer; it shows anyway while any of the options panel does.
+enum class Pointer { kHidden, kShown };
+
+// Returns what the pause menu returned when it opened in this call, else 0.
+int fps(Pointer pointer);
 
 // Moves slow-system mode's alternation on by one frame, for a loop that shows its frames
 // without the hook (the "Game Over" card); it then draws and shows only when SkippedFrame()
@@ -33,5 +35,12 @@ void AlternateFrame();
 
 // The previous frame counts as shown now, so the first frame's pace starts here.
 void StartFrameClock();
-// The options panel is no longer wanted (it slides away); Tab wants it again.
+// The options panel is wanted (it slides out), or no longer (it slides away); Tab toggles.
+void OpenOptionScreen();
 void CloseOptionScreen();
+// The pointer as the input reads it now becomes this frame's, and this frame's the
+// previous one's; the hook does it once a frame, after drawing.
+void TrackPointer();
+
+// As at the start of a run.
+void ResetFrame();

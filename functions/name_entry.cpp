@@ -15,7 +15,6 @@
 #include "functions/timedate.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
-#include "state/app.h"
 #include "state/random.h"
 
 namespace {
@@ -82,15 +81,15 @@ int GetPlayerName() {
     SetMyName(PadSpell(Inputter(Account.MyName)));
     SetCol(0, 255, 0);
     gfx.SetImageFont(Assets.Font[kFontSub72]);
-    Text(Display.JScrw / 2, Display.JScrh / 2 - 100, "Enter Your Name", 1, 1);
+    Text(Display.JScrw / 2, Display.JScrh / 2 - 100, "Enter Your Name", kAlignCentre, kAlignMiddle);
     gfx.SetImageFont(Assets.Font[kFontSub96]);
     const char* caret = MMillisecs() % 600 < 300 ? "_" : " ";
     Text(Display.JScrw / 2 - gfx.TextWidth(Account.MyName) / 2, Display.JScrh / 2,
-         Account.MyName + caret, 0, 1);
+         Account.MyName + caret, kAlignLeft, kAlignMiddle);
     done = in.KeyHit(vk::Return) > 0 ||
            (in.MouseDown(platform::kMouseLeft) && !PanelHasMouse()) || in.KeyDown(vk::Escape) ||
            PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart);
-    fps(App.UseFPS, 0, 1);
+    fps(Pointer::kShown);
   }
   SeedRnd(MMillisecs());
   WaitForRelease();

@@ -43,7 +43,7 @@ constexpr int kKeyCap = 3, kJoyDirection = 8, kJoyButton = 9, kJoyAxis = 10;
 constexpr int kResolutionIcon = 11, kWindowIcon = 13, kChoiceIcon = 18;
 constexpr int kSliderLeft = 21, kSliderRight = 22, kSliderKnob = 23, kAudioIcon = 24;
 
-int* Opt() {
+const int* Opt() {
   return Settings.Options;
 }
 
@@ -56,7 +56,7 @@ float PanelTextScale() {
 }
 
 // Text at `scale`, the panel's by default.
-void PanelText(int x, int y, const std::string& text, int cx = 0, int cy = 0,
+void PanelText(int x, int y, const std::string& text, AlignX cx = kAlignLeft, AlignY cy = kAlignTop,
                float scale = OptionsPanel.textscale) {
   ScaledText(x, y, text, scale, cx, cy);
 }
@@ -123,7 +123,7 @@ void PadFocus() {
   if (Frame.mx != Frame.wx || Frame.my != Frame.wy) p.focus = -1;
   if (p.listening >= 0 || p.optin < 0) return;
   if (PadPressed(PadMenu::kBack)) {
-    Frame.OptionScreen = 0;
+    CloseOptionScreen();
     SaveIni();
     p.focus = -1;
     return;
@@ -167,9 +167,9 @@ bool Bindable(int code) {
 }
 
 // A captured code becomes the binding; Backspace clears it; other codes change nothing.
-void Rebind(int& binding, int code) {
-  if (Bindable(code)) binding = code;
-  if (code == vk::Backspace) binding = 0;
+void Rebind(int slot, int code) {
+  if (Bindable(code)) SetControl(slot, code);
+  if (code == vk::Backspace) SetControl(slot, 0);
 }
 
 void FlipJoysticks(int x, int& y) {
@@ -212,13 +212,14 @@ void Background() {
 void StepResolution(int dir) {
   const int most = Display.MostResses;
   if (most < 1) return;
-  int& index = Opt()[kOptResolution];
+  int index = Opt()[kOptResolution];
   if (dir > 0)
     index = (index < 1 || index >= most) ? 1 : index + 1;
   else
     index = (index <= 1 || index > most) ? most : index - 1;
-  Opt()[kOptWidth] = Display.ResolutionW[index];
-  Opt()[kOptHeight] = Display.ResolutionH[index];
+  SetOption(kOptResolution, index);
+  SetOption(kOptWidth, Display.ResolutionW[index]);
+  SetOption(kOptHeight, Display.ResolutionH[index]);
 }
 
 void QualityHint() {
@@ -289,7 +290,7 @@ void GraphicsColumn() {
   const int slow = Opt()[kOptSlowSystem];
   OptionButton(kOptSlowSystem, 20, 146, kChoiceIcon, "Draw all Frames|Decent System",
                "Frameskip|Slow System");
-  if (Opt()[kOptSlowSystem] != slow) Settings.SlowSystemChosen = true;
+  if (Opt()[kOptSlowSystem] != slow) SetSlowSystemChosen(true);
   // Our engines by what they are; the setup file keeps their old names (platform/engines.h).
   OptionButton(kOptEngine, 20, 184, kChoiceIcon, EngineLabel(0), EngineLabel(1), EngineLabel(2),
                EngineLabel(3), EngineLabel(4), EngineLabel(5));
@@ -337,14 +338,14 @@ void AudioColumn() {
   SetCol(255, 180, 180);
   PanelText(x, y + 40, "Changes require a Restart");
 
-  int* opt = Opt();
+  const int* opt = Opt();
   const int before[3] = {opt[kOptMasterVolume], opt[kOptSoundVolume], opt[kOptMusicVolume]};
   y += 60;
-  opt[kOptMasterVolume] = Snap(OptionSlider(opt[kOptMasterVolume], x, y, "Master Volume"));
+  SetOption(kOptMasterVolume, Snap(OptionSlider(opt[kOptMasterVolume], x, y, "Master Volume")));
   y += 50;
-  opt[kOptSoundVolume] = Snap(OptionSlider(opt[kOptSoundVolume], x, y, "Sounds"));
+  SetOption(kOptSoundVolume, Snap(OptionSlider(opt[kOptSoundVolume], x, y, "Sounds")));
   y += 50;
-  opt[kOptMusicVolume] = Snap(OptionSlider(opt[kOptMusicVolume], x, y, "Music"));
+  SetOption(kOptMusicVolume, Snap(OptionSlider(opt[kOptMusicVolume], x, y, "Music")));
   if (before[0] != opt[kOptMasterVolume] || before[1] != opt[kOptSoundVolume] ||
       before[2] != opt[kOptMusicVolume])
     ApplyVolumes();
@@ -375,6 +376,10 @@ bool PanelInSight() {
   return OptionsPanel.optin >= -250;
 }
 
+bool PanelOut() {
+  return OptionsPanel.optin > kHidden;
+}
+
 void Option() {
   auto& in = platform::In();
   auto& g = platform::Gfx();
@@ -400,20 +405,16 @@ void Option() {
   Background();
   // The panel's own images are never dropped by the frame's budget, however much the
   // screen below has drawn.
-  const int budget[3] = {0, Draw.DrawMax[1], Draw.DrawMax[2]};
-  Draw.DrawCount[1] = Draw.DrawCount[2] = 0;
-  Draw.DrawMax[1] = Draw.DrawMax[2] = INT_MAX;
-
-  GraphicsColumn();
-  ControlsColumns();
-  AudioColumn();
-  DrawFocus();
+  DrawUnbudgeted([] {
+    GraphicsColumn();
+    ControlsColumns();
+    AudioColumn();
+    DrawFocus();
+  });
   // While the panel shows, the pad's presses are its own: the screen below must not act on
   // them too.
   ForgetPadPresses();
 
-  Draw.DrawMax[1] = budget[1];
-  Draw.DrawMax[2] = budget[2];
   ResetDraw();
 }
 
@@ -430,18 +431,17 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   for (int n = 0; n < 6; ++n)
     if (!labels[n].empty()) m = n + 1;
 
-  int& slot = Opt()[fn];
-  const int v = slot;
+  const int v = Opt()[fn];
   const bool has_label = v >= 0 && v < m && !labels[v].empty();
   const std::string& label = has_label ? labels[v] : labels[0];
   const int optin = OptionsPanel.optin;
 
   const std::string first = Line(label, 1), second = Line(label, 2);
   if (second.empty()) {
-    PanelText(fx + 38, fy + optin + 16, first, 0, 1);
+    PanelText(fx + 38, fy + optin + 16, first, kAlignLeft, kAlignMiddle);
   } else {
-    PanelText(fx + 38, fy + optin + 8, first, 0, 1);
-    PanelText(fx + 38, fy + optin + 24, second, 0, 1);
+    PanelText(fx + 38, fy + optin + 8, first, kAlignLeft, kAlignMiddle);
+    PanelText(fx + 38, fy + optin + 24, second, kAlignLeft, kAlignMiddle);
   }
 
   SetSize(2);
@@ -449,12 +449,12 @@ int OptionButton(int fn, int fx, int fy, int fs, const std::string& ftxt1, const
   const int frame = fs + (v >= 0 && v < 6 ? v : 0);
   const int width = ScaledWidth(first, OptionsPanel.textscale) + 38;
   if (!Over(fx, fy + optin, width, 32)) {
-    drawimg(Assets.CommonIcons, fx, fy + optin, frame, 1);
+    drawimg(Assets.CommonIcons, fx, fy + optin, frame, kMainSprites);
     return 0;
   }
   GlowImage(Assets.CommonIcons, fx, fy + optin, frame, Assets.CommonIconsF, 1.1f, 0.8f);
   // A one-choice button only shows its slot (the resolution's widescreen flag).
-  if (OptionsPanel.mh1 > 0 && m > 1) slot = ((v + 1) % m + m) % m;
+  if (OptionsPanel.mh1 > 0 && m > 1) SetOption(fn, ((v + 1) % m + m) % m);
   return 1;
 }
 
@@ -463,11 +463,11 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
   int value = Limit(fn, 0, 100);
   SetCol(80, 255, 80);
   SetSize(3.1f, 1.5f);
-  drawimg(Assets.CommonIcons, fx - 2, fy, kSliderLeft, 1);
-  drawimg(Assets.CommonIcons, fx + 48, fy, kSliderRight, 1);
+  drawimg(Assets.CommonIcons, fx - 2, fy, kSliderLeft, kMainSprites);
+  drawimg(Assets.CommonIcons, fx + 48, fy, kSliderRight, kMainSprites);
   SetCol(255, 80, 80);
   SetSize(1, 1.5f);
-  drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, 1);
+  drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, kMainSprites);
   SetCol(80, 180, 255);
   if (Over(fx - 2, fy - 4, 100, 24, true)) {
     if (OptionsPanel.focus >= 0)
@@ -480,14 +480,13 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
 }
 
 void ControlButton(int fv, int fa, int fb) {
-  int& binding = Settings.KeyV[fv];
-  const int c = binding;
+  const int c = Settings.KeyV[fv];
   float highlight = 0;
   auto& p = Panel;
   if (Over(fa, fb, 48, 48) && p.optin >= 0) {
     highlight = 1;
     if (p.focus < 0) {
-      Rebind(binding, GetKey());
+      Rebind(fv, GetKey());
     } else if (p.mh1 > 0 && p.listening < 0) {
       // With a pad the button first waits: moving over it must not bind the d-pad.
       p.mh1 = 0;
@@ -502,7 +501,7 @@ void ControlButton(int fv, int fa, int fb) {
     if (p.listen_ready == 0) {
       p.listen_ready = code == 0 ? 1 : 0;
     } else if (code != 0) {
-      Rebind(binding, code);
+      Rebind(fv, code);
       p.listening = -1;
     }
   }
@@ -517,7 +516,7 @@ void ControlButton(int fv, int fa, int fb) {
     platform::Gfx().GetColor(r, g, b);
     SetCol(255, 255, 255);
     const float fit = 40.0f / static_cast<float>(std::max(1, ScaledWidth(text, 1)));
-    PanelText(tx, ty, text, 1, 1, std::min(OptionsPanel.textscale, fit));
+    PanelText(tx, ty, text, kAlignCentre, kAlignMiddle, std::min(OptionsPanel.textscale, fit));
     SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
   };
   auto cap = [&](int frame, int tx, int ty) {

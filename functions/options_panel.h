@@ -50,6 +50,8 @@ void ControlButton(int fv, int fa, int fb);
 bool PanelHasMouse();
 // True while any of the panel can be seen (the title screen starts no game then).
 bool PanelInSight();
+// True until the panel has slid fully away, also while what is out is too little to see.
+bool PanelOut();
 
 // The panel hidden and idle, as at the start of a run (for tests).
 void ResetOptionsPanelState();

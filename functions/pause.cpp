@@ -47,7 +47,7 @@ void ScatterNames(int from, int to, float whizz) {
     SetCol(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), 0.4f);
     const int y = Rand(0, Display.JScrh);
     const int x = Rand(0, Display.JScrw);
-    Text(x, y, GameName(), 1, 1);
+    Text(x, y, GameName(), kAlignCentre, kAlignMiddle);
   }
 }
 
@@ -136,7 +136,7 @@ int PauseMe() {
     Wobble(chips);
     ScatterNames(141, 180, whizz);
 
-    fps(App.UseFPS, 1, 1);
+    fps(Pointer::kShown);
 
     if (in.KeyDown(vk::Escape)) goback = op == 1 ? kPauseQuit : kPauseContinue;
     // Back and Start leave the menu for the game.
@@ -169,9 +169,11 @@ void SaveScreenshot() {
 
     ResetDraw();
     g.SetImageFont(Assets.Font[kFontSub96]);
-    Text(Display.JScrw / 2, Display.JScrh / 2 - 30, "Saving Screenshot", 1, 1);
+    Text(Display.JScrw / 2, Display.JScrh / 2 - 30, "Saving Screenshot", kAlignCentre,
+         kAlignMiddle);
     g.SetImageFont(Assets.Font[kFontSub72]);
-    Text(Display.JScrw / 2, Display.JScrh / 2 + 30, "Sometimes, this takes a while!", 1, 1);
+    Text(Display.JScrw / 2, Display.JScrh / 2 + 30, "Sometimes, this takes a while!", kAlignCentre,
+         kAlignMiddle);
     g.Flip(-1);
 
     const platform::System::DateTime now = sys.CurrentDateTime();

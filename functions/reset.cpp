@@ -23,12 +23,12 @@
 void ResetFrameworkState() {
   ResetSharedState();
   ResetMusicState();
-  Display = DisplayState{};
+  ResetDisplayState();
   ResetAssetState();
   ResetSoundState();
   ResetBadgeState();
-  Draw = DrawBudgets{};
-  Frame = FrameState{};
+  ResetDrawState();
+  ResetFrame();
   ResetCommentState();
   ResetJoystickState();
   ResetPadMenu();

@@ -28,6 +28,7 @@ constexpr int kTableRows = 25;
 constexpr int kKeptPoints = 50;  // matching records beyond the 50 newest are pruned unless ranked
 constexpr int kTimeLineHeight = 150;
 constexpr int kPopupFrames = 120;
+constexpr int kTimeLinePoint = 7;  // the frame of CommonIconsF marking a record on the time line
 
 constexpr int kRowPitch = 17;     // the rows' pitch where the font is small enough
 constexpr int kInfoHeight = 140;  // the information box
@@ -116,7 +117,7 @@ void DrawTimeLine(const ScoreList& list, const Panel& p, int fmode, int flevel, 
       int v = scaled < 0 ? 0 : static_cast<int>(scaled);
       int y = B - v;
       SetCol(255 - v, 255, 80, 1);
-      drawimg(Assets.CommonIconsF, px - 8, y - 8, 7, 1);
+      drawimg(Assets.CommonIconsF, px - 8, y - 8, kTimeLinePoint, kMainSprites);
       if (have_prev) {
         SetCol(255, 80 + v, 80);
         gfx.DrawLine(px, y, prev_x, prev_y);
@@ -177,16 +178,17 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   ScaledText(X + 2, top + 4, r.Name, FitWidth(r.Name, wide));
   SetCol(0, 0, 80);
   const std::string score = std::to_string(r.Score);
-  ScaledText(X + p.fwide - 6 - kRightGap, top + 25, score, FitWidth(score, wide), 2, 0);
+  ScaledText(X + p.fwide - 6 - kRightGap, top + 25, score, FitWidth(score, wide), kAlignRight,
+             kAlignTop);
   gfx.SetImageFont(Assets.Font[kFontMain20]);
   SetCol(0, 80, 0);
   SetSize(1);
-  if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", 0, 1);
+  if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", kAlignLeft, kAlignMiddle);
   gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);
   const float when_scale = FitWidth(when, wide);
-  ScaledText(X + 2, top + kInfoHeight - 4, when, when_scale, 0, 2);
+  ScaledText(X + 2, top + kInfoHeight - 4, when, when_scale, kAlignLeft, kAlignBottom);
   // A record with a replay offers it at the right of the date line, in what the date leaves.
   if (p.fmode >= 0 && HasReplay(r)) {
     static const std::string watch = "[W] Watch Replay";
@@ -194,7 +196,7 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
     const float scale = FitWidth(watch, wide - ScaledWidth(when, when_scale) - kWatchGap);
     const int w = ScaledWidth(watch, scale), h = ScaledHeight(watch, scale);
     SetCol(0, 0, 160);
-    ScaledText(right, top + kInfoHeight - 4, watch, scale, 2, 2);
+    ScaledText(right, top + kInfoHeight - 4, watch, scale, kAlignRight, kAlignBottom);
     Tables.watch_x = right - w;
     Tables.watch_y = top + kInfoHeight - 4 - h;
     Tables.watch_w = w;
@@ -203,7 +205,8 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   SetSize(0.28f);
   SetCol(255, 255, 255, 1);
   for (int m = 1; m <= GameBadges && m <= 32; ++m) {
-    if (GetFlag(r.Badges, m) == 1) drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, top + 90, m - 1, 1);
+    if (GetFlag(r.Badges, m) == 1)
+      drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, top + 90, m - 1, kMainSprites);
   }
   SetSize(1);
 }
@@ -238,16 +241,16 @@ int GraphList(const ScoreList& list, int fleft, int fwide, int fmode, int flevel
     }
     if (!draw) continue;
     const int row_top = p.top + (k - 1) * p.pitch;
-    if (k == ScoreTables.HoldMe - 1000 && !drawscore) drawscore = r;
+    if (k == ScoreTables.HoldMe - kHeldRow && !drawscore) drawscore = r;
     SetCol(255, 255, 255, 1);
     if (Mousein(p.X + 2, row_top, fwide, p.pitch + 1)) {
       drawscore = r;
-      if (HeldLeft()) Tables.HoldMe = k + 1000;
+      if (HeldLeft()) Tables.HoldMe = kHeldRow + k;
     }
     // The score as it is, right-aligned inside the panel; the name gets what is left.
     const std::string score = std::to_string(r->Score);
     const int right = p.X + fwide - 6 - kRightGap;
-    ScaledText(right, row_top, score, p.scale, 2, 0);
+    ScaledText(right, row_top, score, p.scale, kAlignRight, kAlignTop);
     const int room = right - ScaledWidth(score, p.scale) - ScaledWidth("  ", p.scale) - (p.X + 2);
     ScaledText(p.X + 2, row_top, FittedName(r->Name, room, p.scale), p.scale);
     SetSize(1);
@@ -287,8 +290,8 @@ void StepHeldRow(int step) {
   for (int k = 1; k <= kTableRows; ++k)
     if (ScoreTables.HighTable[k]) rows = k;
   if (rows == 0) return;
-  const int held = ScoreTables.HoldMe > 1000 ? ScoreTables.HoldMe - 1000 : 0;
-  Tables.HoldMe = 1000 + std::clamp(held == 0 ? 1 : held + step, 1, rows);
+  const int held = ScoreTables.HoldMe > kHeldRow ? ScoreTables.HoldMe - kHeldRow : 0;
+  Tables.HoldMe = kHeldRow + std::clamp(held == 0 ? 1 : held + step, 1, rows);
 }
 
 void ResetTableScroll() {
@@ -320,7 +323,7 @@ void DrawScores() {
     it->y -= 0.25f;
     SetCol(it->r, it->g, it->b, static_cast<float>(it->t) / kPopupFrames);
     Text(static_cast<int>(it->x - ScoreTables.scrx), static_cast<int>(it->y - ScoreTables.scry),
-         std::to_string(it->n), 1, 1);
+         std::to_string(it->n), kAlignCentre, kAlignMiddle);
     it = it->t <= 0 ? pops.erase(it) : std::next(it);
   }
 }

@@ -13,6 +13,9 @@ struct ore {
   int r = 0, g = 0, b = 0;
 };
 
+// HoldMe of the held ranked row k is kHeldRow + k; of the time line's nth point, n.
+inline constexpr int kHeldRow = 1000;
+
 struct ScoreTableState {
   ScoreRef HighTable[50];   // slots 1 to 25: the table Graph ranked last
   ScoreRef ThisIsHigh;      // the best record of the last non-empty local table
@@ -20,8 +23,7 @@ struct ScoreTableState {
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
   int roof = 0;             // the highest the ranked rows may reach; 0: their own place
   int rows_top = 0;         // where the last drawn table's first row began; 0: none drawn
-  // Scroll of the time line and the record held with the left button (n for the local
-  // table's nth, 1000 + n for the online table's).
+  // Scroll of the time line and the record held with the left button (0 none; see kHeldRow).
   int fscroll = 0;
   int HoldMe = 0;
   // The local record whose information box was drawn last, when it has a replay, and the

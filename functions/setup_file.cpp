@@ -60,7 +60,6 @@ bool ReadSetup() {
   Debug("\tReading Setup File");
   auto lines = platform::ReadLines(FilesWritePath("Setup.ini"));
   if (!lines) return false;
-  int* Options = Settings.Options;
   std::string heading;  // the last "[...]" line
   for (const std::string& line : *lines) {
     const std::string k = IniLeft(line);
@@ -74,40 +73,40 @@ bool ReadSetup() {
     } else if (k == "AUDIODRIVER") {
       driver_chosen = true;
       for (size_t i = 0; i < App.AuxDrivers.size(); ++i)
-        if (App.AuxDrivers[i] == value) Options[kOptAudioDriver] = static_cast<int>(i);
+        if (App.AuxDrivers[i] == value) SetOption(kOptAudioDriver, static_cast<int>(i));
     } else if (k == "FULLSCREEN") {
       const std::string v = Upper(value);
       if (v == "TRUE" || v == "ON") {
-        Options[kOptFullScreen] = 1;
+        SetOption(kOptFullScreen, 1);
         Debug("\tSetting to Fullscreen");
       }
     } else if (k == "GFX ENGINE" || k == "GFXENGINE") {
       for (const platform::EngineNames& e : platform::kEngineNames) {
         if (e.setup_log && Upper(value) == Upper(e.setup)) {
-          Options[kOptEngine] = e.number;
+          SetOption(kOptEngine, e.number);
           Debug(e.setup_log);
         }
       }
     } else if (k == "WIDTH") {
-      Options[kOptWidth] = Number(value);
+      SetOption(kOptWidth, Number(value));
     } else if (k == "HEIGHT") {
-      Options[kOptHeight] = Number(value);
+      SetOption(kOptHeight, Number(value));
     } else if (k == "ESS") {
-      Options[kOptSlowSystem] = 1;
+      SetOption(kOptSlowSystem, 1);
       Debug("\tAssuming Emergency Slow System values.");
     } else if (k == "ESS BY") {
       // Without this line (files of earlier versions) the mode counts as the engine test's.
-      Settings.SlowSystemChosen = Upper(value) == "PLAYER";
+      SetSlowSystemChosen(Upper(value) == "PLAYER");
     } else if (k == "KEY") {
       const int slot = Number(SplitText(value, ",", 1, 0));
       const int code = Number(SplitText(value, ",", 2, 0));
-      if (slot >= 0 && slot <= 99) Settings.KeyV[slot] = code;
+      if (slot >= 0 && slot <= 99) SetControl(slot, code);
     } else if (k == "MASTER") {
-      Options[kOptMasterVolume] = Percent(value);
+      SetOption(kOptMasterVolume, Percent(value));
     } else if (k == "SOUND") {
-      Options[kOptSoundVolume] = Percent(value);
+      SetOption(kOptSoundVolume, Percent(value));
     } else if (k == "MUSIC") {
-      Options[kOptMusicVolume] = Percent(value);
+      SetOption(kOptMusicVolume, Percent(value));
     }
   }
   return driver_chosen;
@@ -121,7 +120,7 @@ void ChooseAudioDriver() {
     const bool free = name.compare(0, 4, "FREE") == 0;
     const bool direct = name.compare(0, 6, "DIRECT") == 0;
     if (((openal || free) && !taken) || direct) {
-      Settings.Options[kOptAudioDriver] = static_cast<int>(i);
+      SetOption(kOptAudioDriver, static_cast<int>(i));
       taken = true;
     }
   }

@@ -2,9 +2,9 @@
 #include "game/difficulty.h"
 
 namespace {
-int Difficulty = 0;
+int Chosen = kEasy;
 }  // namespace
 
-int GameMode() { return Difficulty; }
+int GameMode() { return Chosen; }
 
-void SetGameMode(int mode) { Difficulty = mode; }
+void SetGameMode(int mode) { Chosen = mode; }

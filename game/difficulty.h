@@ -1,9 +1,13 @@
-// The difficulty chosen on the title screen, 0 Easy, 1 Medium, 2 Hard, and the score
-// tables' further keys. PlayGame starts its world on it; the tables and the online panel
-// show its tables. A world keeps a difficulty of its own (game/world.h), so a watched replay
-// leaves this one alone.
+// The difficulty chosen on the title screen and the score tables' further keys. PlayGame
+// starts its world on it; the tables and the online panel show its tables. A world keeps a
+// difficulty of its own (game/world.h), so a watched replay leaves this one alone.
 #pragma once
 
+// The difficulties by the numbers the score tables, replays and the level builder use.
+enum Difficulty : int { kEasy, kMedium, kHard };
+inline constexpr int kDifficulties = 3;
+
+// A Difficulty.
 int GameMode();
 void SetGameMode(int mode);
 // Further score-table keys, always 0 in this game.

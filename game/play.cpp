@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kCardMillis = 1500;
 constexpr int kCardFrameMillis = 16;  // the card's frames come at about the game's pace
+// A game started with the mouse keeps its pointer in play.
+constexpr Pointer kPlayPointer = MouseInput == 1 ? Pointer::kShown : Pointer::kHidden;
 
 PlayScreen player;           // the player's game: the one in progress, or the last one
 bool playing = false;        // PlayGame runs
@@ -99,7 +101,7 @@ void PlayFrame(PlayScreen& s) {
   const int total = s.world.field.Total, score = s.world.score;
   ShowStep(s, StepWorld(s.world, PlayerControls()), total, score);
   if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
-  if (fps(App.UseFPS, 0, MouseInput) == kPauseQuit) QuitWorld(s.world);
+  if (fps(kPlayPointer) == kPauseQuit) QuitWorld(s.world);
   if (WorldEnded(s.world)) DrawGameOver();
 }
 
@@ -116,7 +118,7 @@ void DrawWatchBanner(bool fast) {
   Text(Display.JScrw / 2, Display.JScrh / 2 - Display.JScrh / 3,
        fast ? "Replay x2  (Space: normal speed, Escape: leave)"
             : "Replay  (Space: double speed, Escape: leave)",
-       1, 1);
+       kAlignCentre, kAlignMiddle);
 }
 
 // One step of a watched replay. It is shown through the frame hook (every second step at
@@ -132,7 +134,7 @@ void WatchFrame(PlayScreen& s, Watching& v) {
     AlternateFrame();
   } else {
     DrawWatchBanner(v.fast);
-    fps(App.UseFPS, 0, MouseInput);
+    fps(kPlayPointer);
     if (in.KeyDown(vk::Escape)) v.left = true;
   }
   if (WorldEnded(s.world)) DrawGameOver();

@@ -54,8 +54,12 @@ const std::string kGameOver = "Game Over";
 
 int Frac(int size, float f) { return static_cast<int>(static_cast<float>(size) * f); }
 
-void Centred(int x, int y, const std::string& text) { Text(x, y, text, 1, 1); }
-void Centred(int x, int y, const Line& text) { Text(x, y, text.str(), 1, 1); }
+void Centred(int x, int y, const std::string& text) {
+  Text(x, y, text, kAlignCentre, kAlignMiddle);
+}
+void Centred(int x, int y, const Line& text) {
+  Text(x, y, text.str(), kAlignCentre, kAlignMiddle);
+}
 
 // Text centred on x, y, on a dark plate so it reads over any tile; the text keeps the
 // colour set before.
@@ -113,7 +117,7 @@ void DrawField(const LevelState& f, const Camera& c) {
       if (v <= 0) continue;
       const int drawx = static_cast<int>(static_cast<float>(x * kCellSize) + c.scrollx);
       const int drawy = static_cast<int>(static_cast<float>(y * kCellSize) + c.scrolly);
-      drawimg(Assets.BG, drawx, drawy, v - 1, 1);
+      drawimg(Assets.BG, drawx, drawy, v - 1, kMainSprites);
     }
   }
 }
@@ -123,7 +127,7 @@ void DrawPlayer(const World& w, const Camera& c) {
   const int drawx = static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) + c.scrollx);
   const int drawy =
       static_cast<int>(static_cast<float>(f.py * kCellSize + w.poy) + c.scrolly - kFigureLift);
-  drawimg(Assets.Wah, drawx, drawy, w.pstp / 3, 1);
+  drawimg(Assets.Wah, drawx, drawy, w.pstp / 3, kMainSprites);
 }
 
 void DrawStatusLine(const World& w, int Total, int score) {

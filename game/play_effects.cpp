@@ -37,7 +37,8 @@ void ClearCrumbles(Crumbles& all) {
 void DrawCrumbles(Crumbles& all, const Camera& camera) {
   for (Crumbles::Crumble& c : all.slots) {
     if (c.age < 0) continue;
-    drawimg(Assets.Crumble, ScreenX(camera, c.x), ScreenY(camera, c.y), c.age / kCrumbleHold, 1);
+    drawimg(Assets.Crumble, ScreenX(camera, c.x), ScreenY(camera, c.y), c.age / kCrumbleHold,
+            kMainSprites);
     if (++c.age >= kCrumbleFrames * kCrumbleHold) c.age = -1;
   }
 }
@@ -47,5 +48,5 @@ void DrawFall(const World& w, const Camera& c, int frame) {
   const LevelState& f = w.field;
   const int drawx = static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) + c.scrollx);
   const int drawy = static_cast<int>(static_cast<float>(f.py * kCellSize + w.poy) + c.scrolly - kFigureLift);
-  drawimg(Assets.Wah, drawx, drawy, kFallFirst + frame / kFallHold, 1);
+  drawimg(Assets.Wah, drawx, drawy, kFallFirst + frame / kFallHold, kMainSprites);
 }

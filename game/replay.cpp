@@ -7,6 +7,8 @@
 // proves a replay by playing it.
 #include "game/replay.h"
 
+#include "game/difficulty.h"
+
 namespace {
 constexpr char kMagic[] = "VRPL";
 constexpr int kFormat = 1;
@@ -113,7 +115,7 @@ bool ReadFields(Reader& in, Replay& r) {
   if (!in.Ranged(week, 0, kMaxWeek, "the week")) return false;
   r.week = static_cast<int>(week);
   if (!in.Byte("the difficulty")) return false;
-  if (in.Last() > 2)
+  if (in.Last() > kHard)
     return in.Fail("the difficulty " + std::to_string(in.Last()) + " is out of range");
   r.difficulty = in.Last();
   if (!in.Byte("the flags")) return false;

@@ -6,5 +6,5 @@
 
 void ResetGameState() {
   ResetFrameworkState();
-  SetGameMode(0);
+  SetGameMode(kEasy);
 }

@@ -2,6 +2,7 @@
 // as the length of two steps in milliseconds.
 #include "game/songs.h"
 
+#include "game/difficulty.h"
 #include "music/song_reader.h"
 #include "state/app.h"
 
@@ -14,7 +15,7 @@ struct Track {
 };
 constexpr Track kTitle = {"title", 300};
 // By difficulty: Easy, Medium, Hard.
-constexpr Track kGame[3] = {{"stroll", 240}, {"quarry", 240}, {"quarry", 220}};
+constexpr Track kGame[kDifficulties] = {{"stroll", 240}, {"quarry", 240}, {"quarry", 220}};
 }  // namespace
 
 int TrackTempo(const std::string& track) {
@@ -27,6 +28,6 @@ int TrackTempo(const std::string& track) {
 void PlayTitleSong() { QRVM_NewSong(kTitle.name, kClockSeed, kTitle.tempo); }
 
 void PlayGameSong(int difficulty) {
-  const Track& track = kGame[difficulty >= 0 && difficulty <= 2 ? difficulty : 0];
+  const Track& track = kGame[difficulty >= kEasy && difficulty <= kHard ? difficulty : kEasy];
   QRVM_NewSong(track.name, kClockSeed, track.tempo);
 }

@@ -20,7 +20,7 @@ void DrawClosingScreen() {
   g.DrawImage(Assets.SiteLogo, static_cast<float>(Display.JScrw - 256), 256, 0);
   UseFont(kFaceMain, kStep52);
   SetCol(180, 255, 255);
-  Text(Display.JScrw / 2, Display.JScrh / 2, "Thanks for Playing", 1, 1);
+  Text(Display.JScrw / 2, Display.JScrh / 2, "Thanks for Playing", kAlignCentre, kAlignMiddle);
   UseFont(kFaceSub, kStep40);
   struct Line {
     int offset, r, g, b;

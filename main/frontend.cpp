@@ -36,9 +36,13 @@
 
 namespace {
 
+// The side panel's tabs, left to right.
+enum class TitleTab { kHiscore, kOnline, kAbout };
+constexpr int kTitleTabs = 3;
+
 // Loop state of the title screen.
 struct TitleState {
-  int sidetab = 0;  // 0 Hiscore, 1 Online, 2 About
+  TitleTab sidetab = TitleTab::kHiscore;
   int menuin = 0;   // slide-in counter, 0 to 32
   int mudown = 0;   // a tab or difficulty was chosen and is still held
   int inny = 0;     // a start control was held at the end of the previous frame
@@ -58,16 +62,16 @@ bool AnyStartControl() {
 
 void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
   UseFont(kFaceMain, kStep18);
-  auto label = [&](int tab, float at, const char* text) {
+  auto label = [&](TitleTab tab, float at, const char* text) {
     if (t.sidetab == tab)
       SetCol(255, 255, 255, 1);
     else
       SetCol(0, 0, 0, 1);
-    Text(static_cast<int>(sideleft + sidewide * at), 23, text, 1, 1);
+    Text(static_cast<int>(sideleft + sidewide * at), 23, text, kAlignCentre, kAlignMiddle);
   };
-  label(0, 0.2f, "1.Hiscore");
-  if (CanOnline()) label(1, 0.5f, "2.Online");
-  label(2, 0.8f, "3.About");
+  label(TitleTab::kHiscore, 0.2f, "1.Hiscore");
+  if (CanOnline()) label(TitleTab::kOnline, 0.5f, "2.Online");
+  label(TitleTab::kAbout, 0.8f, "3.About");
 }
 
 void ChooseTab(TitleState& t, int sideleft, int sidewide) {
@@ -75,19 +79,19 @@ void ChooseTab(TitleState& t, int sideleft, int sidewide) {
   auto& in = platform::In();
   const bool click = in.MouseDown(platform::kMouseLeft) && !PanelHasMouse();
   const int w = static_cast<int>(sidewide * 0.3f);
-  auto choose = [&](int tab) {
+  auto choose = [&](TitleTab tab) {
     t.sidetab = tab;
     PlaySFX(kSfxChime, 2, 1, 0);
     t.mudown = 1;
   };
   if (in.KeyDown(vk::Digit1) || in.KeyDown(vk::F1) || (click && Mousein(sideleft, 5, w, 50)))
-    choose(0);
+    choose(TitleTab::kHiscore);
   if (CanOnline() && (in.KeyDown(vk::Digit2) || in.KeyDown(vk::F2) ||
                       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
-    choose(1);
+    choose(TitleTab::kOnline);
   if (in.KeyDown(vk::Digit3) || in.KeyDown(vk::F3) ||
       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.66f), 5, w, 50)))
-    choose(2);
+    choose(TitleTab::kAbout);
 }
 
 // The panel's texts keep this far from its edges.
@@ -95,15 +99,15 @@ constexpr int kPanelPad = 10;
 constexpr int kHeadingTop = 50;
 
 const char* ModeName(int mode) {
-  static const char* const names[] = {"Easy", "Medium", "Hard"};
-  return mode >= 0 && mode <= 2 ? names[mode] : "";
+  static const char* const names[kDifficulties] = {"Easy", "Medium", "Hard"};
+  return mode >= kEasy && mode <= kHard ? names[mode] : "";
 }
 
 // The tab's heading; returns its bottom.
 int Heading(int centre, const char* text) {
   SetCol(255, 255, 255);
   UseFont(kFaceMain, kStep64);
-  Text(centre, kHeadingTop, text, 1, 0);
+  Text(centre, kHeadingTop, text, kAlignCentre, kAlignTop);
   return kHeadingTop + platform::Gfx().TextHeight(text);
 }
 
@@ -123,16 +127,17 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   UseFont(kFaceMain, kStep18);
   SetCol(255, 220, 160);
   const std::string which = std::string(ModeName(GameMode())) + " table";
-  ScaledText(centre, below, which, FitWidth(which, wide), 1, 0);
+  ScaledText(centre, below, which, FitWidth(which, wide), kAlignCentre, kAlignTop);
   if (ScoreTables.HighTable[1]) return;
   // An empty table says so, in the middle of the room its rows would take.
   SetCol(255, 255, 255);
   const std::string none = std::string("No scores yet on ") + ModeName(GameMode());
   const int middle = (HiscoreRoof() + Display.JScrh - 160) / 2;
   UseFont(kFaceMain, kStep18);
-  ScaledText(centre, middle, none, FitWidth(none, wide), 1, 1);
+  ScaledText(centre, middle, none, FitWidth(none, wide), kAlignCentre, kAlignMiddle);
   const std::string play = "Finish a game to enter the table";
-  ScaledText(centre, middle + platform::Gfx().TextHeight(none), play, FitWidth(play, wide), 1, 1);
+  ScaledText(centre, middle + platform::Gfx().TextHeight(none), play, FitWidth(play, wide),
+             kAlignCentre, kAlignMiddle);
   SetSize(1);
 }
 
@@ -155,8 +160,8 @@ void DrawCredits(int sideleft, int sidewide, int top) {
       y += static_cast<float>(line) * scale / 2;
       continue;
     }
-    ScaledText(centre, static_cast<int>(y), text,
-               FitWidth(text, sidewide - 2 * kPanelPad, scale), 1, 0);
+    ScaledText(centre, static_cast<int>(y), text, FitWidth(text, sidewide - 2 * kPanelPad, scale),
+               kAlignCentre, kAlignTop);
     y += static_cast<float>(line) * scale;
   }
   SetSize(1);
@@ -164,15 +169,15 @@ void DrawCredits(int sideleft, int sidewide, int top) {
 
 void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
   const int centre = sideleft + sidewide / 2;
-  if (t.sidetab == 0) {
+  if (t.sidetab == TitleTab::kHiscore) {
     SetAim(1, 0, 0.2f);
     DrawHiscoreTab(sideleft, sidewide);
-  } else if (t.sidetab == 1) {
+  } else if (t.sidetab == TitleTab::kOnline) {
     SetAim(0, 1, 0.2f);
     OnlineTab(sideleft, sidewide, kHeadingTop);
   }
-  OnlineHousekeeping(sideleft, sidewide, t.sidetab);
-  if (t.sidetab == 2) {
+  OnlineHousekeeping(sideleft, sidewide, t.sidetab == TitleTab::kOnline);
+  if (t.sidetab == TitleTab::kAbout) {
     const int below = Heading(centre, "About");
     SetAim(0, 0.2f, 1);
     SetCol(255, 255, 255);
@@ -238,7 +243,7 @@ void ChooseReplay(TitleState& t) {
   auto& in = platform::In();
   const bool w = in.KeyHit(vk::W) > 0;
   const int step = (in.KeyHit(vk::PageDown) > 0 ? 1 : 0) - (in.KeyHit(vk::PageUp) > 0 ? 1 : 0);
-  if (t.sidetab != 0 || PanelInSight() || TextFieldHasKeyboard()) return;
+  if (t.sidetab != TitleTab::kHiscore || PanelInSight() || TextFieldHasKeyboard()) return;
   if (step != 0) StepHeldRow(step);
   const ScoreRef record = ScoreTables.watchable;
   if (!record) return;
@@ -259,7 +264,8 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
   if (MouseInput == 0) {
     SetCol(255, 255, 255);
     g.SetImageFont(Assets.Font[kFontSub32]);
-    Text(x, y, "Press Start (" + KeyName(Settings.KeyV[kSlotAction]) + ") To Begin", 1, 1);
+    Text(x, y, "Press Start (" + KeyName(Settings.KeyV[kSlotAction]) + ") To Begin", kAlignCentre,
+         kAlignMiddle);
     if (MayStart(t)) StartGame(t, true);
     t.inny = AnyStartControl() ? 1 : 0;
     // A start control pressed on the panel (a new binding, say) starts nothing when the
@@ -272,7 +278,7 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
       if (MayStart(t)) StartGame(t, false);
     }
     g.SetImageFont(Assets.Font[kFontSub32]);
-    Text(x, y, "Click Here to Start", 1, 1);
+    Text(x, y, "Click Here to Start", kAlignCentre, kAlignMiddle);
     t.inny = platform::In().MouseDown(platform::kMouseLeft) ? 1 : 0;
   }
   if (t.inny == 0) t.outty = 0;
@@ -281,7 +287,7 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
 void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
   // A step smaller in small windows, whose fonts are loaded larger: the rows are 50 apart.
   UseFont(kFaceSub, Display.MyScrw < 900 ? kStep40 : kStep52);
-  for (int mode = 0; mode < 3; ++mode) {
+  for (int mode = kEasy; mode <= kHard; ++mode) {
     SetCol(255, 255, 255, GameMode() == mode ? 1.0f : 0.5f);
     const int x = (Display.JScrw - sidewide) / 2 - 100;
     const int y = Display.JScrh / 2 + 200 + 50 * mode - slide;
@@ -298,12 +304,12 @@ void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
   if (PlayKey(kSlotUp, 1) || PlayKey(kSlotUp, 2)) {
     t.outty = 1;
     PlaySFX(kSfxChime, 0.95f, 1, 0);
-    SetGameMode(GameMode() == 0 ? 2 : GameMode() - 1);
+    SetGameMode(GameMode() == kEasy ? kHard : GameMode() - 1);
   }
   if (PlayKey(kSlotDown, 1) || PlayKey(kSlotDown, 2)) {
     t.outty = 1;
     PlaySFX(kSfxChime, 1.05f, 1, 0);
-    SetGameMode(GameMode() == 2 ? 0 : GameMode() + 1);
+    SetGameMode(GameMode() == kHard ? kEasy : GameMode() + 1);
   }
 }
 
@@ -313,14 +319,16 @@ void PadOnTitle(TitleState& t) {
   if (PanelInSight() || TextFieldHasKeyboard()) return;
   const int step = (PadPressed(PadMenu::kDown) ? 1 : 0) - (PadPressed(PadMenu::kUp) ? 1 : 0);
   if (step != 0 && t.outty == 0) {
-    SetGameMode((GameMode() + step + 3) % 3);
+    SetGameMode((GameMode() + step + kDifficulties) % kDifficulties);
     PlaySFX(kSfxChime, step < 0 ? 0.95f : 1.05f, 1, 0);
   }
   const int turn = (PadPressed(PadMenu::kRight) ? 1 : 0) - (PadPressed(PadMenu::kLeft) ? 1 : 0);
   if (turn != 0) {
+    int tab = static_cast<int>(t.sidetab);
     do {
-      t.sidetab = (t.sidetab + turn + 3) % 3;
-    } while (t.sidetab == 1 && !CanOnline());
+      tab = (tab + turn + kTitleTabs) % kTitleTabs;
+    } while (tab == static_cast<int>(TitleTab::kOnline) && !CanOnline());
+    t.sidetab = static_cast<TitleTab>(tab);
     PlaySFX(kSfxChime, 2, 1, 0);
   }
   if (PadPressed(PadMenu::kBack)) t.endofall = 1;
@@ -366,7 +374,7 @@ void FrontEnd() {
 
     SetCol(255, 255, 255);
     SetTableRoof(HiscoreRoof());
-    Graph(sideleft, sidewide, GameMode(), GameLevel, GameFlags, t.sidetab == 0);
+    Graph(sideleft, sidewide, GameMode(), GameLevel, GameFlags, t.sidetab == TitleTab::kHiscore);
 
     DrawTabContent(t, sideleft, sidewide);
     ChooseReplay(t);
@@ -381,7 +389,7 @@ void FrontEnd() {
                 static_cast<float>(Display.JScrh / 2 - g.ImageHeight(Assets.gamelogo) / 2 + slide),
                 0);
 
-    fps(App.UseFPS, 1, 1);
+    fps(Pointer::kShown);
 
     const bool escape = platform::In().KeyDown(vk::Escape);
     if (!escape) t.k1down = 0;

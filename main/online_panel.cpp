@@ -3,6 +3,7 @@
 #include "main/online_panel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,41 @@
 #include "state/app.h"
 #include "state/debug_log.h"
 
-OnlinePanelState OnlinePanel;
+namespace {
+OnlinePanelState Panel;
+}  // namespace
+
+const OnlinePanelState& OnlinePanel = Panel;
 
 bool TextFieldHasKeyboard() {
-  return OnlinePanel.intextedit != 0;
+  return Panel.intextedit != kNoField;
+}
+
+void FocusTextField(int field) {
+  Panel.intextedit = field;
+}
+
+void ShowLoggedIn(const std::vector<std::string>& motd) {
+  Panel.unreached.clear();
+  Panel.loggedin = 1;
+  Panel.wrongpass = 0;
+  Panel.motds = 0;
+  for (const std::string& line : motd) {
+    if (Panel.motds + 1 >= static_cast<int>(std::size(Panel.MOTD))) break;
+    Panel.MOTD[++Panel.motds] = line;
+  }
+}
+
+void RequestRefresh() {
+  if (Panel.GetThis == RefreshStep::kIdle) Panel.GetThis = RefreshStep::kRequested;
+}
+
+void ShowNotice(const std::string& text) {
+  Panel.notice = text;
+}
+
+void ResetOnlinePanelState() {
+  Panel = OnlinePanelState{};
 }
 
 namespace {
@@ -39,7 +71,6 @@ namespace {
 constexpr size_t kMinAccountLength = 4;
 constexpr int kFieldWidth = 200, kFieldHeight = 30;
 constexpr int kRefreshTop = 120;  // "Refresh Scores" where the window leaves room
-enum Focus { kNoField = 0, kNameField = 1, kPassField = 2 };
 
 bool HeldLeft() {
   return platform::In().MouseDown(platform::kMouseLeft) && !PanelHasMouse();
@@ -101,34 +132,29 @@ bool Upload(const Scores& r) {
   const std::string reply = SendRecord(r);
   Trace("Score upload, server's reply: " + reply);
   if (ServerAcknowledged()) return true;
-  auto& p = OnlinePanel;
   if (!LastServerCall().failure.empty()) {
-    p.notice = "Upload failed: " + NoAnswer();
+    ShowNotice("Upload failed: " + NoAnswer());
   } else {
     const std::string why =
         reply.empty() ? "HTTP " + std::to_string(LastServerCall().status) : OneLine(reply);
-    p.notice = "Upload refused: " + why;
+    ShowNotice("Upload refused: " + why);
     Debug("Score server " + ScoreServer() + " refused an upload: " + why);
   }
   return false;
 }
 
 void LogIn() {
-  auto& p = OnlinePanel;
+  auto& p = Panel;
   const std::string reply = ServerSend2(LoginMessage());
   p.wrongpass = 1;
-  p.GetThis = 0;
+  p.GetThis = RefreshStep::kIdle;
   p.unreached = LastServerCall().failure.empty() ? "" : Upper(NoAnswer());
   const LoginReply login = ReadLoginReply(reply);
   if (login.ok) {
-    p.unreached.clear();
-    p.loggedin = 1;
+    ShowLoggedIn(login.lines);
     SetOnlineName(Account.RegName);
-    p.wrongpass = 0;
-    p.GetThis = 1;
+    RequestRefresh();
     Trace("Message of the day: " + login.motd);
-    OnlinePanel.motds = 0;
-    for (const std::string& line : login.lines) OnlinePanel.MOTD[++OnlinePanel.motds] = line;
   }
   Trace("Login, server's reply: " + reply);
 }
@@ -153,7 +179,7 @@ void LoggedInView(int sideleft, int sidewide, int top) {
                                            static_cast<float>(heading_h + refresh_h),
                                        0.5f, 1.0f);
   SetCol(255, 255, 255);
-  ScaledText(centre, top, "Online", scale, 1, 0);
+  ScaledText(centre, top, "Online", scale, kAlignCentre, kAlignTop);
   const int below = top + ScaledHeight("Online", scale);
   // Where there is room, "Refresh Scores" keeps its place of the larger windows.
   const int refresh = scale < 1 ? below : std::max(kRefreshTop, below);
@@ -162,9 +188,9 @@ void LoggedInView(int sideleft, int sidewide, int top) {
   const int click_h = std::max(ScaledHeight("Refresh Scores", scale), static_cast<int>(50 * scale));
   if (Mousein(sideleft, refresh, sidewide, click_h)) {
     SetCol(0, 255, 255);
-    if (HeldLeft() && OnlinePanel.GetThis == 0) OnlinePanel.GetThis = 1;
+    if (HeldLeft()) RequestRefresh();
   }
-  ScaledText(centre, refresh, "Refresh Scores", scale, 1, 0);
+  ScaledText(centre, refresh, "Refresh Scores", scale, kAlignCentre, kAlignTop);
   const int first = refresh + ScaledHeight("Refresh Scores", scale);
   SetSize(1);
   UseFont(kFaceMain, kStep18);
@@ -172,17 +198,17 @@ void LoggedInView(int sideleft, int sidewide, int top) {
   const int wide = sidewide - 20;
   int n = 0;
   SetCol(255, 110, 110);
-  if (!OnlinePanel.notice.empty()) {
-    const std::vector<std::string> lines = fits(1) ? PanelLines(OnlinePanel.notice, wide)
-                                                   : std::vector{PanelLine(OnlinePanel.notice, wide)};
+  if (!Panel.notice.empty()) {
+    const std::vector<std::string> lines =
+        fits(1) ? PanelLines(Panel.notice, wide) : std::vector{PanelLine(Panel.notice, wide)};
     for (const std::string& part : lines) Text(sideleft + 10, first + line * n++, part);
   } else {
     ++n;  // the message of the day stays where it is when a notice comes and goes
   }
   SetCol(180, 180, 180);
-  for (int m = 1; m <= OnlinePanel.motds && fits(n); ++m, ++n)
-    if (!OnlinePanel.MOTD[m].empty())
-      Text(sideleft + 10, first + line * n, PanelLine(OnlinePanel.MOTD[m], wide));
+  for (int m = 1; m <= Panel.motds && fits(n); ++m, ++n)
+    if (!Panel.MOTD[m].empty())
+      Text(sideleft + 10, first + line * n, PanelLine(Panel.MOTD[m], wide));
 }
 
 void HelpText(int sideleft, int y0) {
@@ -207,45 +233,45 @@ std::string Caret(int period, int split, bool shown_first) {
 
 // One text field of the form: label, hover, click to focus, the text and its editing.
 // Returns the text as edited in this frame.
-std::string TextField(int sideleft, int label_y, const char* label, Focus focus, std::string value,
-                      const std::string& shown, bool caret_first) {
+std::string TextField(int sideleft, int label_y, const char* label, TextFocus focus,
+                      std::string value, const std::string& shown, bool caret_first) {
   UseFont(kFaceMain, kStep18);
   SetCol(0, 180, 255);
   Text(sideleft + 10, label_y, label);
   UseFont(kFaceMain, kStep24);
   SetCol(255, 255, 0);
-  OnlinePanel.subdot = Caret(750, 325, caret_first);
-  if (OnlinePanel.intextedit == focus) {
+  Panel.subdot = Caret(750, 325, caret_first);
+  if (Panel.intextedit == focus) {
     SetCol(100, 255, 100);
-    OnlinePanel.subdot = Caret(500, 250, caret_first);
+    Panel.subdot = Caret(500, 250, caret_first);
   }
   const int x = sideleft + 20, y = label_y + 30;
   const bool inside = Mousein(x, y, kFieldWidth, kFieldHeight) != 0;
   if (inside) {
     SetCol(100, 255, 255);
     if (HeldLeft()) {
-      OnlinePanel.intextedit = focus;
+      FocusTextField(focus);
       platform::In().FlushKeys();
     }
   }
-  Text(x, y, shown + OnlinePanel.subdot);
-  if (OnlinePanel.intextedit == focus) {
+  Text(x, y, shown + Panel.subdot);
+  if (Panel.intextedit == focus) {
     value = Inputter(value);
-    if (HeldLeft() && !inside) OnlinePanel.intextedit = kNoField;
+    if (HeldLeft() && !inside) FocusTextField(kNoField);
   }
   return value;
 }
 
 void MoveFocus() {
   auto& in = platform::In();
-  int& focus = OnlinePanel.intextedit;
+  int& focus = Panel.intextedit;
   if (focus != kNoField && in.KeyHit(vk::Return)) focus = kNoField;
   if (focus == kNameField && (in.KeyHit(vk::Down) || in.KeyHit(vk::Tab))) focus = kPassField;
   if (focus == kPassField && (in.KeyHit(vk::Up) || in.KeyHit(vk::Tab))) focus = kNameField;
 }
 
 void LoginForm(int sideleft) {
-  auto& p = OnlinePanel;
+  auto& p = Panel;
   const int y0 = Display.JScrh - 542;
   HelpText(sideleft, y0);
   if (p.wrongpass == 1) {
@@ -255,8 +281,8 @@ void LoginForm(int sideleft) {
     if (Account.RegName.size() < kMinAccountLength) p.error = "USERNAME TOO SHORT";
     Text(sideleft + 10, y0 + 300, p.error);
   }
-  if (OnlinePanel.intextedit != p.wt) {
-    p.wt = OnlinePanel.intextedit;
+  if (Panel.intextedit != p.wt) {
+    p.wt = Panel.intextedit;
     PlaySFX(kSfxClick, 1, 1, 0);
   }
   SetRegName(TextField(sideleft, Display.JScrh - 150, "Username", kNameField, Account.RegName,
@@ -291,11 +317,11 @@ bool BelongsOnline(const std::string& reply) {
                      [&](const Scores& r) { return best->Score >= r.Score; });
 }
 
-// Refresh state 2: fetch the table, upload the local best when it belongs there, and keep
-// the table's records. After an upload the server took, the table is fetched again, so
+// A refresh's kFetch step: fetch the table, upload the local best when it belongs there, and
+// keep the table's records. After an upload the server took, the table is fetched again, so
 // the one shown holds it.
 void FetchTable() {
-  auto& p = OnlinePanel;
+  auto& p = Panel;
   PlaySFX(kSfxClick, 0.5f, 1, 0);
   p.notice.clear();
   std::string reply = ServerGet(TableKey());
@@ -311,32 +337,32 @@ void FetchTable() {
   }
   if (!TableMissing(reply)) AddOnlineRecords(ReadScoreTable(reply));
   PlaySFX(kSfxClick, 1, 1, 0);
-  p.GetThis = 3;
+  p.GetThis = RefreshStep::kWaitRelease;
 }
 
 }  // namespace
 
 void OnlineTab(int sideleft, int sidewide, int top) {
-  auto& p = OnlinePanel;
+  auto& p = Panel;
   if (p.loggedin == 1) LoggedInView(sideleft, sidewide, top);
   if (p.loggedin == 0) {
     UseFont(kFaceMain, kStep64);
     SetCol(255, 255, 255);
-    Text(sideleft + sidewide / 2, top, "Online", 1, 0);
+    Text(sideleft + sidewide / 2, top, "Online", kAlignCentre, kAlignTop);
     LoginForm(sideleft);
   }
-  if (p.GetThis == 2) FetchTable();
-  if (p.GetThis == 3 && !platform::In().MouseDown(platform::kMouseLeft)) {
-    p.GetThis = 0;
+  if (p.GetThis == RefreshStep::kFetch) FetchTable();
+  if (p.GetThis == RefreshStep::kWaitRelease && !platform::In().MouseDown(platform::kMouseLeft)) {
+    p.GetThis = RefreshStep::kIdle;
     p.diduppybob = 0;
   }
 }
 
-void OnlineHousekeeping(int sideleft, int sidewide, int sidetab) {
-  if (OnlinePanel.loggedin == 1)
-    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, sidetab == 1);
-  if (OnlinePanel.GetThis == 1) {
+void OnlineHousekeeping(int sideleft, int sidewide, bool online_tab) {
+  if (Panel.loggedin == 1)
+    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, online_tab);
+  if (Panel.GetThis == RefreshStep::kRequested) {
     DropOnlineTable(-(GameMode() + 1), GameLevel, GameFlags);
-    OnlinePanel.GetThis = 2;
+    Panel.GetThis = RefreshStep::kFetch;
   }
 }

@@ -2,12 +2,16 @@
 // server's score table and the upload of the local best.
 #pragma once
 #include <string>
+#include <vector>
 
-// Written only by main/online_panel.cpp (reset by main/reset.cpp).
+// Where a refresh of the online table is: none under way, requested (the table's stale
+// records are dropped next), to be fetched, and fetched, waiting for the button to go up.
+enum class RefreshStep { kIdle, kRequested, kFetch, kWaitRelease };
+
 struct OnlinePanelState {
   int loggedin = 0;       // 1 after a successful login, for the rest of the run
   int wrongpass = 0;      // the last login attempt failed: the error line shows
-  int GetThis = 0;        // refresh: 0 idle, 1 requested, 2 fetch, 3 wait for the button to go up
+  RefreshStep GetThis = RefreshStep::kIdle;
   int diduppybob = 0;     // uploads made during the current refresh
   int wt = 0;             // the focus of the previous frame, for the focus click
   int loginheld = 0;      // 1 from a login until the button goes up: one click, one login
@@ -16,20 +20,36 @@ struct OnlinePanelState {
   std::string error;
   std::string subdot;    // the caret after a field's text
   std::string passshow;  // the password as stars
-  int intextedit = 0;    // the text field with the keyboard: 0 none, 1 name, 2 password
+  int intextedit = 0;    // the text field with the keyboard (TextFocus)
   std::string MOTD[20];  // the message of the day, lines 1 to motds, from the last login
   int motds = 0;
 };
 
-extern OnlinePanelState OnlinePanel;
+// Read-only: the calls below are the only way to change it.
+extern const OnlinePanelState& OnlinePanel;
+
+// The text fields of the login form.
+enum TextFocus : int { kNoField = 0, kNameField = 1, kPassField = 2 };
 
 // A text field of the login form has the keyboard: the title's keys are the field's.
 bool TextFieldHasKeyboard();
+// Gives the keyboard to `field` (TextFocus; kNoField takes it away), as a click on it does.
+void FocusTextField(int field);
+// The tab as after a successful login: the table's view in place of the form, with `motd`
+// as the message of the day (at most 19 lines taken).
+void ShowLoggedIn(const std::vector<std::string>& motd);
+// "Refresh Scores" clicked: the table is fetched in the coming frames, unless a refresh is
+// under way.
+void RequestRefresh();
+// `text` in one line (two where there is room) under "Refresh Scores", until the next refresh.
+void ShowNotice(const std::string& text);
+// Logged out, nothing typed or fetched, as in a fresh process.
+void ResetOnlinePanelState();
 
 // The Online tab, once per frame while it is shown, its heading's top at `top`.
 void OnlineTab(int sideleft, int sidewide, int top);
 
 // What runs every frame whatever the tab, after the tab content: the online table while
-// logged in (drawn when `sidetab` is the Online tab), and a requested refresh dropping the
-// stale records of the table about to be fetched.
-void OnlineHousekeeping(int sideleft, int sidewide, int sidetab);
+// logged in (drawn when `online_tab`: the Online tab shows), and a requested refresh
+// dropping the stale records of the table about to be fetched.
+void OnlineHousekeeping(int sideleft, int sidewide, bool online_tab);

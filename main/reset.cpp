@@ -11,7 +11,7 @@
 void ResetAllState() {
   ResetGameState();
   ResetWordBank();
-  OnlinePanel = OnlinePanelState{};
+  ResetOnlinePanelState();
   ResetCredits();
   ResetBackdrop();
   InstallHooks();

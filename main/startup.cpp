@@ -94,15 +94,14 @@ void RunGame() {
   platform::In().HideMouse();
   StartFrameClock();
 
-  Draw.DrawMax[1] = 50000;
-  Draw.DrawMax[2] = 50000;
+  SetDrawBudgets(50000, 50000, 0);
   EnumerateJoysticks();
   SetDefaultSettings();
   GetUniqueKey();
 
   EnterDataFolderAndOpenLog();
 
-  App.AuxDrivers = platform::Snd().AudioDrivers();
+  SetAuxDrivers(platform::Snd().AudioDrivers());
   for (const auto& name : App.AuxDrivers) Trace("Audio driver offered: " + name);
 
   if (!ReadSetup()) ChooseAudioDriver();

@@ -527,9 +527,8 @@ class Connections::Loop {
   }
 
   void Close(Conn* c) {
-    // A replay check's child holds a copy of every socket until it starts its program, and
-    // epoll forgets a socket only once every copy is closed: taken off first, the socket
-    // can't bring an event of this connection after it is gone.
+    // epoll forgets a socket only once every copy of it is closed: taken off first, the
+    // socket can't bring an event of this connection after it is gone, whatever holds a copy.
     SetEvents(c, 0);
     close(c->fd);
     if (c->counted) {

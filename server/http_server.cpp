@@ -47,21 +47,6 @@ std::string_view Path(const Request& request) {
   return path;
 }
 
-// The child's command: the hidden mode of the server, for the catalogue number served.
-std::vector<std::string> ReplayCommand(const ServerConfig& config) {
-  std::vector<std::string> command = config.replay_command;
-  command.insert(command.end(), {"--week", std::to_string(config.week)});
-  return command;
-}
-
-// An upload waiting for a replay check holds a worker too: at least one worker is left for
-// the logins and tables whatever the uploads do.
-ReplayLimits Replays(const ServerConfig& config) {
-  ReplayLimits limits = config.replays;
-  limits.waiting = std::max(0, std::min(limits.waiting, config.threads - limits.concurrent - 1));
-  return limits;
-}
-
 ConnectionLimits Limits(const ServerConfig& config) {
   ConnectionLimits limits;
   limits.threads = config.threads;
@@ -81,7 +66,7 @@ ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& c
       limiter_(config.rate, 2 * config.rate),
       // A burst of at least one check, so that any rate lets a player log in.
       hash_limiter_(config.rate / 10, std::max(1.0, config.rate / 2)),
-      replays_(ReplayCommand(config), Replays(config)),
+      replays_(config.week, config.replays),
       connections_(
           Limits(config),
           [this](Request& request) -> std::optional<std::string> {

@@ -9,7 +9,6 @@
 #include "server/connections.h"
 #include "server/rate_limit.h"
 #include "server/replay_check.h"
-#include "server/replay_child.h"
 #include "server/store.h"
 
 namespace scored {
@@ -22,12 +21,10 @@ struct ServerConfig {
   double rate = 20;  // requests per second per address, bursts of twice that; 0: no limit
   int threads = 16;
   std::string trust_proxy;  // the load balancer's address (ConnectionLimits::trusted_proxy)
-  // Verified uploads: replayed by `replay_command` (the server itself in its hidden mode) within
-  // `replays`. With `verified_only`, only verified records are ranked and a classic upload is
-  // refused.
+  // Verified uploads: replayed on their workers within `replays`. With `verified_only`, only
+  // verified records are ranked and a classic upload is refused.
   bool verified_only = false;
   ReplayLimits replays;
-  std::vector<std::string> replay_command = {"/proc/self/exe", kCheckReplayMode};  // + "--week W"
 };
 
 class ScoreServer {
@@ -41,7 +38,7 @@ class ScoreServer {
   // True from the moment Run serves until it stops.
   bool Running() const;
   // Run returns once the requests already read are answered (within 2 s): replay checks
-  // still running are killed and answered 503. Before Run, Run then returns at once.
+  // still running are ended and answered 503. Before Run, Run then returns at once.
   void Stop();
 
  private:

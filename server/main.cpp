@@ -18,7 +18,6 @@
 #include "server/http_server.h"
 #include "server/options.h"
 #include "server/protocol.h"
-#include "server/replay_child.h"
 #include "server/store.h"
 #include "state/app.h"
 
@@ -51,12 +50,6 @@ void RaiseDescriptorLimit() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A replay check's child (server/replay_check.h): one replay, no server.
-  int64_t week = 0;
-  if (argc == 4 && argv[1] == std::string(scored::kCheckReplayMode) &&
-      argv[2] == std::string("--week") && scored::ReadDecimal(argv[3], 0, 999999, &week)) {
-    return scored::CheckReplayChild(static_cast<int>(week));
-  }
   KeepMemoryPrivate();
   RaiseDescriptorLimit();
   std::string error;

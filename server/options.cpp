@@ -1,8 +1,6 @@
 // The score server's command line.
 #include "server/options.h"
 
-#include <algorithm>
-
 #include "server/protocol.h"
 
 namespace scored {
@@ -55,7 +53,7 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
       if (!number(0, 1000000)) return std::nullopt;
       o.server.rate = static_cast<double>(n);
     } else if (a == "--replay-checks") {
-      if (!number(1, 64)) return std::nullopt;
+      if (!number(1, 256)) return std::nullopt;
       o.server.replays.concurrent = static_cast<int>(n);
       have_checks = true;
     } else if (a == "--threads") {
@@ -70,13 +68,11 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
     *error = "--db and --port are needed";
     return std::nullopt;
   }
-  // Each replay check holds a worker until its child is done: some must stay for the rest.
-  // The default gives way to a small --threads; only a server of one worker lends it out.
+  // A check runs on its upload's worker: more checks than workers would never run at once.
   if (!have_checks) {
-    o.server.replays.concurrent =
-        std::clamp(o.server.threads - 1, 1, o.server.replays.concurrent);
-  } else if (o.server.replays.concurrent >= o.server.threads) {
-    *error = "--replay-checks must be below --threads";
+    o.server.replays.concurrent = o.server.threads;
+  } else if (o.server.replays.concurrent > o.server.threads) {
+    *error = "--replay-checks can't be more than --threads";
     return std::nullopt;
   }
   return o;

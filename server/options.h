@@ -35,8 +35,8 @@ inline constexpr char kUsage[] =
     "                    count the last address of X-Forwarded-For, not the balancer's\n"
     "  --verified-only   rank only scores proven by the replay of their game; a classic\n"
     "                    upload is refused\n"
-    "  --replay-checks N replays checked at once, a process each; below --threads (default 2,\n"
-    "                    or 1 with --threads 2 or fewer)\n"
+    "  --replay-checks N replays checked at once, each on its upload's worker thread;\n"
+    "                    at most --threads (default: --threads)\n"
     "  --help            this text\n";
 
 // Reads the arguments (without the program name); nothing, with the reason in `error`, when

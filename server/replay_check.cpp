@@ -1,23 +1,12 @@
-// The child processes that replay verified uploads, and the bound on how many run at once.
+// Replay checks on the calling thread, their time, and the bound on how many run at once.
 #include "server/replay_check.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/eventfd.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <thread>
+#include <new>
 
-extern char** environ;
+#include "server/protocol.h"
 
 namespace scored {
 
@@ -26,110 +15,56 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr size_t kMaxVerdictBytes = 512;  // a verdict line is well under this
-constexpr size_t kMaxReasonLength = 200;
-
-// AddressSanitizer reserves terabytes of address space up front: a sanitised build's child
-// runs without the memory limit.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLimitAddressSpace = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kLimitAddressSpace = false;
-#else
-constexpr bool kLimitAddressSpace = true;
-#endif
-#else
-constexpr bool kLimitAddressSpace = true;
-#endif
-
-constexpr const char* kFactNames[] = {"week",  "difficulty", "score", "level",
-                                      "steps", "quit",       "claimed"};
-
-int64_t* FactSlot(ReplayFacts& f, size_t index) {
-  int64_t* slots[] = {&f.week, &f.difficulty, &f.score, &f.level, &f.steps, &f.quit, &f.claimed_score};
-  return slots[index];
+// The CPU time the calling thread has used.
+std::chrono::nanoseconds ThreadCpuTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
-// A number as VerdictLine writes it: any 64-bit value (a header's score is signed), a minus
-// sign only below 0, no leading zero.
-bool ReadNumber(std::string_view text, int64_t* out) {
-  int64_t v = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (error != std::errc() || end != text.data() + text.size() || std::to_string(v) != text) {
-    return false;
-  }
-  *out = v;
-  return true;
+// "5 s", or "250 ms" for a time that is no whole number of seconds.
+std::string Span(milliseconds t) {
+  return t.count() % 1000 == 0 ? std::to_string(t.count() / 1000) + " s"
+                               : std::to_string(t.count()) + " ms";
 }
 
-void Words(std::string_view line, std::vector<std::string_view>* words) {
-  size_t start = 0;
-  while (start <= line.size()) {
-    size_t space = line.find(' ', start);
-    words->push_back(line.substr(start, space == std::string_view::npos ? space : space - start));
-    if (space == std::string_view::npos) break;
-    start = space + 1;
-  }
+ReplayChecker::Verdict Refused(std::string reason) {
+  return {ReplayChecker::Outcome::kRefused, {}, std::move(reason)};
 }
 
-struct Ends {  // a pipe or a socket pair
-  int fd[2] = {-1, -1};
-  ~Ends() {
-    for (int f : fd)
-      if (f >= 0) close(f);
+// What a replay read and played to says: its facts, or why it proves nothing.
+ReplayChecker::Verdict Judged(const ReplayCheck& check) {
+  using Outcome = ReplayChecker::Outcome;
+  if (!check.ok()) return Refused(check.error);
+  const Replay& r = check.replay;
+  const ReplayOutcome& played = check.outcome;
+  // The header's score is signed and may be any 64-bit value; a game scores in steps of 50
+  // within 32 bits.
+  if (r.score < 0 || r.score > kMaxScore || r.score % kScoreStep != 0) {
+    return Refused("its header claims a score of " + std::to_string(r.score) +
+                   ", which no game reaches");
   }
-  void Close(int end) {
-    if (fd[end] >= 0) close(fd[end]);
-    fd[end] = -1;
+  if (!played.ended) {
+    return Refused("its game has not ended after its " + std::to_string(r.steps) + " steps");
   }
-};
-
-std::string SignalName(int signal) {
-  const char* name = sigabbrev_np(signal);
-  return name ? std::string("SIG") + name : "signal " + std::to_string(signal);
+  if (played.steps != r.steps) {
+    return Refused("its game ends after " + std::to_string(played.steps) + " steps, not " +
+                   std::to_string(r.steps));
+  }
+  ReplayChecker::Verdict verdict{Outcome::kPlayed, {}, ""};
+  ReplayFacts& facts = verdict.facts;
+  facts.week = r.week;
+  facts.difficulty = r.difficulty;
+  facts.score = played.score;
+  facts.level = played.level;
+  facts.steps = played.steps;
+  facts.quit = played.quit ? 1 : 0;
+  facts.claimed_score = r.score;
+  facts.claimed_level = r.level;
+  return verdict;
 }
 
 }  // namespace
-
-std::string VerdictLine(const ReplayFacts& f) {
-  return "played week " + std::to_string(f.week) + " difficulty " + std::to_string(f.difficulty) +
-         " score " + std::to_string(f.score) + " level " + std::to_string(f.level) + " steps " +
-         std::to_string(f.steps) + " quit " + std::to_string(f.quit) + " claimed " +
-         std::to_string(f.claimed_score) + " " + std::to_string(f.claimed_level);
-}
-
-std::string RefusalLine(std::string_view reason) {
-  std::string line = "refused ";
-  for (char c : reason.substr(0, kMaxReasonLength)) line += c >= ' ' && c <= '~' ? c : '?';
-  return line;
-}
-
-std::optional<ReplayFacts> ReadVerdictLine(std::string_view line, std::string* reason) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  constexpr std::string_view kRefused = "refused ";
-  if (line.substr(0, kRefused.size()) == kRefused && line.size() > kRefused.size() &&
-      line.size() <= kRefused.size() + kMaxReasonLength &&
-      line.find('\n') == std::string_view::npos) {
-    *reason = std::string(line.substr(kRefused.size()));
-    return std::nullopt;
-  }
-  *reason = "no verdict";
-  std::vector<std::string_view> words;
-  Words(line, &words);
-  // "played", then name and value pairs, the last name with two values.
-  constexpr size_t kFacts = std::size(kFactNames);
-  if (words.size() != 2 + 2 * kFacts || words[0] != "played") return std::nullopt;
-  ReplayFacts facts;
-  for (size_t i = 0; i < kFacts; ++i) {
-    if (words[1 + 2 * i] != kFactNames[i] || !ReadNumber(words[2 + 2 * i], FactSlot(facts, i))) {
-      return std::nullopt;
-    }
-  }
-  if (!ReadNumber(words.back(), &facts.claimed_level)) return std::nullopt;
-  reason->clear();
-  return facts;
-}
 
 std::string Disproof(const ReplayFacts& f, const Scores& r, int week) {
   auto number = [](int64_t n) { return std::to_string(n); };
@@ -139,14 +74,15 @@ std::string Disproof(const ReplayFacts& f, const Scores& r, int week) {
            " but plays to " + number(f.score) + " at level " + number(f.level);
   }
   if (r.GameMode != f.difficulty) {
-    return "the record's difficulty is " + number(r.GameMode) + ", the replay's " + number(f.difficulty);
+    return "the record's difficulty is " + number(r.GameMode) + ", the replay's " +
+           number(f.difficulty);
   }
   if (r.Score != f.score) {
     return "the record says " + number(r.Score) + ", the replay plays to " + number(f.score);
   }
   if (r.Quit != f.quit) {
-    return std::string("the record says the game ended ") + (r.Quit ? "in a hole or by Quit" : "with no lives left") +
-           ", the replay's did not";
+    return std::string("the record says the game ended ") +
+           (r.Quit ? "in a hole or by Quit" : "with no lives left") + ", the replay's did not";
   }
   // No event of this game earns a badge or fills a per-level value.
   if (r.Badges != 0) return "the record holds badges, which no game earns";
@@ -156,14 +92,13 @@ std::string Disproof(const ReplayFacts& f, const Scores& r, int week) {
   return "";
 }
 
-ReplayChecker::ReplayChecker(std::vector<std::string> command, const ReplayLimits& limits)
-    : command_(std::move(command)),
-      limits_(limits),
-      stop_fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+ReplayChecker::ReplayChecker(int week, const ReplayLimits& limits)
+    : ReplayChecker([week](std::string_view bytes,
+                           const StopCheck& stop) { return CheckReplay(bytes, week, stop); },
+                    limits) {}
 
-ReplayChecker::~ReplayChecker() {
-  if (stop_fd_ >= 0) close(stop_fd_);
-}
+ReplayChecker::ReplayChecker(ReplayPlayer play, const ReplayLimits& limits)
+    : play_(std::move(play)), limits_(limits) {}
 
 int ReplayChecker::Running() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -181,9 +116,6 @@ void ReplayChecker::Stop() {
     stopping_ = true;
   }
   freed_.notify_all();
-  const uint64_t one = 1;
-  ssize_t ignored = write(stop_fd_, &one, sizeof one);
-  (void)ignored;
 }
 
 std::optional<ReplayChecker::Outcome> ReplayChecker::Enter(const std::vector<std::string>& client) {
@@ -237,139 +169,44 @@ void ReplayChecker::Leave(const std::vector<std::string>& client) {
 
 ReplayChecker::Verdict ReplayChecker::Check(std::string_view replay,
                                             const std::vector<std::string>& client) {
+  if (replay.size() > kMaxVerifiedReplayBytes) {
+    return Refused("larger than " + std::to_string(kMaxVerifiedReplayBytes / 1024) + " KiB");
+  }
   if (std::optional<Outcome> refused = Enter(client)) return {*refused, {}, ""};
-  Verdict verdict = RunChild(replay);
+  Verdict verdict = Play(replay);
   Leave(client);
   return verdict;
 }
 
-ReplayChecker::Verdict ReplayChecker::RunChild(std::string_view replay) {
-  Verdict verdict;
-  // The bytes go over a socket pair: a send to a child gone raises no SIGPIPE in the server.
-  Ends in, out;
-  if (command_.empty() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in.fd) != 0 ||
-      pipe2(out.fd, O_CLOEXEC) != 0) {
-    verdict.reason = "no pipe for the replay check";
-    return verdict;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
-  // The server blocks its stop signals in every thread and ignores SIGPIPE: the child gets
-  // neither (a child stopped or writing to a parent gone just ends).
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, pipe;
-  sigemptyset(&none);
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &pipe);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::vector<char*> argv;
-  for (const std::string& a : command_) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  in.Close(0);
-  out.Close(1);
-  if (spawned != 0) {
-    verdict.reason = std::string("can't start the replay check: ") + std::strerror(spawned);
-    return verdict;
-  }
-
-  // The limits are set before the child is given its bytes: until then it has only started.
-  const rlimit cpu{static_cast<rlim_t>(limits_.cpu_seconds), static_cast<rlim_t>(limits_.cpu_seconds + 1)};
-  const rlimit memory{limits_.memory, limits_.memory};
-  bool limited = prlimit(pid, RLIMIT_CPU, &cpu, nullptr) == 0;
-  if (kLimitAddressSpace) limited = limited && prlimit(pid, RLIMIT_AS, &memory, nullptr) == 0;
-
+ReplayChecker::Verdict ReplayChecker::Play(std::string_view replay) {
   const Clock::time_point deadline = Clock::now() + limits_.wall;
-  std::string said;
-  bool timed_out = false;
-  if (limited) {
-    size_t written = 0;
-    if (replay.empty()) in.Close(1);
-    while (out.fd[0] >= 0 && !stopping_) {
-      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) {
-        timed_out = true;
-        break;
-      }
-      // Stop's eventfd only wakes the poll; the loop's condition ends it.
-      pollfd polls[3] = {{out.fd[0], POLLIN, 0}, {stop_fd_, POLLIN, 0}, {in.fd[1], POLLOUT, 0}};
-      const int count = in.fd[1] >= 0 ? 3 : 2;
-      if (poll(polls, count, static_cast<int>(left)) < 0 && errno != EINTR) break;
-      if (count == 3 && polls[2].revents != 0) {
-        ssize_t n = send(in.fd[1], replay.data() + written, replay.size() - written,
-                         MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) written += static_cast<size_t>(n);
-        // Done, or the child stopped reading: it says why, if anything, on its output.
-        if (written == replay.size() || (n < 0 && errno != EAGAIN && errno != EINTR)) in.Close(1);
-      }
-      if (polls[0].revents != 0) {
-        char buffer[256];
-        ssize_t n = read(out.fd[0], buffer, sizeof buffer);
-        if (n > 0 && said.size() < kMaxVerdictBytes) said.append(buffer, static_cast<size_t>(n));
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) out.Close(0);
-      }
-    }
-  }
-  in.Close(1);
-  // Its output is closed: it is ending. Otherwise, or when it lingers, it is killed.
-  int status = 0;
-  pid_t ended = 0;
-  while (!timed_out && limited && !stopping_ && (ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-         Clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(2));
-  }
-  if (ended != pid) {
-    // SIGKILL also ends a child that is stopped.
-    kill(pid, SIGKILL);
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!limited) {
-      verdict.reason = "can't limit the replay check";
-      return verdict;
-    }
+  const std::chrono::nanoseconds cpu_end = ThreadCpuTime() + limits_.cpu;
+  enum class Why { kNone, kStopping, kCpu, kWall } why = Why::kNone;
+  const StopCheck stop = [&] {
     if (stopping_) {
-      verdict.outcome = Outcome::kStopping;
-      return verdict;
+      why = Why::kStopping;
+    } else if (ThreadCpuTime() > cpu_end) {
+      why = Why::kCpu;
+    } else if (Clock::now() > deadline) {
+      why = Why::kWall;
     }
-    verdict.reason = "the replay check took more than " +
-                     std::to_string(limits_.wall.count() / 1000) + " s";
-    return verdict;
+    return why != Why::kNone;
+  };
+  ReplayCheck check;
+  try {
+    check = play_(replay, stop);
+  } catch (const std::bad_alloc&) {
+    return Refused("replaying it needs too much memory");
   }
-  if (WIFSIGNALED(status)) {
-    const int signal = WTERMSIG(status);
-    if (signal == SIGXCPU || signal == SIGKILL) {
-      verdict.outcome = Outcome::kRefused;
-      verdict.reason = "replaying it takes more than " + std::to_string(limits_.cpu_seconds) +
-                       " s of CPU time";
-    } else {
-      verdict.reason = "the replay check ended by " + SignalName(signal);
-    }
-    return verdict;
+  if (!check.outcome.stopped) return Judged(check);
+  switch (why) {
+    case Why::kStopping: return {Outcome::kStopping, {}, ""};
+    case Why::kCpu:
+      return Refused("replaying it takes more than " + Span(limits_.cpu) + " of CPU time");
+    case Why::kWall:
+    case Why::kNone: break;
   }
-  std::string reason;
-  const size_t line_end = said.find('\n');
-  if (std::optional<ReplayFacts> facts = ReadVerdictLine(said.substr(0, line_end), &reason)) {
-    if (WEXITSTATUS(status) == 0 && line_end == said.size() - 1) {
-      verdict.outcome = Outcome::kPlayed;
-      verdict.facts = *facts;
-      return verdict;
-    }
-  } else if (reason != "no verdict" && line_end == said.size() - 1) {
-    verdict.outcome = Outcome::kRefused;
-    verdict.reason = reason;
-    return verdict;
-  }
-  verdict.reason = "the replay check said nothing (exit status " +
-                   std::to_string(WEXITSTATUS(status)) + ")";
-  return verdict;
+  return {Outcome::kFailed, {}, "the replay check took more than " + Span(limits_.wall)};
 }
 
 }  // namespace scored

@@ -1,12 +1,14 @@
 // The game's identity and its folders.
 #include "state/app.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "platform/user_folders.h"
 
-AppState App;
-
 namespace {
+
+AppState Run;
 
 struct Folders {
   int week = 117;
@@ -20,6 +22,8 @@ struct Folders {
 Folders Where;
 
 }  // namespace
+
+const AppState& App = Run;
 
 int GameWeek() {
   return Where.week;
@@ -37,22 +41,34 @@ std::string GameTitle() {
   return std::string(GameName1) + " " + GameName2;
 }
 
+void SetAuxDrivers(std::vector<std::string> drivers) {
+  Run.AuxDrivers = std::move(drivers);
+}
+
+void ShowDebugOverlay(bool shown) {
+  Run.DebugMode = shown ? 1 : 0;
+}
+
+void SetFrameRate(int fps) {
+  Run.UseFPS = fps;
+}
+
 void EnterGame(int64_t now) {
-  App.InGame = 1;
-  App.GameStart = now;
+  Run.InGame = GamePhase::kPlaying;
+  Run.GameStart = now;
 }
 
 void PauseGameClock() {
-  App.InGame = 2;
+  Run.InGame = GamePhase::kPauseMenu;
 }
 
 void ResumeGameClock(int64_t paused_ms) {
-  App.InGame = 1;
-  App.GameStart += paused_ms;
+  Run.InGame = GamePhase::kPlaying;
+  Run.GameStart += paused_ms;
 }
 
 void LeaveGame() {
-  App.InGame = 0;
+  Run.InGame = GamePhase::kTitle;
 }
 
 std::string GameFolder() {
@@ -90,6 +106,6 @@ std::string GameWritePath(const std::string& name) {
 }
 
 void ResetAppState() {
-  App = AppState{};
+  Run = AppState{};
   Where = Folders{};
 }

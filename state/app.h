@@ -22,29 +22,38 @@ std::string GameName();
 // "Vornic Game".
 std::string GameTitle();
 
-// Written by main/startup.cpp (AuxDrivers), functions/frame.cpp and functions/engine_test.cpp
-// (DebugMode, UseFPS); InGame and GameStart only through the routines below.
+// Where the player is: on the title screen (the front-end), in a game, or in the pause menu
+// over one.
+enum class GamePhase { kTitle, kPlaying, kPauseMenu };
+
 struct AppState {
   std::vector<std::string> AuxDrivers;  // audio drivers the system offers
 
   int DebugMode = 1;  // the debug overlay is shown
 
-  // The game in progress. InGame and GameStart change only through EnterGame, PauseGameClock,
-  // ResumeGameClock and LeaveGame below.
-  int InGame = 0;         // 0 front-end, 1 playing, 2 paused
+  // The game in progress.
+  GamePhase InGame = GamePhase::kTitle;
   int64_t GameStart = 0;  // millisecond count at the start of the game
   int UseFPS = 60;        // the frame rate aimed for (30 on a slow system)
 };
 
-extern AppState App;
+// Read-only: the calls below are the only way to change it.
+extern const AppState& App;
 
-// A game starts: InGame 1, its clock counting from `now` (the millisecond count).
+// The audio drivers the system offers, as start-up asks for them.
+void SetAuxDrivers(std::vector<std::string> drivers);
+// The debug overlay on or off (F12; the engine test hides it).
+void ShowDebugOverlay(bool shown);
+// The frame rate aimed for, as the engine test judges the machine.
+void SetFrameRate(int fps);
+
+// A game starts (kPlaying), its clock counting from `now` (the millisecond count).
 void EnterGame(int64_t now);
-// The pause menu opens (InGame 2) and closes again (InGame 1); the `paused_ms` spent in it
+// The pause menu opens (kPauseMenu) and closes again (kPlaying); the `paused_ms` spent in it
 // are not counted as playing time.
 void PauseGameClock();
 void ResumeGameClock(int64_t paused_ms);
-// Back to the front-end: InGame 0.
+// Back to the title screen (kTitle).
 void LeaveGame();
 
 // Catalogue number as the game folder's name: "117/".

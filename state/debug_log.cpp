@@ -4,18 +4,22 @@
 #include "platform/platform.h"
 #include "state/app.h"
 
-DebugLogState DebugLog;
+namespace {
+DebugLogState Log;
+}  // namespace
+
+const DebugLogState& DebugLog = Log;
 
 void OpenDebugLog() {
-  DebugLog.DebugFile.Create(FilesWritePath("Debug.txt"));
+  Log.DebugFile.Create(FilesWritePath("Debug.txt"));
 }
 
 void CloseDebugLog() {
-  DebugLog.DebugFile.Close();
+  Log.DebugFile.Close();
 }
 
 void Debug(const std::string& txt) {
-  DebugLog.DebugFile.WriteLine(txt);
+  Log.DebugFile.WriteLine(txt);
 }
 
 void Trace(const std::string& txt) {

@@ -4,12 +4,12 @@
 
 #include "platform/files.h"
 
-// Written only by state/debug_log.cpp.
 struct DebugLogState {
   platform::TextWriter DebugFile;  // closed: the log is off
 };
 
-extern DebugLogState DebugLog;
+// Read-only: the calls below are the only way to change it.
+extern const DebugLogState& DebugLog;
 
 // Opens "Debug.txt" (in the current folder, or the player's own: FilesWritePath), emptying
 // an old one. Without it the log is off.

@@ -1,13 +1,15 @@
 // The random generator: Park-Miller minimal standard with multiplier 48271.
 #include "state/random.h"
 
-RandomState Rng;
-
 namespace {
 constexpr int64_t kModulus = 2147483647;  // 2^31 - 1
 constexpr int64_t kMultiplier = 48271;
 constexpr int64_t kDefaultSeed = 4660;
+
+RandomState Program;
 }  // namespace
+
+const RandomState& Rng = Program;
 
 void RandomState::SeedRnd(int64_t v) {
   s = v & kModulus;
@@ -41,7 +43,8 @@ void RandomState::SkipRnd(int64_t draws) {
   s = s * factor % kModulus;
 }
 
-void SeedRnd(int64_t v) { Rng.SeedRnd(v); }
-double Rnd() { return Rng.Rnd(); }
-int Rand(int fmin, int fmax) { return Rng.Rand(fmin, fmax); }
-void SkipRnd(int64_t draws) { Rng.SkipRnd(draws); }
+void SeedRnd(int64_t v) { Program.SeedRnd(v); }
+double Rnd() { return Program.Rnd(); }
+int Rand(int fmin, int fmax) { return Program.Rand(fmin, fmax); }
+void SkipRnd(int64_t draws) { Program.SkipRnd(draws); }
+void ResetRandomState() { Program = RandomState{}; }

@@ -19,11 +19,13 @@ struct RandomState {
   void SkipRnd(int64_t draws);
 };
 
-// The program's generator. Written only through the calls below (state/random.cpp).
-extern RandomState Rng;
+// The program's generator, read-only: the calls below are the only way to move it.
+extern const RandomState& Rng;
 
 // The same four calls on the program's generator.
 void SeedRnd(int64_t v);
 double Rnd();
 int Rand(int fmin, int fmax);
 void SkipRnd(int64_t draws);
+// The program's generator as in a fresh process.
+void ResetRandomState();

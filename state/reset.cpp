@@ -8,7 +8,7 @@
 
 void ResetSharedState() {
   ResetAppState();
-  Settings = SettingsState{};
-  Rng = RandomState{};
+  ResetSettingsState();
+  ResetRandomState();
   CloseDebugLog();
 }

@@ -30,9 +30,6 @@ enum ControlSlot : int {
 };
 constexpr int kSlotsPerPlayer = 20;
 
-// Written by state/settings.cpp (defaults), functions/setup_file.cpp (the setup file),
-// functions/display.cpp (the resolution, the engine after a crash, widescreen) and
-// functions/engine_test.cpp (slow-system mode) and functions/options_panel.cpp (who chose it).
 struct SettingsState {
   int Options[100] = {};
   int KeyV[101] = {};  // control codes by slot (ControlSlot); see kSlotsPerPlayer
@@ -41,7 +38,21 @@ struct SettingsState {
   bool SlowSystemChosen = false;
 };
 
-extern SettingsState Settings;
+// Read-only: the calls below are the only way to change it.
+extern const SettingsState& Settings;
+
+// Settings slot `slot` (OptionSlot, 0 to 99) to `value`.
+void SetOption(int slot, int value);
+// Control slot `slot` (ControlSlot of player p at (p - 1) * kSlotsPerPlayer, 0 to 100) to
+// `code`; 0 leaves it unbound.
+void SetControl(int slot, int code);
+// Who chose slow-system mode: the player (true) or the engine test (false).
+void SetSlowSystemChosen(bool chosen);
+// The engine test's verdict of slow-system mode. Switched on by the test, the mode is the
+// test's; a mode that was on already stays whoever chose it.
+void JudgeSlowSystem(bool slow);
 
 // Default controls and settings of a first run.
 void SetDefaultSettings();
+// Every slot empty, as in a fresh process.
+void ResetSettingsState();

@@ -129,8 +129,8 @@ TEST_F(AssetsTest, FirstLoadFillsEveryHandleLogsItsStepsAndPlaysTheJingle) {
 
 TEST_F(AssetsTest, JingleVolumeIsEffectTimesMasterVolume) {
   asset_fixture::WriteAssets(files, {});
-  Settings.Options[kOptMasterVolume] = 50;
-  Settings.Options[kOptSoundVolume] = 40;
+  SetOption(kOptMasterVolume, 50);
+  SetOption(kOptSoundVolume, 40);
   LoadCommon();
   auto jingle = hl.audio->ChannelState(Sound.Channel[kJingleChannel]);
   ASSERT_TRUE(jingle.has_value());
@@ -160,12 +160,12 @@ TEST_F(AssetsTest, LaterLoadsPlayNoJingleShowNoFrameAndReplaceTheSounds) {
 
 TEST_F(AssetsTest, FontsFollowTheScreenWidthOfEachLoad) {
   asset_fixture::WriteAssets(files, {});
-  Display.MyScrw = 1024;
+  SetDisplaySize(1024, 768);
   LoadCommon();
   EXPECT_EQ(Assets.MainFont, "November");
   platform::Gfx().SetImageFont(Assets.Font[kFontMain24]);
   const int wide = platform::Gfx().TextHeight("Hg");
-  Display.MyScrw = 800;
+  SetDisplaySize(800, 600);
   LoadCommon();
   EXPECT_EQ(Assets.MainFont, "SVBasicManual");
   platform::Gfx().SetImageFont(Assets.Font[kFontMain24]);
@@ -223,7 +223,8 @@ TEST_F(AssetsTest, MissingAndDamagedFilesLeaveEmptyHandlesAndAreNamedInTheLog) {
   g.SetImageFont(Assets.Font[kFontMain24]);
   g.DrawText("nothing", 0, 0);
   EXPECT_EQ(g.TextWidth("nothing"), 0);
-  Settings.Options[kOptMasterVolume] = Settings.Options[kOptSoundVolume] = 50;
+  SetOption(kOptMasterVolume, 50);
+  SetOption(kOptSoundVolume, 50);
   PlaySFX(3, 1, 1, 0);
   EXPECT_EQ(Sound.LChan, 20);
   UseFont(kFaceMain, kStep24);

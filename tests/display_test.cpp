@@ -27,15 +27,15 @@ class DisplayTest : public asset_fixture::GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    Settings.Options[kOptWidth] = 800;
-    Settings.Options[kOptHeight] = 600;
+    SetOption(kOptWidth, 800);
+    SetOption(kOptHeight, 600);
     // A slow machine ends the engine test after its first judged count.
     SlowFrames(100);
   }
 
   void Request(int w, int h) {
-    Settings.Options[kOptWidth] = w;
-    Settings.Options[kOptHeight] = h;
+    SetOption(kOptWidth, w);
+    SetOption(kOptHeight, h);
   }
 
   int CountLogged(const std::string& line) const {
@@ -137,7 +137,7 @@ TEST_F(DisplayTest, CrashGuardSwitchesOpenGLToTheNextEngine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.engine * 10 + c.guard);
-    Settings.Options[kOptEngine] = c.engine;
+    SetOption(kOptEngine, c.engine);
     if (c.guard) platform::CreateEmptyFile("crash.dat");
     const int before = CountLogged(c.line);
     ChangeRes();
@@ -162,7 +162,7 @@ TEST_F(DisplayTest, ADisplayThatDoesNotOpenEndsTheRunWithItsReasonLogged) {
 
 TEST_F(DisplayTest, UnknownEngineKeepsTheCurrentOneAndLogsNone) {
   hl.graphics->SetGraphicsDriver(2);
-  Settings.Options[kOptEngine] = 7;
+  SetOption(kOptEngine, 7);
   platform::CreateEmptyFile("crash.dat");
   ChangeRes();
   EXPECT_EQ(hl.graphics->GraphicsDriver(), 2);
@@ -202,9 +202,9 @@ TEST_F(DisplayTest, FullScreenTakesTheDeepestModeOrFallsBackToAWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);
     ResetCommentState();
-    Settings.Options[kOptSlowSystem] = 0;  // the slow engine test of the previous case set it
+    SetOption(kOptSlowSystem, 0);  // the slow engine test of the previous case set it
     hl.graphics->modes = c.modes;
-    Settings.Options[kOptFullScreen] = c.fullscreen;
+    SetOption(kOptFullScreen, c.fullscreen);
     Request(1024, 768);
     ChangeRes();
     EXPECT_EQ(hl.graphics->last_depth, c.depth);
@@ -216,7 +216,7 @@ TEST_F(DisplayTest, FullScreenTakesTheDeepestModeOrFallsBackToAWindow) {
 
 TEST_F(DisplayTest, FullScreenAtASizeNoModeOffersOpensAWindow) {
   hl.graphics->modes = {{1024, 768, 32, 60}};
-  Settings.Options[kOptFullScreen] = 1;
+  SetOption(kOptFullScreen, 1);
   ChangeRes();  // 800 x 600 was asked for and is not listed
   EXPECT_EQ(hl.graphics->last_depth, 0);
   EXPECT_EQ(hl.graphics->DisplayWidth(), 800);

@@ -26,7 +26,7 @@ class Drawing : public HeadlessTest {
     p.height = 16;
     p.rgba.assign(16 * 16 * 4, 255);
     image = Gfx().CreateImageFromPixmap(p, 0);
-    Draw.DrawMax[1] = Draw.DrawMax[2] = 50000;
+    SetDrawBudgets(50000, 50000, 0);
   }
   const std::vector<DrawCall>& Calls() { return hl.graphics->Current(); }
   int image = 0;
@@ -38,12 +38,18 @@ TEST_F(Drawing, TextAlignmentUsesTheUnscaledSize) {
   const int w = Gfx().TextWidth(s), h = Gfx().TextHeight(s);
   ASSERT_GT(w, 0);
   struct Case {
-    int cx, cy;
+    AlignX cx;
+    AlignY cy;
     float x, y;
   };
   const float left = static_cast<float>(100 - w / 2), top = static_cast<float>(50 - h / 2);
-  const Case cases[] = {{0, 0, 100, 50},         {1, 0, left, 50}, {2, 0, 100.0f - w, 50},
-                        {1, 2, left, 50.0f - h}, {0, 1, 100, top}, {7, -1, 100, 50}};
+  // The last: codes that name no alignment draw at the point.
+  const Case cases[] = {{kAlignLeft, kAlignTop, 100, 50},
+                        {kAlignCentre, kAlignTop, left, 50},
+                        {kAlignRight, kAlignTop, 100.0f - w, 50},
+                        {kAlignCentre, kAlignBottom, left, 50.0f - h},
+                        {kAlignLeft, kAlignMiddle, 100, top},
+                        {static_cast<AlignX>(7), static_cast<AlignY>(-1), 100, 50}};
   for (const auto& c : cases) {
     Text(100, 50, s, c.cx, c.cy);
     ASSERT_FALSE(Calls().empty());
@@ -97,30 +103,46 @@ TEST_F(Drawing, ScaleBlendAndReset) {
 
 TEST_F(Drawing, ImagesTakeTopLeftPositions) {
   SetSize(1.5f);
-  drawimg(image, 10, 10, 0, 1);
+  drawimg(image, 10, 10, 0, kMainSprites);
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_EQ(Calls()[0].x, 22);
   EXPECT_EQ(Calls()[0].y, 22);
 }
 
 TEST_F(Drawing, BudgetsDropDrawingsUntilTheNextClear) {
-  Draw.DrawMax[1] = 3;
-  for (int i = 0; i < 5; ++i) drawimg(image, 0, 0, 0, 1);
+  SetDrawBudgets(3, 50000, 0);
+  for (int i = 0; i < 5; ++i) drawimg(image, 0, 0, 0, kMainSprites);
   EXPECT_EQ(Calls().size(), 3u);
-  EXPECT_EQ(Draw.DrawCount[1], 3);
+  EXPECT_EQ(Draw.DrawCount[kMainSprites], 3);
   CLS3d(1);
-  EXPECT_EQ(Draw.DrawCount[1], 0);
-  drawimg(image, 0, 0, 0, 1);
+  EXPECT_EQ(Draw.DrawCount[kMainSprites], 0);
+  drawimg(image, 0, 0, 0, kMainSprites);
   EXPECT_EQ(Calls().size(), 4u);
   drawimg(image, 0, 0, 0, 25);  // a class outside the table draws nothing
   EXPECT_EQ(Calls().size(), 4u);
+}
+
+TEST_F(Drawing, UnbudgetedDrawingPassesSpentBudgetsAndPutsThemBack) {
+  SetDrawBudgets(2, 1, 7);
+  for (int i = 0; i < 2; ++i) GlowImg(image, 0, 0, 0, 0, 1, 1);
+  const size_t spent = Calls().size();
+  DrawUnbudgeted([&] {
+    for (int i = 0; i < 5; ++i) GlowImg(image, 0, 0, 0, 0, 1, 1);
+  });
+  EXPECT_EQ(Calls().size(), spent + 10);
+  EXPECT_EQ(Draw.DrawMax[1], 2);
+  EXPECT_EQ(Draw.DrawMax[2], 1);
+  EXPECT_EQ(Draw.DrawMax[3], 7);
+  EXPECT_EQ(Draw.DrawCount[1], 5);  // counted from 0 inside
+  drawimg(image, 0, 0, 0, 1);
+  EXPECT_EQ(Calls().size(), spent + 10);  // the budget holds again
 }
 
 TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
   SetSize(2);
   SetCol(255, 255, 255, 0.5f);
   Blend(BlendMode::Solid);
-  Draw.DrawMax[1] = 0;
+  SetDrawBudgets(0, 50000, 0);
   GlowImg(image, 0, 0, 0, 0, 1.1f, 0.8f);
   ASSERT_EQ(Calls().size(), 1u);  // main pass over budget, glow still drawn
   const DrawCall& glow = Calls()[0];
@@ -135,13 +157,13 @@ TEST_F(Drawing, GlowPassHasItsOwnBudgetAndRestoresState) {
 }
 
 TEST_F(Drawing, SlowSystemModeSkipsEverySecondFrame) {
-  Settings.Options[kOptSlowSystem] = 1;
-  Frame.SkipDraw = 1;
-  drawimg(image, 0, 0, 0, 1);
+  SetOption(kOptSlowSystem, 1);
+  AlternateFrame();  // the next frame is skipped
+  drawimg(image, 0, 0, 0, kMainSprites);
   GlowImage(image, 0, 0, 0, 0, 1.1f, 0.8f);
   EXPECT_TRUE(Calls().empty());
-  Frame.SkipDraw = 0;
-  drawimg(image, 0, 0, 0, 1);
+  AlternateFrame();
+  drawimg(image, 0, 0, 0, kMainSprites);
   EXPECT_EQ(Calls().size(), 1u);
 }
 

@@ -58,13 +58,13 @@ TEST_F(EngineTest, BudgetsAndLowerLimits) {
       {0, 60, 1000, 500, 250, 30, 1},
   };
   for (const auto& c : cases) {
-    App.UseFPS = c.fa;
-    Settings.Options[kOptSlowSystem] = 0;
-    App.DebugMode = 1;
+    SetFrameRate(c.fa);
+    SetOption(kOptSlowSystem, 0);
+    ShowDebugOverlay(true);
     EngineBudgets(c.ft, c.fa);
-    EXPECT_EQ(Draw.DrawMax[1], c.main) << c.ft;
-    EXPECT_EQ(Draw.DrawMax[2], c.glow) << c.ft;
-    EXPECT_EQ(Draw.DrawMax[3], c.particles) << c.ft;
+    EXPECT_EQ(Draw.DrawMax[kMainSprites], c.main) << c.ft;
+    EXPECT_EQ(Draw.DrawMax[kGlowSprites], c.glow) << c.ft;
+    EXPECT_EQ(Draw.DrawMax[kParticles], c.particles) << c.ft;
     EXPECT_EQ(App.UseFPS, c.usefps) << c.ft;
     EXPECT_EQ(Settings.Options[kOptSlowSystem], c.slow) << c.ft;
     EXPECT_EQ(App.DebugMode, 0);
@@ -78,7 +78,7 @@ TEST_F(EngineTest, BudgetsAndLowerLimits) {
 }
 
 TEST_F(EngineTest, FastMachineLogsNoOverwrite) {
-  App.UseFPS = 60;
+  SetFrameRate(60);
   EngineBudgets(20000, 60);
   EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
 }
@@ -120,9 +120,9 @@ class EngineRunTest : public EngineTest {
 TEST_F(EngineRunTest, MachineThatDropsAt6000EndsWith5500) {
   SlowFrom(6001);
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 2200);
-  EXPECT_EQ(Draw.DrawMax[2], 2200);
-  EXPECT_EQ(Draw.DrawMax[3], 1100);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 2200);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 2200);
+  EXPECT_EQ(Draw.DrawMax[kParticles], 1100);
   EXPECT_EQ(App.UseFPS, 60);
   EXPECT_EQ(Settings.Options[kOptSlowSystem], 0);
   // 30 intro frames, then eight frames for each count from 500 to 6000.
@@ -140,9 +140,9 @@ TEST_F(EngineRunTest, MachineThatDropsAt6000EndsWith5500) {
 TEST_F(EngineRunTest, MachineThatDropsAt2500GoesIntoSlowSystemMode) {
   SlowFrom(2501);
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 1000);
-  EXPECT_EQ(Draw.DrawMax[2], 800);
-  EXPECT_EQ(Draw.DrawMax[3], 400);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 1000);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 800);
+  EXPECT_EQ(Draw.DrawMax[kParticles], 400);
   EXPECT_EQ(App.UseFPS, 30);
   EXPECT_EQ(Settings.Options[kOptSlowSystem], 1);
   EXPECT_EQ(App.DebugMode, 0);
@@ -152,9 +152,9 @@ TEST_F(EngineRunTest, MachineThatDropsAt2500GoesIntoSlowSystemMode) {
 TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
   SlowFrom(1 << 30);
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 8000);
-  EXPECT_EQ(Draw.DrawMax[2], 8000);
-  EXPECT_EQ(Draw.DrawMax[3], 4000);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 8000);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 8000);
+  EXPECT_EQ(Draw.DrawMax[kParticles], 4000);
   EXPECT_EQ(most_sprites, 20001);
   EXPECT_EQ(hl.graphics->flips, 30 + 8 * 40);
   EXPECT_FALSE(Logged("Settings Overwritten, Set to Default Lower Limits at 30fps."));
@@ -167,9 +167,9 @@ TEST_F(EngineRunTest, MachineThatKeepsUpPassesEveryCount) {
 // not switched on and no "0 main sprites" is logged.
 TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
   for (bool busy : {true, false}) {
-    Settings.Options[kOptSlowSystem] = 0;
-    Frame = FrameState{};
-    Frame.LastFrame = hl.system->now_ms;
+    SetOption(kOptSlowSystem, 0);
+    ResetFrame();
+    StartFrameClock();
     auto* sys = hl.system;
     if (busy) {
       hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
@@ -179,9 +179,9 @@ TEST_F(EngineRunTest, WhenNoCountHoldsTheRateNothingWasMeasured) {
     AimFor(60, 2);
     EXPECT_EQ(Settings.Options[kOptSlowSystem], 0) << busy;
     EXPECT_EQ(App.UseFPS, 60) << busy;
-    EXPECT_EQ(Draw.DrawMax[1], 1000) << busy;
-    EXPECT_EQ(Draw.DrawMax[2], 500) << busy;
-    EXPECT_EQ(Draw.DrawMax[3], 250) << busy;
+    EXPECT_EQ(Draw.DrawMax[kMainSprites], 1000) << busy;
+    EXPECT_EQ(Draw.DrawMax[kGlowSprites], 500) << busy;
+    EXPECT_EQ(Draw.DrawMax[kParticles], 250) << busy;
     EXPECT_EQ(App.DebugMode, 0) << busy;
   }
   EXPECT_FALSE(Logged("\tMain sprites : 0"));
@@ -204,10 +204,10 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
       {false, kBusy, 1, 30, 1000},       // nothing measured: left as it was
   };
   for (const auto& c : cases) {
-    Settings.Options[kOptSlowSystem] = 1;
-    Settings.SlowSystemChosen = c.chosen;
-    Frame = FrameState{};
-    Frame.LastFrame = hl.system->now_ms;
+    SetOption(kOptSlowSystem, 1);
+    SetSlowSystemChosen(c.chosen);
+    ResetFrame();
+    StartFrameClock();
     auto* sys = hl.system;
     if (c.machine == kBusy) {
       hl.graphics->on_flip = [sys](int) { sys->now_ms += 20; };
@@ -218,18 +218,18 @@ TEST_F(EngineRunTest, AnEarlierVerdictIsMeasuredAgainThePlayersChoiceStays) {
     EXPECT_EQ(Settings.Options[kOptSlowSystem], c.slow) << c.chosen << c.machine;
     EXPECT_EQ(Settings.SlowSystemChosen, c.chosen) << c.chosen << c.machine;
     EXPECT_EQ(App.UseFPS, c.usefps) << c.chosen << c.machine;
-    EXPECT_EQ(Draw.DrawMax[1], c.main) << c.chosen << c.machine;
+    EXPECT_EQ(Draw.DrawMax[kMainSprites], c.main) << c.chosen << c.machine;
   }
 }
 
 // With the slow-system flag set the target is 30 and the lower limits always apply their
 // log line, even on a machine that keeps up.
 TEST_F(EngineRunTest, SlowSystemFlagAimsFor30) {
-  Settings.Options[kOptSlowSystem] = 1;
-  Settings.SlowSystemChosen = true;
+  SetOption(kOptSlowSystem, 1);
+  SetSlowSystemChosen(true);
   SlowFrom(1 << 30);
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 8000);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 8000);
   EXPECT_EQ(App.UseFPS, 30);
   EXPECT_EQ(Settings.Options[kOptSlowSystem], 1);
   EXPECT_TRUE(LogHasInOrder({"Aiming for 30,2", "\tMaximum Sprites Allowed for 30 Frames Per Second",
@@ -260,7 +260,7 @@ TEST_F(EngineRunTest, OneStalledFrameDoesNotDecide) {
     if (flips == 30 + 8 * 6) sys->now_ms += 200;  // the last timed frame of count 3000
   };
   AimFor(60, 2);
-  EXPECT_EQ(Draw.DrawMax[1], 8000);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 8000);
   EXPECT_EQ(Settings.Options[kOptSlowSystem], 0);
   EXPECT_EQ(App.UseFPS, 60);
 }

@@ -24,8 +24,8 @@ class FrameHook : public HeadlessTest {
     HeadlessTest::SetUp();
     SetDefaultSettings();
     platform::Gfx().OpenDisplay(800, 600, 0, 60);
-    Frame = FrameState{};
-    Frame.LastFrame = hl.system->now_ms;
+    ResetFrame();
+    StartFrameClock();
   }
   std::vector<DrawCall> RectsOfLastFrame() {
     std::vector<DrawCall> rects;
@@ -39,17 +39,18 @@ TEST_F(FrameHook, PacesByAtLeastFifteenMillisecondsAndSmoothsTheRate) {
   std::vector<int> rates;
   for (int i = 0; i < 12; ++i) {
     const int64_t before = hl.system->now_ms;
-    fps(60, 1, 1);
+    fps(Pointer::kShown);
     EXPECT_GE(hl.system->now_ms - before, 15);
     rates.push_back(Frame.FramesPerSec);
   }
   EXPECT_EQ(rates, (std::vector<int>{22, 36, 46, 52, 56, 59, 61, 62, 63, 64, 64, 64}));
 
   // Frames of 16 ms (a scene that takes 15) settle at 60 from a fresh start.
-  Frame.frameavg = 0;
+  ResetFrame();
+  StartFrameClock();
   for (int i = 0; i < 30; ++i) {
     hl.system->now_ms += 15;
-    fps(60, 1, 1);
+    fps(Pointer::kShown);
   }
   EXPECT_EQ(Frame.FramesPerSec, 60);
 }
@@ -60,11 +61,11 @@ TEST_F(FrameHook, LeavesRoomForTheTimeShowingAFrameTakes) {
   auto flips_take = [&](int ms) { hl.graphics->on_flip = [this, ms](int) { hl.system->now_ms += ms; }; };
   auto next_frame = [&] {
     const int64_t before = Frame.LastShownUs;
-    fps(60, 1, 1);
+    fps(Pointer::kShown);
     return (Frame.LastShownUs - before) / 1000;
   };
   flips_take(4);
-  fps(60, 1, 1);  // the first flip measured
+  fps(Pointer::kShown);  // the first flip measured
   for (int i = 0; i < 20; ++i) EXPECT_EQ(next_frame(), 15) << "frame " << i;
 
   // A quicker flip shortens its own frame by the difference; the next ones are 15 again.
@@ -79,7 +80,7 @@ TEST_F(FrameHook, LeavesRoomForTheTimeShowingAFrameTakes) {
   EXPECT_EQ(frames.back(), 15);
 
   // In slow-system mode the frame that is not shown gets no room: two frames still take 30.
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(next_frame() + next_frame(), 30) << "pair " << i;
 }
 
@@ -87,59 +88,58 @@ TEST_F(FrameHook, CommentsStackUpwardAndVanishAfterThreeSeconds) {
   AddComment("one", 1);
   AddComment("two", 1);
   AddComment("three", 1);
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   auto rects = RectsOfLastFrame();
   ASSERT_EQ(rects.size(), 3u);
   EXPECT_EQ(rects[0].y, Display.JScrh - 16);
   EXPECT_EQ(rects[1].y, Display.JScrh - 30);
   EXPECT_EQ(rects[2].y, Display.JScrh - 44);
   EXPECT_EQ(rects[0].state.g, 255);  // yellow while fresh
-  for (int i = 0; i < 59; ++i) fps(60, 1, 0);
+  for (int i = 0; i < 59; ++i) fps(Pointer::kHidden);
   EXPECT_EQ(RectsOfLastFrame()[0].state.g, 0);  // black from the 60th frame
   AddComment("four", 1);
-  for (int i = 0; i < 119; ++i) fps(60, 1, 0);
+  for (int i = 0; i < 119; ++i) fps(Pointer::kHidden);
   ASSERT_EQ(Comments.comments.size(), 4u);  // the first three have shown 179 frames
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   ASSERT_EQ(Comments.comments.size(), 1u);
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_EQ(RectsOfLastFrame()[0].y, Display.JScrh - 16);  // "four" moved down into place
 }
 
 TEST_F(FrameHook, TabTogglesTheOptionsAndSavesTheSetupFile) {
   hl.input->SetKey(vk::Tab, true);
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_EQ(Frame.OptionScreen, 1);
   EXPECT_NE(ReadText(scratch + "Setup.ini").find("[Controls]"), std::string::npos);
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_EQ(Frame.OptionScreen, 1);  // held: counted once
 }
 
 TEST_F(FrameHook, F12TogglesTheDebugOverlay) {
-  App.DebugMode = 0;
-  fps(60, 1, 0);
+  ShowDebugOverlay(false);
+  fps(Pointer::kHidden);
   EXPECT_FALSE(hl.graphics->LastFrameHasText("Hit F12 to remove this"));
   hl.input->SetKey(vk::F12, true);
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_TRUE(hl.graphics->LastFrameHasText("Hit F12 to remove this"));
   EXPECT_TRUE(hl.graphics->LastFrameHasText("Drawn Images : 0/0"));
 }
 
 TEST_F(FrameHook, SlowSystemModeShowsEverySecondFrameAndDefersF11) {
-  Settings.Options[kOptSlowSystem] = 1;
-  Frame.SkipDraw = 1;  // the next frame is skipped
+  SetOption(kOptSlowSystem, 1);
+  AlternateFrame();  // the next frame is skipped
   const int flips = hl.graphics->flips;
   hl.input->SetKey(vk::F11, true);
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_EQ(hl.graphics->flips, flips);
   EXPECT_TRUE(Comments.comments.empty());  // F11 waits for a shown frame
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_EQ(hl.graphics->flips, flips + 2);  // the screenshot notice, then the frame
   EXPECT_EQ(Comments.comments.size(), 1u);
 }
 
 TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
-  App.InGame = 1;
-  App.GameStart = 5000;
+  EnterGame(5000);
   hl.input->SetKey(vk::Escape, true);
   // Release Escape, then press it again ten seconds later: Continue is selected.
   hl.input->AtMillisecond(hl.system->now_ms + 100, [](auto& in) { in.SetKey(vk::Escape, false); });
@@ -147,22 +147,22 @@ TEST_F(FrameHook, EscapeInAGamePausesAndKeepsThePauseOutOfTheGameTime) {
   hl.input->AtMillisecond(back_at, [](auto& in) { in.SetKey(vk::Escape, true); });
   hl.input->AtMillisecond(back_at + 200, [](auto& in) { in.SetKey(vk::Escape, false); });
   const int64_t before = hl.system->now_ms;
-  EXPECT_EQ(fps(60, 1, 0), 1);
-  EXPECT_EQ(App.InGame, 1);
+  EXPECT_EQ(fps(Pointer::kHidden), 1);
+  EXPECT_EQ(App.InGame, GamePhase::kPlaying);
   const int64_t paused = hl.system->now_ms - before;
   EXPECT_GE(paused, 10000);
   EXPECT_NEAR(static_cast<double>(App.GameStart - 5000), static_cast<double>(paused), 20);
 }
 
 TEST_F(FrameHook, EscapeOnTheTitleScreenIsLeftToIt) {
-  App.InGame = 0;
+  LeaveGame();
   hl.input->SetKey(vk::Escape, true);
-  EXPECT_EQ(fps(60, 1, 0), 0);
+  EXPECT_EQ(fps(Pointer::kHidden), 0);
   EXPECT_EQ(hl.graphics->flips, 1);
 }
 
 TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItem) {
-  App.InGame = 1;
+  EnterGame(hl.system->now_ms);
   hl.input->SetKey(vk::Escape, true);
   const int64_t t = hl.system->now_ms;
   hl.input->AtMillisecond(t + 50, [](auto& in) { in.SetKey(vk::Escape, false); });
@@ -170,7 +170,7 @@ TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItem) {
   hl.input->AtMillisecond(t + 600, [](auto& in) { in.SetKey(vk::Down, false); });
   hl.input->AtMillisecond(t + 900, [](auto& in) { in.SetKey(vk::Space, true); });
   hl.input->AtMillisecond(t + 1000, [](auto& in) { in.SetKey(vk::Space, false); });
-  EXPECT_EQ(fps(60, 1, 0), kPauseQuit);
+  EXPECT_EQ(fps(Pointer::kHidden), kPauseQuit);
 }
 
 TEST_F(FrameHook, AltF4EndsTheRunThroughTheClosingScreen) {
@@ -186,7 +186,7 @@ TEST_F(FrameHook, AltF4EndsTheRunThroughTheClosingScreen) {
                           [](auto& in) { in.SetMouseButton(platform::kMouseLeft, true); });
   int code = -1;
   try {
-    fps(60, 1, 0);
+    fps(Pointer::kHidden);
   } catch (const platform::ExitRequest& exit) {
     code = exit.code;
   }

@@ -35,7 +35,7 @@ TEST_F(Controls, SlotsReadTheirKeys) {
   hl.input->SetKey(vk::Z, true);
   EXPECT_EQ(PlayKey(kSlotAction, 1), 1);
   EXPECT_EQ(PlayKey(kSlotAction, 2), 0);  // player 2 has no binding
-  Settings.KeyV[kSlotsPerPlayer + kSlotAction] = vk::Z;
+  SetControl(kSlotsPerPlayer + kSlotAction, vk::Z);
   EXPECT_EQ(PlayKey(kSlotAction, 2), 1);
   EXPECT_EQ(PlayKey(kSlotAction, 9), 0);  // beyond the table
   for (int code : {0, 5, 9, 255, 256, 299}) {
@@ -122,23 +122,23 @@ TEST_F(Controls, GetKeyCapturesWhatIsPressed) {
 
 TEST_F(Controls, KeyNames) {
   const std::pair<int, const char*> cases[] = {
-      {13, "Return"},
+      {vk::Return, "Return"},
       {0, "Pause"},
-      {19, "Pause"},
-      {38, "Up"},
-      {65, "A"},
-      {90, "Z"},
-      {48, "0"},
-      {96, "0"},
-      {105, "9"},
-      {112, "F1"},
-      {123, "F12"},
-      {226, "\\"},
-      {220, "\\"},
-      {192, "'"},
-      {222, "#"},
-      {223, "`"},
-      {175, "Volume Up"},
+      {vk::Pause, "Pause"},
+      {vk::Up, "Up"},
+      {vk::A, "A"},
+      {vk::Z, "Z"},
+      {vk::Digit0, "0"},
+      {vk::Numpad0, "0"},
+      {vk::Numpad9, "9"},
+      {vk::F1, "F1"},
+      {vk::F12, "F12"},
+      {vk::IntlBackslash, "\\"},
+      {vk::Backslash, "\\"},
+      {vk::Apostrophe, "'"},
+      {vk::Hash, "#"},
+      {vk::Grave, "`"},
+      {vk::VolumeUp, "Volume Up"},
       {10, "R-"},  // no key has this code: it falls to the joystick names
       {JoyCode(1, joy::kYHigh), "Y+"},
       {JoyCode(1, joy::kButton0 + 3), "3"},
@@ -150,13 +150,17 @@ TEST_F(Controls, KeyNames) {
 }
 
 TEST_F(Controls, MouseAreasAreStrict) {
-  Frame.my = 15;
+  auto point = [&](int x, int y) {
+    hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
+  };
   for (auto [x, want] : {std::pair{10, 0}, {11, 1}, {29, 1}, {30, 0}}) {
-    Frame.mx = x;
+    point(x, 15);
     EXPECT_EQ(Mousein(10, 10, 20, 20), want) << x;
   }
-  Frame.wx = 11;
-  Frame.wy = 15;
+  point(11, 15);
+  point(40, 40);
+  EXPECT_EQ(Mousein(10, 10, 20, 20), 0);
   EXPECT_EQ(MouseWasin(10, 10, 20, 20), 1);
 }
 

@@ -191,7 +191,7 @@ TEST_P(Layout, TitleTabsOptionsAndCommentsFitTheirPanels) {
         }
         break;
       case kGame:
-        if (App.InGame == 1) {
+        if (App.InGame == GamePhase::kPlaying) {
           mark = f;
           AddComment("This is a Test Comment", 1);
           AddComment("Saved Screenshot 1", 1);
@@ -258,11 +258,10 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
     if (mark < 0 && Shows("Hit [Tab] for settings")) {
       mark = f;
       SetScoreServer("127.0.0.1:9");
-      OnlinePanel.loggedin = 1;
-      OnlinePanel.notice =
-          "Upload refused: score not proven: the record says 4450, the replay plays to 4400";
-      OnlinePanel.motds = 19;
-      for (int n = 1; n <= 19; ++n) OnlinePanel.MOTD[n] = "Message of the day, line " + std::to_string(n);
+      std::vector<std::string> motd;
+      for (int n = 1; n <= 19; ++n) motd.push_back("Message of the day, line " + std::to_string(n));
+      ShowLoggedIn(motd);
+      ShowNotice("Upload refused: score not proven: the record says 4450, the replay plays to 4400");
       std::vector<Scores> table(30);
       for (int n = 1; n <= 30; ++n) {
         Scores& r = table[n - 1];
@@ -307,8 +306,8 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   OpenDebugLog();
   ASSERT_TRUE(EnterGameFolder());
   SetDefaultSettings();
-  Settings.Options[kOptWidth] = s.w;
-  Settings.Options[kOptHeight] = s.h;
+  SetOption(kOptWidth, s.w);
+  SetOption(kOptHeight, s.h);
   // A slow machine ends the engine test after its first judged count.
   auto* sys = hl.system;
   hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "functions/display.h"
+#include "game/difficulty.h"
 #include "game/play_draw.h"
 #include "state/random.h"
 
@@ -33,9 +34,9 @@ TEST_F(LevelTest, FirstLevelsOfEachDifficulty) {
     int mode, startx, starty, exitx, exity, total, totalon;
   };
   const Case cases[] = {
-      {0, 5, 9, 5, 5, 10, 14},
-      {1, 7, 19, 6, 19, 87, 34},
-      {2, 8, 14, 20, 4, 130, 82},
+      {kEasy, 5, 9, 5, 5, 10, 14},
+      {kMedium, 7, 19, 6, 19, 87, 34},
+      {kHard, 8, 14, 20, 4, 130, 82},
   };
   for (const Case& c : cases) {
     Build(1, c.mode);
@@ -51,7 +52,7 @@ TEST_F(LevelTest, FirstLevelsOfEachDifficulty) {
 }
 
 TEST_F(LevelTest, FirstEasyLevelIsAStripDownColumnFive) {
-  Build(1, 0);
+  Build(1, kEasy);
   int expected[2501] = {};
   const int column5[] = {1, 8, 3, 3, 2, 1};  // rows 4 to 9
   for (int i = 0; i < 6; ++i) expected[(4 + i) * kMapStride + 5] = column5[i];
@@ -62,21 +63,19 @@ TEST_F(LevelTest, FirstEasyLevelIsAStripDownColumnFive) {
 }
 
 TEST_F(LevelTest, CameraStartsOnThePlayerWithoutEasing) {
-  Display = DisplayState{};
-  Display.JScrw = 1600;
-  Display.JScrh = 900;
-  Build(1, 1);  // start (7, 19)
+  SetDisplaySize(1600, 900);
+  Build(1, kMedium);  // start (7, 19)
   Camera c;
   AimCamera(c, Field);
   EXPECT_EQ(c.aimx, 800.0f - 7 * 64);
   EXPECT_EQ(c.aimy, 450.0f - 19 * 64);
   EXPECT_EQ(c.scrollx, c.aimx);
   EXPECT_EQ(c.scrolly, c.aimy);
-  Display = DisplayState{};
+  ResetDisplayState();
 }
 
 TEST_F(LevelTest, EveryLevelKeepsItsShape) {
-  for (int mode = 0; mode <= 2; ++mode) {
+  for (int mode = kEasy; mode <= kHard; ++mode) {
     for (int level = 1; level <= 80; ++level) {
       Build(level, mode);
       SCOPED_TRACE(testing::Message() << "mode " << mode << " level " << level);
@@ -112,15 +111,15 @@ TEST_F(LevelTest, EveryLevelKeepsItsShape) {
 }
 
 TEST_F(LevelTest, SameLevelComesOutTheSameWhateverRanBefore) {
-  Build(9, 2);
+  Build(9, kHard);
   int first[2501];
   std::memcpy(first, Field.Map, sizeof first);
   const int px = Field.px, py = Field.py, total = Field.Total;
 
-  Build(40, 1);  // a bigger level leaves more to clear
+  Build(40, kMedium);  // a bigger level leaves more to clear
   rng.SeedRnd(777);
   for (int i = 0; i < 50; ++i) rng.Rand(0, 100);
-  Build(9, 2);
+  Build(9, kHard);
   EXPECT_EQ(std::memcmp(first, Field.Map, sizeof first), 0);
   EXPECT_EQ(Field.px, px);
   EXPECT_EQ(Field.py, py);
@@ -129,7 +128,7 @@ TEST_F(LevelTest, SameLevelComesOutTheSameWhateverRanBefore) {
 
 // Every value a cell can be set to, from every value: the kept count is the grid's.
 TEST_F(LevelTest, SettingCellsKeepsTheTileCount) {
-  Build(3, 1);
+  Build(3, kMedium);
   const int values[] = {-2, -1, 0, 1, 2, 3, 5, 6, 7, 8};
   for (int from : values) {
     for (int to : values) {
@@ -144,7 +143,7 @@ TEST_F(LevelTest, SettingCellsKeepsTheTileCount) {
 }
 
 TEST_F(LevelTest, WalkEndingOnItsStartMakesTheStartTheExit) {
-  Build(7, 0);
+  Build(7, kEasy);
   EXPECT_EQ(Field.At(Field.px, Field.py), 8);
 }
 

@@ -79,7 +79,7 @@ TEST_F(MusicInGame, TitleGamePauseAndTitleAgain) {
         }
         break;
       case kStart:
-        if (App.InGame == 1) {
+        if (App.InGame == GamePhase::kPlaying) {
           EXPECT_EQ(Music.QRVM_Playing, 1);
           game_tempo = Music.QRVM_Tempo;
           escape_at(f + 60);
@@ -87,7 +87,7 @@ TEST_F(MusicInGame, TitleGamePauseAndTitleAgain) {
         }
         break;
       case kPlaying:
-        if (App.InGame == 2) {
+        if (App.InGame == GamePhase::kPauseMenu) {
           steps_at_pause = SongSteps();
           mark = f;
           phase = kPaused;
@@ -101,7 +101,7 @@ TEST_F(MusicInGame, TitleGamePauseAndTitleAgain) {
         }
         break;
       case kWalk:
-        if (App.InGame == 1 && !walked) {
+        if (App.InGame == GamePhase::kPlaying && !walked) {
           // Level 1 on Easy starts at the bottom of a strip: a hole lies to the left.
           in.KeyDownAt(f + 30, vk::Left);
           in.KeyUpAt(f + 40, vk::Left);
@@ -109,15 +109,16 @@ TEST_F(MusicInGame, TitleGamePauseAndTitleAgain) {
           in.TapAt(f + 210, vk::Return, 0);
           walked = true;
         }
-        if (walked && steps_at_card < 0 && App.InGame == 1 && Shows("Game Over")) {
+        if (walked && steps_at_card < 0 && App.InGame == GamePhase::kPlaying &&
+            Shows("Game Over")) {
           steps_at_card = SongSteps();
           hl.audio->RecordOutput(&card_heard);
         }
-        if (steps_at_card >= 0 && card_steps < 0 && App.InGame == 0) {
+        if (steps_at_card >= 0 && card_steps < 0 && App.InGame == GamePhase::kTitle) {
           card_steps = SongSteps() - steps_at_card;
           hl.audio->RecordOutput(nullptr);
         }
-        if (walked && App.InGame == 0 && Shows("Hit [Tab] for settings")) {
+        if (walked && App.InGame == GamePhase::kTitle && Shows("Hit [Tab] for settings")) {
           title_again = Music.QRVM_Playing == 1 && Music.QRVM_Tempo == title_tempo && Music.QRVM_SongAt == 0;
           // Escape closes the program; the closing screen waits for it to go up and for
           // a fresh key.

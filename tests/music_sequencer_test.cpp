@@ -17,7 +17,8 @@ class MusicSequencerTest : public music_fixture::MusicTest {
     MusicTest::SetUp();
     WriteFullKit();
     QRVM_Load();
-    Settings.Options[kOptMasterVolume] = Settings.Options[kOptMusicVolume] = 100;
+    SetOption(kOptMasterVolume, 100);
+    SetOption(kOptMusicVolume, 100);
   }
 
   // Starts `text` with every voice sounding in its first progression.
@@ -102,8 +103,8 @@ TEST_F(MusicSequencerTest, VolumesPansAndSamplesOfTheVoices) {
   QRVM_Pan(0.5f);
   for (const auto& c : cases) {
     // Read at each note: a change acts at the next step.
-    Settings.Options[kOptMasterVolume] = c.master;
-    Settings.Options[kOptMusicVolume] = c.music;
+    SetOption(kOptMasterVolume, c.master);
+    SetOption(kOptMusicVolume, c.music);
     NextStep();
     for (int v = 0; v < kVoices; ++v)
       EXPECT_FLOAT_EQ(Voice(v).volume, v == kVoiceAccompany ? c.accompaniment : c.full) << c.master << " " << v;

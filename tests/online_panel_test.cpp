@@ -55,7 +55,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    Draw.DrawMax[1] = 50000;
+    SetDrawBudgets(50000, 0, 0);
     AssetState icons;
     icons.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     icons.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
@@ -69,13 +69,13 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     for (int i = 0; i < frames; ++i) {
       CleanAccount();
       OnlineTab(kLeft, kWide, 50);
-      OnlineHousekeeping(kLeft, kWide, 1);
+      OnlineHousekeeping(kLeft, kWide, true);
       platform::Gfx().Flip(0);
     }
   }
   void Point(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
+    hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   void Click(int x, int y) {
     Point(x, y);
@@ -93,8 +93,8 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void FreshCase() {
     ResetScoreState();
     ResetScoreTableState();
-    OnlinePanel = OnlinePanelState{};
-    SetGameMode(0);
+    ResetOnlinePanelState();
+    SetGameMode(kEasy);
   }
   // A local record, ranked as the title screen's table ranks it, so it is the local best.
   void SetLocalBest(int64_t score) {
@@ -113,8 +113,8 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     SetRegName("Tess");
     SetRegPass("secret");
     SetLocalBest(local);
-    OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = 1;
+    ShowLoggedIn({});
+    RequestRefresh();
     Step(3);
   }
   bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
@@ -165,7 +165,7 @@ TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
   };
   for (const Blink& b : blinks) {
     hl.system->now_ms = b.ms;
-    OnlinePanel.intextedit = b.focus;
+    FocusTextField(b.focus);
     Step();
     EXPECT_TRUE(Shows(b.name)) << b.ms << " focus " << b.focus;
     EXPECT_TRUE(Shows(b.pass)) << b.ms << " focus " << b.focus;
@@ -176,14 +176,14 @@ TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
   } keys[] = {{1, vk::Down, 2}, {2, vk::Up, 1},     {1, vk::Up, 1},
               {2, vk::Down, 2}, {1, vk::Return, 0}, {0, vk::Tab, 0}};
   for (const Key& k : keys) {
-    OnlinePanel.intextedit = k.from;
+    FocusTextField(k.from);
     hl.input->SetKey(k.code, true);
     Step();
     hl.input->SetKey(k.code, false);
     Step();
     EXPECT_EQ(OnlinePanel.intextedit, k.to) << k.from << " key " << k.code;
   }
-  OnlinePanel.intextedit = 1;
+  FocusTextField(kNameField);
   Click(kNameX, kPassY);
   EXPECT_EQ(OnlinePanel.intextedit, 2);
   Click(300, 300);
@@ -235,6 +235,16 @@ TEST_F(OnlineTabTest, WelcomeLogsInShowsTheMessageOfTheDayAndFetchesTheTable) {
   EXPECT_EQ(Unscramble(input), "Tess|" + Scramble("Tess|secret", RegKey));
 }
 
+// The panel keeps 19 lines of a message, however many it is handed.
+TEST_F(OnlineTabTest, ALongMessageOfTheDayKeepsItsFirst19Lines) {
+  std::vector<std::string> motd;
+  for (int n = 1; n <= 25; ++n) motd.push_back("line " + std::to_string(n));
+  ShowLoggedIn(motd);
+  ASSERT_EQ(OnlinePanel.motds, 19);
+  EXPECT_EQ(OnlinePanel.MOTD[1], "line 1");
+  EXPECT_EQ(OnlinePanel.MOTD[19], "line 19");
+}
+
 TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
   struct Case {
     const char* what;
@@ -257,14 +267,14 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
     s.Answer("tables/117/1.txt", ScriptServer::Ok(Table(c.pairs, c.first)));
     s.Answer("scores.php", ScriptServer::Ok("Thanks"));
     SetScoreServer(s.address());
-    SetGameMode(1);
+    SetGameMode(kMedium);
     SetRegName("Tess");
     SetRegPass("secret");
     if (c.local > 0) SetLocalBest(c.local);
-    OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = 1;
+    ShowLoggedIn({});
+    RequestRefresh();
     Step(3);
-    EXPECT_EQ(OnlinePanel.GetThis, 0) << c.what;
+    EXPECT_EQ(OnlinePanel.GetThis, RefreshStep::kIdle) << c.what;
     EXPECT_EQ(static_cast<int>(Scoreboard.AltScores.size()), c.pairs) << c.what;
     for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_EQ(r->GameMode, -1) << c.what;
     EXPECT_EQ(s.Count("scores.php"), c.uploads) << c.what;
@@ -300,7 +310,7 @@ TEST_F(OnlineTabTest, AHeldClickRefreshesOnce) {
   server.Answer("tables", ScriptServer::Ok(Table(3, 100)));
   SetRegName("Tess");
   SetRegPass("secret");
-  OnlinePanel.loggedin = 1;
+  ShowLoggedIn({});
   Point(kRefreshX, kRefreshY);
   hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(20);
@@ -348,8 +358,8 @@ TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
     s.Answer("tables", std::string(c.what) == "no blank line" ? c.body : ScriptServer::Ok(c.body));
     SetScoreServer(s.address());
     SetLocalBest(10);
-    OnlinePanel.loggedin = 1;
-    OnlinePanel.GetThis = 1;
+    ShowLoggedIn({});
+    RequestRefresh();
     Step(3);
     EXPECT_LE(Scoreboard.AltScores.size(), c.records) << c.what;
     for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_LT(r->GameMode, 0) << c.what;
@@ -399,8 +409,8 @@ TEST_F(OnlineTabTest, AServerThatIsNotReachedIsNotAWrongPassword) {
   FreshCase();
   SetScoreServer("127.0.0.1:" + std::to_string(refused_port));
   SetLocalBest(50);
-  OnlinePanel.loggedin = 1;
-  OnlinePanel.GetThis = 1;
+  ShowLoggedIn({});
+  RequestRefresh();
   Step(3);
   EXPECT_TRUE(Shows("Refresh failed: server not reached"));
 }
@@ -459,7 +469,7 @@ TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
   server.Answer("tables", ScriptServer::Ok(Table(2, 100)));
   SetScoreServer(server.address());
   ResetScoreTableState();  // no local best
-  OnlinePanel.GetThis = 1;
+  RequestRefresh();
   Step(3);
   EXPECT_EQ(server.Count("tables"), 1);
   for (const std::string& t : hl.graphics->LastFrameTexts())

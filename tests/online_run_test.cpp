@@ -67,7 +67,7 @@ class OnlineRun : public testing_support::WholeRunTest {
             in.TapAt(f + 1, vk::Right, 2);
             mark = f;
           }
-          if (App.InGame == 1) {
+          if (App.InGame == GamePhase::kPlaying) {
             // Each move held for one frame, ten frames apart: eight to walk, one to land.
             int at = f + 30;
             for (char m : std::string("ULURUUZ")) {
@@ -92,7 +92,8 @@ class OnlineRun : public testing_support::WholeRunTest {
             in.TypeAt(f + 1, "Tess");
             in.TapAt(f + 5, vk::Return, 0);
           }
-          if (App.InGame == 0 && typed_name && Shows("Hit [Tab] for settings")) phase = kWaitTitle;
+          if (App.InGame == GamePhase::kTitle && typed_name && Shows("Hit [Tab] for settings"))
+            phase = kWaitTitle;
           break;
         case kWaitTitle:
           if (Shows("Hit [Tab] for settings") && Shows("2.Online")) {

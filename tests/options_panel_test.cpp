@@ -33,10 +33,10 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
     GameFolderTest::SetUp();
     asset_fixture::WriteAssets(files, {});
     SetDefaultSettings();
-    App.AuxDrivers = {"dummy"};
+    SetAuxDrivers({"dummy"});
     SlowFrames(100);
     ChangeRes();              // the 800 x 600 window: entry 2 of the headless mode list
-    Settings.Options[kOptSlowSystem] = 0;  // the slow engine test chose frame skipping
+    SetOption(kOptSlowSystem, 0);  // the slow engine test chose frame skipping
   }
 
   // One frame of the panel, shown, so its drawing can be read from LastFrame().
@@ -45,14 +45,13 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
     hl.graphics->Flip(0);
   }
   void Open() {
-    Frame.OptionScreen = 1;
+    OpenOptionScreen();
     while (OptionsPanel.optin < 20) Step();
   }
   // Where Mousein looks: the pointer the frame hook took at the end of the previous frame.
   void Point(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
     hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   void Click(int x, int y, int button = 1) {
     Point(x, y);
@@ -74,7 +73,7 @@ class OptionsScreen : public asset_fixture::GameFolderTest {
 
 TEST_F(OptionsScreen, SlidesOutInTenFramesAndBackToExactlyMinus300) {
   std::vector<int> seen;
-  Frame.OptionScreen = 1;
+  OpenOptionScreen();
   for (int i = 0; i < 11; ++i) {
     Step();
     seen.push_back(OptionsPanel.optin);
@@ -83,7 +82,7 @@ TEST_F(OptionsScreen, SlidesOutInTenFramesAndBackToExactlyMinus300) {
   EXPECT_TRUE(Shows("Graphics"));
 
   seen.clear();
-  Frame.OptionScreen = 0;
+  CloseOptionScreen();
   for (int i = 0; i < 11; ++i) {
     Step();
     seen.push_back(OptionsPanel.optin);
@@ -113,7 +112,7 @@ TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << c.key);
-    Settings.Options[kOptResolution] = c.from;
+    SetOption(kOptResolution, c.from);
     if (c.key != 0) {
       Point(150, Y(120));  // inside the area below the button
       Press(c.key);
@@ -130,7 +129,7 @@ TEST_F(OptionsScreen, ResolutionWrapsBothWaysAndShowsTheSize) {
 
 TEST_F(OptionsScreen, ArrowsPressedAwayFromTheResolutionNeverStepItLater) {
   Open();
-  Settings.Options[kOptResolution] = 2;
+  SetOption(kOptResolution, 2);
   Point(600, 500);  // below the panel
   Press(vk::Right);
   Press(vk::Right);
@@ -166,7 +165,7 @@ TEST_F(OptionsScreen, SetupFileEnginesStayOpenGLDX9DX7) {
   Open();
   const char* lines[] = {"GFX Engine = OpenGL", "GFX Engine = DX9", "GFX Engine = DX7"};
   for (int engine = 0; engine < 3; ++engine) {
-    Settings.Options[kOptEngine] = engine;
+    SetOption(kOptEngine, engine);
     const auto saved = SetupLines();
     EXPECT_NE(std::find(saved.begin(), saved.end(), lines[engine]), saved.end());
   }
@@ -175,7 +174,7 @@ TEST_F(OptionsScreen, SetupFileEnginesStayOpenGLDX9DX7) {
 // Values no button offers (a hand-edited file, a list that shrank) show the first label,
 // and one click brings the slot back into range.
 TEST_F(OptionsScreen, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
-  App.AuxDrivers = {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"};
+  SetAuxDrivers({"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7"});
   struct Case {
     int slot, value, click_y;
     int click_x;
@@ -195,7 +194,7 @@ TEST_F(OptionsScreen, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "slot " << c.slot << " = " << c.value);
-    Settings.Options[c.slot] = c.value;
+    SetOption(c.slot, c.value);
     Step();
     EXPECT_TRUE(Shows(c.shown));
     Click(c.click_x, Y(c.click_y));
@@ -205,7 +204,7 @@ TEST_F(OptionsScreen, OutOfRangeChoicesShowTheFirstLabelAndOneClickMendsThem) {
 
 TEST_F(OptionsScreen, AudioButtonOffersTheFirstSixDrivers) {
   const int x = Display.JScrw - 270;
-  App.AuxDrivers = {"pulse", "alsa"};
+  SetAuxDrivers({"pulse", "alsa"});
   Open();
   EXPECT_TRUE(Shows("Audio Driver") && Shows("pulse"));
   EXPECT_TRUE(Shows("Changes require a Restart"));
@@ -215,14 +214,14 @@ TEST_F(OptionsScreen, AudioButtonOffersTheFirstSixDrivers) {
   Click(x, Y(36));
   EXPECT_EQ(Settings.Options[kOptAudioDriver], 0);
 
-  App.AuxDrivers = {"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"};
-  Settings.Options[kOptAudioDriver] = 5;
+  SetAuxDrivers({"d0", "d1", "d2", "d3", "d4", "d5", "d6", "d7"});
+  SetOption(kOptAudioDriver, 5);
   Step();
   EXPECT_TRUE(Shows("d5"));
   Click(x, Y(36));
   EXPECT_EQ(Settings.Options[kOptAudioDriver], 0);
 
-  App.AuxDrivers.clear();
+  SetAuxDrivers({});
   Step();
   EXPECT_TRUE(Shows("AUDIO"));
 }
@@ -234,7 +233,7 @@ TEST_F(OptionsScreen, QualityHintFollowsTheRequestedHeight) {
                                                {1050, "Bigger! (High-Definition!)"}};
   Open();
   for (const auto& [height, hint] : cases) {
-    Settings.Options[kOptHeight] = height;
+    SetOption(kOptHeight, height);
     Step();
     EXPECT_TRUE(Shows(hint)) << height;
   }
@@ -270,8 +269,8 @@ TEST_F(OptionsScreen, SliderEndsSnapToZeroAndHundred) {
 }
 
 TEST_F(OptionsScreen, VolumesOutOfRangeAreBroughtBackAtOnce) {
-  Settings.Options[kOptMasterVolume] = -5;
-  Settings.Options[kOptSoundVolume] = 500;
+  SetOption(kOptMasterVolume, -5);
+  SetOption(kOptSoundVolume, 500);
   Open();
   EXPECT_EQ(Settings.Options[kOptMasterVolume], 0);
   EXPECT_EQ(Settings.Options[kOptSoundVolume], 100);
@@ -290,7 +289,8 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   const int tone = snd.LoadSound(files + "long.wav");
   ASSERT_NE(tone, 0);
   SetSoundEffect(5, tone);
-  Settings.Options[kOptMasterVolume] = Settings.Options[kOptSoundVolume] = 100;
+  SetOption(kOptMasterVolume, 100);
+  SetOption(kOptSoundVolume, 100);
   PlayJingle(tone);
   Open();
 
@@ -310,31 +310,31 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
 TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
   struct Case {
     int code;
-    int binding;  // of player 1's up after the press (default 38)
+    int binding;  // of player 1's up after the press (default Up)
   };
   const Case cases[] = {
-      {65, 65},            // A
+      {vk::A, vk::A},
       {vk::Backspace, 0},  // clears
-      {1, 38},
-      {3, 38},        // codes of 8 or less change nothing
-      {vk::Tab, 38},  // the panel's own key can never be held as a control
-      {122, 38},      // F11 stays with the screenshot
+      {vk::LeftMouse, vk::Up},
+      {vk::MiddleMouse, vk::Up},  // codes of 8 or less change nothing
+      {vk::Tab, vk::Up},          // the panel's own key can never be held as a control
+      {vk::F11, vk::Up},          // F11 stays with the screenshot
       {254, 254},
   };
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    Settings.KeyV[0] = 38;
+    SetControl(kSlotUp, vk::Up);
     Point(320, Y(30));  // player 1's up: (300, optin + 10), 48 square
     Press(c.code);
-    EXPECT_EQ(Settings.KeyV[0], c.binding);
+    EXPECT_EQ(Settings.KeyV[kSlotUp], c.binding);
   }
   // The button shows the binding from the frame after the change on.
   auto unbound = [&] {
     const auto texts = hl.graphics->LastFrameTexts();
     return std::count(texts.begin(), texts.end(), "?!");
   };
-  Settings.KeyV[0] = 38;
+  SetControl(kSlotUp, vk::Up);
   Step();
   const auto before = unbound();
   hl.input->SetKey(vk::Backspace, true);
@@ -348,26 +348,26 @@ TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
 }
 
 TEST_F(OptionsScreen, BindingsWaitForThePanelToBeFullyOut) {
-  Frame.OptionScreen = 1;
+  OpenOptionScreen();
   for (int i = 0; i < 9; ++i) Step();
   ASSERT_LT(OptionsPanel.optin, 0);
   Point(320, OptionsPanel.optin + 32 + 30);  // where the button will be next frame
-  hl.input->SetKey(65, true);
-  Frame.OptionScreen = 0;  // stays at -12 .. and slides back
+  hl.input->SetKey(vk::A, true);
+  CloseOptionScreen();  // stays at -12 .. and slides back
   Step();
-  EXPECT_EQ(Settings.KeyV[0], 38);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::Up);
 }
 
 TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) {
   Open();
   Point(320, Y(30));
-  for (int code = 1; code <= 255; ++code) {
+  for (int code = 1; code <= vk::Last; ++code) {
     SCOPED_TRACE(code);
-    Settings.KeyV[0] = 38;
+    SetControl(kSlotUp, vk::Up);
     hl.input->SetKey(code, true);
     Step();
-    const int bound = Settings.KeyV[0];
-    if (bound != 38 && bound != 0) {
+    const int bound = Settings.KeyV[kSlotUp];
+    if (bound != vk::Up && bound != 0) {
       EXPECT_EQ(bound, code);
       EXPECT_EQ(key(bound), 1);  // the new control works
     }
@@ -375,9 +375,9 @@ TEST_F(OptionsScreen, EveryBindingAKeyCanWriteIsHeldByItAndReadBackFromTheFile) 
     hl.input->PollSystem();
 
     ASSERT_TRUE(platform::SaveFileAtomically("Setup.ini", platform::JoinCrLf(SetupLines())));
-    Settings.KeyV[0] = -1;
+    SetControl(kSlotUp, -1);
     ReadSetup();
-    EXPECT_EQ(Settings.KeyV[0], bound == 0 ? -1 : bound);  // 0 is simply not saved
+    EXPECT_EQ(Settings.KeyV[kSlotUp], bound == 0 ? -1 : bound);  // 0 is simply not saved
   }
 }
 
@@ -388,7 +388,7 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
   Point(320, Y(30));
   hl.input->joysticks[0].buttons = 1 << 4;
   Step();
-  EXPECT_EQ(Settings.KeyV[0], JoyCode(1, joy::kButton0 + 4));
+  EXPECT_EQ(Settings.KeyV[kSlotUp], JoyCode(1, joy::kButton0 + 4));
   hl.input->joysticks[0].buttons = 0;
   Point(600, 500);
   Step();
@@ -404,7 +404,7 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
                         {JoyCode(1, joy::kButton0 + 4), 10, "4"},
                         {99999, 3, "?!"}};
   for (const Case& c : cases) {
-    Settings.KeyV[0] = c.code;
+    SetControl(kSlotUp, c.code);
     Step();
     bool drawn = false;
     for (const DrawCall& d : hl.graphics->LastFrame())
@@ -440,17 +440,21 @@ TEST_F(OptionsScreen, PanelImagesAreNeverDroppedByTheBudget) {
   };
   const auto full = images();
   EXPECT_GE(full, 32 * 2 + 9);  // 32 binding buttons with glow, three sliders
-  Draw.DrawMax[1] = Draw.DrawMax[2] = 3;
-  Draw.DrawCount[1] = Draw.DrawCount[2] = 3;  // the screen below spent the budget
+  SetDrawBudgets(3, 3, 0);
+  // The screen below spends both budgets in the panel's frame.
+  CLS3d(1);
+  for (int i = 0; i < 3; ++i) GlowImg(Assets.CommonIcons, 0, 0, 0, 0, 1, 1);
+  ASSERT_EQ(Draw.DrawCount[kMainSprites], 3);
+  ASSERT_EQ(Draw.DrawCount[kGlowSprites], 3);
   Step();
-  EXPECT_EQ(images(), full);
-  EXPECT_EQ(Draw.DrawMax[1], 3);
-  EXPECT_EQ(Draw.DrawMax[2], 3);
+  EXPECT_EQ(images(), full + 6);
+  EXPECT_EQ(Draw.DrawMax[kMainSprites], 3);
+  EXPECT_EQ(Draw.DrawMax[kGlowSprites], 3);
 }
 
 TEST_F(OptionsScreen, ApplyClosesSavesAndReopensAtTheChosenSize) {
   Open();
-  Settings.Options[kOptResolution] = 2;
+  SetOption(kOptResolution, 2);
   Point(150, Y(120));
   Press(vk::Right);  // 1024 x 768
   const int opens = hl.graphics->opens;
@@ -490,14 +494,14 @@ TEST_F(OptionsScreen, PointerShowsWhileThePanelIsOutEvenInAGame) {
       if (c.kind == DrawCall::kImage && c.frame == 63) return true;
     return false;
   };
-  fps(60, 1, 0);
+  fps(Pointer::kHidden);
   EXPECT_FALSE(pointer_drawn());
-  Frame.OptionScreen = 1;
-  fps(60, 1, 0);
+  OpenOptionScreen();
+  fps(Pointer::kHidden);
   EXPECT_TRUE(pointer_drawn());
-  for (int i = 0; i < 12; ++i) fps(60, 1, 0);
-  Frame.OptionScreen = 0;  // sliding away: still out
-  fps(60, 1, 0);
+  for (int i = 0; i < 12; ++i) fps(Pointer::kHidden);
+  CloseOptionScreen();  // sliding away: still out
+  fps(Pointer::kHidden);
   EXPECT_TRUE(pointer_drawn());
 }
 
@@ -510,7 +514,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   int mark = -1, back = -1;
   bool game_started = false, saw_about = false;
   hl.graphics->on_flip = [&](int f) {
-    game_started |= App.InGame != 0;
+    game_started |= App.InGame != GamePhase::kTitle;
     saw_about |= Shows("A Game by Orlund");
     if (mark < 0) {
       if (!Shows("Hit [Tab] for settings")) return;
@@ -552,7 +556,7 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
   ASSERT_GE(back, 0);
   EXPECT_FALSE(game_started);
   EXPECT_FALSE(saw_about);
-  EXPECT_EQ(GameMode(), 0);
+  EXPECT_EQ(GameMode(), kEasy);
   const std::string log = ReadText(scratch + "Files/Debug.txt");
   size_t blocks = 0;
   for (size_t at = log.find("Applying Graphical Settings"); at != std::string::npos;

@@ -45,7 +45,7 @@ class Pads : public testing_support::HeadlessTest {
 };
 
 TEST_F(Pads, APadComesAndGoesAndGetsItsBindingBack) {
-  Settings.KeyV[kSlotRight] = JoyCode(2, joy::kHatRight);
+  SetControl(kSlotRight, JoyCode(2, joy::kHatRight));
   EnumerateJoysticks();
   EXPECT_EQ(Sticks.StickCount, 0);
 
@@ -158,7 +158,7 @@ class PadPanel : public asset_fixture::GameFolderTest {
     GameFolderTest::SetUp();
     asset_fixture::WriteAssets(files, {});
     SetDefaultSettings();
-    App.AuxDrivers = {"dummy"};
+    SetAuxDrivers({"dummy"});
     SlowFrames(100);
     ChangeRes();
     hl.input->Plug(0, StandardPad());
@@ -168,7 +168,8 @@ class PadPanel : public asset_fixture::GameFolderTest {
   void Step() {
     SyncJoysticks();
     ReadPadMenu();
-    if (PadPressed(PadMenu::kPanel)) Frame.OptionScreen = 1 - Frame.OptionScreen;
+    if (PadPressed(PadMenu::kPanel))
+      Frame.OptionScreen == 1 ? CloseOptionScreen() : OpenOptionScreen();
     Option();
     hl.graphics->Flip(0);
   }
@@ -199,20 +200,20 @@ TEST_F(PadPanel, ThePadOpensMovesPicksBindsAndCloses) {
   Tap(-1, 0.25f);
   const PanelStop at = OptionsPanel.stops[OptionsPanel.focus];
   EXPECT_GE(at.x, 250);
-  const int bindings_before[4] = {Settings.KeyV[0], Settings.KeyV[3], Settings.KeyV[5],
-                                  Settings.KeyV[8]};
+  const int bindings_before[4] = {Settings.KeyV[kSlotUp], Settings.KeyV[kSlotLeft],
+                                  Settings.KeyV[kSlotRight], Settings.KeyV[kSlotDown]};
   EXPECT_EQ(bindings_before[0], vk::Up);
   // Find player 1's up button (at 300, optin + 10) by walking up and left.
   for (int i = 0; i < 3; ++i) Tap(-1, 0);
   for (int i = 0; i < 3 && OptionsPanel.stops[OptionsPanel.focus].x != 300; ++i) Tap(-1, 0.75f);
   ASSERT_EQ(OptionsPanel.stops[OptionsPanel.focus].x, 300);
-  EXPECT_EQ(Settings.KeyV[0], vk::Up);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::Up);
 
   Tap(platform::kPadSouth);  // waits; the press that picked is not the binding
   EXPECT_EQ(OptionsPanel.listening, 0);
-  EXPECT_EQ(Settings.KeyV[0], vk::Up);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::Up);
   Tap(-1, 0);  // d-pad up
-  EXPECT_EQ(Settings.KeyV[0], JoyCode(1, joy::kHatUp));
+  EXPECT_EQ(Settings.KeyV[kSlotUp], JoyCode(1, joy::kHatUp));
   EXPECT_EQ(OptionsPanel.listening, -1);
 
   Tap(platform::kPadEast);
@@ -222,7 +223,7 @@ TEST_F(PadPanel, ThePadOpensMovesPicksBindsAndCloses) {
 }
 
 TEST_F(PadPanel, APulledOutPadLeavesTheListAndComesBack) {
-  Frame.OptionScreen = 1;
+  OpenOptionScreen();
   for (int i = 0; i < 12; ++i) Step();
   EXPECT_TRUE(hl.graphics->LastFrameHasText("Known Pad"));
   hl.input->Unplug(0);
@@ -272,7 +273,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
       case kTitle:
         if (modes.empty() || modes.back() != GameMode()) modes.push_back(GameMode());
         if (f == mark + 60) tab_after_right = Shows("A Game by Orlund") ? 2 : 0;
-        if (App.InGame == 1) {
+        if (App.InGame == GamePhase::kPlaying) {
           tap(f + 40, platform::kPadStart);
           phase = kPlaying;
         }
@@ -295,7 +296,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
         }
         break;
       case kName:
-        if (App.InGame == 0 && Shows("Hit [Tab] for settings")) {
+        if (App.InGame == GamePhase::kTitle && Shows("Hit [Tab] for settings")) {
           tap(f + 30, platform::kPadEast);  // leaves, as Escape
           phase = kBackAtTitle;
         }
@@ -312,7 +313,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
 
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(phase, kDone);
-  EXPECT_EQ(modes, (std::vector<int>{0, 1}));
+  EXPECT_EQ(modes, (std::vector<int>{kEasy, kMedium}));
   EXPECT_EQ(tab_after_right, 2);
   EXPECT_TRUE(paused);
   EXPECT_EQ(name_seen, kDefaultName);

@@ -70,10 +70,10 @@ class PlayTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     SetDefaultSettings();
-    App.InGame = 1;
-    App.DebugMode = 0;
-    Draw.DrawMax[1] = 50000;
-    Frame.LastFrame = hl.system->now_ms;
+    EnterGame(0);
+    ShowDebugOverlay(false);
+    SetDrawBudgets(50000, 0, 0);
+    StartFrameClock();
     auto& g = platform::Gfx();
     g.OpenDisplay(800, 600, 0, 60);
     AssetState images;
@@ -98,7 +98,7 @@ class PlayTest : public testing_support::HeadlessTest {
   // Once the game is over, the name entry types "2" after the name and confirms it. True
   // in the name entry's frames.
   bool AnswerNameEntry() {
-    if (App.InGame != 0) return false;
+    if (App.InGame != GamePhase::kTitle) return false;
     ++name_frames;
     if (name_frames == 1) hl.input->Type("2");
     if (name_frames == 3) {
@@ -169,7 +169,7 @@ class PlayTest : public testing_support::HeadlessTest {
     EXPECT_EQ(w.endofgame, endofgame);
     EXPECT_EQ(w.score, score);
     EXPECT_EQ(w.Lives, lives);
-    EXPECT_EQ(App.InGame, 0);
+    EXPECT_EQ(App.InGame, GamePhase::kTitle);
     ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
     const Scores& r = *Scoreboard.Highscores.front();
     EXPECT_EQ(Scoreboard.High.get(), &r);
@@ -213,7 +213,7 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
   // On level 2 (start (5, 13)), two steps right end in a hole.
   const int level2 = exit_frame + 258;
   Steps(level2 + 5, "RR");
-  Play1(0);
+  Play1(kEasy);
 
   ASSERT_GT(static_cast<int>(shots.size()), level2 + 20);
   const Snapshot& taken = shots[exit_frame];
@@ -262,7 +262,7 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
 TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
   LevelState fresh;
   RandomState rng;
-  GetLevel(fresh, 2, 0, rng);
+  GetLevel(fresh, 2, kEasy, rng);
   const int exit_frame = FinishEasyLevelOne();
   const int next_level = exit_frame + 257;  // the frame that makes level 2
   Hold(vk::Up, next_level - 7, next_level - 7);  // a step of 8 frames that ends in it
@@ -273,7 +273,7 @@ TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
     snapshot(flips);
     if (flips == next_level + 2) landed = LastGame().world.field;  // after the frame that would land the step
   };
-  Play1(0);
+  Play1(kEasy);
 
   ASSERT_GT(static_cast<int>(shots.size()), next_level + 2);
   EXPECT_EQ(shots[next_level].Level, 2);
@@ -286,7 +286,7 @@ TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
 
 TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
   Steps(5, "R");  // (6, 9) is a hole
-  Play1(0);
+  Play1(kEasy);
 
   const int fell = FirstFrame([](const Snapshot& s) { return s.px == 6; });
   ASSERT_GE(fell, 0);
@@ -313,9 +313,9 @@ TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
 }
 
 TEST_F(PlayTest, InSlowSystemModeTheCardShowsEverySecondFrameWithTheFall) {
-  Settings.Options[kOptSlowSystem] = 1;
+  SetOption(kOptSlowSystem, 1);
   Steps(5, "R");  // (6, 9) is a hole
-  Play1(0);
+  Play1(kEasy);
 
   const int fell = FirstFrame([](const Snapshot& s) { return s.px == 6; });
   ASSERT_GE(fell, 0);
@@ -347,7 +347,7 @@ TEST_F(PlayTest, ACrumbledTileBreaksUpOverItsHole) {
   };
   Steps(5, "U");  // leaves the start (5, 9), a tile of 1
   Steps(60, "RR");  // then into the hole at (7, 8), to end the game
-  Play1(0);
+  Play1(kEasy);
 
   const int crumbled = 5 + 8;  // the frame that lowers the cell left
   ASSERT_EQ(Count(SoundsPlayed(), kSfxCrumble), 1);
@@ -376,7 +376,7 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
     snapshot(flips);
   };
   Steps(5, "URR");  // (5, 8), (6, 8), then the hole at (7, 8)
-  Play1(0);
+  Play1(kEasy);
 
   // Level 1 on the 1280 x 960 screen: start (5, 9), so the scroll is (320, -96). Images are
   // drawn about their centres, 32 units in from the top-left corner.
@@ -430,9 +430,9 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
 }
 
 TEST_F(PlayTest, TheOneKeyAddsATestComment) {
-  Hold(49, 3, 3);
+  Hold(vk::Digit1, 3, 3);
   Steps(10, "R");
-  Play1(0);
+  Play1(kEasy);
   ASSERT_EQ(Comments.comments.size(), 1u);
   EXPECT_EQ(Comments.comments.front().txt, "This is a Test Comment");
   ExpectEnded(kPauseQuit, 0, 10);
@@ -442,7 +442,7 @@ TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
   // Hard level 1 (start (8, 14)): a walk over the edges of its strips that crumbles twelve
   // tiles without entering a hole or the exit.
   const int end = Steps(5, "RUDDRUUDRUDDURUDDUR");
-  Play1(2);
+  Play1(kHard);
 
   ASSERT_FALSE(shots.empty());
   ExpectEnded(1, 0, 0);
@@ -466,7 +466,7 @@ TEST_F(PlayTest, HoldingTheActionKeyFinishesTheLevelOnArrival) {
   const int arrived = Steps(5, "UUUU") - kStepGap + 7;
   Hold(vk::Z, 5, arrived + 300);
   Steps(arrived + 300, "RR");  // level 2 then ends in a hole
-  Play1(0);
+  Play1(kEasy);
 
   ASSERT_GT(static_cast<int>(shots.size()), arrived + 258);
   EXPECT_EQ(shots[arrived - 1].endoflevel, 0);
@@ -484,7 +484,7 @@ TEST_F(PlayTest, TurningInTheMiddleOfAStepKeepsTheOffsetOnTheFirstAxis) {
   Hold(vk::Right, up + 3, up + 3);           // then right: eight frames to (6, 8)
   Hold(vk::Up, up + 14, up + 14);            // up again: five frames to (6, 7)
   Steps(up + 24, "R");                       // (7, 7) is a hole
-  Play1(0);
+  Play1(kEasy);
 
   ASSERT_GT(static_cast<int>(shots.size()), up + 24);
   EXPECT_EQ(shots[up + 2].poy, -24);
@@ -503,7 +503,7 @@ TEST_F(PlayTest, QuitInThePauseMenuKeepsOnlyTheFinishedLevels) {
   Hold(vk::Escape, pause, pause);        // opens the menu; it waits for the release
   Hold(vk::Down, pause + 5, pause + 5);  // "Quit"
   Hold(vk::Z, pause + 10, pause + 10);
-  Play1(0);
+  Play1(kEasy);
 
   const int menu = FirstFrame([](const Snapshot& s) { return Has(s, "Quit"); });
   EXPECT_EQ(menu, pause);  // its first frame
@@ -552,7 +552,7 @@ void ExpectReplayEndsTheSameWay(const World played, bool quit) {
 // A replay checked over and over on a second thread while the player's game runs: each check
 // ends as it does alone, and so does the game.
 TEST_F(PlayTest, AReplayCheckedOnAnotherThreadWhileAGameIsPlayedComesOutAsAlone) {
-  const std::string bytes = EncodeReplay(testing_support::BotReplay(11, 2, 5000));
+  const std::string bytes = EncodeReplay(testing_support::BotReplay(11, kHard, 5000));
   const ReplayCheck alone = CheckReplay(bytes, GameWeek());
   ASSERT_TRUE(alone.Matches()) << alone.error;
   std::atomic<bool> played = false;
@@ -561,7 +561,7 @@ TEST_F(PlayTest, AReplayCheckedOnAnotherThreadWhileAGameIsPlayedComesOutAsAlone)
     while (!played || checks.size() < 3) checks.push_back(CheckReplay(bytes, GameWeek()));
   });
   Steps(FinishEasyLevelOne() + 300, "RR");
-  Play1(0);
+  Play1(kEasy);
   played = true;
   checker.join();
 
@@ -579,7 +579,7 @@ TEST_F(PlayTest, AReplayCheckedOnAnotherThreadWhileAGameIsPlayedComesOutAsAlone)
 TEST_F(PlayTest, GimmeAddsToTheGameInProgress) {
   hl.input->AtFrame(20, [](auto&) { Gimme(50, 100, 100, 255, 255, 255); });
   Steps(5, "URR");  // into the hole at (7, 8)
-  Play1(0);
+  Play1(kEasy);
   ExpectEnded(kPauseQuit, 50, 10);
   Gimme(50, 100, 100, 255, 255, 255);
   EXPECT_EQ(LastGame().world.score, 50);
@@ -587,7 +587,7 @@ TEST_F(PlayTest, GimmeAddsToTheGameInProgress) {
 
 TEST_F(PlayTest, AGameLostInAHoleReplaysToItsScore) {
   Steps(FinishEasyLevelOne() + 300, "RR");
-  Play1(0);
+  Play1(kEasy);
   ASSERT_EQ(LastGame().world.score, 4400);
   ASSERT_EQ(LastGame().world.Level, 2);
   hl.graphics->on_flip = nullptr;
@@ -599,7 +599,7 @@ TEST_F(PlayTest, AGameQuitInThePauseMenuReplaysToItsScore) {
   Hold(vk::Escape, pause, pause);
   Hold(vk::Down, pause + 5, pause + 5);
   Hold(vk::Z, pause + 10, pause + 10);
-  Play1(0);
+  Play1(kEasy);
   ASSERT_EQ(LastGame().world.score, 4400);
   hl.graphics->on_flip = nullptr;
   ExpectReplayEndsTheSameWay(LastGame().world, true);
@@ -620,7 +620,7 @@ TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {
   hl.input->AtFrame(open, [](auto&) { SetCell(GameInProgress()->world.field, 33, 30, 3); });
   Hold(vk::Z, open + 2, open + 2);
   Steps(open + 270, "RR");  // level 2 then ends in a hole
-  Play1(0);
+  Play1(kEasy);
 
   ASSERT_GT(static_cast<int>(shots.size()), open + 2);
   const Snapshot& at20 = shots[blocked + 3];
@@ -644,7 +644,7 @@ TEST_F(PlayTest, WalksDuringTheTallyStopAtTheEdgeOfTheGrid) {
   // rest must not start.
   Steps(Steps(exit_frame + 2, "LLLLLLLLLL"), "UUUUUUUUUU");
   Steps(exit_frame + 260, "RR");  // level 2 then ends in a hole
-  Play1(0);
+  Play1(kEasy);
 
   ASSERT_GT(static_cast<int>(shots.size()), exit_frame + 257);
   for (int i = exit_frame; i < exit_frame + 257; ++i) {
@@ -689,8 +689,8 @@ TEST_F(PlayTest, FramesAllocateNothing) {
   platform::Backend backend{std::move(system), std::move(graphics), std::move(input),
                             std::move(audio)};
   platform::Install(std::move(backend));
-  Frame.LastFrame = hl.system->now_ms;
-  Settings.Options[kOptSoundVolume] = 0;  // effects are the sound module's business, not the loop's
+    StartFrameClock();
+    SetOption(kOptSoundVolume, 0);  // effects are the sound module's business, not the loop's
 
   // Up and Z held all game: walk the strip, take the exit, walk on through the tally to
   // the grid's edge, then on level 2 into a hole. Keys change only before the count starts.
@@ -701,7 +701,7 @@ TEST_F(PlayTest, FramesAllocateNothing) {
     counting = flips >= 20 && flips < 350 && !naming;
   };
   allocations = 0;
-  Play1(0);
+  Play1(kEasy);
   counting = false;
 
   EXPECT_EQ(LastGame().world.Level, 2);

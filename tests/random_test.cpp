@@ -11,8 +11,8 @@ namespace {
 
 class RandomTest : public ::testing::Test {
  protected:
-  void SetUp() override { Rng = RandomState{}; }
-  void TearDown() override { Rng = RandomState{}; }
+  void SetUp() override { ResetRandomState(); }
+  void TearDown() override { ResetRandomState(); }
 };
 
 TEST_F(RandomTest, GeneratorFollowsTheFixedSequence) {

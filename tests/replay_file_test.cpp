@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/difficulty.h"
 #include "game/replay.h"
 #include "game/replay_check.h"
 #include "platform/files.h"
@@ -41,7 +42,7 @@ class ReplayFileTest : public testing_support::HeadlessTest {};
 
 TEST_F(ReplayFileTest, AReplayReadsBackAsWritten) {
   Replay r = Walk();
-  r.difficulty = 2;
+  r.difficulty = kHard;
   r.slow_system = true;
   r.quit = true;
   r.score = -1234567890123LL;
@@ -50,7 +51,7 @@ TEST_F(ReplayFileTest, AReplayReadsBackAsWritten) {
   const Replay& got = read.replay;
   EXPECT_EQ(got.build, "test");
   EXPECT_EQ(got.week, GameWeek());
-  EXPECT_EQ(got.difficulty, 2);
+  EXPECT_EQ(got.difficulty, kHard);
   EXPECT_TRUE(got.slow_system);
   EXPECT_TRUE(got.quit);
   EXPECT_EQ(got.score, r.score);
@@ -130,7 +131,7 @@ TEST_F(ReplayFileTest, AReplayPlaysToWhatItsControlsScoreNotToWhatItsHeaderSays)
   } cases[] = {
       {"a higher score claimed", [](Replay& r) { r.score = 9000; }},
       {"a later level claimed", [](Replay& r) { r.level = 3; }},
-      {"another difficulty", [](Replay& r) { r.difficulty = 1; }},
+      {"another difficulty", [](Replay& r) { r.difficulty = kMedium; }},
       {"the exit not taken (Z left out)",
        [](Replay& r) {
          for (ControlRun& run : r.runs)

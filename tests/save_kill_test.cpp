@@ -34,8 +34,8 @@ constexpr int kKills = 200;
 // of two versions differ in length as well as in content.
 void MakeVersion(int v) {
   SetDefaultSettings();
-  Settings.Options[kOptWidth] = 1000 + v;
-  for (int k = 60; k < 90; ++k) Settings.KeyV[k] = k < 60 + v % 30 ? 1 + v % 200 : 0;
+  SetOption(kOptWidth, 1000 + v);
+  for (int k = 60; k < 90; ++k) SetControl(k, k < 60 + v % 30 ? 1 + v % 200 : 0);
   ScoreList records;
   for (int n = 0; n <= v % 7; ++n) {
     auto r = std::make_shared<Scores>();

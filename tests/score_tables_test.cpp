@@ -42,7 +42,7 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     HeadlessTest::SetUp();
     ResetScoreState();
     ResetScoreTableState();
-    Draw.DrawMax[1] = 50000;
+    SetDrawBudgets(50000, 0, 0);
     AssetState icons;
     icons.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
     icons.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
@@ -50,8 +50,8 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     MouseAt(0, 0);
   }
   void MouseAt(int x, int y) {
-    Frame.mx = x;
-    Frame.my = y;
+    hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
+    TrackPointer();
   }
   // The calls that `fn` draws.
   std::vector<DrawCall> Drawn(const std::function<void()>& fn) {
@@ -291,7 +291,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   MouseAt(1000, B - 579 + 2 * 17 + 5);
   hl.input->SetMouseButton(platform::kMouseLeft, true);
   DrawPanel();
-  EXPECT_EQ(ScoreTables.HoldMe, 1003);
+  EXPECT_EQ(ScoreTables.HoldMe, kHeldRow + 3);
   hl.input->SetMouseButton(platform::kMouseLeft, false);
   MouseAt(0, 0);
   EXPECT_TRUE(boxed(DrawPanel(), "100"));

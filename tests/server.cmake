@@ -6,7 +6,9 @@ add_executable(server_unit_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/limits_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/http_head_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_unit_test.cpp)
-target_link_libraries(server_unit_tests PRIVATE vornic_server vornic_server_testkit GTest::gtest GTest::gtest_main)
+# The replay checks run side by side on true replays of scripted games.
+target_link_libraries(server_unit_tests PRIVATE vornic_server vornic_server_testkit
+                      vornic_server_true_replays GTest::gtest GTest::gtest_main)
 gtest_discover_tests(server_unit_tests TEST_FILTER "-Postgres/*" DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 300 LABELS unit)
 # The same store cases on a PostgreSQL server of each test's own (a second or so to make):
@@ -22,7 +24,7 @@ add_executable(server_process_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/verified_tables_test.cpp)
 # The attack tests also lay out a database as an older server left it; the verified uploads
-# play their games through the replay check's play loop.
+# play their games through the replay check.
 target_link_libraries(server_process_tests PRIVATE vornic_server vornic_server_testkit
                       vornic_server_true_replays GTest::gtest GTest::gtest_main)
 target_compile_definitions(server_process_tests PRIVATE VORNIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

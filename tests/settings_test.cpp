@@ -12,6 +12,7 @@
 #include "functions/joy_codes.h"
 #include "functions/setup_file.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "state/app.h"
 #include "support/fixture.h"
 
@@ -32,7 +33,7 @@ class SetupFile : public HeadlessTest {
 };
 
 TEST_F(SetupFile, DefaultsAreWrittenExactlyWithCrLf) {
-  App.AuxDrivers = {"pulseaudio", "alsa"};
+  SetAuxDrivers({"pulseaudio", "alsa"});
   SaveIni();
   const std::string want =
       "[Graphics]\r\nFullscreen = False\r\nGFX Engine = OpenGL\r\nWidth=800\r\nHeight=600\r\n"
@@ -45,38 +46,43 @@ TEST_F(SetupFile, DefaultsAreWrittenExactlyWithCrLf) {
 }
 
 TEST_F(SetupFile, OptionalLinesFollowTheirSlots) {
-  Settings.Options[kOptFullScreen] = 1;
-  Settings.Options[kOptEngine] = 2;
-  Settings.Options[kOptSlowSystem] = 1;
-  Settings.KeyV[100] = 55;  // the spare slot is never saved
+  SetOption(kOptFullScreen, 1);
+  SetOption(kOptEngine, 2);
+  SetOption(kOptSlowSystem, 1);
+  SetControl(100, 55);  // the spare slot is never saved
   auto lines = SetupLines();
   EXPECT_EQ(lines[1], "Fullscreen = True");
   EXPECT_EQ(lines[2], "GFX Engine = DX7");
   EXPECT_EQ(lines[5],
             "ESS=1 ; This is a slow system, and things must run a wee bit slower for it.  Awww..");
-  Settings.Options[kOptFullScreen] = 5;
-  Settings.Options[kOptEngine] = 9;
+  SetOption(kOptFullScreen, 5);
+  SetOption(kOptEngine, 9);
   lines = SetupLines();
   EXPECT_EQ(lines[1], "Width=800");  // nothing for values the writer has no text for
   EXPECT_EQ(lines.back(), "Key=13,86");
 }
 
 TEST_F(SetupFile, RoundTripRestoresEverySavedSlot) {
-  App.AuxDrivers = {"alsa", "pulseaudio", "dummy"};
-  int* o = Settings.Options;
-  o[1] = 1, o[3] = 1, o[5] = 1920, o[6] = 1080, o[7] = 1, o[11] = 70, o[12] = 20, o[13] = 0;
-  o[14] = 2;
-  Settings.KeyV[0] = 87;
-  Settings.KeyV[3] = 0;
-  Settings.KeyV[45] = JoyCode(1, joy::kYHigh);
+  SetAuxDrivers({"alsa", "pulseaudio", "dummy"});
+  const struct {
+    int slot, value;
+  } values[] = {{kOptFullScreen, 1},   {kOptEngine, 1},      {kOptWidth, 1920},
+                {kOptHeight, 1080},    {kOptSlowSystem, 1},  {kOptMasterVolume, 70},
+                {kOptSoundVolume, 20}, {kOptMusicVolume, 0}, {kOptAudioDriver, 2}};
+  for (const auto& v : values) SetOption(v.slot, v.value);
+  SetControl(kSlotUp, vk::W);
+  SetControl(kSlotLeft, 0);
+  SetControl(2 * kSlotsPerPlayer + kSlotRight, JoyCode(1, joy::kYHigh));
   SaveIni();
   const SettingsState saved = Settings;
 
-  Settings = SettingsState{};
+  ResetSettingsState();
   SetDefaultSettings();
   EXPECT_TRUE(ReadSetup());
-  for (int slot : {1, 3, 5, 6, 7, 11, 12, 13, 14}) EXPECT_EQ(o[slot], saved.Options[slot]) << slot;
-  for (int k = 0; k < 100; ++k) EXPECT_EQ(Settings.KeyV[k], k == 3 ? 37 : saved.KeyV[k]) << k;
+  for (const auto& v : values) EXPECT_EQ(Settings.Options[v.slot], saved.Options[v.slot]) << v.slot;
+  // An unbound control is not saved: it reads back as its default.
+  for (int k = 0; k < 100; ++k)
+    EXPECT_EQ(Settings.KeyV[k], k == kSlotLeft ? vk::Left : saved.KeyV[k]) << k;
 }
 
 // Slow-system mode remembers who set it: the engine test's verdict is measured again at the
@@ -96,8 +102,8 @@ TEST_F(SetupFile, SlowSystemModeKeepsWhoChoseIt) {
   };
   for (const auto& c : cases) {
     SetDefaultSettings();
-    Settings.Options[kOptSlowSystem] = c.slow;
-    Settings.SlowSystemChosen = c.chosen;
+    SetOption(kOptSlowSystem, c.slow);
+    SetSlowSystemChosen(c.chosen);
     const auto lines = SetupLines();
     const bool has_by = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
                           return l.rfind("ESS By", 0) == 0;
@@ -109,7 +115,7 @@ TEST_F(SetupFile, SlowSystemModeKeepsWhoChoseIt) {
       EXPECT_EQ(lines[6], c.by_line);
     }
     SaveIni();
-    Settings = SettingsState{};
+    ResetSettingsState();
     SetDefaultSettings();
     ReadSetup();
     EXPECT_EQ(Settings.Options[kOptSlowSystem], c.slow);
@@ -124,22 +130,22 @@ TEST_F(SetupFile, SlowSystemModeKeepsWhoChoseIt) {
 }
 
 TEST_F(SetupFile, HandEditsTheReaderAccepts) {
-  App.AuxDrivers = {"FreeAudio", "DirectSound"};
+  SetAuxDrivers({"FreeAudio", "DirectSound"});
   WriteSetup(
       "fullscreen = on\nFullscreen = False\ngfxengine=dx9\nWIDTH = -1024\nheight=768abc\n"
       "ess\nKey=0,87\nKey=100,87\nKey=-5,-65\nMaster=-30\naudiodriver = DirectSound\n"
       "; comment = 5\n\n[Audio]\n");
   EXPECT_TRUE(ReadSetup());
   const int* o = Settings.Options;
-  EXPECT_EQ(o[1], 1);  // a later False does not switch full screen off
-  EXPECT_EQ(o[3], 1);
-  EXPECT_EQ(o[5], 1024);
-  EXPECT_EQ(o[6], 768);
-  EXPECT_EQ(o[7], 1);
-  EXPECT_EQ(Settings.KeyV[0], 87);
-  EXPECT_EQ(Settings.KeyV[5], 65);
-  EXPECT_EQ(o[11], 30);
-  EXPECT_EQ(o[14], 1);
+  EXPECT_EQ(o[kOptFullScreen], 1);  // a later False does not switch full screen off
+  EXPECT_EQ(o[kOptEngine], 1);
+  EXPECT_EQ(o[kOptWidth], 1024);
+  EXPECT_EQ(o[kOptHeight], 768);
+  EXPECT_EQ(o[kOptSlowSystem], 1);
+  EXPECT_EQ(Settings.KeyV[kSlotUp], vk::W);
+  EXPECT_EQ(Settings.KeyV[kSlotRight], vk::A);  // Key=-5,-65
+  EXPECT_EQ(o[kOptMasterVolume], 30);
+  EXPECT_EQ(o[kOptAudioDriver], 1);
 }
 
 TEST_F(SetupFile, AudioDriverLinesAndTheAutomaticChoice) {
@@ -161,8 +167,8 @@ TEST_F(SetupFile, AudioDriverLinesAndTheAutomaticChoice) {
       {{}, "", 0, false},
   };
   for (const auto& c : cases) {
-    Settings.Options[kOptAudioDriver] = 0;
-    App.AuxDrivers = c.drivers;
+    SetOption(kOptAudioDriver, 0);
+    SetAuxDrivers(c.drivers);
     WriteSetup(c.setup);
     const bool chosen = ReadSetup();
     if (!chosen) ChooseAudioDriver();
@@ -184,7 +190,7 @@ TEST_F(SetupFile, HostileFilesNeverBreakTheReader) {
       "AUDIODRIVER\n=\n==\n",
   };
   for (const auto& text : cases) {
-    Settings = SettingsState{};
+    ResetSettingsState();
     SetDefaultSettings();
     WriteSetup(text);
     ReadSetup();

@@ -18,7 +18,7 @@ class SetupOnline : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     SetDefaultSettings();
-    App.AuxDrivers = {"dummy"};
+    SetAuxDrivers({"dummy"});
   }
   void WriteSetup(const std::string& text) {
     std::ofstream(scratch + "Setup.ini", std::ios::binary) << text;

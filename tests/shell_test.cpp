@@ -83,14 +83,14 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
           if (modes_seen.empty() || modes_seen.back() != GameMode())
             modes_seen.push_back(GameMode());
           if (f == mark + 110) {
-            EXPECT_EQ(App.InGame, 0);  // up and down never start a game
+            EXPECT_EQ(App.InGame, GamePhase::kTitle);  // up and down never start a game
             in.TapAt(f + 1, vk::Right, 2);
             phase = kStart;
           }
         }
         break;
       case kStart:
-        if (App.InGame == 1) {
+        if (App.InGame == GamePhase::kPlaying) {
           played = true;
           // Level 1 on Easy starts at the bottom of a strip: a hole lies to the left.
           in.KeyDownAt(f + 30, vk::Left);
@@ -105,7 +105,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
           in.TypeAt(f + 1, "Tess");
           in.TapAt(f + 5, vk::Return, 0);  // the entry waits for the release without drawing
         }
-        if (App.InGame == 0 && Shows("Hit [Tab] for settings")) {
+        if (App.InGame == GamePhase::kTitle && Shows("Hit [Tab] for settings")) {
           in.KeyDownAt(f + 20, vk::Escape);
           phase = kBackAtTitle;
         }
@@ -128,7 +128,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   EXPECT_EQ(phase, kDone);
   EXPECT_TRUE(saw_about);
   EXPECT_TRUE(saw_hiscores);
-  EXPECT_EQ(modes_seen, (std::vector<int>{0, 1, 0, 2, 0}));
+  EXPECT_EQ(modes_seen, (std::vector<int>{kEasy, kMedium, kEasy, kHard, kEasy}));
   EXPECT_TRUE(played);
   EXPECT_TRUE(saw_game_over);
   EXPECT_EQ(hl.graphics->title, "#117 : Vornic Game");
@@ -171,7 +171,7 @@ TEST_F(WholeRun, ATitleKeyDoesNotCountAgainInTheGame) {
       in.TapAt(f + 5, vk::Digit1, 3);
       in.TapAt(f + 20, 'Z', 3);
     }
-    if (game_at < 0 && App.InGame == 1) game_at = f;
+    if (game_at < 0 && App.InGame == GamePhase::kPlaying) game_at = f;
     for (const ment& m : Comments.comments) comment = comment || m.txt == "This is a Test Comment";
     if (game_at >= 0 && f == game_at + 60) in.RequestClose();
   };

@@ -28,8 +28,7 @@ class SoundTest : public testing_support::HeadlessTest {
     SetSoundEffect(3, shortwav);
     SetSoundEffect(99, shortwav);
     SetSoundEffect(7, longwav);
-    Settings.Options[kOptMasterVolume] = Settings.Options[kOptSoundVolume] =
-        Settings.Options[kOptMusicVolume] = 50;
+    for (int slot : {kOptMasterVolume, kOptSoundVolume, kOptMusicVolume}) SetOption(slot, 50);
   }
 
   // Plays effect 3 until the pool's last entry used is `entry`.
@@ -55,8 +54,8 @@ TEST_F(SoundTest, VolumeIsEffectTimesMasterTimesTheCallersFactor) {
       {33, 33, 1, 0.1089f}, {100, 100, 2, 1},     {80, 100, -3, 0},
   };
   for (const auto& c : cases) {
-    Settings.Options[kOptMasterVolume] = c.master;
-    Settings.Options[kOptSoundVolume] = c.effects;
+    SetOption(kOptMasterVolume, c.master);
+    SetOption(kOptSoundVolume, c.effects);
     PlaySFX(99, 1, c.factor, 0);
     const auto info = Last();
     EXPECT_FLOAT_EQ(info.volume, c.volume) << c.master << " " << c.effects << " " << c.factor;
@@ -119,7 +118,7 @@ TEST_F(SoundTest, NothingHappensWithoutVolumeOrSound) {
     int effects, fn;
   } cases[] = {{0, 3}, {-10, 3}, {50, 4}, {50, 0}, {50, -1}, {50, 201}, {50, 100000}};
   for (const auto& c : cases) {
-    Settings.Options[kOptSoundVolume] = c.effects;
+    SetOption(kOptSoundVolume, c.effects);
     PlaySFX(c.fn, 1, 1, 0);
     EXPECT_EQ(Sound.LChan, 20) << c.effects << " " << c.fn;
   }
@@ -127,8 +126,8 @@ TEST_F(SoundTest, NothingHappensWithoutVolumeOrSound) {
 }
 
 TEST_F(SoundTest, HugeVolumesFromAHandEditedSetupStayInRange) {
-  Settings.Options[kOptMasterVolume] = 2000000000;
-  Settings.Options[kOptSoundVolume] = 2000000000;
+  SetOption(kOptMasterVolume, 2000000000);
+  SetOption(kOptSoundVolume, 2000000000);
   PlaySFX(3, 1, 1, 0);
   EXPECT_FLOAT_EQ(Last().volume, 1);
 }
@@ -138,7 +137,7 @@ TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
   jingle.BadgeGet = longwav;
   UseStandIns(jingle);
   SetBadgeTitle(3, "Explorer");
-  Settings.Options[kOptSoundVolume] = 0;
+  SetOption(kOptSoundVolume, 0);
   int Mybadges = 0;
   GiveBadge(Mybadges, 3);
   EXPECT_EQ(Mybadges, 4);
@@ -161,7 +160,7 @@ TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
 }
 
 TEST_F(SoundTest, MusicGetsAChannelOfItsOwnAtMusicTimesMasterVolume) {
-  Settings.Options[kOptMusicVolume] = 40;
+  SetOption(kOptMusicVolume, 40);
   PlayMusic(longwav);
   const int first = Sound.MusicChannel;
   auto info = hl.audio->ChannelState(first);
@@ -174,7 +173,7 @@ TEST_F(SoundTest, MusicGetsAChannelOfItsOwnAtMusicTimesMasterVolume) {
   EXPECT_FALSE(hl.audio->ChannelState(first)->sounding);
   EXPECT_EQ(Sound.LChan, 20);  // the effect pool is not touched
 
-  Settings.Options[kOptMusicVolume] = 0;
+  SetOption(kOptMusicVolume, 0);
   const int current = Sound.MusicChannel;
   PlayMusic(longwav);
   EXPECT_EQ(Sound.MusicChannel, current);

@@ -133,7 +133,7 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
   EXPECT_EQ(Mode(own + "117"), 0700);
   Debug("a line");
   SetDefaultSettings();
-  Settings.Options[kOptSoundVolume] = 37;
+  SetOption(kOptSoundVolume, 37);
   SaveIni();
   auto r = std::make_shared<Scores>();
   r->Score = 4321;
@@ -152,7 +152,7 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
   EXPECT_EQ(platform::CurrentDir(), files + "117/");
 
   // And they are read back from there.
-  Settings.Options[kOptSoundVolume] = 0;
+  SetOption(kOptSoundVolume, 0);
   ReadSetup();
   EXPECT_EQ(Settings.Options[kOptSoundVolume], 37);
   ResetScoreState();
@@ -171,8 +171,8 @@ TEST_F(WritingApart, ADamagedScoreFileIsKeptBesideIt) {
 }
 
 TEST_F(WritingApart, TheCrashGuardLivesInThePlayersFolder) {
-  Settings.Options[kOptWidth] = 800;
-  Settings.Options[kOptHeight] = 600;
+  SetOption(kOptWidth, 800);
+  SetOption(kOptHeight, 600);
   auto* sys = hl.system;
   int seen = 0, seen_with_guard = 0;
   hl.graphics->on_flip = [&](int) {
@@ -182,7 +182,7 @@ TEST_F(WritingApart, TheCrashGuardLivesInThePlayersFolder) {
   };
   // A guard left by a crash of this player's last start makes this one leave OpenGL.
   ASSERT_TRUE(platform::CreateEmptyFile(own + "117/crash.dat"));
-  Settings.Options[kOptEngine] = platform::kEngineOpenGL;
+  SetOption(kOptEngine, platform::kEngineOpenGL);
   ChangeRes();
   EXPECT_EQ(Settings.Options[kOptEngine], platform::kEngineAccelerated);
   EXPECT_GT(seen, 0);

@@ -45,7 +45,7 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
         }
         break;
       case kPlaying:
-        if (mark < 0 && App.InGame == 1) {
+        if (mark < 0 && App.InGame == GamePhase::kPlaying) {
           mark = f;
           // Level 1 on Easy to its exit and taken, then right into a hole on level 2.
           int at = f + 30;
@@ -61,7 +61,7 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
           in.TypeAt(f + 1, "Tess");
           in.TapAt(f + 5, vk::Return, 0);
         }
-        if (mark >= 0 && App.InGame == 0 && Shows("Hit [Tab] for settings")) {
+        if (mark >= 0 && App.InGame == GamePhase::kTitle && Shows("Hit [Tab] for settings")) {
           played = LastGame().world;
           mode_before = GameMode();
           entries_played = name_entries;

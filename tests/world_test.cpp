@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/difficulty.h"
 #include "game/replay_check.h"
 #include "state/random.h"
 #include "support/bot_player.h"
@@ -43,7 +44,7 @@ TEST(WorldTest, AThousandWorldsSteppedInTurnEndAsEachDoesAlone) {
   std::vector<End> alone;
   for (int seed = 1; seed <= kWorlds; ++seed) {
     // Some are quit from the pause menu before they end.
-    replays.push_back(BotReplay(seed, seed % 3, 300 + seed * 7 % 1500));
+    replays.push_back(BotReplay(seed, seed % kDifficulties, 300 + seed * 7 % 1500));
     alone.push_back(Alone(replays.back()));
   }
   // Different games: many scores and lengths, some reaching later levels, some quit.
@@ -83,7 +84,7 @@ TEST(WorldTest, AThousandWorldsSteppedInTurnEndAsEachDoesAlone) {
 }
 
 TEST(WorldTest, AWorldDrawsFromItsOwnGeneratorAndNoOtherState) {
-  const Replay r = BotReplay(42, 1, 3000);
+  const Replay r = BotReplay(42, kMedium, 3000);
   const End first = Alone(r);
   // The program's generator, drawn from and reseeded between the steps, changes nothing.
   World w = NewWorld(r.difficulty);
@@ -95,7 +96,7 @@ TEST(WorldTest, AWorldDrawsFromItsOwnGeneratorAndNoOtherState) {
   }
   EXPECT_TRUE(End::Of(w) == first);
   // A copy steps on by itself.
-  World copy = NewWorld(0);
+  World copy = NewWorld(kEasy);
   World original = copy;
   for (int k = 0; k < 50; ++k) StepWorld(copy, kCtlUp);
   EXPECT_EQ(original.steps, 0);
@@ -104,7 +105,7 @@ TEST(WorldTest, AWorldDrawsFromItsOwnGeneratorAndNoOtherState) {
 
 TEST(WorldTest, TheKeptTileCountIsTheGridsAfterEveryStep) {
   for (int seed : {3, 17, 99}) {
-    const Replay r = BotReplay(seed, seed % 3, 3000);
+    const Replay r = BotReplay(seed, seed % kDifficulties, 3000);
     World w = NewWorld(r.difficulty);
     ReplayCursor cursor(r);
     while (!WorldEnded(w) && cursor.taken() < r.steps) {
@@ -118,7 +119,7 @@ TEST(WorldTest, TheKeptTileCountIsTheGridsAfterEveryStep) {
 }
 
 TEST(WorldTest, AnEndedWorldStepsNoFurtherAndAStoppedCheckSaysSo) {
-  World w = NewWorld(0);
+  World w = NewWorld(kEasy);
   QuitWorld(w);
   const End quit = End::Of(w);
   const StepEvents e = StepWorld(w, kCtlUp);
@@ -126,7 +127,7 @@ TEST(WorldTest, AnEndedWorldStepsNoFurtherAndAStoppedCheckSaysSo) {
   EXPECT_FALSE(e.landed || e.fell || e.new_level);
 
   // A check asked to stop stops at once and says where it was.
-  const Replay r = BotReplay(5, 0, 20000);
+  const Replay r = BotReplay(5, kEasy, 20000);
   const ReplayCheck stopped = CheckReplay(EncodeReplay(r), r.week, [] { return true; });
   EXPECT_EQ(stopped.error, "");
   EXPECT_TRUE(stopped.outcome.stopped);

@@ -29,6 +29,15 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # A fresh machine often runs its own upgrades at first boot: wait for the package locks
+  # (apt waits for dpkg's; the package lists' lock it does not wait for, so update is tried
+  # again) rather than fail.
+  wait_lock=(-o DPkg::Lock::Timeout=900)
+  for try in $(seq 1 90); do
+    apt-get "${wait_lock[@]}" update -qq && break
+    ((try < 90)) || exit 1
+    echo "deps.sh: apt-get update failed, trying again in 10 s" >&2
+    sleep 10
+  done
+  apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi

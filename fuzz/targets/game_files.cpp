@@ -32,7 +32,7 @@ int FuzzSetup(const uint8_t* data, size_t size) {
     if (!mkdtemp(folder)) Fail("setup: no scratch folder");
     scratch = std::string(folder) + "/";
     std::atexit(RemoveScratch);
-    App.AuxDrivers = {"DirectSound", "OpenAL", "FreeAudio"};
+    SetAuxDrivers({"DirectSound", "OpenAL", "FreeAudio"});
   }
   std::FILE* f = std::fopen((scratch + "Setup.ini").c_str(), "wb");
   if (!f) Fail("setup: cannot write Setup.ini");

@@ -14,8 +14,10 @@ namespace scored::testkit {
 
 std::unique_ptr<ServerProcess> ServerProcess::Start(const std::string& db,
                                                     const std::vector<std::string>& extra,
-                                                    std::string* error) {
-  std::vector<std::string> args = {VORNIC_SCORED_BINARY, "--db", db, "--port", "0"};
+                                                    std::string* error,
+                                                    const std::string& program) {
+  std::vector<std::string> args = {program.empty() ? VORNIC_SCORED_BINARY : program, "--db", db,
+                                   "--port", "0"};
   args.insert(args.end(), extra.begin(), extra.end());
   int out[2];
   if (pipe(out) != 0) {

@@ -13,10 +13,11 @@ class ServerProcess {
  public:
   // Starts the server on `db` with --port 0 and `extra` arguments, and waits (10 s at most)
   // for its "listening on ADDRESS:PORT" line. Nothing, with the reason in `error`, when it
-  // does not come up.
+  // does not come up. `program` is this build's server when empty, or another build's (the
+  // benchmarks compare one before a change).
   static std::unique_ptr<ServerProcess> Start(const std::string& db,
                                               const std::vector<std::string>& extra,
-                                              std::string* error);
+                                              std::string* error, const std::string& program = "");
   // Stops the server (SIGTERM) if it still runs.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

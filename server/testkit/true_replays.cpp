@@ -1,4 +1,4 @@
-// Scripted games for the server's tests, played by the replay check's own play loop.
+// Scripted games for the server's tests, played by the replay check.
 #include "server/testkit/true_replays.h"
 
 #include "game/replay_check.h"
@@ -28,7 +28,7 @@ void Moves(Replay& r, int idle, const std::string& moves) {
 
 TrueGame Replayed(Replay replay) {
   for (int i = 0; i < kRunOut; ++i) replay.AddStep(0);
-  const ReplayCheck played = CheckReplay(EncodeReplay(replay));
+  const ReplayCheck played = CheckReplay(EncodeReplay(replay), replay.week);
   // The recording stops with the game: the controls up to its last step.
   Replay recorded = replay;
   recorded.runs.clear();

@@ -1,6 +1,6 @@
-// Games played through the play loop on the headless back-end from scripted controls, with
-// their replays made as the game makes them: the header holds what the loop played to. The
-// server's tests and the verified-upload benchmark upload these, or damage them.
+// Games played by the replay check from scripted controls, with their replays made as the
+// game makes them: the header holds what the game played to. The server's tests and the
+// verified-upload benchmark upload these, or damage them.
 #pragma once
 #include <string>
 

@@ -28,14 +28,14 @@ cleanup() {
   userdel "$player" 2>/dev/null || true
   rm -rf "$home" "$stamp"
   if dpkg-query -W vornic vornic-scored >/dev/null 2>&1; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq vornic vornic-scored >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y -qq vornic vornic-scored >/dev/null 2>&1 || true
   fi
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -qq ./dist/*.deb
+apt-get -o DPkg::Lock::Timeout=900 install -y -qq ./dist/*.deb
 for f in /usr/games/vornic /usr/games/vornic-tool /usr/sbin/vornic-scored \
          /usr/share/games/vornic/Files/117/bg.png /usr/share/games/vornic/Files/Common/icons.png; do
   [[ -f $f ]] || fail "$f not installed"
@@ -122,6 +122,6 @@ blocked=$(comm -23 <(traced_syscalls "$trace") <(allowed_syscalls "$unit"))
 [[ -z $blocked ]] || fail "the server makes calls the unit's SystemCallFilter blocks: $blocked"
 echo "server calls checked: $(traced_syscalls "$trace" | wc -l) distinct, all allowed"
 
-apt-get purge -y -qq vornic vornic-scored
+apt-get -o DPkg::Lock::Timeout=900 purge -y -qq vornic vornic-scored
 [[ ! -e /usr/games/vornic && ! -e /usr/sbin/vornic-scored ]] || fail "packages not removed"
 echo "installed game and server checked; packages removed"

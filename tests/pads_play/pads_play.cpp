@@ -60,8 +60,8 @@ class PadPlay : public ::testing::Test {
     platform::Install(std::move(backend));
 
     SetDefaultSettings();
-    App.InGame = 1;
-    Draw.DrawMax[1] = 50000;
+    EnterGame(0);
+    SetDrawBudgets(50000, 0, 0);
     graphics_->OpenDisplay(800, 600, 0, 60);
   }
   void TearDown() override {
@@ -95,10 +95,10 @@ Uint8 SafeDirection() {
 
 TEST_F(PadPlay, PluggedInWalkedPulledOutWhileHeldAndPluggedInAgain) {
   // Player 1 walks with the first pad's hat.
-  Settings.KeyV[kSlotUp] = JoyCode(1, joy::kHatUp);
-  Settings.KeyV[kSlotDown] = JoyCode(1, joy::kHatDown);
-  Settings.KeyV[kSlotLeft] = JoyCode(1, joy::kHatLeft);
-  Settings.KeyV[kSlotRight] = JoyCode(1, joy::kHatRight);
+  SetControl(kSlotUp, JoyCode(1, joy::kHatUp));
+  SetControl(kSlotDown, JoyCode(1, joy::kHatDown));
+  SetControl(kSlotLeft, JoyCode(1, joy::kHatLeft));
+  SetControl(kSlotRight, JoyCode(1, joy::kHatRight));
 
   std::unique_ptr<VirtualPad> pad;
   int start_x = 0, start_y = 0, after_first = -1, after_pull = -1, after_second = -1;
@@ -134,7 +134,7 @@ TEST_F(PadPlay, PluggedInWalkedPulledOutWhileHeldAndPluggedInAgain) {
       throw GameOver{};
     }
   };
-  SetGameMode(0);
+  SetGameMode(kEasy);
   try {
     PlayGame();
   } catch (const GameOver&) {

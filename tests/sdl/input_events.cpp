@@ -43,11 +43,11 @@ class InputEvents : public ::testing::Test {
 TEST_F(InputEvents, AHeldKeyStaysDownAcrossPollsUntilReleased) {
   input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
   input_.PollSystem();
-  EXPECT_TRUE(input_.KeyDown(37));
+  EXPECT_TRUE(input_.KeyDown(vk::Left));
   input_.PollSystem();
-  EXPECT_TRUE(input_.KeyDown(37));
+  EXPECT_TRUE(input_.KeyDown(vk::Left));
   input_.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_LEFT));
-  EXPECT_FALSE(input_.KeyDown(37)) << "a press already read ends with its release";
+  EXPECT_FALSE(input_.KeyDown(vk::Left)) << "a press already read ends with its release";
 }
 
 // Frames as the game runs them, through the real event queue: the frame's logic reads the
@@ -77,11 +77,11 @@ class QuickTaps : public ::testing::Test {
 
 TEST_F(QuickTaps, ATapInsideThePacingWaitIsHeldForTheNextFramesReads) {
   WaitAndFlip(SDL_SCANCODE_UP);
-  EXPECT_TRUE(in_.KeyDown(38));
-  EXPECT_TRUE(in_.KeyDown(38)) << "every read of the next frame sees it";
-  EXPECT_EQ(in_.KeyHit(38), 1);
+  EXPECT_TRUE(in_.KeyDown(vk::Up));
+  EXPECT_TRUE(in_.KeyDown(vk::Up)) << "every read of the next frame sees it";
+  EXPECT_EQ(in_.KeyHit(vk::Up), 1);
   WaitAndFlip();
-  EXPECT_FALSE(in_.KeyDown(38)) << "and only that frame";
+  EXPECT_FALSE(in_.KeyDown(vk::Up)) << "and only that frame";
 
   WaitAndFlip(SDL_SCANCODE_UNKNOWN, SDL_BUTTON_LEFT);
   EXPECT_TRUE(in_.MouseDown(platform::kMouseLeft));
@@ -92,13 +92,13 @@ TEST_F(QuickTaps, ATapInsideThePacingWaitIsHeldForTheNextFramesReads) {
 TEST_F(QuickTaps, AnUnreadTapEndsWithTheFrameAfterIt) {
   WaitAndFlip(SDL_SCANCODE_LEFT);
   WaitAndFlip();  // a screen that doesn't read Left
-  EXPECT_FALSE(in_.KeyDown(37)) << "a later screen must not act on an old tap";
+  EXPECT_FALSE(in_.KeyDown(vk::Left)) << "a later screen must not act on an old tap";
 }
 
 TEST_F(QuickTaps, AWaitForReleaseEndsWithoutAFlip) {
   WaitAndFlip(SDL_SCANCODE_ESCAPE);
   int polls = 0;
-  while (in_.KeyDown(27) && polls < 100) {
+  while (in_.KeyDown(vk::Escape) && polls < 100) {
     sdl_test::SharedBackend().system->Delay(0);
     ++polls;
   }
@@ -167,13 +167,13 @@ TEST_F(InputEvents, KeyHitCountsPressesSinceTheLastAsk) {
     input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_TAB, true));  // auto-repeat: no press
     input_.HandleEvent(Key(SDL_KEYUP, SDL_SCANCODE_TAB));
   }
-  EXPECT_EQ(input_.KeyHit(9), 2);
-  EXPECT_EQ(input_.KeyHit(9), 0);
+  EXPECT_EQ(input_.KeyHit(vk::Tab), 2);
+  EXPECT_EQ(input_.KeyHit(vk::Tab), 0);
   input_.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_F11));
   input_.FlushKeys();
-  EXPECT_EQ(input_.KeyHit(122), 0);
+  EXPECT_EQ(input_.KeyHit(vk::F11), 0);
   EXPECT_EQ(input_.KeyHit(-1), 0);
-  EXPECT_FALSE(input_.KeyDown(300));
+  EXPECT_FALSE(input_.KeyDown(vk::Last + 1));  // past the keys
 }
 
 TEST_F(InputEvents, TypedCharactersAreLatin1WithBackspaceAndReturn) {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <regex>
 
+#include "platform/keys.h"
 #include "sdl/shared_backend.h"
 
 namespace {
@@ -20,7 +21,7 @@ TEST(SdlSystem, DelaySleepsAndTakesInEvents) {
   int64_t before = system.Millisecs();
   system.Delay(20);
   EXPECT_GE(system.Millisecs() - before, 20);
-  EXPECT_EQ(sdl_test::SharedInput().KeyHit(116), 1) << "the key pressed during the sleep";
+  EXPECT_EQ(sdl_test::SharedInput().KeyHit(vk::F5), 1) << "the key pressed during the sleep";
 }
 
 TEST(SdlSystem, DateAndTimeTexts) {

@@ -2,8 +2,8 @@
 // of uploads from several clients, restarted on the same database, and every upload it had
 // answered "Score Saved" must be in its table unless 30 better ones have pushed it out. The
 // scores rise with every upload, so the last ones acknowledged before the kill, those most at
-// risk, are the ones the table must hold. And a flood of verified uploads, each checked in a
-// child process, leaves the server answering.
+// risk, are the ones the table must hold. And a flood of verified uploads, each replayed by
+// the server, leaves the server answering.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -85,11 +85,11 @@ TEST(ServerCrash, AcknowledgedScoresSurviveKill9) {
   EXPECT_EQ(GameGet(server->port(), LoginGet(kWeek, "Anna_B", "pass word")).status, 200);
 }
 
-// Each replay check's child holds a copy of the server's descriptors until it runs the check,
-// so a socket the server closes meanwhile is not closed yet for epoll: its events must not
-// reach a connection that is gone (they did, and the server died of SIGSEGV within seconds).
-// Four players on four addresses, 8 connections each, post back to back under the default
-// limits, half of them records that claim 50 more than their replays play to.
+// Sockets closed while replays are checked must bring no event of a connection that is gone
+// (when each check had a child holding copies of the server's descriptors, they did, and the
+// server died of SIGSEGV within seconds). Four players on four addresses, 8 connections each,
+// post back to back under the default limits, half of them records that claim 50 more than
+// their replays play to.
 TEST(ServerCrash, AFloodOfVerifiedUploadsLeavesTheServerAnswering) {
   const TrueGame easy = EasyGameOfTwoLevels();
   ASSERT_EQ(easy.error, "");

@@ -125,19 +125,23 @@ TEST(ServerOptions, CommandLine) {
   EXPECT_EQ(defaults->server.listen, "127.0.0.1");
   EXPECT_EQ(defaults->server.week, 117);
   EXPECT_FALSE(defaults->server.verified_only);
-  EXPECT_EQ(defaults->server.replays.concurrent, 2);
+  EXPECT_EQ(defaults->server.replays.concurrent, 16);
   // --verified-only takes no value: what follows it is the next option.
   auto verified = scored::ReadOptions(
       {"--verified-only", "--db", "s.db", "--replay-checks", "3", "--port", "0"}, &error);
   ASSERT_TRUE(verified) << error;
   EXPECT_TRUE(verified->server.verified_only);
   EXPECT_EQ(verified->server.replays.concurrent, 3);
-  // The default number of checks gives way to a small --threads, which stays valid.
-  for (const auto& [threads, checks] : {std::pair{"1", 1}, {"2", 1}, {"3", 2}}) {
+  // A check runs on its upload's worker: by default one per worker, and never more.
+  for (const auto& [threads, checks] : {std::pair{"1", 1}, {"3", 3}, {"256", 256}}) {
     auto few = scored::ReadOptions({"--db", "s.db", "--port", "0", "--threads", threads}, &error);
     ASSERT_TRUE(few) << error;
     EXPECT_EQ(few->server.replays.concurrent, checks) << threads;
   }
+  auto as_many = scored::ReadOptions(
+      {"--db", "s.db", "--port", "0", "--threads", "4", "--replay-checks", "4"}, &error);
+  ASSERT_TRUE(as_many) << error;
+  EXPECT_EQ(as_many->server.replays.concurrent, 4);
   EXPECT_TRUE(scored::ReadOptions({"--help"}, &error)->help);
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -150,7 +154,7 @@ TEST(ServerOptions, CommandLine) {
       {"--db", "s.db", "--port", "80", "--frobnicate", "1"},
       {"--db", "s.db", "--port"},
       {"--db", "s.db", "--port", "80", "--replay-checks", "0"},
-      {"--db", "s.db", "--port", "80", "--threads", "4", "--replay-checks", "4"},
+      {"--db", "s.db", "--port", "80", "--threads", "4", "--replay-checks", "5"},
       {"--db", "s.db", "--port", "80", "--verified-only", "1"},
   };
   for (const auto& args : bad) EXPECT_FALSE(scored::ReadOptions(args, &error)) << args.size();

@@ -1,16 +1,16 @@
-// The real vornic-scored taking verified uploads: true replays of scripted games (played by
-// the play loop on the headless back-end) verified and ranked, forged records and hostile
-// replays refused with their reasons at a bounded cost, a verified-only server refusing the
-// classic upload, the bound on replay checks running at once, and the calls made for them
-// against the service's system-call filter.
+// The real vornic-scored taking verified uploads: true replays of scripted games verified and
+// ranked, forged records and hostile replays refused with their reasons at a bounded cost, a
+// verified-only server refusing the classic upload, one client's flood of checks beside
+// another player, SIGTERM during checks, and the calls made for them against the service's
+// system-call filter.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -19,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "server/http_head.h"
 #include "server/protocol.h"
@@ -175,8 +176,8 @@ TEST_F(VerifiedUploads, HostileReplaysAreRefusedWithAReasonAtABoundedCost) {
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
     EXPECT_EQ(r.body.rfind(c.reply, 0), 0u) << c.what << ": " << r.body;
     EXPECT_GT(r.body.size(), std::string(c.reply).size()) << c.what << ": a reason follows";
-    // Within the child's CPU limit (5 s) and well within its wall-clock limit.
-    EXPECT_LT(took.count(), 8000) << c.what;
+    // The dearest replay takes milliseconds to check: this is the request's own time.
+    EXPECT_LT(took.count(), 1000) << c.what;
     std::cout << c.what << " (" << took.count() << " ms): " << r.body << "\n";
   }
   EXPECT_TRUE(Table(0).empty());
@@ -257,91 +258,14 @@ TEST_F(VerifiedUploads, OnlySoManyBodiesAreAwaited) {
   EXPECT_EQ(Verified(easy.record, easy.bytes).body, "Score Saved");
 }
 
-// The children of the server's process now.
-int ChildrenOf(pid_t parent) {
-  int count = 0;
-  DIR* proc = opendir("/proc");
-  while (dirent* e = proc ? readdir(proc) : nullptr) {
-    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (name) state ppid ...: the name may hold spaces, so read after its ")".
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    int ppid = 0;
-    char state = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) ++count;
+// Games of three hours' play, less the few seconds a scripted game needs to end, one for each
+// of `players` (a table keeps a replay for one player): the dearest checks there are.
+std::vector<TrueGame> LongestGames(int players) {
+  std::vector<TrueGame> games;
+  for (int i = 0; i < players; ++i) {
+    games.push_back(HardGameLostAtOnce(static_cast<int>(kMaxReplaySteps) - 3100 - i));
   }
-  if (proc) closedir(proc);
-  return count;
-}
-
-// The server's children now that run a replay check, as its threads list them. Not before a
-// child runs the check: until then the thread starting it waits for it.
-std::vector<pid_t> CheckingChildren(pid_t server) {
-  std::vector<pid_t> pids;
-  const std::string tasks = "/proc/" + std::to_string(server) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  while (dirent* e = dir ? readdir(dir) : nullptr) {
-    std::ifstream children(tasks + "/" + e->d_name + "/children");
-    for (pid_t pid = 0; children >> pid;) {
-      std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
-      const std::string args((std::istreambuf_iterator<char>(cmdline)),
-                             std::istreambuf_iterator<char>());
-      if (args.find("--check-replay") != std::string::npos) pids.push_back(pid);
-    }
-  }
-  if (dir) closedir(dir);
-  return pids;
-}
-
-TEST_F(VerifiedUploads, OnlySoManyReplaysAreCheckedAtOnce) {
-  Start({"--replay-checks", "1"});
-  // Each player a client of its own (its account, its address, its game: a table keeps a
-  // replay for one player): the bound of all is met. Each game takes the check some time:
-  // ten minutes of standing still, then a hole.
-  constexpr int kPlayers = 12;
-  std::vector<TrueGame> slow;
-  for (int i = 0; i < kPlayers; ++i) {
-    Register("Player_" + std::to_string(i));
-    slow.push_back(HardGameLostAtOnce(10 * 60 * 60 + i));
-    ASSERT_EQ(slow.back().error, "");
-  }
-  std::atomic<bool> done = false;
-  std::atomic<int> most = 0;
-  std::thread watcher([&] {
-    while (!done) {
-      most = std::max(most.load(), ChildrenOf(server_->pid()));
-      std::this_thread::sleep_for(milliseconds(2));
-    }
-  });
-  std::atomic<int> saved = 0, busy = 0, other = 0;
-  std::vector<std::thread> players;
-  for (int i = 0; i < kPlayers; ++i) {
-    players.emplace_back([&, i] {
-      const std::string source = "127.0.0." + std::to_string(10 + i);
-      const TrueGame& game = slow[static_cast<size_t>(i)];
-      Reply r = Verified(game.record, game.bytes, "Player_" + std::to_string(i), source.c_str());
-      if (r.body == "Score Saved" || r.body == "Score Saved (not in the top 30)") {
-        ++saved;
-      } else if (r.status == 503 && r.body == "server busy: try again") {
-        ++busy;
-      } else {
-        ++other;
-        ADD_FAILURE() << r.raw;
-      }
-    });
-  }
-  for (std::thread& t : players) t.join();
-  done = true;
-  watcher.join();
-  EXPECT_EQ(most, 1);
-  EXPECT_GE(saved, 1);
-  EXPECT_GE(busy, 1);
-  EXPECT_EQ(other, 0);
-  EXPECT_EQ(ChildrenOf(server_->pid()), 0);
-  // Meanwhile and afterwards, tables are served.
-  EXPECT_EQ(Table(2).size(), static_cast<size_t>(saved.load()));
+  return games;
 }
 
 // One client flooding verified uploads holds one check and one waiting place, whether it is
@@ -353,12 +277,9 @@ TEST_F(VerifiedUploads, OneClientCannotTakeTheChecksOfOthers) {
   ASSERT_EQ(easy.error, "");
   // Each flooding account its own game, as a table keeps a replay for one player.
   const std::string flooders[] = {"Flood_A", "Flood_B", "Flood_C", "Flood_D"};
-  std::vector<TrueGame> slow;
-  for (const std::string& name : flooders) {
-    Register(name);
-    slow.push_back(HardGameLostAtOnce(10 * 60 * 60 + static_cast<int>(slow.size())));
-    ASSERT_EQ(slow.back().error, "");
-  }
+  const std::vector<TrueGame> slow = LongestGames(4);
+  for (const std::string& name : flooders) Register(name);
+  for (const TrueGame& game : slow) ASSERT_EQ(game.error, "");
   Register("Ona_V");
   const struct {
     const char* what;
@@ -390,11 +311,11 @@ TEST_F(VerifiedUploads, OneClientCannotTakeTheChecksOfOthers) {
       });
     }
     std::this_thread::sleep_for(milliseconds(300));  // the flood holds what it can
-    milliseconds slowest{0};
+    std::chrono::duration<double, std::milli> slowest{0};
     for (int k = 0; k < 10; ++k) {
       const auto start = Clock::now();
       const Reply r = Verified(easy.record, easy.bytes, "Ona_V", "127.0.0.9");
-      slowest = std::max(slowest, std::chrono::duration_cast<milliseconds>(Clock::now() - start));
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - start));
       EXPECT_EQ(r.status, 200) << c.what << ", upload " << k << ": " << r.body;
     }
     done = true;
@@ -406,43 +327,48 @@ TEST_F(VerifiedUploads, OneClientCannotTakeTheChecksOfOthers) {
   }
 }
 
-// SIGTERM while a check hangs (its child stopped) and another upload waits for it: the child is
-// killed, both uploads are answered and the server exits within its 2 seconds.
-TEST_F(VerifiedUploads, SigtermEndsAHungCheckAtOnce) {
+// SIGTERM while players keep one check running and the waiting places full: the checks end
+// at once, answered "stopping" (every other upload is saved or busy), and the server exits
+// within its 2 seconds.
+TEST_F(VerifiedUploads, SigtermEndsTheChecksAtOnce) {
   Start({"--replay-checks", "1"});
-  // An hour of standing still: long enough to catch its child playing.
-  const TrueGame slow = HardGameLostAtOnce(60 * 60 * 60);
-  ASSERT_EQ(slow.error, "");
-  Register("Ona_V");
-  Reply hung, waiting;
-  std::thread first([&] { hung = Verified(slow.record, slow.bytes); });
-  std::vector<pid_t> children;
-  const auto until = Clock::now() + std::chrono::seconds(10);
-  while ((children = CheckingChildren(server_->pid())).empty() && Clock::now() < until) {
-    std::this_thread::sleep_for(milliseconds(1));
+  constexpr int kPlayers = 8;
+  const std::vector<TrueGame> games = LongestGames(kPlayers);
+  for (int i = 0; i < kPlayers; ++i) {
+    ASSERT_EQ(games[static_cast<size_t>(i)].error, "");
+    Register("Player_" + std::to_string(i));
   }
-  // No ASSERT from here on: the threads are joined whatever happens.
-  EXPECT_EQ(children.size(), 1u);
-  const pid_t child = children.empty() ? 0 : children.front();
-  EXPECT_TRUE(child > 0 && kill(child, SIGSTOP) == 0) << "no check's child caught";
-  std::thread second([&] { waiting = Verified(slow.record, slow.bytes, "Ona_V", "127.0.0.3"); });
-  std::this_thread::sleep_for(milliseconds(200));  // its upload waits for the check
+  std::atomic<bool> gone = false;
+  std::atomic<int> stopping = 0, other = 0;
+  std::vector<std::thread> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.emplace_back([&, i] {
+      const std::string source = "127.0.0." + std::to_string(10 + i);
+      const TrueGame& game = games[static_cast<size_t>(i)];
+      while (!gone) {
+        const Reply r = Verified(game.record, game.bytes, "Player_" + std::to_string(i), source.c_str());
+        if (r.status == 0) {
+          gone = true;  // the server has closed
+        } else if (r.body == "server stopping: try again") {
+          ++stopping;
+        } else if (r.status != 200 && r.body != "server busy: try again") {
+          ++other;
+          ADD_FAILURE() << r.raw;
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(milliseconds(500));
   const auto start = Clock::now();
   const int status = server_->Kill(SIGTERM);
   const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-  first.join();
-  second.join();
-  std::cout << "stopped in " << took.count() << " ms\n";
+  gone = true;
+  for (std::thread& t : players) t.join();
+  std::cout << "stopped in " << took.count() << " ms, " << stopping << " uploads answered stopping\n";
   EXPECT_LT(took.count(), 2000);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  for (const Reply* r : {&hung, &waiting}) {
-    EXPECT_EQ(r->status, 503) << r->raw;
-    EXPECT_EQ(r->body, "server stopping: try again");
-  }
-  if (child > 0 && kill(child, 0) == 0) {
-    ADD_FAILURE() << "the stopped child outlived the server";
-    kill(child, SIGKILL);
-  }
+  EXPECT_GE(stopping, 1);
+  EXPECT_EQ(other, 0);
 }
 
 // The calls the server makes while it checks replays, traced (strace attached to it) and held
@@ -492,10 +418,18 @@ TEST_F(VerifiedUploads, TheServicesSystemCallFilterAllowsTheChecks) {
   std::ifstream in(blocked);
   const std::string calls((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(calls, "") << "calls the unit's filter blocks";
-  std::ifstream traced_calls(trace);
-  const std::string all((std::istreambuf_iterator<char>(traced_calls)), std::istreambuf_iterator<char>());
-  for (const char* call : {"execve(\"/proc/self/exe\"", "prlimit64(", "socketpair(", "wait4("}) {
-    EXPECT_NE(all.find(call), std::string::npos) << call << " not traced";
+  // The checks run in the server's own threads: it starts no process, and no thread either
+  // (its workers were there before).
+  const std::string calls_file = dir_.File("calls");
+  ASSERT_EQ(std::system(("bash -c 'source " + source + "/tests/install/syscall_filter.sh && "
+                         "traced_syscalls " + trace + "' > " + calls_file).c_str()),
+            0);
+  std::ifstream traced_calls(calls_file);
+  std::vector<std::string> made;
+  for (std::string call; traced_calls >> call;) made.push_back(call);
+  EXPECT_NE(std::find(made.begin(), made.end(), "accept4"), made.end()) << "no request traced";
+  for (const char* call : {"execve", "execveat", "fork", "vfork", "clone", "clone3", "wait4"}) {
+    EXPECT_EQ(std::find(made.begin(), made.end(), call), made.end()) << call << " traced";
   }
 }
 

@@ -1,17 +1,19 @@
-// The parts of a verified upload that need no game: the form and the replay's digits, the
-// verdict line a replay check's child writes, the comparison of what a replay played to with
-// the record it comes with, and the child processes themselves (played here by small shell
-// scripts) held to their limits and their number.
+// The parts of a verified upload that need no server: the form and the replay's digits, the
+// comparison of what a replay played to with the record it comes with, the checker's verdict
+// on what the play gave, and the checks held to their time and their number (played here by
+// stand-ins that take as long as a case needs), stopped, and run side by side on true replays.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <limits>
+#include <new>
 #include <thread>
+#include <tuple>
 
 #include "server/http_head.h"
 #include "server/protocol.h"
 #include "server/replay_check.h"
+#include "server/testkit/true_replays.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ class MostRunning {
       : watcher_([this, &checker] {
           while (!done_) {
             most_ = std::max(most_.load(), checker.Running());
-            std::this_thread::sleep_for(milliseconds(5));
+            std::this_thread::sleep_for(milliseconds(1));
           }
         }) {}
   ~MostRunning() { Stop(); }
@@ -46,9 +48,27 @@ class MostRunning {
 
 constexpr int kWeek = 117;
 
+// A stand-in for the play that takes `time` (on the processor when `spin`, asleep otherwise),
+// asking `stop` as the real one does; at its end it refuses the replay as "slow".
+scored::ReplayPlayer Taking(milliseconds time, bool spin = false) {
+  return [=](std::string_view, const StopCheck& stop) {
+    ReplayCheck check;
+    for (const auto end = Clock::now() + time; Clock::now() < end;) {
+      if (stop()) {
+        check.outcome.stopped = true;
+        return check;
+      }
+      if (!spin) std::this_thread::sleep_for(milliseconds(1));
+    }
+    check.error = "slow";
+    return check;
+  };
+}
+
 TEST(VerifiedUpload, PostHeadGivesItsBodyLength) {
   scored::RequestHead h;
-  ASSERT_EQ(scored::ReadHead("POST //quorbit/verify.php HTTP/1.0\nContent-Length: 1234\n\n", &h), 0);
+  ASSERT_EQ(scored::ReadHead("POST //quorbit/verify.php HTTP/1.0\nContent-Length: 1234\n\n", &h),
+            0);
   EXPECT_EQ(h.method, "POST");
   EXPECT_EQ(h.path, "//quorbit/verify.php");
   EXPECT_EQ(h.content_length, 1234u);
@@ -66,8 +86,8 @@ TEST(VerifiedUpload, FormFieldsAndReplayDigits) {
   EXPECT_EQ(scored::ReadReplayHex("00fFA17f"), std::string("\x00\xff\xa1\x7f", 4));
   const std::string largest(2 * scored::kMaxVerifiedReplayBytes, 'A');
   EXPECT_EQ(scored::ReadReplayHex(largest)->size(), scored::kMaxVerifiedReplayBytes);
-  for (const std::string& bad : {std::string(""), std::string("0"), std::string("0g"),
-                                 std::string("%41"), largest + "AA"}) {
+  for (const std::string& bad :
+       {std::string(""), std::string("0"), std::string("0g"), std::string("%41"), largest + "AA"}) {
     EXPECT_FALSE(scored::ReadReplayHex(bad)) << bad.substr(0, 8);
   }
 }
@@ -84,40 +104,6 @@ ReplayFacts Facts() {
   return f;
 }
 
-TEST(VerifiedUpload, VerdictLinesReadBack) {
-  std::string reason;
-  const ReplayFacts f = Facts();
-  std::optional<ReplayFacts> read = scored::ReadVerdictLine(scored::VerdictLine(f) + "\n", &reason);
-  ASSERT_TRUE(read) << reason;
-  EXPECT_EQ(scored::VerdictLine(*read), scored::VerdictLine(f));
-  EXPECT_EQ(read->steps, 4321);
-  EXPECT_FALSE(scored::ReadVerdictLine(scored::RefusalLine("bad\x01 checksum"), &reason));
-  EXPECT_EQ(reason, "bad? checksum");
-  // Any value of a field reads back: the header's score is signed and may be any 64-bit value.
-  for (const int64_t claimed : {int64_t{-50}, std::numeric_limits<int64_t>::min(),
-                                std::numeric_limits<int64_t>::max()}) {
-    ReplayFacts extreme = Facts();
-    extreme.claimed_score = claimed;
-    read = scored::ReadVerdictLine(scored::VerdictLine(extreme), &reason);
-    ASSERT_TRUE(read) << claimed;
-    EXPECT_EQ(read->claimed_score, claimed);
-  }
-  // A line cut short, stretched, with a wrong word or a number written otherwise is no verdict.
-  const std::string line = scored::VerdictLine(f);
-  auto score = [&](const std::string& value) {
-    std::string changed = line;
-    return changed.replace(changed.find(" score 9650 ") + 7, 4, value);
-  };
-  for (const std::string& bad : {line.substr(0, line.size() - 2), line + " 1",
-                                 "played" + line.substr(6, 6) + "X" + line.substr(13), std::string(""),
-                                 std::string("refused "), std::string("played week -1"),
-                                 score("09650"), score("+9650"), score("-0"), score("--50"),
-                                 score("9223372036854775808"), score("9650.0")}) {
-    EXPECT_FALSE(scored::ReadVerdictLine(bad, &reason)) << bad;
-    EXPECT_EQ(reason, "no verdict") << bad;
-  }
-}
-
 TEST(VerifiedUpload, ARecordIsProvenOnlyByExactlyItsGame) {
   Scores record;
   record.Score = 9650;
@@ -128,9 +114,9 @@ TEST(VerifiedUpload, ARecordIsProvenOnlyByExactlyItsGame) {
     void (*change)(ReplayFacts&, Scores&);
     const char* reason;
   } cases[] = {
-      {"another week", [](ReplayFacts& f, Scores&) { f.week = 118; }, "the replay is of week 118, not 117"},
-      {"claims more than it plays",
-       [](ReplayFacts& f, Scores&) { f.claimed_score = 20000; },
+      {"another week", [](ReplayFacts& f, Scores&) { f.week = 118; },
+       "the replay is of week 118, not 117"},
+      {"claims more than it plays", [](ReplayFacts& f, Scores&) { f.claimed_score = 20000; },
        "the replay claims 20000 at level 3 but plays to 9650 at level 3"},
       {"claims another level", [](ReplayFacts& f, Scores&) { f.claimed_level = 4; },
        "the replay claims 9650 at level 4 but plays to 9650 at level 3"},
@@ -155,70 +141,133 @@ TEST(VerifiedUpload, ARecordIsProvenOnlyByExactlyItsGame) {
   }
 }
 
-// A replay check whose child is the shell script `script`.
-ReplayChecker::Verdict CheckWith(const std::string& script, const std::string& replay,
-                                 scored::ReplayLimits limits = {}) {
-  ReplayChecker checker({"/bin/sh", "-c", script}, limits);
-  return checker.Check(replay, {"address 127.0.0.2"});
+// The play of Facts()'s game, read and played to its end.
+ReplayCheck PlayedGame() {
+  ReplayCheck check;
+  check.replay.week = kWeek;
+  check.replay.difficulty = 1;
+  check.replay.score = 9650;
+  check.replay.level = 3;
+  check.replay.steps = 4321;
+  check.outcome.score = 9650;
+  check.outcome.level = 3;
+  check.outcome.steps = 4321;
+  check.outcome.ended = true;
+  return check;
 }
 
-TEST(VerifiedUpload, TheChildGetsTheBytesAndItsVerdictComesBack) {
-  const std::string played = scored::VerdictLine(Facts());
-  ReplayChecker::Verdict v = CheckWith("cat >/dev/null; echo '" + played + "'", "replay bytes");
-  ASSERT_EQ(v.outcome, Outcome::kPlayed) << v.reason;
-  EXPECT_EQ(scored::VerdictLine(v.facts), played);
-
-  // The whole replay reaches the child, whatever its size.
-  const std::string large(scored::kMaxVerifiedReplayBytes, 'x');
-  v = CheckWith("echo \"refused $(wc -c | tr -d ' ') bytes\"", large);
-  EXPECT_EQ(v.outcome, Outcome::kRefused);
-  EXPECT_EQ(v.reason, std::to_string(large.size()) + " bytes");
-  // A child that refuses before reading all is heard, and the parent is not stopped by it.
-  v = CheckWith("echo 'refused at once'", large);
-  EXPECT_EQ(v.outcome, Outcome::kRefused);
-  EXPECT_EQ(v.reason, "at once");
-}
-
-TEST(VerifiedUpload, ChildrenThatFailOrOverrunAreStopped) {
-  scored::ReplayLimits limits;
-  limits.cpu_seconds = 1;
-  limits.wall = milliseconds(3000);
+// What the play gave, the checker's verdict on it: the game's facts, or a refusal for a
+// replay unread, a header claiming a score no game reaches, or a game that does not end
+// where the replay does.
+TEST(VerifiedUpload, TheVerdictIsWhatThePlayGave) {
   const struct {
-    const char* script;
+    const char* what;
+    void (*change)(ReplayCheck&);
     Outcome outcome;
     const char* reason;
   } cases[] = {
-      {"cat >/dev/null; exit 3", Outcome::kFailed, "the replay check said nothing (exit status 3)"},
-      {"echo 'played week 117'", Outcome::kFailed, "the replay check said nothing (exit status 0)"},
-      {"echo 'refused one'; echo 'refused two'", Outcome::kFailed,
-       "the replay check said nothing (exit status 0)"},
-      {"kill -SEGV $$", Outcome::kFailed, "the replay check ended by SIGSEGV"},
-      {"exec sleep 30", Outcome::kFailed, "the replay check took more than 3 s"},
-      {"echo 'refused late' & exec sleep 30", Outcome::kFailed, "the replay check took more than 3 s"},
+      {"its game", [](ReplayCheck&) {}, Outcome::kPlayed, ""},
+      {"unread", [](ReplayCheck& c) { c.error = "this is not a replay"; }, Outcome::kRefused,
+       "this is not a replay"},
+      {"a score below 0", [](ReplayCheck& c) { c.replay.score = -50; }, Outcome::kRefused,
+       "its header claims a score of -50, which no game reaches"},
+      {"a score past 32 bits", [](ReplayCheck& c) { c.replay.score = scored::kMaxScore + 50; },
+       Outcome::kRefused, "its header claims a score of 2147483650, which no game reaches"},
+      {"a score between steps", [](ReplayCheck& c) { c.replay.score = 9625; }, Outcome::kRefused,
+       "its header claims a score of 9625, which no game reaches"},
+      {"not ended", [](ReplayCheck& c) { c.outcome.ended = false; }, Outcome::kRefused,
+       "its game has not ended after its 4321 steps"},
+      {"ended early", [](ReplayCheck& c) { c.outcome.steps = 4000; }, Outcome::kRefused,
+       "its game ends after 4000 steps, not 4321"},
   };
   for (const auto& c : cases) {
-    const auto start = Clock::now();
-    ReplayChecker::Verdict v = CheckWith(c.script, "bytes", limits);
-    EXPECT_EQ(v.outcome, c.outcome) << c.script;
-    EXPECT_EQ(v.reason, c.reason) << c.script;
-    EXPECT_LT(Clock::now() - start, limits.wall + milliseconds(1000)) << c.script;
+    ReplayCheck given = PlayedGame();
+    c.change(given);
+    ReplayChecker checker([&](std::string_view, const StopCheck&) { return given; }, {});
+    const ReplayChecker::Verdict v = checker.Check("bytes", {"address 127.0.0.2"});
+    EXPECT_EQ(v.outcome, c.outcome) << c.what;
+    EXPECT_EQ(v.reason, c.reason) << c.what;
   }
-  // Its CPU time, however slowly it gets it on a busy machine.
-  limits.wall = milliseconds(30000);
-  const ReplayChecker::Verdict spinning = CheckWith("while :; do :; done", "bytes", limits);
-  EXPECT_EQ(spinning.outcome, Outcome::kRefused);
-  EXPECT_EQ(spinning.reason, "replaying it takes more than 1 s of CPU time");
-  ReplayChecker missing({"/nonexistent/checker"}, limits);
-  EXPECT_EQ(missing.Check("x", {"address 127.0.0.2"}).reason,
-            "can't start the replay check: No such file or directory");
+  ReplayChecker played([](std::string_view, const StopCheck&) { return PlayedGame(); }, {});
+  const ReplayFacts f = played.Check("bytes", {"address 127.0.0.2"}).facts;
+  EXPECT_EQ(std::tie(f.week, f.difficulty, f.score, f.level, f.steps, f.quit, f.claimed_score,
+                     f.claimed_level),
+            std::make_tuple(117, 1, 9650, 3, 4321, 0, 9650, 3));
+
+  // More than an upload carries is not played at all; a play out of memory refuses.
+  bool played_large = false;
+  ReplayChecker large(
+      [&](std::string_view, const StopCheck&) {
+        played_large = true;
+        return PlayedGame();
+      },
+      {});
+  const ReplayChecker::Verdict too_large =
+      large.Check(std::string(scored::kMaxVerifiedReplayBytes + 1, 'x'), {"address 127.0.0.2"});
+  EXPECT_EQ(too_large.outcome, Outcome::kRefused);
+  EXPECT_EQ(too_large.reason, "larger than 64 KiB");
+  EXPECT_FALSE(played_large);
+  ReplayChecker hungry(
+      [](std::string_view, const StopCheck&) -> ReplayCheck { throw std::bad_alloc(); }, {});
+  const ReplayChecker::Verdict out_of_memory = hungry.Check("bytes", {"address 127.0.0.2"});
+  EXPECT_EQ(out_of_memory.outcome, Outcome::kRefused);
+  EXPECT_EQ(out_of_memory.reason, "replaying it needs too much memory");
 }
 
-TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
+// A check past its CPU time is the replay's fault, refused; past its wall-clock time (asleep,
+// or waiting for a processor) the server's, a failure. Either ends within a few of its looks
+// at the time, however long the play would go on.
+TEST(VerifiedUpload, ChecksPastTheirTimeAreStopped) {
+  const struct {
+    const char* what;
+    bool spin;
+    milliseconds cpu, wall;
+    Outcome outcome;
+    const char* reason;
+  } cases[] = {
+      {"on the processor", true, milliseconds(100), milliseconds(30000), Outcome::kRefused,
+       "replaying it takes more than 100 ms of CPU time"},
+      {"asleep", false, milliseconds(30000), milliseconds(300), Outcome::kFailed,
+       "the replay check took more than 300 ms"},
+  };
+  for (const auto& c : cases) {
+    scored::ReplayLimits limits;
+    limits.cpu = c.cpu;
+    limits.wall = c.wall;
+    ReplayChecker checker(Taking(std::chrono::minutes(1), c.spin), limits);
+    const auto start = Clock::now();
+    const ReplayChecker::Verdict v = checker.Check("bytes", {"address 127.0.0.2"});
+    EXPECT_EQ(v.outcome, c.outcome) << c.what;
+    EXPECT_EQ(v.reason, c.reason) << c.what;
+    EXPECT_LT(Clock::now() - start, milliseconds(5000)) << c.what;
+    EXPECT_EQ(checker.Running(), 0) << c.what;
+  }
+
+  // The game's own play looks at the time too: three hours of standing still, the dearest
+  // replay there is, take a few milliseconds of a processor, past a budget of one.
+  Replay idle;
+  idle.build = ReplayBuildText();
+  idle.week = kWeek;
+  idle.runs = {{0, static_cast<uint32_t>(kMaxReplaySteps)}};
+  idle.steps = kMaxReplaySteps;
+  const std::string bytes = EncodeReplay(idle);
+  ReplayChecker whole(kWeek, {});
+  EXPECT_EQ(whole.Check(bytes, {"address 127.0.0.2"}).reason,
+            "its game has not ended after its 648000 steps");
+  scored::ReplayLimits limits;
+  limits.cpu = milliseconds(1);
+  ReplayChecker budget(kWeek, limits);
+  const ReplayChecker::Verdict v = budget.Check(bytes, {"address 127.0.0.2"});
+  EXPECT_EQ(v.outcome, Outcome::kRefused);
+  EXPECT_EQ(v.reason, "replaying it takes more than 1 ms of CPU time");
+}
+
+TEST(VerifiedUpload, OnlySoManyChecksRunAndAFewWait) {
   scored::ReplayLimits limits;
   limits.concurrent = 2;
   limits.waiting = 1;
   limits.wait = milliseconds(3000);
-  ReplayChecker checker({"/bin/sh", "-c", "cat >/dev/null; sleep 0.4; echo 'refused slow'"}, limits);
+  ReplayChecker checker(Taking(milliseconds(400)), limits);
   std::atomic<int> busy = 0, checked = 0;
   MostRunning most(checker);
   std::vector<std::thread> uploads;
@@ -238,7 +287,7 @@ TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
   // A wait that runs out is busy too.
   limits.concurrent = 1;
   limits.wait = milliseconds(100);
-  ReplayChecker short_wait({"/bin/sh", "-c", "sleep 1; echo 'refused slow'"}, limits);
+  ReplayChecker short_wait(Taking(milliseconds(1000)), limits);
   std::thread first([&] { short_wait.Check("x", {"first"}); });
   while (short_wait.Running() == 0) std::this_thread::sleep_for(milliseconds(1));
   EXPECT_EQ(short_wait.Check("x", {"second"}).outcome, Outcome::kBusy);
@@ -250,7 +299,8 @@ TEST(VerifiedUpload, OnlySoManyChildrenRunAndAFewWait) {
 // A client is known by each of its keys (its address, its account): checks sharing one run
 // one after the other, others beside them.
 TEST(VerifiedUpload, AClientsChecksRunOneAtATime) {
-  scored::ReplayLimits limits;  // 2 at once
+  scored::ReplayLimits limits;
+  limits.concurrent = 2;
   limits.wait = milliseconds(5000);
   const std::vector<std::string> tess = {"address 127.0.0.2", "account Tess"};
   const struct {
@@ -262,9 +312,8 @@ TEST(VerifiedUpload, AClientsChecksRunOneAtATime) {
       {"the same address", {"address 127.0.0.2", "account Ona"}, 1},
       {"the same account", {"address 127.0.0.3", "account Tess"}, 1},
   };
-  constexpr char kSlow[] = "cat >/dev/null; sleep 0.3; echo 'refused slow'";
   for (const auto& c : cases) {
-    ReplayChecker checker({"/bin/sh", "-c", kSlow}, limits);
+    ReplayChecker checker(Taking(milliseconds(300)), limits);
     MostRunning most(checker);
     std::vector<std::thread> uploads;
     for (const std::vector<std::string>* client : {&tess, &c.other}) {
@@ -280,10 +329,10 @@ TEST(VerifiedUpload, AClientsChecksRunOneAtATime) {
 // One client's flood: one check runs, one waits, the rest are refused at once, and another
 // client's check still runs beside.
 TEST(VerifiedUpload, AClientHasOneCheckWaitingAndIsRefusedPastIt) {
-  scored::ReplayLimits limits;  // 2 at once, 4 waiting
+  scored::ReplayLimits limits;
+  limits.concurrent = 2;
   limits.wait = milliseconds(5000);
-  constexpr char kSlow[] = "cat >/dev/null; sleep 0.5; echo 'refused slow'";
-  ReplayChecker checker({"/bin/sh", "-c", kSlow}, limits);
+  ReplayChecker checker(Taking(milliseconds(500)), limits);
   const std::vector<std::string> tess = {"address 127.0.0.2", "account Tess"};
   std::atomic<int> checked = 0, refused = 0;
   std::vector<std::thread> flood;
@@ -307,31 +356,93 @@ TEST(VerifiedUpload, AClientHasOneCheckWaitingAndIsRefusedPastIt) {
   EXPECT_EQ(refused, 2);
 }
 
-// Stopping waits for no child, hung or stopped: the running checks are killed, the waiting
-// and later ones refused.
+// Stopping waits for no check, however long it would go on: the running ones end at their
+// next look at the time, the waiting and later ones at once.
 TEST(VerifiedUpload, StopEndsTheChecksAtOnce) {
   scored::ReplayLimits limits;
   limits.concurrent = 1;
-  limits.wait = milliseconds(20000);
-  limits.wall = milliseconds(20000);
-  for (const char* script : {"exec sleep 30", "kill -STOP $$"}) {
-    ReplayChecker checker({"/bin/sh", "-c", script}, limits);
+  limits.wait = std::chrono::minutes(1);
+  limits.cpu = limits.wall = std::chrono::minutes(1);
+  for (const bool spin : {true, false}) {
+    ReplayChecker checker(Taking(std::chrono::minutes(1), spin), limits);
     Outcome running = Outcome::kPlayed, waiting = Outcome::kPlayed;
     std::thread first([&] { running = checker.Check("x", {"first"}).outcome; });
     while (checker.Running() == 0) std::this_thread::sleep_for(milliseconds(1));
     std::thread second([&] { waiting = checker.Check("x", {"second"}).outcome; });
     while (checker.Waiting() == 0) std::this_thread::sleep_for(milliseconds(1));
-    std::this_thread::sleep_for(milliseconds(100));  // the child is under way
+    std::this_thread::sleep_for(milliseconds(100));  // the check is under way
     const auto start = Clock::now();
     checker.Stop();
     first.join();
     second.join();
-    EXPECT_LT(Clock::now() - start, milliseconds(1000)) << script;
-    EXPECT_EQ(running, Outcome::kStopping) << script;
-    EXPECT_EQ(waiting, Outcome::kStopping) << script;
-    EXPECT_EQ(checker.Running(), 0) << script;
-    EXPECT_EQ(checker.Check("x", {"third"}).outcome, Outcome::kStopping) << script;
+    EXPECT_LT(Clock::now() - start, milliseconds(500)) << spin;
+    EXPECT_EQ(running, Outcome::kStopping) << spin;
+    EXPECT_EQ(waiting, Outcome::kStopping) << spin;
+    EXPECT_EQ(checker.Running(), 0) << spin;
+    EXPECT_EQ(checker.Check("x", {"third"}).outcome, Outcome::kStopping) << spin;
   }
+}
+
+// A verdict as a comparable value.
+auto Key(const ReplayChecker::Verdict& v) {
+  const ReplayFacts& f = v.facts;
+  return std::make_tuple(v.outcome, v.reason, f.week, f.difficulty, f.score, f.level, f.steps,
+                         f.quit, f.claimed_score, f.claimed_level);
+}
+
+// Checks share nothing: true replays of games won, lost, forged and damaged, and three-hour
+// ones, checked on eight threads at once, each in its own order, give every verdict they get
+// checked one at a time.
+TEST(VerifiedUpload, ChecksSideBySideGiveTheVerdictsOfChecksOneByOne) {
+  using namespace scored::testkit;
+  std::vector<TrueGame> games = {EasyGameOfTwoLevels(), HardGameLostAtOnce(),
+                                 HardGameLostAtOnce(10 * 60 * 60),
+                                 HardGameLostAtOnce(static_cast<int>(kMaxReplaySteps) - 3100)};
+  Replay changed = games[0].replay;
+  changed.runs.front().controls = kCtlLeft;
+  games.push_back(Replayed(changed));
+  std::vector<std::string> replays;
+  for (const TrueGame& game : games) {
+    ASSERT_EQ(game.error, "");
+    replays.push_back(game.bytes);
+  }
+  Replay claims = games[0].replay;
+  claims.score += 50;
+  replays.push_back(EncodeReplay(claims));
+  Replay idle = games[0].replay;
+  idle.runs = {{0, static_cast<uint32_t>(kMaxReplaySteps)}};
+  idle.steps = kMaxReplaySteps;
+  replays.push_back(EncodeReplay(idle));
+  std::string damaged = games[0].bytes;
+  damaged[damaged.size() / 2] ^= 0x10;
+  replays.push_back(damaged);
+
+  scored::ReplayLimits limits;
+  limits.concurrent = 8;
+  ReplayChecker checker(kWeek, limits);
+  std::vector<decltype(Key({}))> alone;
+  for (const std::string& bytes : replays) alone.push_back(Key(checker.Check(bytes, {"alone"})));
+  // Each verdict its own: the replays are all different games, or refused for reasons of their own.
+  for (size_t i = 0; i < alone.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(alone[i], alone[j]) << i << " " << j;
+  }
+
+  constexpr int kThreads = 8, kRounds = 10;
+  MostRunning most(checker);
+  std::atomic<int> differ{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::vector<std::string> client = {"client " + std::to_string(t)};
+      for (size_t n = 0; n < kRounds * replays.size(); ++n) {
+        const size_t i = (n * (2 * t + 1) + t) % replays.size();
+        if (Key(checker.Check(replays[i], client)) != alone[i]) ++differ;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(most.Stop(), 1) << "the checks never ran side by side";
 }
 
 }  // namespace

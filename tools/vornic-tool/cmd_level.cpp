@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/difficulty.h"
 #include "game/level.h"
 #include "tools/vornic-tool/command.h"
 
@@ -13,7 +14,7 @@ constexpr const char* kUsage = "level LEVEL DIFFICULTY  (LEVEL 1 up, DIFFICULTY 
 int RunLevel(const std::vector<std::string>& args) {
   int level = 0, difficulty = 0;
   if (args.size() != 2 || !tool::ParseInt(args[0], level) || !tool::ParseInt(args[1], difficulty) ||
-      level < 1 || difficulty < 0 || difficulty > 2) {
+      level < 1 || difficulty < kEasy || difficulty > kHard) {
     std::fprintf(stderr, "usage: vornic-tool %s\n", kUsage);
     return 2;
   }
