@@ -28,6 +28,7 @@
 
 #include "functions/draw.h"
 #include "main/shell.h"
+#include "platform/engines.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -339,8 +340,8 @@ int RunEngine(int engine, double seconds) {
   const fs::path work = fs::temp_directory_path() / ("vornic-frame-bench-" + std::to_string(engine));
   fs::remove_all(work);
   fs::copy(fs::path(VORNIC_GAME_DIR), work, fs::copy_options::recursive);
-  static const char* const names[] = {"OpenGL", "DX9", "DX7"};
-  std::ofstream(work / "Files" / "Setup.ini") << "GFX Engine = " << names[engine] << "\r\n";
+  std::ofstream(work / "Files" / "Setup.ini")
+      << "GFX Engine = " << platform::FindEngine(engine)->setup << "\r\n";
   platform::ChangeDir(work.string());
 
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_VIDEO) != 0) {
@@ -370,7 +371,8 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 4;
   std::vector<int> engines;
   for (int i = 2; i < argc; ++i) engines.push_back(std::atoi(argv[i]));
-  if (engines.empty()) engines = {0, 1, 2};
+  if (engines.empty())
+    for (const platform::EngineRow& e : platform::kEngines) engines.push_back(e.number);
   std::printf("frame cost, %.0f s a scene; share of one core; intervals in ms; load %s\n",
               seconds, [] {
                 std::ifstream in("/proc/loadavg");
@@ -381,7 +383,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int failed = 0;
   for (int engine : engines) {
-    if (engine < 0 || engine > 2) continue;
+    if (!platform::FindEngine(engine)) continue;
     const pid_t child = fork();
     if (child == 0) std::_Exit(RunEngine(engine, seconds));
     int status = 0;

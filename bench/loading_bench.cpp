@@ -72,7 +72,7 @@ double TimedLoad() {
 int main(int argc, char** argv) {
   const fs::path files = argc > 1 ? fs::path(argv[1])
                                   : fs::absolute(argv[0]).parent_path() / ".." / "game" / "Files";
-  const std::string game = (files / "117").string();
+  const std::string game = (files / GameFolder()).string();
   if (platform::FileType((files / "Common" / "icons.png").string()) != 1) {
     std::fprintf(stderr, "No assets in %s\n", files.string().c_str());
     return 1;

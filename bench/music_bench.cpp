@@ -17,12 +17,13 @@
 #include "music/sequencer.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "state/app.h"
 #include "state/random.h"
 #include "state/settings.h"
 
 namespace {
 
-const std::string kMusic = std::string(VORNIC_GAME_DIR) + "/Files/117/music/";
+const std::string kMusic = std::string(VORNIC_GAME_DIR) + "/Files/" + GameFolder() + "music/";
 constexpr int kEffects = 200;
 constexpr int kMixSeconds = 30;
 
@@ -64,7 +65,7 @@ void MixerShare(platform::headless::Headless& h) {
   if (!ReadSongFile(kMusic + "quarry.ini").empty()) return;
   std::vector<int> effects;
   for (const char* name : {"003.wav", "098.wav", "099.wav"})
-    effects.push_back(snd.LoadSound(std::string(VORNIC_GAME_DIR) + "/Files/117/" + name));
+    effects.push_back(snd.LoadSound(std::string(VORNIC_GAME_DIR) + "/Files/" + GameFolder() + name));
   std::vector<int> channels(kEffects);
   auto start = [&](int i) {
     snd.CueSound(effects[i % effects.size()], channels[i]);

@@ -175,8 +175,8 @@ void LoadCommon() {
   LoadFonts(load);
 
   Debug("\tDefault Icons");
-  Handles.CommonIconsF = load.Strip("icons.png", 16, 64);
-  Handles.CommonIcons = load.Strip("icons.png", 16, 64, platform::kMasked);
+  Handles.CommonIconsF = load.Strip("icons.png", icons::kSize, icons::kFrames);
+  Handles.CommonIcons = load.Strip("icons.png", icons::kSize, icons::kFrames, platform::kMasked);
   Debug("\tLogos");
   Handles.logo = load.Image("logo.png");
   Handles.SiteLogo = load.Image("Kavmor.png");

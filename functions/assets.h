@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "platform/icon_strip.h"  // the frames of the icon strip, CommonIcons
+
 // The faces of UseFont.
 enum FontFace : int { kFaceMain = 1, kFaceSub = 2, kFaceTitle = 3 };
 // The size steps of UseFont, by their size in pixels at the full scale.
@@ -38,7 +40,7 @@ struct AssetState {
   int Fontb[100] = {};  // (face - 1) x 10 + step, see UseFont
   std::string MainFont = "SVBasicManual";
   std::string SubFont = "Blue Highway";
-  int CommonIconsF = 0;  // 64 frames of 16 x 16, filtered; frame 63 is the pointer
+  int CommonIconsF = 0;  // the icon strip (platform/icon_strip.h), filtered
   int CommonIcons = 0;   // the same strip, crisp
   int logo = 0;
   int SiteLogo = 0;

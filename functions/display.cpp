@@ -67,10 +67,10 @@ void ListResolutions() {
 
 // Slot 3 picks the engine (platform/engines.h); a number without a row keeps the current.
 void SelectEngine(int engine) {
-  const platform::EngineNames* names = platform::FindEngineNames(engine);
-  if (!names) return;
+  const platform::EngineRow* row = platform::FindEngine(engine);
+  if (!row) return;
   platform::Gfx().SetGraphicsDriver(engine);
-  Debug(names->log);
+  Debug(row->log);
 }
 
 // 0 for a window; for full screen the deepest of 32, 24 and 16 bits that the size offers,

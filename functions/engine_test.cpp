@@ -44,7 +44,7 @@ void DrawMeasuringSprites(int count, int fz) {
     gfx.SetRotation(static_cast<float>(Rand(1, 360)));
     const int x = Rand(1, Display.JScrw);
     const int y = Rand(1, Display.JScrh);
-    gfx.DrawImage(Assets.CommonIcons, static_cast<float>(x), static_cast<float>(y), 0);
+    gfx.DrawImage(Assets.CommonIcons, static_cast<float>(x), static_cast<float>(y), icons::kEngineSprite);
   }
 }
 

@@ -26,8 +26,6 @@ namespace {
 FrameState State;
 
 constexpr int64_t kMinFrameUs = 15000;
-// The pointer's frame in the common icon strip.
-constexpr int kPointerIcon = 63;
 
 // ---- The steps of a frame, in the order fps takes them --------------------------------
 
@@ -103,7 +101,7 @@ void DrawPointer(Pointer pointer) {
   if (pointer == Pointer::kShown || State.OptionScreen == 1 || PanelOut()) {
     auto& in = platform::In();
     platform::Gfx().DrawImage(Assets.CommonIconsF, in.VirtualMouseX() + 12,
-                              in.VirtualMouseY() + 12, kPointerIcon);
+                              in.VirtualMouseY() + 12, icons::kPointer);
   }
 }
 

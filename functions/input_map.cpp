@@ -199,9 +199,9 @@ std::string KeyName(int fj) {
     const char* name;
   };
   static const Row rows[] = {
-      {vk::LeftMouse, "Left Mousebutton"},
-      {vk::RightMouse, "Right Mousebutton"},
-      {vk::MiddleMouse, "Middle Mousebutton"},
+      {platform::kMouseLeft, "Left Mousebutton"},
+      {platform::kMouseRight, "Right Mousebutton"},
+      {platform::kMouseMiddle, "Middle Mousebutton"},
       {vk::Backspace, "Backspace"},
       {vk::Tab, "Tab"},
       {vk::Clear, "Clear"},

@@ -61,7 +61,7 @@ Scores ReadRecord(const std::string& line, const std::string& best) {
   r.GameFlags = AbsInt(Field(f, 7));
   r.Quit = AbsInt(Field(f, kRecordFields));
   const auto b = Split(best, '|');
-  for (size_t i = 1; i <= static_cast<size_t>(kTablePairs); ++i) r.Best[i] = AbsInt(Field(b, i));
+  for (int i = 1; i <= kBestSlots; ++i) r.Best[i] = AbsInt(Field(b, i));
   return r;
 }
 

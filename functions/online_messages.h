@@ -31,8 +31,8 @@ LoginReply ReadLoginReply(const std::string& body);
 // The server has no such table: the reply holds "<HEAD>" in any letter case.
 bool TableMissing(const std::string& body);
 
-// The records of a table reply: pairs of lines (eight fields, then 30 Best values), read
-// for the first 30 pairs; a pair counts only when its first line holds "|". Fields that are
+// The records of a table reply: pairs of lines (eight fields, then the Best values), read
+// for the first kTablePairs pairs; a pair counts only when its first line holds "|". Fields that are
 // missing or not numbers read as 0, numbers too large for their field as its largest value.
 // Every record comes back as one of the online table of difficulty d: GameMode -(d + 1),
 // never 0 or more.

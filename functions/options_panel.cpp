@@ -28,20 +28,13 @@ OptionsPanelState Panel;
 
 // The button label of engine `number`, empty past the last engine.
 std::string EngineLabel(int number) {
-  const platform::EngineNames* e = platform::FindEngineNames(number);
+  const platform::EngineRow* e = platform::FindEngine(number);
   return e ? e->label : "";
 }
 
-constexpr int kHidden = -300;
 constexpr int kSlideStep = 32;
-constexpr int kPanelHeight = 300;
 constexpr int kPanelGrey = 50;       // the panel's body, over the darkened screen
 constexpr float kPanelCover = 0.92f; // how much of the screen below the body hides
-
-// Icon strip frames.
-constexpr int kKeyCap = 3, kJoyDirection = 8, kJoyButton = 9, kJoyAxis = 10;
-constexpr int kResolutionIcon = 11, kWindowIcon = 13, kChoiceIcon = 18;
-constexpr int kSliderLeft = 21, kSliderRight = 22, kSliderKnob = 23, kAudioIcon = 24;
 
 const int* Opt() {
   return Settings.Options;
@@ -268,10 +261,10 @@ void GraphicsColumn() {
   auto& in = platform::In();
   SetCol(80, 255, 80);
   PanelText(20, optin + 4, "Graphics");
-  OptionButton(kOptFullScreen, 20, 30, kWindowIcon, "Windowed", "Fullscreen");
+  OptionButton(kOptFullScreen, 20, 30, icons::kWindow, "Windowed", "Fullscreen");
 
   const bool over_resolution =
-      OptionButton(kOptWidescreen, 20, 70, kResolutionIcon, "Resolution") == 1 ||
+      OptionButton(kOptWidescreen, 20, 70, icons::kResolution, "Resolution") == 1 ||
       PointerIn(20, optin + 70, 200, 70);
   Panel.stops.back().adjusts = true;
   // Hits are taken every frame, so presses made while the pointer was elsewhere (walking
@@ -288,11 +281,11 @@ void GraphicsColumn() {
             std::to_string(Opt()[kOptWidth]) + "x" + std::to_string(Opt()[kOptHeight]));
   QualityHint();
   const int slow = Opt()[kOptSlowSystem];
-  OptionButton(kOptSlowSystem, 20, 146, kChoiceIcon, "Draw all Frames|Decent System",
+  OptionButton(kOptSlowSystem, 20, 146, icons::kChoice, "Draw all Frames|Decent System",
                "Frameskip|Slow System");
   if (Opt()[kOptSlowSystem] != slow) SetSlowSystemChosen(true);
   // Our engines by what they are; the setup file keeps their old names (platform/engines.h).
-  OptionButton(kOptEngine, 20, 184, kChoiceIcon, EngineLabel(0), EngineLabel(1), EngineLabel(2),
+  OptionButton(kOptEngine, 20, 184, icons::kChoice, EngineLabel(0), EngineLabel(1), EngineLabel(2),
                EngineLabel(3), EngineLabel(4), EngineLabel(5));
   ApplyButton();
 }
@@ -334,7 +327,7 @@ int Snap(int volume) {
 void AudioColumn() {
   const int x = Display.JScrw - 280;
   int y = OptionsPanel.optin + 10;
-  OptionButton(kOptAudioDriver, x, 20, kAudioIcon, "AUDIO");
+  OptionButton(kOptAudioDriver, x, 20, icons::kAudioDriver, "AUDIO");
   SetCol(255, 180, 180);
   PanelText(x, y + 40, "Changes require a Restart");
 
@@ -369,7 +362,7 @@ const OptionsPanelState& OptionsPanel = Panel;
 
 bool PanelHasMouse() {
   if (OptionsPanel.pressed == 1) return true;
-  return OptionsPanel.optin > kHidden && Frame.my < OptionsPanel.optin + kPanelHeight;
+  return OptionsPanel.optin > kPanelHidden && Frame.my < OptionsPanel.optin + kPanelHeight;
 }
 
 bool PanelInSight() {
@@ -377,7 +370,7 @@ bool PanelInSight() {
 }
 
 bool PanelOut() {
-  return OptionsPanel.optin > kHidden;
+  return OptionsPanel.optin > kPanelHidden;
 }
 
 void Option() {
@@ -389,9 +382,9 @@ void Option() {
 
   int& optin = Panel.optin;
   if (Frame.OptionScreen == 1 && optin < 0) optin += kSlideStep;
-  if (Frame.OptionScreen == 0 && optin > kHidden) optin -= kSlideStep;
-  if (optin <= kHidden) {
-    optin = kHidden;
+  if (Frame.OptionScreen == 0 && optin > kPanelHidden) optin -= kSlideStep;
+  if (optin <= kPanelHidden) {
+    optin = kPanelHidden;
     Panel.focus = Panel.listening = -1;
     return;
   }
@@ -463,11 +456,11 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
   int value = Limit(fn, 0, 100);
   SetCol(80, 255, 80);
   SetSize(3.1f, 1.5f);
-  drawimg(Assets.CommonIcons, fx - 2, fy, kSliderLeft, kMainSprites);
-  drawimg(Assets.CommonIcons, fx + 48, fy, kSliderRight, kMainSprites);
+  drawimg(Assets.CommonIcons, fx - 2, fy, icons::kSliderLeft, kMainSprites);
+  drawimg(Assets.CommonIcons, fx + 48, fy, icons::kSliderRight, kMainSprites);
   SetCol(255, 80, 80);
   SetSize(1, 1.5f);
-  drawimg(Assets.CommonIcons, fx + value - 9, fy, kSliderKnob, kMainSprites);
+  drawimg(Assets.CommonIcons, fx + value - 9, fy, icons::kSliderKnob, kMainSprites);
   SetCol(80, 180, 255);
   if (Over(fx - 2, fy - 4, 100, 24, true)) {
     if (OptionsPanel.focus >= 0)
@@ -525,18 +518,18 @@ void ControlButton(int fv, int fa, int fb) {
   };
   // Codes that name nothing that can be held (a hand-edited file) show as unbound.
   if (c == 0 || c >= kEndJoyCode || c < 0) {
-    GlowImg(Assets.CommonIcons, fa, fb, kKeyCap, Assets.CommonIconsF, 1.1f, highlight);
+    GlowImg(Assets.CommonIcons, fa, fb, icons::kKeyCap, Assets.CommonIconsF, 1.1f, highlight);
     name("?!", centre_x, centre_y);
   } else if (c > 8 && c < 255) {
-    cap(kKeyCap, centre_x, centre_y);
+    cap(icons::kKeyCap, centre_x, centre_y);
   } else if (c >= kFirstJoyCode) {
     const int r = JoyControlOf(c);
     if (r < joy::kAxisEnd)
-      cap(kJoyButton, fa, fb);
+      cap(icons::kJoyAxis, fa, fb);
     else if (r >= joy::kHatUp && r < joy::kButton0)
-      cap(kJoyDirection, fa, fb);
+      cap(icons::kJoyDirection, fa, fb);
     else if (r >= joy::kButton0)
-      cap(kJoyAxis, centre_x, centre_y);
+      cap(icons::kJoyButton, centre_x, centre_y);
   }
 }
 

@@ -11,8 +11,12 @@ struct PanelStop {
   bool adjusts = false;
 };
 
+// The panel's height, and its vertical offset when slid up: its whole height above the screen.
+inline constexpr int kPanelHeight = 300;
+inline constexpr int kPanelHidden = -kPanelHeight;
+
 struct OptionsPanelState {
-  int optin = -300;  // vertical offset: -300 hidden, 20 fully out; below -250 out of sight
+  int optin = kPanelHidden;  // vertical offset: kPanelHidden, 20 fully out; below -250 out of sight
   int mh1 = 0;       // left / right mouse hits of this frame; a control that uses one clears it
   int mh2 = 0;
   int pressed = 0;      // a left press that began on the panel is still held

@@ -31,7 +31,7 @@ void WaitForEscapeUp() {
 }
 
 bool AnyPlayer(int slot) {
-  for (int p = 1; p <= 4; ++p)
+  for (int p = 1; p <= AvailablePlayers; ++p)
     if (PlayKey(slot, p)) return true;
   return false;
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kBestSlots = 30;
-
 // The 32-bit fields keep the absolute value of the number read.
 int AbsInt(const std::string& s) {
   const int64_t v = ToInt64(s);

@@ -28,7 +28,6 @@ constexpr int kTableRows = 25;
 constexpr int kKeptPoints = 50;  // matching records beyond the 50 newest are pruned unless ranked
 constexpr int kTimeLineHeight = 150;
 constexpr int kPopupFrames = 120;
-constexpr int kTimeLinePoint = 7;  // the frame of CommonIconsF marking a record on the time line
 
 constexpr int kRowPitch = 17;     // the rows' pitch where the font is small enough
 constexpr int kInfoHeight = 140;  // the information box
@@ -117,7 +116,7 @@ void DrawTimeLine(const ScoreList& list, const Panel& p, int fmode, int flevel, 
       int v = scaled < 0 ? 0 : static_cast<int>(scaled);
       int y = B - v;
       SetCol(255 - v, 255, 80, 1);
-      drawimg(Assets.CommonIconsF, px - 8, y - 8, kTimeLinePoint, kMainSprites);
+      drawimg(Assets.CommonIconsF, px - 8, y - 8, icons::kGraphPoint, kMainSprites);
       if (have_prev) {
         SetCol(255, 80 + v, 80);
         gfx.DrawLine(px, y, prev_x, prev_y);
@@ -183,7 +182,7 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   gfx.SetImageFont(Assets.Font[kFontMain20]);
   SetCol(0, 80, 0);
   SetSize(1);
-  if (r.Best[30] == 1) Text(X + 2, top + 50, "Complete!", kAlignLeft, kAlignMiddle);
+  if (r.Best[kCompletedSlot] == 1) Text(X + 2, top + 50, "Complete!", kAlignLeft, kAlignMiddle);
   gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);

@@ -12,13 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "state/app.h"
+
 // One game's result.
 struct Scores {
   int64_t Score = 0;
   int64_t Timestamp = 0;  // the moment the game ended, see Timestamp() in timedate.h
   int Badges = 0;         // badge n is bit n - 1
   std::string Name;
-  int Best[31] = {};      // slots 1 to 30 are kept; slot 30 = 1 marks a completed game
+  int Best[kBestSlots + 1] = {};  // slots 1 to kBestSlots; kCompletedSlot = 1: completed
   int Level = 0;
   int GameMode = 0;       // 0 to 2 local; -(difficulty + 1) for a record of the online table
   int GameFlags = 0;
@@ -70,7 +72,7 @@ void ResetUniqueKey();
 
 // Score, Name, Badges, Timestamp, Level, GameMode, GameFlags and Quit joined by "|".
 std::string RecordFields(const Scores& r);
-// Best slots 1 to 30 joined by `separator`.
+// Best slots 1 to kBestSlots joined by `separator`.
 std::string BestValues(const Scores& r, const std::string& separator = "|");
 // A record line before scrambling: the fields, the best-list marker, the Best values.
 std::string RecordText(const Scores& r);

@@ -81,7 +81,7 @@ bool ReadSetup() {
         Debug("\tSetting to Fullscreen");
       }
     } else if (k == "GFX ENGINE" || k == "GFXENGINE") {
-      for (const platform::EngineNames& e : platform::kEngineNames) {
+      for (const platform::EngineRow& e : platform::kEngines) {
         if (e.setup_log && Upper(value) == Upper(e.setup)) {
           SetOption(kOptEngine, e.number);
           Debug(e.setup_log);
@@ -132,7 +132,7 @@ std::vector<std::string> SetupLines() {
   out.push_back("[Graphics]");
   if (Options[kOptFullScreen] == 0) out.push_back("Fullscreen = False");
   if (Options[kOptFullScreen] == 1) out.push_back("Fullscreen = True");
-  if (const platform::EngineNames* e = platform::FindEngineNames(Options[kOptEngine]))
+  if (const platform::EngineRow* e = platform::FindEngine(Options[kOptEngine]))
     out.push_back(std::string("GFX Engine = ") + e->setup);
   out.push_back("Width=" + std::to_string(Options[kOptWidth]));
   out.push_back("Height=" + std::to_string(Options[kOptHeight]));

@@ -19,7 +19,7 @@ void RecordGame(const World& w) {
   High->Timestamp = Timestamp("");
   High->Badges = w.Mybadges;
   High->Name = Account.MyName;
-  for (int k = 1; k <= 30; ++k) High->Best[k] = w.MyBest[k];
+  for (int k = 1; k <= kBestSlots; ++k) High->Best[k] = w.MyBest[k];
   High->Level = GameLevel;
   High->GameMode = w.difficulty;
   High->GameFlags = GameFlags;

@@ -22,9 +22,11 @@ inline constexpr uint8_t kCtlAll = 31;
 // The version of the play rules. Raise it with any change to the play loop or the level
 // generator that can change where a given input leads; replays of other rules are refused.
 inline constexpr int kReplayRules = 1;
-// The longest game a replay holds: three hours of steps at 60 a second. Longer games are
-// not recorded; a replay claiming more is refused before anything is played.
-inline constexpr int64_t kMaxReplaySteps = 3LL * 60 * 60 * 60;
+// The world takes one step per frame, 60 a second.
+inline constexpr int kStepsPerSecond = 60;
+// The longest game a replay holds: three hours of steps. Longer games are not recorded; a
+// replay claiming more is refused before anything is played.
+inline constexpr int64_t kMaxReplaySteps = 3LL * 60 * 60 * kStepsPerSecond;
 // No replay is larger than this (a 10-minute game takes a few kilobytes).
 inline constexpr size_t kMaxReplayBytes = 1 << 20;
 // The build text is cut to this length.
@@ -45,7 +47,7 @@ struct Replay {
   bool quit = false;             // the last step ended the game from the pause menu
   int64_t score = 0;             // the game's final score
   int level = 1;                 // the level it ended on
-  int64_t steps = 0;             // logic steps, 60 a second
+  int64_t steps = 0;             // logic steps, kStepsPerSecond a second
   std::vector<ControlRun> runs;  // their lengths add up to `steps`
 
   // Appends one step's controls (bits above kCtlAll are dropped).

@@ -2,7 +2,6 @@
 #include "game/replay_check.h"
 
 namespace {
-constexpr double kStepsPerSecond = 60.0;
 constexpr int64_t kStepsBetweenStops = 4096;  // well under a millisecond of play
 }  // namespace
 

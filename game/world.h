@@ -8,6 +8,7 @@
 
 #include "game/level.h"
 #include "game/replay.h"
+#include "state/app.h"
 #include "state/random.h"
 
 // How a game ended (World::endofgame).
@@ -41,7 +42,7 @@ struct World {
   int Lives = kLives;
   bool fell = false;     // the game ended in a hole
   int Mybadges = 0;      // badge bits earned in this game (no rule of this game gives one)
-  int MyBest[31] = {};   // copied into the game's score record; never written by this game
+  int MyBest[kBestSlots + 1] = {};  // copied into its score record; never written by this game
   int64_t steps = 0;     // steps taken
 
   bool recording = false;       // each step's controls go into `replay`

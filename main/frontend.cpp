@@ -54,7 +54,7 @@ struct TitleState {
 bool AnyStartControl() {
   static const int slots[] = {kSlotAction, kSlotButton2, kSlotButton3, kSlotButton4,
                               kSlotUp,     kSlotDown,    kSlotLeft,    kSlotRight};
-  for (int p = 1; p <= 4; ++p)
+  for (int p = 1; p <= AvailablePlayers; ++p)
     for (int slot : slots)
       if (PlayKey(slot, p)) return true;
   return false;

@@ -1,12 +1,20 @@
-// The display engines by name: one row each, by its number in settings slot 3. The
-// back-end's own row (platform/sdl/graphics.cpp) says how to start it.
+// The display engines: one row each, by its number in settings slot 3, with all there is to
+// know of it: its name in the setup file, its button label, its lines in Debug.txt and how
+// the real back-end starts it. Everything else reads these rows.
 #pragma once
 
 #include "platform/graphics.h"
 
 namespace platform {
 
-struct EngineNames {
+// How the real back-end (platform/sdl/graphics.cpp) starts an engine.
+enum class EngineStart : int {
+  kOurOpenGL,       // our OpenGL batch renderer, on a window made for OpenGL
+  kSdlAccelerated,  // SDL's accelerated renderer
+  kSdlSoftware,     // SDL's software renderer
+};
+
+struct EngineRow {
   Engine number;
   const char* setup;  // its value of "GFX Engine" in Setup.ini
   const char* label;  // the options panel's button, "first line|second line"
@@ -14,20 +22,23 @@ struct EngineNames {
   // Debug.txt's line when Setup.ini chooses it; none for the default engine, whose line
   // leaves the slot as the defaults set it.
   const char* setup_log;
+  EngineStart start;
 };
 
 // Our OpenGL renderer, and SDL's accelerated and software renderers standing in for the
 // DirectX 9 and DirectX 7 engines whose names the setup file keeps.
-inline constexpr EngineNames kEngineNames[] = {
-    {kEngineOpenGL, "OpenGL", "OpenGL|Optimum", "\tUsing OpenGL Driver", nullptr},
+inline constexpr EngineRow kEngines[] = {
+    {kEngineOpenGL, "OpenGL", "OpenGL|Optimum", "\tUsing OpenGL Driver", nullptr,
+     EngineStart::kOurOpenGL},
     {kEngineAccelerated, "DX9", "Accelerated|Alternative", "\tUsing DirectX 9 Driver",
-     "\tDirectX 9 Mode"},
-    {kEngineSoftware, "DX7", "Software|Backup", "\tUsing DirectX 7 Driver", "\tDirectX 7 Mode"},
+     "\tDirectX 9 Mode", EngineStart::kSdlAccelerated},
+    {kEngineSoftware, "DX7", "Software|Backup", "\tUsing DirectX 7 Driver", "\tDirectX 7 Mode",
+     EngineStart::kSdlSoftware},
 };
 
 // The row of engine `number`; nullptr when there is none.
-inline const EngineNames* FindEngineNames(int number) {
-  for (const EngineNames& e : kEngineNames)
+inline const EngineRow* FindEngine(int number) {
+  for (const EngineRow& e : kEngines)
     if (e.number == number) return &e;
   return nullptr;
 }

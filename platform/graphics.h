@@ -42,7 +42,7 @@ struct DisplayMode {
 // them; the numbers mean nothing outside the back-ends.
 enum class BlendMode : int { Mask = 1, Solid = 2, Alpha = 3, Light = 4, Shade = 5 };
 
-// Engines, by settings slot 3; their names are in platform/engines.h.
+// Engines, by settings slot 3; each has its row in platform/engines.h.
 enum Engine : int { kEngineOpenGL = 0, kEngineAccelerated = 1, kEngineSoftware = 2 };
 
 // Image flags.

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-// Mouse buttons by the numbers the framework uses.
-enum MouseButton : int { kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3 };
+// Mouse buttons by the numbers the framework uses (also their key codes, see keys.h).
+enum MouseButton : int { kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3, kMouseLast = kMouseMiddle };
 
 // Joystick axes in the order the framework names them.
 enum Axis : int { kAxisX = 0, kAxisY, kAxisZ, kAxisU, kAxisV, kAxisR, kAxisCount };

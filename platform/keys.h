@@ -1,14 +1,14 @@
 // Key codes by name. The values are Windows virtual-key codes: the numbers the setup file's
 // "Key=slot,code" lines hold, so they never change. platform/sdl/keymap.cpp maps the
 // keyboard onto them; the framework, the game and the tests name keys from here. Letters
-// and digits are their upper-case ASCII codes, as in Windows.
+// and digits are their upper-case ASCII codes, as in Windows. Codes 1 to 3 are the mouse
+// buttons, named once as platform::MouseButton (platform/input.h).
 #pragma once
 
 namespace vk {
 // Grouped as on the keyboard.
 // clang-format off
 enum : int {
-  LeftMouse = 1, RightMouse = 2, MiddleMouse = 3,
   Backspace = 8, Tab = 9, Clear = 12, Return = 13, Pause = 19, CapsLock = 20, Escape = 27,
   Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36,
   Left = 37, Up = 38, Right = 39, Down = 40,

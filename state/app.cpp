@@ -11,7 +11,7 @@ namespace {
 AppState Run;
 
 struct Folders {
-  int week = 117;
+  int week = kCatalogueNumber;
   // "Files/" by its absolute path once start-up has entered the game folder from it; empty
   // when there was no game folder to enter.
   std::string files;
@@ -19,7 +19,8 @@ struct Folders {
   // its data (an installed game); empty when it writes beside its data, as a build tree does.
   std::string write;
 };
-Folders Where;
+// Set before any code runs, so GameFolder() also serves other files' static initializers.
+constinit Folders Where;
 
 }  // namespace
 

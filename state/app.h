@@ -13,8 +13,21 @@ inline constexpr char GameName2[] = "Game";
 inline constexpr int MouseInput = 0;
 inline constexpr int AvailablePlayers = 4;
 inline constexpr int GameBadges = 16;
+// A score record keeps one result per level slot, 1 to kBestSlots (Scores::Best in
+// functions/scores.h, World::MyBest); the last slot set to 1 marks a completed game.
+inline constexpr int kBestSlots = 30;
+inline constexpr int kCompletedSlot = kBestSlots;
 
-// Catalogue number, 117; the score server is told which game it serves and sets it.
+// The catalogue number, 117: the game folder's name and the game the score server serves.
+// The build sets it (VORNIC_GAME_FOLDER in CMakeLists.txt), so the game, its data and the
+// install agree.
+#ifndef VORNIC_GAME_FOLDER
+#error "VORNIC_GAME_FOLDER comes from the build: link vornic_state"
+#endif
+inline constexpr int kCatalogueNumber = VORNIC_GAME_FOLDER;
+
+// The catalogue number in use, kCatalogueNumber unless set; the score server is told which
+// game it serves and sets it.
 int GameWeek();
 void SetGameWeek(int week);
 // "#117 : Vornic Game".

@@ -64,7 +64,7 @@ inline const char* const kFaces[] = {"SVBasicManual", "November", "Blue Highway"
 // the strips at their cell counts, the jingle, and the sound effects numbered in `sfx`.
 inline void WriteAssets(const std::string& files, const std::vector<int>& sfx) {
   namespace fs = std::filesystem;
-  const std::string common = files + "Common/", game = files + "117/";
+  const std::string common = files + "Common/", game = files + GameFolder();
   for (const char* face : kFaces) fs::copy_file(kFontSource, common + face + ".ttf");
   WriteBytes(common + "icons.png", PngBytes(16 * 16, 16 * 4));
   WriteBytes(common + "logo.png", PngBytes(300, 100));

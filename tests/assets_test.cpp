@@ -11,6 +11,7 @@
 #include "asset_fixture.h"
 #include "functions/display.h"
 #include "functions/sound.h"
+#include "state/app.h"
 #include "state/settings.h"
 
 namespace {
@@ -93,9 +94,9 @@ TEST_F(AssetsTest, FirstLoadFillsEveryHandleLogsItsStepsAndPlaysTheJingle) {
   for (int face = 0; face < 3; ++face)
     for (int step = 0; step <= 8; ++step) EXPECT_NE(Assets.Fontb[face * 10 + step], 0);
   auto& g = platform::Gfx();
-  EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), 64);
-  EXPECT_EQ(g.ImageFrames(Assets.CommonIcons), 64);
-  EXPECT_EQ(g.ImageWidth(Assets.CommonIcons), 16);
+  EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), icons::kFrames);
+  EXPECT_EQ(g.ImageFrames(Assets.CommonIcons), icons::kFrames);
+  EXPECT_EQ(g.ImageWidth(Assets.CommonIcons), icons::kSize);
   EXPECT_EQ(g.ImageFrames(Assets.BadgeIcons), 16);
   EXPECT_EQ(g.ImageWidth(Assets.logo), 300);
   EXPECT_EQ(g.ImageWidth(Assets.SiteLogo), 120);
@@ -115,7 +116,7 @@ TEST_F(AssetsTest, FirstLoadFillsEveryHandleLogsItsStepsAndPlaysTheJingle) {
   EXPECT_EQ(jingle->sound, Assets.BadgeGet);
   EXPECT_EQ(hl.graphics->flips, 1);
   EXPECT_EQ(Display.FirstRun, 1);
-  EXPECT_EQ(platform::CurrentDir(), files + "117/");
+  EXPECT_EQ(platform::CurrentDir(), files + GameFolder());
 
   const std::vector<std::string> expected = {
       "", "Loading : Common Objects", "", "Switching to Default Folder", "",
@@ -152,7 +153,7 @@ TEST_F(AssetsTest, LaterLoadsPlayNoJingleShowNoFrameAndReplaceTheSounds) {
   EXPECT_NE(Sound.sfx[2], 0);
 
   // A sound effect removed since the last load leaves its entry empty.
-  std::filesystem::remove(files + "117/002.wav");
+  std::filesystem::remove(files + GameFolder() + "002.wav");
   LoadCommon();
   EXPECT_EQ(Sound.sfx[2], 0);
   EXPECT_EQ(hl.audio->sounds_loaded(), loaded - 1);
@@ -175,7 +176,7 @@ TEST_F(AssetsTest, FontsFollowTheScreenWidthOfEachLoad) {
 TEST_F(AssetsTest, MissingAndDamagedFilesLeaveEmptyHandlesAndAreNamedInTheLog) {
   asset_fixture::WriteAssets(files, {1, 3});
   namespace fs = std::filesystem;
-  const std::string common = files + "Common/", game = files + "117/";
+  const std::string common = files + "Common/", game = files + GameFolder();
   // A truncated PNG, an OGG full of garbage, a zero-byte TTF, a WAV that is only a header,
   // and a logo that is not there at all.
   auto png = asset_fixture::PngBytes(16 * 16, 16 * 4);
@@ -234,7 +235,7 @@ TEST_F(AssetsTest, MissingAndDamagedFilesLeaveEmptyHandlesAndAreNamedInTheLog) {
 TEST_F(AssetsTest, AnEmptyTreeLoadsNothingAndStillEndsInTheGameFolder) {
   LoadCommon();
   LoadGameImages();
-  EXPECT_EQ(platform::CurrentDir(), files + "117/");
+  EXPECT_EQ(platform::CurrentDir(), files + GameFolder());
   for (int i = 1; i <= 13; ++i) EXPECT_EQ(Assets.Font[i], 0);
   for (int n = 1; n <= 200; ++n) EXPECT_EQ(Sound.sfx[n], 0);
   EXPECT_EQ(Assets.gamelogo, 0);

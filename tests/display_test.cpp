@@ -15,6 +15,7 @@
 #include "functions/comments.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
+#include "state/app.h"
 #include "state/settings.h"
 
 namespace {
@@ -179,7 +180,7 @@ TEST_F(DisplayTest, GuardFileExistsOnlyWhileTheDisplayOpensAndLoads) {
   hl.graphics->on_flip = [&](int) {
     sys->now_ms += 100;
     ++seen;
-    seen_with_guard += platform::FileType(files + "117/crash.dat") == 1;
+    seen_with_guard += platform::FileType(files + GameFolder() + "crash.dat") == 1;
   };
   ChangeRes();
   EXPECT_GT(seen, 0);
@@ -269,14 +270,14 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   auto& g = platform::Gfx();
   g.SetImageFont(Assets.Font[kFontMain24]);
   EXPECT_GT(g.TextWidth("Reloaded"), 0);
-  EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), 64);
+  EXPECT_EQ(g.ImageFrames(Assets.CommonIconsF), icons::kFrames);
   EXPECT_EQ(g.ImageFrames(Assets.Wah), 8);
   EXPECT_EQ(g.ImageFrames(Assets.BG), 8);
   EXPECT_NE(Assets.gamelogo, 0);
   EXPECT_NE(Sound.sfx[2], 0);
   EXPECT_EQ(hl.audio->sounds_loaded(), sounds);
   EXPECT_EQ(Sound.Channel[kJingleChannel], jingle);  // no second jingle
-  EXPECT_EQ(platform::CurrentDir(), files + "117/");
+  EXPECT_EQ(platform::CurrentDir(), files + GameFolder());
 }
 
 TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
@@ -290,7 +291,7 @@ TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
   AddRecord(played);
   SetMyName("Played since start");
   // The folder no longer takes a new score file (a full disk would do the same).
-  std::filesystem::create_directory(files + "117/nuscores.dat.tmp");
+  std::filesystem::create_directory(files + GameFolder() + "nuscores.dat.tmp");
 
   Request(1024, 768);
   ChangeRes();
@@ -301,7 +302,7 @@ TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
   EXPECT_EQ(CountLogged("Scores kept in memory: the score file is older"), 1);
 
   // Once the folder takes the file again, the next change saves and reloads as usual.
-  std::filesystem::remove(files + "117/nuscores.dat.tmp");
+  std::filesystem::remove(files + GameFolder() + "nuscores.dat.tmp");
   Request(800, 600);
   ChangeRes();
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);

@@ -90,9 +90,10 @@ class EngineRunTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     asset_fixture::WriteBytes(scratch + "icons.png", asset_fixture::PngBytes(256, 64));
-    AssetState icons;
-    icons.CommonIcons = platform::Gfx().LoadAnimImage(scratch + "icons.png", 16, 16, 0, 64, 1);
-    UseStandIns(icons);
+    AssetState stand_ins;
+    stand_ins.CommonIcons =
+        platform::Gfx().LoadAnimImage(scratch + "icons.png", 16, 16, 0, 64, 1);
+    UseStandIns(stand_ins);
     ASSERT_NE(Assets.CommonIcons, 0);
     platform::Gfx().OpenDisplay(800, 600, 0, 60);
   }
@@ -129,7 +130,7 @@ TEST_F(EngineRunTest, MachineThatDropsAt6000EndsWith5500) {
   EXPECT_EQ(hl.graphics->flips, 30 + 8 * 12);
   EXPECT_EQ(most_sprites, 6001);
   // The sprites are drawn in full, invisible: black at alpha 0, at the scale asked for.
-  EXPECT_EQ(first_sprite.frame, 0);
+  EXPECT_EQ(first_sprite.frame, icons::kEngineSprite);
   EXPECT_EQ(first_sprite.state.alpha, 0);
   EXPECT_EQ(first_sprite.state.r + first_sprite.state.g + first_sprite.state.b, 0);
   EXPECT_EQ(first_sprite.state.scale_x, 2);

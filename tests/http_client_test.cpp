@@ -52,11 +52,12 @@ TEST_F(ScoreClient, EachOperationSendsExactlyItsRequest) {
   ServerSend("C2D3");
   ServerGet(1);
   ServerGet(-1001);
+  const std::string week = std::to_string(kCatalogueNumber);
   const std::vector<std::string> expected = {
-      "GET //quorbit/login.php?week=117&input=0A1B" + h + "\n\r\n",
-      "GET //quorbit/scores.php?Week=117&Input=C2D3" + h + "\n\r\n",
-      "GET //quorbit/tables/117/1.txt" + h + "\n\r\n",
-      "GET //quorbit/tables/117/-1001.txt" + h + "\n\r\n",
+      "GET //quorbit/login.php?week=" + week + "&input=0A1B" + h + "\n\r\n",
+      "GET //quorbit/scores.php?Week=" + week + "&Input=C2D3" + h + "\n\r\n",
+      "GET //quorbit/tables/" + week + "/1.txt" + h + "\n\r\n",
+      "GET //quorbit/tables/" + week + "/-1001.txt" + h + "\n\r\n",
   };
   EXPECT_EQ(server.Requests(), expected);
 }

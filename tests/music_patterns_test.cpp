@@ -7,6 +7,7 @@
 #include <string>
 
 #include "music_fixture.h"
+#include "state/app.h"
 #include "state/random.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(MusicPatternsTest, ShortAndEmptyProgressionsAreReplacedEveryPattern) {
 // The shipped songs are written in a key: every note any seed plays, transposed by its
 // chord, falls on the scale (C major for title and stroll, C minor for quarry).
 TEST_F(MusicPatternsTest, ShippedSongsStayInTheirKeys) {
-  const std::string dir = std::string(VORNIC_SOURCE_DIR) + "/assets/Files/117/music/";
+  const std::string dir = std::string(VORNIC_SOURCE_DIR) + "/assets/Files/" + GameFolder() + "music/";
   const struct {
     const char* track;
     std::set<int> scale;  // pitch classes above C

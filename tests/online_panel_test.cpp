@@ -38,6 +38,11 @@ constexpr int kNameX = 1000, kNameY = 850, kPassY = 910;
 constexpr int kLoginX = 1050, kLoginY = 940;
 constexpr int kRefreshX = 1100, kRefreshY = 140;
 
+// The path of difficulty d's table on the score server.
+std::string TablePath(int d) {
+  return "tables/" + std::to_string(kCatalogueNumber) + "/" + std::to_string(d) + ".txt";
+}
+
 // A table reply of `pairs` records scoring first, first + step, ...
 std::string Table(int pairs, int64_t first, int64_t step = 100) {
   std::string body;
@@ -56,10 +61,11 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     SetDrawBudgets(50000, 0, 0);
-    AssetState icons;
-    icons.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
-    icons.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
-    UseStandIns(icons);
+    AssetState stand_ins;
+    stand_ins.CommonIconsF =
+        platform::Gfx().CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
+    stand_ins.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    UseStandIns(stand_ins);
     SetScoreServer(server.address());
     Point(0, 0);
   }
@@ -102,7 +108,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     r->Score = score;
     r->Name = "Tess";
     r->Timestamp = 64612319400;
-    r->Best[30] = 1;
+    r->Best[kCompletedSlot] = 1;
     AddRecord(r);
     Graph(kLeft, kWide, r->GameMode, r->Level, r->GameFlags, 0);
     ASSERT_EQ(ScoreTables.ThisIsHigh, r);
@@ -217,7 +223,7 @@ TEST_F(OnlineTabTest, AFailedLoginShowsWhatWasWrongInRed) {
 
 TEST_F(OnlineTabTest, WelcomeLogsInShowsTheMessageOfTheDayAndFetchesTheTable) {
   server.Answer("login.php", ScriptServer::Ok("Welcome!|First line\nSecond line|"));
-  server.Answer("tables/117/0.txt", ScriptServer::Ok(Table(2, 500)));
+  server.Answer(TablePath(0), ScriptServer::Ok(Table(2, 500)));
   LogInAs("Tess", "secret");
   EXPECT_EQ(OnlinePanel.loggedin, 1);
   Step(3);
@@ -226,7 +232,7 @@ TEST_F(OnlineTabTest, WelcomeLogsInShowsTheMessageOfTheDayAndFetchesTheTable) {
   EXPECT_TRUE(Shows("Second line"));
   EXPECT_FALSE(Shows("Login"));
   EXPECT_EQ(OnlinePanel.motds, 2);
-  EXPECT_EQ(server.Count("tables/117/0.txt"), 1);
+  EXPECT_EQ(server.Count(TablePath(0)), 1);
   ASSERT_EQ(Scoreboard.AltScores.size(), 2u);
   EXPECT_TRUE(Shows("Rival 0"));  // drawn by the online table
   // The login message is the name and the account block, under the game key.
@@ -264,7 +270,7 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
   for (const Case& c : cases) {
     FreshCase();
     ScriptServer s;
-    s.Answer("tables/117/1.txt", ScriptServer::Ok(Table(c.pairs, c.first)));
+    s.Answer(TablePath(1), ScriptServer::Ok(Table(c.pairs, c.first)));
     s.Answer("scores.php", ScriptServer::Ok("Thanks"));
     SetScoreServer(s.address());
     SetGameMode(kMedium);
@@ -280,7 +286,7 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
     EXPECT_EQ(s.Count("scores.php"), c.uploads) << c.what;
     // The table is fetched again after the upload the server took, so it shows it; the
     // second fetch replaces the first's records.
-    EXPECT_EQ(s.Count("tables/117/1.txt"), 1 + c.uploads) << c.what;
+    EXPECT_EQ(s.Count(TablePath(1)), 1 + c.uploads) << c.what;
     if (c.uploads == 1) {
       std::string req;
       for (const std::string& r : s.Requests())

@@ -31,6 +31,9 @@ namespace {
 using testing_support::ReadText;
 using testing_support::ScriptServer;
 
+// The path of the Easy table on the score server.
+const std::string kEasyTable = "tables/" + std::to_string(kCatalogueNumber) + "/0.txt";
+
 // The title screen in the 800 x 600 window: virtual 1280 x 960, the side panel 415 wide.
 constexpr float kNameX = 900, kNameY = 855, kPassY = 915, kLoginX = 960, kLoginY = 945;
 
@@ -155,7 +158,7 @@ class OnlineRun : public testing_support::WholeRunTest {
     GetUniqueKey();
     std::vector<std::string> lines = {Scramble(Account.RegName + "|" + Account.RegPass, RegKey)};
     for (const Scores& r : records) lines.push_back(Scramble(RecordText(r)));
-    std::ofstream(scratch + "Files/117/nuscores.dat", std::ios::binary) << platform::JoinCrLf(lines);
+    std::ofstream(scratch + "Files/" + GameFolder() + "nuscores.dat", std::ios::binary) << platform::JoinCrLf(lines);
   }
 
   void RealServerSession(const std::string& local_name);
@@ -163,7 +166,7 @@ class OnlineRun : public testing_support::WholeRunTest {
 
   // No fetched record reaches the score file; the setup file keeps the server.
   void ExpectOnlyLocalRecordsSaved(const std::string& address) {
-    const auto saved = DecodeScoreFile(ReadText(scratch + "Files/117/nuscores.dat"));
+    const auto saved = DecodeScoreFile(ReadText(scratch + "Files/" + GameFolder() + "nuscores.dat"));
     for (const auto& [line, r] : saved.records) EXPECT_GE(r->GameMode, 0) << line;
     EXPECT_NE(ReadText(scratch + "Files/Setup.ini").find("[Online]\r\nServer = " + address),
               std::string::npos);
@@ -172,14 +175,14 @@ class OnlineRun : public testing_support::WholeRunTest {
 
 std::string TablePair(const std::string& name, int64_t score) {
   std::string best = "0";
-  for (int k = 2; k <= 30; ++k) best += k == 30 ? "|1" : "|0";
+  for (int k = 2; k <= kBestSlots; ++k) best += k == kCompletedSlot ? "|1" : "|0";
   return std::to_string(score) + "|" + name + "|0|64612319400|0|0|0|0\n" + best + "\n";
 }
 
 TEST_F(OnlineRun, LogInAndSeeTheFetchedTable) {
   ScriptServer server;
   server.Answer("login.php", ScriptServer::Ok("Welcome!|Hello from the server\nGood luck|"));
-  server.Answer("tables/117/0.txt",
+  server.Answer(kEasyTable,
                 ScriptServer::Ok(TablePair("Remote Ace", 9000) + TablePair("Far Player", 4000)));
   server.Answer("scores.php", ScriptServer::Ok("OK"));
   const Outcome out = Session(server.address(), "Tess", "secret");
@@ -187,7 +190,7 @@ TEST_F(OnlineRun, LogInAndSeeTheFetchedTable) {
   EXPECT_EQ(out.drawn_names, (std::vector<std::string>{"Remote Ace", "Far Player"}));
   EXPECT_EQ(OnlinePanel.motds, 2);
   EXPECT_EQ(server.Count("login.php"), 1);
-  EXPECT_EQ(server.Count("tables/117/0.txt"), 1);
+  EXPECT_EQ(server.Count(kEasyTable), 1);
   EXPECT_EQ(server.Count("scores.php"), 0);  // no local record to upload
   ExpectOnlyLocalRecordsSaved(server.address());
 }
@@ -213,7 +216,7 @@ Scores Record(const std::string& name, int64_t score) {
   r.Score = score;
   r.Timestamp = 64612319400;
   r.Best[1] = 3;
-  r.Best[30] = 1;
+  r.Best[kCompletedSlot] = 1;
   return r;
 }
 
@@ -226,8 +229,8 @@ void OnlineRun::RealServerSession(const std::string& local_name) {
   auto server = scored::testkit::ServerProcess::Start(scratch + "scores.db", {"--rate", "0"}, &error);
   ASSERT_TRUE(server) << error;
   using namespace scored::testkit;
-  ASSERT_EQ(GameGet(server->port(), LoginGet(117, "Rival", "rivalpass")).body.substr(0, 8), "Welcome!");
-  ASSERT_EQ(GameGet(server->port(), UploadGet(117, "Rival", "rivalpass", Record("Rival", 5000))).status,
+  ASSERT_EQ(GameGet(server->port(), LoginGet(kCatalogueNumber, "Rival", "rivalpass")).body.substr(0, 8), "Welcome!");
+  ASSERT_EQ(GameGet(server->port(), UploadGet(kCatalogueNumber, "Rival", "rivalpass", Record("Rival", 5000))).status,
             200);
 
   const std::string address = "127.0.0.1:" + std::to_string(server->port());
@@ -240,7 +243,7 @@ void OnlineRun::RealServerSession(const std::string& local_name) {
   EXPECT_EQ(drawn, (std::vector<std::string>{"Rival", "Tess"}));
   ExpectOnlyLocalRecordsSaved(address);
 
-  const std::vector<Scores> table = ReadScoreTable(GameGet(server->port(), TableGet(117, 0)).body);
+  const std::vector<Scores> table = ReadScoreTable(GameGet(server->port(), TableGet(kCatalogueNumber, 0)).body);
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0].Name, "Tess");
   EXPECT_EQ(table[0].Score, 7000);
@@ -254,15 +257,15 @@ void OnlineRun::RefusedUpload(const char* replay, const std::string& notice) {
   ASSERT_TRUE(server) << error;
   const Scores local = Record("Tess", 7000);
   if (replay) {
-    std::filesystem::create_directories(scratch + "Files/117/replays");
-    std::ofstream(scratch + "Files/117/replays/" + std::to_string(local.Timestamp) + "_0_7000.rpl")
+    std::filesystem::create_directories(scratch + "Files/" + GameFolder() + "replays");
+    std::ofstream(scratch + "Files/" + GameFolder() + "replays/" + std::to_string(local.Timestamp) + "_0_7000.rpl")
         << replay;
   }
   const Outcome out = Session("127.0.0.1:" + std::to_string(server->port()), "Tess", "secret", {local});
   EXPECT_TRUE(out.logged_in);
   EXPECT_EQ(OnlinePanel.notice, notice);
   EXPECT_TRUE(out.drawn_names.empty());
-  EXPECT_EQ(scored::testkit::GameGet(server->port(), scored::testkit::TableGet(117, 0)).status, 404);
+  EXPECT_EQ(scored::testkit::GameGet(server->port(), scored::testkit::TableGet(kCatalogueNumber, 0)).status, 404);
 }
 
 TEST_F(OnlineRun, WithTheRealScoreServer) {
@@ -286,17 +289,17 @@ TEST_F(OnlineRun, APlayedGameIsVerifiedAndRankedByAVerifiedOnlyServer) {
   EXPECT_TRUE(out.logged_in);
   EXPECT_EQ(OnlinePanel.notice, "");
 
-  const auto saved = DecodeScoreFile(ReadText(scratch + "Files/117/nuscores.dat"));
+  const auto saved = DecodeScoreFile(ReadText(scratch + "Files/" + GameFolder() + "nuscores.dat"));
   ASSERT_EQ(saved.records.size(), 1u);
   const Scores& played = *saved.records.front().second;
   EXPECT_EQ(played.Score, 4400);
   EXPECT_EQ(played.Quit, 1);
-  const std::string replay = ReadText(scratch + "Files/117/replays/" + std::to_string(played.Timestamp) +
+  const std::string replay = ReadText(scratch + "Files/" + GameFolder() + "replays/" + std::to_string(played.Timestamp) +
                                       "_0_4400.rpl");
   EXPECT_FALSE(replay.empty());
 
   const std::vector<Scores> table =
-      ReadScoreTable(scored::testkit::GameGet(server->port(), scored::testkit::TableGet(117, 0)).body);
+      ReadScoreTable(scored::testkit::GameGet(server->port(), scored::testkit::TableGet(kCatalogueNumber, 0)).body);
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table[0].Name, "Tess");
   EXPECT_EQ(table[0].Score, 4400);
@@ -322,10 +325,10 @@ TEST_F(OnlineRun, AnOlderServerGetsTheClassicUpload) {
   server.Answer("login.php", ScriptServer::Ok("Welcome!|Hello|"));
   server.Answer("verify.php", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
   server.Answer("scores.php", ScriptServer::Ok("Score Saved"));
-  server.Answer("tables/117/0.txt", "HTTP/1.1 404 Not Found\r\n\r\n<HTML><HEAD></HEAD></HTML>");
+  server.Answer(kEasyTable, "HTTP/1.1 404 Not Found\r\n\r\n<HTML><HEAD></HEAD></HTML>");
   const Scores local = Record("Tess", 7000);
-  std::filesystem::create_directories(scratch + "Files/117/replays");
-  std::ofstream(scratch + "Files/117/replays/" + std::to_string(local.Timestamp) + "_0_7000.rpl")
+  std::filesystem::create_directories(scratch + "Files/" + GameFolder() + "replays");
+  std::ofstream(scratch + "Files/" + GameFolder() + "replays/" + std::to_string(local.Timestamp) + "_0_7000.rpl")
       << "replay bytes";
   const Outcome out = Session(server.address(), "Tess", "secret", {local});
   EXPECT_TRUE(out.logged_in);
@@ -336,7 +339,7 @@ TEST_F(OnlineRun, AnOlderServerGetsTheClassicUpload) {
   for (const std::string& request : server.Requests()) {
     if (request.find("verify.php") == std::string::npos) continue;
     EXPECT_EQ(request.rfind("POST //quorbit/verify.php HTTP/1.0\n", 0), 0u) << request;
-    EXPECT_NE(request.find("\n\nWeek=117&Input="), std::string::npos) << request;
+    EXPECT_NE(request.find("\n\nWeek=" + std::to_string(kCatalogueNumber) + "&Input="), std::string::npos) << request;
     EXPECT_NE(request.find("&Replay=" + scored::testkit::HexBytes("replay bytes")), std::string::npos)
         << request;
   }

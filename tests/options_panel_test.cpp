@@ -277,7 +277,7 @@ TEST_F(OptionsScreen, VolumesOutOfRangeAreBroughtBackAtOnce) {
   // Knobs stay on their tracks.
   const int x = Display.JScrw - 280;
   for (const DrawCall& c : hl.graphics->LastFrame())
-    if (c.kind == DrawCall::kImage && c.frame == 23) {
+    if (c.kind == DrawCall::kImage && c.frame == icons::kSliderKnob) {
       EXPECT_GE(c.x, x - 9);
       EXPECT_LE(c.x, x + 100);
     }
@@ -315,8 +315,8 @@ TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {
   const Case cases[] = {
       {vk::A, vk::A},
       {vk::Backspace, 0},  // clears
-      {vk::LeftMouse, vk::Up},
-      {vk::MiddleMouse, vk::Up},  // codes of 8 or less change nothing
+      {platform::kMouseLeft, vk::Up},
+      {platform::kMouseMiddle, vk::Up},  // codes of 8 or less change nothing
       {vk::Tab, vk::Up},          // the panel's own key can never be held as a control
       {vk::F11, vk::Up},          // F11 stays with the screenshot
       {254, 254},
@@ -394,15 +394,15 @@ TEST_F(OptionsScreen, JoystickControlsAreBoundAndDrawnByTheirKind) {
   Step();
   EXPECT_TRUE(Shows("4"));
 
-  // Axes use frame 9, hat directions frame 8, buttons frame 10; unusable codes show "?!".
+  // Axes, hat directions and buttons have a frame each; unusable codes show "?!" on a key cap.
   struct Case {
     int code, frame;
     const char* name;
   };
-  const Case cases[] = {{JoyCode(1, joy::kYHigh), 9, "Y+"},
-                        {JoyCode(1, joy::kHatUp), 8, "Up"},
-                        {JoyCode(1, joy::kButton0 + 4), 10, "4"},
-                        {99999, 3, "?!"}};
+  const Case cases[] = {{JoyCode(1, joy::kYHigh), icons::kJoyAxis, "Y+"},
+                        {JoyCode(1, joy::kHatUp), icons::kJoyDirection, "Up"},
+                        {JoyCode(1, joy::kButton0 + 4), icons::kJoyButton, "4"},
+                        {99999, icons::kKeyCap, "?!"}};
   for (const Case& c : cases) {
     SetControl(kSlotUp, c.code);
     Step();
@@ -491,7 +491,7 @@ TEST_F(OptionsScreen, OwnsTheMouseWhileOverItAndUntilAPressOnItIsLetGo) {
 TEST_F(OptionsScreen, PointerShowsWhileThePanelIsOutEvenInAGame) {
   auto pointer_drawn = [&] {
     for (const DrawCall& c : hl.graphics->LastFrame())
-      if (c.kind == DrawCall::kImage && c.frame == 63) return true;
+      if (c.kind == DrawCall::kImage && c.frame == icons::kPointer) return true;
     return false;
   };
   fps(Pointer::kHidden);
@@ -539,7 +539,8 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
     }
     // Apply reopened the display and ran the engine test; back on the title screen, open
     // the panel again, hold the start key, and close the panel while it is still held.
-    if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") && OptionsPanel.optin == -300) {
+    if (t > 80 && back < 0 && Shows("Hit [Tab] for settings") &&
+        OptionsPanel.optin == kPanelHidden) {
       back = f;
       in.MoveMouse(600, 700);
       in.TapAt(f + 1, vk::Tab, 2);

@@ -181,7 +181,7 @@ class PlayTest : public testing_support::HeadlessTest {
     EXPECT_EQ(r.Badges, 0);
     EXPECT_EQ(r.Level, 0);
     EXPECT_EQ(r.GameFlags, 0);
-    for (int k = 0; k <= 30; ++k) EXPECT_EQ(r.Best[k], 0);
+    for (int k = 0; k <= kBestSlots; ++k) EXPECT_EQ(r.Best[k], 0);
   }
   static bool Has(const Snapshot& s, const std::string& text) {
     return std::find(s.texts.begin(), s.texts.end(), text) != s.texts.end();

@@ -4,7 +4,7 @@ add_executable(score_server ${CMAKE_CURRENT_SOURCE_DIR}/real/score_server.cpp
                             ${CMAKE_CURRENT_SOURCE_DIR}/support/script_server.cpp)
 target_include_directories(score_server PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 find_package(Threads REQUIRED)
-target_link_libraries(score_server PRIVATE Threads::Threads)
+target_link_libraries(score_server PRIVATE vornic_state Threads::Threads)
 
 add_test(NAME RealOnline.login_and_table
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/online.sh ${VORNIC_GAME_DIR}

@@ -43,10 +43,11 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     ResetScoreState();
     ResetScoreTableState();
     SetDrawBudgets(50000, 0, 0);
-    AssetState icons;
-    icons.CommonIconsF = platform::Gfx().CreateImage(16, 16, 64, 0);
-    icons.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
-    UseStandIns(icons);
+    AssetState stand_ins;
+    stand_ins.CommonIconsF =
+        platform::Gfx().CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
+    stand_ins.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    UseStandIns(stand_ins);
     MouseAt(0, 0);
   }
   void MouseAt(int x, int y) {
@@ -210,7 +211,7 @@ TEST_F(ScoreTablesTest, TheTimeLineDrawsTheNewestGamesThatFit) {
   ASSERT_EQ(points.size(), 18u);
   EXPECT_EQ(points[0].x, 1256);  // centre of the 16 x 16 icon drawn from (px - 8, y - 8)
   EXPECT_EQ(points[0].y, B - 75);
-  EXPECT_EQ(points[0].frame, 7);
+  EXPECT_EQ(points[0].frame, icons::kGraphPoint);
   EXPECT_EQ(points[1].x, 1238);
   EXPECT_EQ(points[1].y, B - 150);  // the best game tops the strip
   EXPECT_EQ(points[17].x, 1256 - 17 * 18);
@@ -241,7 +242,7 @@ TEST_F(ScoreTablesTest, RowsShowNameAndScoreInsideThePanel) {
 
 TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
   const std::vector<ScoreRef> records = Fill({100, 200, 300});
-  records.back()->Best[30] = 1;
+  records.back()->Best[kCompletedSlot] = 1;
   records[1]->Badges = 0b101;
 
   // The box's score is the text at its place (the rows show the scores too).

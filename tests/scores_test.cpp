@@ -84,7 +84,7 @@ TEST(ScoresText, FieldsMarkerAndBestValues) {
   r.Badges = 5;
   r.Timestamp = 64612319400;
   r.GameMode = 1;
-  r.Best[30] = 1;
+  r.Best[kBestSlots] = 1;
   std::string best = "0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1";
   EXPECT_EQ(RecordText(r), std::string("1200|Ann|5|64612319400|0|1|0|0") + BestMarker + best);
   r.Score = -7;
@@ -95,7 +95,7 @@ TEST_F(ScoresTest, SaveAndLoadKeepEveryField) {
   auto a = Record(1200, "Ann", 1, 64612319400);
   a->Badges = 5;
   a->Best[1] = 7;
-  a->Best[30] = 1;
+  a->Best[kBestSlots] = 1;
   auto b = Record(int64_t{1} << 40, "Bo Zo\xEB", 2, 64612319500);
   b->Level = 3;
   b->GameFlags = 9;
@@ -267,7 +267,7 @@ TEST_F(ScoresTest, LooseFieldsReadAsAbsoluteNumbersOrZero) {
   EXPECT_EQ(ann.Best[1], 7);
   EXPECT_EQ(ann.Best[2], 3);
   EXPECT_EQ(ann.Best[3], 0);
-  EXPECT_EQ(ann.Best[30], 0);
+  EXPECT_EQ(ann.Best[kBestSlots], 0);
   EXPECT_EQ(RecordFields(*Scoreboard.Highscores.back()), "99|Lone|0|0|0|0|0|0");
   EXPECT_EQ(Account.MyName, "Ann");  // the first record line, though not the newest after sorting
 }

@@ -219,9 +219,9 @@ TEST_F(SetupFile, SaveFromTheGameFolderWritesBesideIt) {
   ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
   ASSERT_TRUE(EnterGameFolder());
   SaveIni();
-  EXPECT_EQ(platform::CurrentDir(), scratch + "Files/117/");
+  EXPECT_EQ(platform::CurrentDir(), scratch + "Files/" + GameFolder());
   EXPECT_NE(ReadText(scratch + "Files/Setup.ini").find("[Controls]"), std::string::npos);
-  EXPECT_EQ(platform::FileType(scratch + "Files/117/Setup.ini"), 0);
+  EXPECT_EQ(platform::FileType(scratch + "Files/" + GameFolder() + "Setup.ini"), 0);
 }
 
 // Where the setup file goes depends on what start-up did, not on folder names.
@@ -230,7 +230,8 @@ TEST_F(SetupFile, SaveGoesWhereStartUpEnteredTheGameFolderFrom) {
   // The game folder is a link to a folder with another name elsewhere.
   fs::create_directories(scratch + "linked/Files");
   fs::create_directories(scratch + "elsewhere/game");
-  fs::create_directory_symlink(scratch + "elsewhere/game", scratch + "linked/Files/117");
+  const std::string link = scratch + "linked/Files/" + GameFolder();  // made without its "/"
+  fs::create_directory_symlink(scratch + "elsewhere/game", link.substr(0, link.size() - 1));
   ASSERT_TRUE(platform::ChangeDir(scratch + "linked/Files/"));
   ASSERT_TRUE(EnterGameFolder());
   SaveIni();
@@ -241,11 +242,11 @@ TEST_F(SetupFile, SaveGoesWhereStartUpEnteredTheGameFolderFrom) {
 
   // A start folder that only carries the game folder's name, with no game folder inside.
   ResetAppState();
-  fs::create_directories(scratch + "plain/117");
-  ASSERT_TRUE(platform::ChangeDir(scratch + "plain/117/"));
+  fs::create_directories(scratch + "plain/" + GameFolder());
+  ASSERT_TRUE(platform::ChangeDir(scratch + "plain/" + GameFolder()));
   EXPECT_FALSE(EnterGameFolder());
   SaveIni();
-  EXPECT_EQ(platform::FileType(scratch + "plain/117/Setup.ini"), 1);
+  EXPECT_EQ(platform::FileType(scratch + "plain/" + GameFolder() + "Setup.ini"), 1);
   EXPECT_EQ(platform::FileType(scratch + "plain/Setup.ini"), 0);
 }
 
@@ -260,7 +261,7 @@ TEST_F(SetupFile, UnwritableFolderIsSkippedSilently) {
   if (::geteuid() != 0) {
     EXPECT_EQ(ReadText(scratch + "Files/Setup.ini"), "Width=1024\r\n");
   }
-  EXPECT_EQ(platform::CurrentDir(), scratch + "Files/117/");
+  EXPECT_EQ(platform::CurrentDir(), scratch + "Files/" + GameFolder());
 }
 
 }  // namespace

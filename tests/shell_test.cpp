@@ -131,16 +131,17 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   EXPECT_EQ(modes_seen, (std::vector<int>{kEasy, kMedium, kEasy, kHard, kEasy}));
   EXPECT_TRUE(played);
   EXPECT_TRUE(saw_game_over);
-  EXPECT_EQ(hl.graphics->title, "#117 : Vornic Game");
+  const std::string week = std::to_string(kCatalogueNumber);
+  EXPECT_EQ(hl.graphics->title, "#" + week + " : Vornic Game");
   EXPECT_FALSE(hl.graphics->DisplayOpen());
   EXPECT_TRUE(hl.input->pointer_shown);
 
   const auto log = Lines(ReadText(scratch + "Files/Debug.txt"));
   const std::vector<std::string> header = {"Orlund's Fandrel Engine\r",
                                            "----------------------------\r",
-                                           "Week #117\r",
+                                           "Week #" + week + "\r",
                                            "----------------------------\r",
-                                           "#117 : Vornic Game\r",
+                                           "#" + week + " : Vornic Game\r",
                                            "----------------------------\r",
                                            "\r",
                                            "Loading\r"};
@@ -155,7 +156,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   EXPECT_NE(setup.find("Key=10,32\r\n"), std::string::npos);
   EXPECT_NE(setup.find("Master = 80\r\n"), std::string::npos);
   EXPECT_NE(setup.find("AudioDriver = dummy\r\n"), std::string::npos);
-  EXPECT_EQ(platform::FileType(scratch + "Files/117/crash.dat"), 0);
+  EXPECT_EQ(platform::FileType(scratch + "Files/" + GameFolder() + "crash.dat"), 0);
 }
 
 // The title's Hiscore tab key 1 is the game's test-comment key too: pressed on the title, it

@@ -130,7 +130,7 @@ class WritingApart : public asset_fixture::GameFolderTest {
 };
 
 TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
-  EXPECT_EQ(Mode(own + "117"), 0700);
+  EXPECT_EQ(Mode(own + GameFolder()), 0700);
   Debug("a line");
   SetDefaultSettings();
   SetOption(kOptSoundVolume, 37);
@@ -143,13 +143,14 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
 
   EXPECT_NE(ReadText(own + "Debug.txt").find("a line\r\n"), std::string::npos);
   EXPECT_NE(ReadText(own + "Setup.ini").find("[Graphics]"), std::string::npos);
-  EXPECT_EQ(Mode(own + "117/nuscores.dat"), 0600);
-  for (const char* name : {"Setup.ini", "117/Setup.ini", "117/nuscores.dat"}) {
+  EXPECT_EQ(Mode(own + GameFolder() + "nuscores.dat"), 0600);
+  for (const std::string& name :
+       {std::string("Setup.ini"), GameFolder() + "Setup.ini", GameFolder() + "nuscores.dat"}) {
     EXPECT_EQ(platform::FileType(files + name), 0) << name;
   }
   // The data folder's old log is left as it was (the fixture opened it first).
   EXPECT_EQ(ReadText(files + "Debug.txt").find("a line"), std::string::npos);
-  EXPECT_EQ(platform::CurrentDir(), files + "117/");
+  EXPECT_EQ(platform::CurrentDir(), files + GameFolder());
 
   // And they are read back from there.
   SetOption(kOptSoundVolume, 0);
@@ -162,12 +163,12 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
 }
 
 TEST_F(WritingApart, ADamagedScoreFileIsKeptBesideIt) {
-  std::ofstream(own + "117/nuscores.dat", std::ios::binary) << "not scrambled\r\nat all\r\n";
+  std::ofstream(own + GameFolder() + "nuscores.dat", std::ios::binary) << "not scrambled\r\nat all\r\n";
   LoadScores();
   ASSERT_TRUE(SaveScores());
-  EXPECT_EQ(ReadText(own + "117/nuscores.dat.bad"), "not scrambled\r\nat all\r\n");
-  EXPECT_EQ(Mode(own + "117/nuscores.dat.bad"), 0600);
-  EXPECT_EQ(platform::FileType(files + "117/nuscores.dat.bad"), 0);
+  EXPECT_EQ(ReadText(own + GameFolder() + "nuscores.dat.bad"), "not scrambled\r\nat all\r\n");
+  EXPECT_EQ(Mode(own + GameFolder() + "nuscores.dat.bad"), 0600);
+  EXPECT_EQ(platform::FileType(files + GameFolder() + "nuscores.dat.bad"), 0);
 }
 
 TEST_F(WritingApart, TheCrashGuardLivesInThePlayersFolder) {
@@ -178,17 +179,17 @@ TEST_F(WritingApart, TheCrashGuardLivesInThePlayersFolder) {
   hl.graphics->on_flip = [&](int) {
     sys->now_ms += 100;
     ++seen;
-    seen_with_guard += platform::FileType(own + "117/crash.dat") == 1;
+    seen_with_guard += platform::FileType(own + GameFolder() + "crash.dat") == 1;
   };
   // A guard left by a crash of this player's last start makes this one leave OpenGL.
-  ASSERT_TRUE(platform::CreateEmptyFile(own + "117/crash.dat"));
+  ASSERT_TRUE(platform::CreateEmptyFile(own + GameFolder() + "crash.dat"));
   SetOption(kOptEngine, platform::kEngineOpenGL);
   ChangeRes();
   EXPECT_EQ(Settings.Options[kOptEngine], platform::kEngineAccelerated);
   EXPECT_GT(seen, 0);
   EXPECT_EQ(seen_with_guard, seen);
-  EXPECT_EQ(platform::FileType(own + "117/crash.dat"), 0);
-  EXPECT_EQ(platform::FileType(files + "117/crash.dat"), 0);
+  EXPECT_EQ(platform::FileType(own + GameFolder() + "crash.dat"), 0);
+  EXPECT_EQ(platform::FileType(files + GameFolder() + "crash.dat"), 0);
 }
 
 }  // namespace

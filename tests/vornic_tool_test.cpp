@@ -20,6 +20,7 @@
 #include "music/patterns.h"
 #include "music/song_reader.h"
 #include "platform/files.h"
+#include "state/app.h"
 #include "support/fixture.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(VornicToolTest, WordsStreamsWithinTheLookupsLimits) {
 }
 
 // The shipped song files, beside their instruments.
-const std::string kSongs = std::string(VORNIC_SOURCE_DIR) + "/assets/Files/117/music/";
+const std::string kSongs = std::string(VORNIC_SOURCE_DIR) + "/assets/Files/" + GameFolder() + "music/";
 
 TEST_F(VornicToolTest, SongPrintsThePatternsTheEngineBuilds) {
   const ToolRun run = RunTool("song '" + kSongs + "quarry.ini' 5 3");

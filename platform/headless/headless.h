@@ -186,7 +186,7 @@ class HeadlessInput : public Input {
   std::map<int, int> hits_;
   std::vector<int> chars_;
   size_t char_pos_ = 0;
-  bool buttons_[4] = {};
+  bool buttons_[kMouseLast + 1] = {};  // mouse buttons at their numbers
   std::map<int, int> mouse_hits_;
   float mouse_x_ = 0, mouse_y_ = 0;
   bool terminate_ = false;

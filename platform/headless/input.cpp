@@ -65,13 +65,13 @@ void HeadlessInput::FlushKeys() {
 }
 
 void HeadlessInput::SetMouseButton(int button, bool down) {
-  if (button < 1 || button > 3) return;
+  if (button < kMouseLeft || button > kMouseLast) return;
   if (down && !buttons_[button]) ++mouse_hits_[button];
   buttons_[button] = down;
 }
 
 bool HeadlessInput::MouseDown(int button) {
-  return button >= 1 && button <= 3 && buttons_[button];
+  return button >= kMouseLeft && button <= kMouseLast && buttons_[button];
 }
 
 int HeadlessInput::MouseHit(int button) {

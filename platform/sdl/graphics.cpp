@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "platform/engines.h"
 #include "platform/sdl/input.h"
@@ -17,32 +16,17 @@ namespace {
 // and must not be touched again.
 bool VideoAlive() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-std::unique_ptr<Renderer> MakeAccelerated(SDL_Window* window) {
-  return CreateSdlRenderer(window, true);
-}
-std::unique_ptr<Renderer> MakeSoftware(SDL_Window* window) {
-  return CreateSdlRenderer(window, false);
-}
+// Our renderer draws on a window made for OpenGL.
+bool WantsGlWindow(EngineStart start) { return start == EngineStart::kOurOpenGL; }
 
-// How each engine of platform/engines.h starts, by its number in settings slot 3. An
-// engine whose window must be made for OpenGL says so; the maker returns nothing when the
-// engine cannot start on the window.
-struct EngineEntry {
-  int number;
-  bool gl_window;
-  std::unique_ptr<Renderer> (*make)(SDL_Window* window);
-};
-
-constexpr EngineEntry kEngines[] = {
-    {kEngineOpenGL, true, CreateGlRenderer},       // our OpenGL batch renderer
-    {kEngineAccelerated, false, MakeAccelerated},  // SDL's accelerated renderer
-    {kEngineSoftware, false, MakeSoftware},        // SDL's software renderer
-};
-static_assert(std::size(kEngines) == std::size(kEngineNames), "every named engine starts here");
-
-const EngineEntry* FindEngine(int number) {
-  for (const EngineEntry& e : kEngines)
-    if (e.number == number) return &e;
+// The renderer an engine's row starts on `window` (platform/engines.h); nothing when the
+// engine cannot start there.
+std::unique_ptr<Renderer> StartRenderer(EngineStart start, SDL_Window* window) {
+  switch (start) {
+    case EngineStart::kOurOpenGL: return CreateGlRenderer(window);
+    case EngineStart::kSdlAccelerated: return CreateSdlRenderer(window, true);
+    case EngineStart::kSdlSoftware: return CreateSdlRenderer(window, false);
+  }
   return nullptr;
 }
 
@@ -100,9 +84,9 @@ bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
     failure_.reason = VideoAlive() ? "no size" : "video is not running";
     return false;
   }
-  const EngineEntry& engine = *FindEngine(engine_);
+  const EngineRow& engine = *FindEngine(engine_);
   Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (engine.gl_window) {
+  if (WantsGlWindow(engine.start)) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -117,7 +101,7 @@ bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
   }
   bool ok = depth == 0 || GoFullScreen(width, height, depth, hertz);
   if (ok) {
-    renderer_ = engine.make(window_);
+    renderer_ = StartRenderer(engine.start, window_);
     ok = renderer_ != nullptr;
   }
   if (!ok) {

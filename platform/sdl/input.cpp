@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/keys.h"
 #include "platform/sdl/keymap.h"
 
 namespace platform::sdl {
@@ -20,11 +21,11 @@ constexpr Uint64 kCheckHoldsMs = 10;
 int GameButton(Uint8 sdl_button) {
   switch (sdl_button) {
     case SDL_BUTTON_LEFT:
-      return 1;
+      return kMouseLeft;
     case SDL_BUTTON_RIGHT:
-      return 2;
+      return kMouseRight;
     case SDL_BUTTON_MIDDLE:
-      return 3;
+      return kMouseMiddle;
   }
   return 0;
 }
@@ -117,11 +118,11 @@ void SdlInput::CheckHolds() {
   bool held = false;
   int count = 0;
   const Uint8* pressed = SDL_GetKeyboardState(&count);
-  std::array<bool, 256> key_held{};
+  std::array<bool, vk::Last + 1> key_held{};
   for (int sc = 0; sc < count; ++sc) {
     if (pressed[sc]) key_held[KeyCodeFor(static_cast<SDL_Scancode>(sc))] = true;
   }
-  for (int code = 1; code < 256; ++code) {
+  for (int code = 1; code <= vk::Last; ++code) {
     if (!key_held[code]) keys_[code].down = false;
     held = held || keys_[code].down;
   }
@@ -143,7 +144,7 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
       int code = KeyCodeFor(event.key.keysym.scancode);
       bool down = event.type == SDL_KEYDOWN;
       // Backspace and Return type characters too, repeating while held.
-      if (down && (code == 8 || code == 13)) PushChar(code);
+      if (down && (code == vk::Backspace || code == vk::Return)) PushChar(code);
       if (code == 0) break;
       if (!down) {
         keys_[code].down = false;
@@ -191,10 +192,10 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
   }
 }
 
-bool SdlInput::KeyDown(int code) { return code >= 0 && code < 256 && Held(keys_[code]); }
+bool SdlInput::KeyDown(int code) { return code >= 0 && code <= vk::Last && Held(keys_[code]); }
 
 int SdlInput::KeyHit(int code) {
-  if (code < 0 || code >= 256) return 0;
+  if (code < 0 || code > vk::Last) return 0;
   return std::exchange(keys_[code].hits, 0);
 }
 
@@ -213,10 +214,12 @@ void SdlInput::FlushKeys() {
   }
 }
 
-bool SdlInput::MouseDown(int button) { return button >= 1 && button <= 3 && Held(buttons_[button]); }
+bool SdlInput::MouseDown(int button) {
+  return button >= kMouseLeft && button <= kMouseLast && Held(buttons_[button]);
+}
 
 int SdlInput::MouseHit(int button) {
-  if (button < 1 || button > 3) return 0;
+  if (button < kMouseLeft || button > kMouseLast) return 0;
   return std::exchange(buttons_[button].hits, 0);
 }
 

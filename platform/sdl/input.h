@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/keys.h"
 #include "platform/sdl/graphics.h"
 #include "platform/sdl/pads.h"
 
@@ -73,8 +74,8 @@ class SdlInput : public Input {
   void CheckHolds();
 
   SdlGraphics& graphics_;
-  std::array<Switch, 256> keys_{};
-  std::array<Switch, 4> buttons_{};  // mouse buttons 1 to 3 at their numbers
+  std::array<Switch, vk::Last + 1> keys_{};  // keys at their codes
+  std::array<Switch, kMouseLast + 1> buttons_{};  // mouse buttons at their numbers
   std::deque<int> chars_;
   int mouse_x_ = 0, mouse_y_ = 0;    // window pixels
   SdlPads pads_;

@@ -25,9 +25,9 @@ trap finish EXIT
 cp -r "$game_dir"/. "$work"/
 rm -f "$work/Files/Debug.txt" "$work/Files/"*.png "$work/Files/Setup.ini"
 common=$work/Files/Common
-game=$work/Files/117
-head -c 30000 "$game_dir/Files/117/bg.png" > "$game/bg.png"
-head -c 44 "$game_dir/Files/117/003.wav" > "$game/003.wav"
+game=$work/Files/$VORNIC_GAME_FOLDER
+head -c 30000 "$game_dir/Files/$VORNIC_GAME_FOLDER/bg.png" > "$game/bg.png"
+head -c 44 "$game_dir/Files/$VORNIC_GAME_FOLDER/003.wav" > "$game/003.wav"
 head -c 10000 "$game_dir/Files/Common/open.ogg" > "$common/open.ogg"
 head -c 200000 /dev/urandom > "$common/SVBasicManual.ttf"
 cp "$huge_png" "$common/icons.png"

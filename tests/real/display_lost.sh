@@ -13,7 +13,7 @@ trap 'kill -9 "$game_pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || t
 
 source "$(dirname "$0")/lib.sh"
 copy_game "$game_dir"
-rm -f "$work/Files/117/nuscores.dat"
+rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
 start_xvfb 1024x768x24
 start_game
 wait_for "Finished Loading" 120
@@ -27,7 +27,7 @@ type_held "Tess"
 press Return
 sleep 1.5
 kill -0 "$game_pid"
-[[ ! -e "$work/Files/117/nuscores.dat" ]] || { echo "score file written before the test"; exit 1; }
+[[ ! -e "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat" ]] || { echo "score file written before the test"; exit 1; }
 
 kill -9 "$xvfb_pid"
 start=$(date +%s%N)
@@ -48,7 +48,7 @@ echo "game ended ${took} ms after the display went, status $status"
 (( took <= 1000 )) || { echo "took more than a second"; exit 1; }
 (( status != 0 )) || { echo "ended with status 0"; exit 1; }
 grep -q "Display lost" "$log"
-"$tool" scores "$work/Files/117/nuscores.dat" | tee "$work/scores.txt"
+"$tool" scores "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat" | tee "$work/scores.txt"
 grep -q "Tess" "$work/scores.txt"
 check_replays 1
 echo "the lost display ended the game in ${took} ms with status $status; the record was saved"

@@ -20,7 +20,7 @@ source "$(dirname "$0")/lib.sh"
 width=${size%x*}
 height=${size#*x}
 copy_game "$game_dir"
-rm -f "$work/Files/117/nuscores.dat"
+rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
 printf '[Graphics]\r\nFullscreen = False\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" \
   > "$work/Files/Setup.ini"
 mkdir -p "$artefacts"
@@ -74,7 +74,7 @@ leave_game
 check_replays 1
 
 # Again with a full table written beforehand.
-(cd "$work/Files/117" && "$make_scores")
+(cd "$work/Files/$VORNIC_GAME_FOLDER" && "$make_scores")
 start_game
 wait_for "Finished Loading" 120
 sleep 7  # the hold, and the jingle of this second start

@@ -1,5 +1,6 @@
 # Helpers shared by the tests of the real game under Xvfb. Source it after setting `work`
-# (a copy of the runnable tree); it starts nothing itself.
+# (a copy of the runnable tree); it starts nothing itself. CTest names the game folder,
+# Files/$VORNIC_GAME_FOLDER, by the catalogue number.
 
 # Fills $work with a copy of the runnable tree $1, without an old log or screenshots.
 copy_game() {
@@ -188,7 +189,7 @@ fill_login() {  # name password
   press Return
 }
 
-# Plays every replay the game kept beside its score file (Files/117/replays/) with
+# Plays every replay the game kept beside its score file (Files/<game folder>/replays/) with
 # `vornic-tool replay` (the tool beside the runnable tree): each must come to the score,
 # level and steps its header says. At least $1 (default 1) must be there: each game played
 # was recorded.
@@ -196,7 +197,7 @@ check_replays() {  # least count
   local tool f n=0
   tool=$(dirname "$game_dir")/vornic-tool
   [[ -x $tool ]] || { echo "no vornic-tool beside $game_dir"; return 1; }
-  for f in "$work"/Files/117/replays/*.rpl; do
+  for f in "$work/Files/$VORNIC_GAME_FOLDER"/replays/*.rpl; do
     [[ -e $f ]] || continue
     "$tool" replay "$f" || { echo "$f did not replay to its header's score"; return 1; }
     n=$((n + 1))

@@ -20,7 +20,7 @@ int main() {
     r->Name = n % 3 == 0 ? "Wwwwwwwwwwwwwwwwwwwwwwww" : "Player " + std::to_string(n);
     r->Score = n == 1 ? 999999999 : 1000 * n * n;
     r->Timestamp = 1000000 + n * 86400;
-    r->Best[30] = n % 2;
+    r->Best[kCompletedSlot] = n % 2;
     table.push_back(r);
   }
   ReplaceRecords(std::move(table));

@@ -16,7 +16,7 @@ trap 'end_test "${server_pid:-}" "${xvfb_pid:-}"' EXIT
 source "$(dirname "$0")/lib.sh"
 
 cp -r "$game_dir"/. "$work"/
-rm -f "$work/Files/Debug.txt" "$work/Files/"*.png "$work/Files/117/nuscores.dat"
+rm -f "$work/Files/Debug.txt" "$work/Files/"*.png "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
 
 "$score_server" "$work/port" "$work/requests" &
 server_pid=$!
@@ -34,8 +34,8 @@ click 960 945        # Login
 pointer_to 300 500
 sleep 2
 
-grep -q "GET //quorbit/login.php?week=117&input=" "$work/requests"
-grep -q "GET //quorbit/tables/117/0.txt HTTP/1.0" "$work/requests"
+grep -q "GET //quorbit/login.php?week=$VORNIC_GAME_FOLDER&input=" "$work/requests"
+grep -q "GET //quorbit/tables/$VORNIC_GAME_FOLDER/0.txt HTTP/1.0" "$work/requests"
 "$grab_screen" "$artefacts/online-tab.png"
 
 leave_game

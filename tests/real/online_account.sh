@@ -22,7 +22,7 @@ trap 'end_test $server_pid $xvfb_pid' EXIT
 source "$(dirname "$0")/lib.sh"
 
 copy_game "$game_dir"
-rm -f "$work/Files/117/nuscores.dat"
+rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
 mkdir -p "$artefacts"
 size=${width}x${height}
 
@@ -56,7 +56,7 @@ start_xvfb "$((width > 1024 ? width : 1024))x$((height > 768 ? height : 768))x24
 open_online_tab
 fill_login Alice secret1
 log_in
-[[ -z $(fetch "$port" "/quorbit/tables/117/0.txt" | grep '|') ]]  # nothing uploaded yet
+[[ -z $(fetch "$port" "/quorbit/tables/$VORNIC_GAME_FOLDER/0.txt" | grep '|') ]]  # nothing uploaded yet
 
 press z  # a game: two steps up, then quit through the pause menu
 sleep 2
@@ -82,7 +82,7 @@ leave_game
 game_pid=
 check_replays 1  # the game quit through the pause menu
 
-table=$(fetch "$port" "/quorbit/tables/117/0.txt")
+table=$(fetch "$port" "/quorbit/tables/$VORNIC_GAME_FOLDER/0.txt")
 echo "server's table:"; echo "$table"
 [[ $(grep -c '|' <<<"$table") -eq 2 ]]  # one record: its fields and its Best values
 [[ $(head -n 1 <<<"$table" | cut -d'|' -f2) == Alice ]]
@@ -98,7 +98,7 @@ log_in  # the account saved in the score file fills the form
 sleep 1
 "$grab_screen" "$artefacts/online-upload-refused-$size.png"
 grep -q "POST //quorbit/verify.php HTTP/1.0" "$work/requests"
-grep -q "GET //quorbit/scores.php?Week=117&Input=" "$work/requests"
+grep -q "GET //quorbit/scores.php?Week=$VORNIC_GAME_FOLDER&Input=" "$work/requests"
 grep -q "refused an upload: bad score: try again later" "$work/Files/Debug.txt"
 leave_game
 echo "online account test at $size passed"

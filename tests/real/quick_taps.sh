@@ -14,7 +14,7 @@ game_pid= xvfb_pid=
 trap 'end_test "${xvfb_pid:-}"' EXIT
 
 cp -r "$game_dir"/. "$work"/
-rm -f "$work/Files/Debug.txt" "$work/Files/"*.png "$work/Files/117/nuscores.dat"
+rm -f "$work/Files/Debug.txt" "$work/Files/"*.png "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
 printf '[Graphics]\r\nGFX Engine = %s\r\n' "$engine" > "$work/Files/Setup.ini"
 
 source "$(dirname "$0")/lib.sh"

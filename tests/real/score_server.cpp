@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "state/app.h"
 #include "support/script_server.h"
 
 namespace {
@@ -16,7 +17,7 @@ volatile std::sig_atomic_t stop = 0;
 
 std::string Pair(const std::string& name, long long score) {
   std::string best = "0";
-  for (int k = 2; k <= 30; ++k) best += k == 30 ? "|1" : "|0";
+  for (int k = 2; k <= kBestSlots; ++k) best += k == kCompletedSlot ? "|1" : "|0";
   return std::to_string(score) + "|" + name + "|5|64612319400|0|0|0|0\n" + best + "\n";
 }
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   testing_support::ScriptServer server;
   using testing_support::ScriptServer;
   server.Answer("login.php", ScriptServer::Ok("Welcome!|Scripted server says hello\nSecond line|"));
-  server.Answer("tables/117/0.txt",
+  server.Answer("tables/" + std::to_string(kCatalogueNumber) + "/0.txt",
                 ScriptServer::Ok(Pair("Remote Ace", 9000) + Pair("Far Player", 4000) +
                                  Pair("Third Online", 1500)));
   // A server from before verified uploads: the game sends its classic upload then.

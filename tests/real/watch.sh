@@ -16,8 +16,8 @@ work=$(mktemp -d /tmp/vornic-watch-XXXXXX)
 source "$(dirname "$0")/lib.sh"
 trap 'end_test "${xvfb_pid:-}"' EXIT
 copy_game "$game_dir"
-rm -f "$work/Files/117/nuscores.dat"
-rm -rf "$work/Files/117/replays"
+rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
+rm -rf "$work/Files/$VORNIC_GAME_FOLDER/replays"
 printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
 mkdir -p "$artefacts"
 tool=$(dirname "$game_dir")/vornic-tool
@@ -45,7 +45,7 @@ press Return
 wait_for_count "Song started : music/title.ini" 2 30
 sleep 2
 
-replays=("$work"/Files/117/replays/*.rpl)
+replays=("$work/Files/$VORNIC_GAME_FOLDER"/replays/*.rpl)
 [[ ${#replays[@]} -eq 1 && -e ${replays[0]} ]] || { echo "the game left no replay"; exit 1; }
 result=$("$tool" replay "${replays[0]}")
 echo "recorded game: $result"
@@ -85,9 +85,9 @@ sleep 2
 kill -0 "$game_pid" || { echo "Escape in the replay closed the game"; exit 1; }
 leave_game
 
-replays=("$work"/Files/117/replays/*.rpl)
+replays=("$work/Files/$VORNIC_GAME_FOLDER"/replays/*.rpl)
 [[ ${#replays[@]} -eq 1 ]] || { echo "watching changed the replays kept: ${replays[*]}"; exit 1; }
-"$tool" scores "$work/Files/117/nuscores.dat" > "$work/scores.txt"
+"$tool" scores "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat" > "$work/scores.txt"
 [[ $(grep -c "Wa" "$work/scores.txt") -eq 1 ]] || { cat "$work/scores.txt"; echo "watching added a record"; exit 1; }
 check_replays 1
 echo "the game scored $score in $seconds s and was watched to its end and left at ${width}x$height"

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/engines.h"
 #include "sdl/shared_backend.h"
 
 namespace {
@@ -233,12 +235,19 @@ TEST_P(Engines, PointerInVirtualUnits) {
   EXPECT_FLOAT_EQ(input.VirtualMouseY(), 300);
 }
 
-std::string EngineName(const ::testing::TestParamInfo<int>& info) {
-  static const char* const kNames[] = {"OpenGL", "Accelerated", "Software"};
-  return kNames[info.param];
+std::vector<int> EngineNumbers() {
+  std::vector<int> numbers;
+  for (const platform::EngineRow& e : platform::kEngines) numbers.push_back(e.number);
+  return numbers;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEngines, Engines, ::testing::Values(0, 1, 2), EngineName);
+// An engine by the first line of its label: "OpenGL", "Accelerated", "Software".
+std::string EngineName(const ::testing::TestParamInfo<int>& info) {
+  const std::string label = platform::FindEngine(info.param)->label;
+  return label.substr(0, label.find('|'));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEngines, Engines, ::testing::ValuesIn(EngineNumbers()), EngineName);
 
 TEST(FullScreen, OpensAtAReportedMode) {
   if (!sdl_test::HaveDisplay()) GTEST_SKIP() << "no display to open";

@@ -9,6 +9,7 @@
 #include "main/reset.h"
 #include "main/shell.h"
 #include "platform/files.h"
+#include "state/app.h"
 #include "state/debug_log.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ void HeadlessTest::TearDown() {
 void HeadlessTest::MakeGameTree(bool with_assets) {
   const fs::path files = fs::path(scratch) / "Files";
   fs::create_directories(files / "Common");
-  fs::create_directories(files / "117");
+  fs::create_directories(files / GameFolder());
   if (with_assets) {
     fs::copy(fs::path(VORNIC_SOURCE_DIR) / "assets" / "Files", files,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);

@@ -14,7 +14,7 @@ class HeadlessTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Makes "Files/", "Files/Common" and the game folder "Files/117" in the scratch folder;
+  // Makes "Files/", "Files/Common" and the game folder (GameFolder()) in the scratch folder;
   // with `with_assets`, the shipped assets are copied in.
   void MakeGameTree(bool with_assets);
   // Opens an 800 x 600 display with the shipped fonts loaded into the font tables, so text

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/icon_strip.h"
+
 namespace assetgen {
 
 namespace {
@@ -74,35 +76,35 @@ float Pointer(Vec p) {
 }  // namespace
 
 std::vector<IconSymbol> IconSymbols() {
-  std::vector<IconSymbol> s(64);
+  std::vector<IconSymbol> s(icons::kFrames);
   auto set = [&](int n, Shape f) { s[n].shape = std::move(f); };
-  set(0, [](Vec p) { return SdCircle(p, kMid, 6.0f); });
+  set(icons::kEngineSprite, [](Vec p) { return SdCircle(p, kMid, 6.0f); });
   set(1, [](Vec p) { return SdPolygon(p, StarPoints({8, 8.6f}, 7.2f, 3.0f, 5, -90.0f)); });
   set(2, Heart);
-  set(3, [](Vec p) { return Cut(SdBox(p, kMid, {6.8f, 6.8f}, 3.0f), SdBox(p, {8, 7.1f}, {5.0f, 4.7f}, 2.0f)); });
-  s[3].inside = [](Vec p) { return SdBox(p, {8, 7.1f}, {5.0f, 4.7f}, 2.0f); };
-  s[3].hollowFill = 0.2f;
+  set(icons::kKeyCap, [](Vec p) { return Cut(SdBox(p, kMid, {6.8f, 6.8f}, 3.0f), SdBox(p, {8, 7.1f}, {5.0f, 4.7f}, 2.0f)); });
+  s[icons::kKeyCap].inside = [](Vec p) { return SdBox(p, {8, 7.1f}, {5.0f, 4.7f}, 2.0f); };
+  s[icons::kKeyCap].hollowFill = 0.2f;
   set(4, [](Vec p) { return Unite(SdSegment(p, {3, 8.5f}, {6.5f, 12}, 1.4f), SdSegment(p, {6.5f, 12}, {13, 4}, 1.4f)); });
   set(5, [](Vec p) { return Unite(SdSegment(p, {4, 4}, {12, 12}, 1.5f), SdSegment(p, {12, 4}, {4, 12}, 1.5f)); });
   set(6, [](Vec p) {  // refresh: an open ring with an arrow head
     float ring = Cut(SdRing(p, kMid, 5.0f, 1.1f), SdPolygon(p, {{8, 8}, {16, 0}, {16, 8}}));
     return Unite(ring, SdPolygon(p, {{10.2f, 1.0f}, {15.2f, 4.2f}, {10.2f, 7.4f}}));
   });
-  set(7, [](Vec p) { return SdCircle(p, kMid, 3.0f); });
-  set(8, [](Vec p) {
+  set(icons::kGraphPoint, [](Vec p) { return SdCircle(p, kMid, 3.0f); });
+  set(icons::kJoyDirection, [](Vec p) {
     return Cut(Unite(SdBox(p, kMid, {2.3f, 6.6f}, 1.0f), SdBox(p, kMid, {6.6f, 2.3f}, 1.0f)), SdCircle(p, kMid, 1.0f));
   });
-  set(9, [](Vec p) { return Cut(SdCircle(p, kMid, 6.2f), SdRing(p, kMid, 3.9f, 0.55f)); });
-  set(10, [](Vec p) {  // an axis: a knob with arrow heads on both axes
+  set(icons::kJoyAxis, [](Vec p) {  // a knob with arrow heads on both axes
     float d = SdCircle(p, kMid, 2.6f);
     for (int k = 0; k < 4; ++k)
       d = Unite(d, SdPolygon(kMid + Rotated(p - kMid, -90.0f * k), {{8, 0.8f}, {11.0f, 4.2f}, {5.0f, 4.2f}}));
     return d;
   });
-  set(11, [](Vec p) { return Monitor(p, 5.8f, 4.5f); });
-  set(12, [](Vec p) { return Monitor(p, 7.2f, 4.1f); });
-  set(13, [](Vec p) { return Cut(SdBox(p, {8, 8.5f}, {6.6f, 5.6f}, 1.0f), SdBox(p, {8, 9.6f}, {5.0f, 3.4f})); });
-  set(14, [](Vec p) {
+  set(icons::kJoyButton, [](Vec p) { return Cut(SdCircle(p, kMid, 6.2f), SdRing(p, kMid, 3.9f, 0.55f)); });
+  set(icons::kResolution, [](Vec p) { return Monitor(p, 5.8f, 4.5f); });
+  set(icons::kResolution + 1, [](Vec p) { return Monitor(p, 7.2f, 4.1f); });
+  set(icons::kWindow, [](Vec p) { return Cut(SdBox(p, {8, 8.5f}, {6.6f, 5.6f}, 1.0f), SdBox(p, {8, 9.6f}, {5.0f, 3.4f})); });
+  set(icons::kWindow + 1, [](Vec p) {
     Vec q{8.0f - std::fabs(p.x - 8.0f), 8.0f - std::fabs(p.y - 8.0f)};
     float corner = Unite(SdBox(q, {4.2f, 2.8f}, {2.4f, 0.85f}), SdBox(q, {2.8f, 4.2f}, {0.85f, 2.4f}));
     return Unite(corner, SdBox(p, kMid, {2.0f, 1.5f}, 0.3f));
@@ -110,26 +112,26 @@ std::vector<IconSymbol> IconSymbols() {
   set(15, [](Vec p) { return Unite(SdBox(p, kMid, {5.6f, 1.6f}, 0.5f), SdBox(p, kMid, {1.6f, 5.6f}, 0.5f)); });
   set(16, [](Vec p) { return SdBox(p, kMid, {5.6f, 1.6f}, 0.5f); });
   set(17, Gear);
-  for (int n = 0; n < 3; ++n) set(18 + n, [n](Vec p) { return Choice(p, n + 1); });
+  for (int n = 0; n < 3; ++n) set(icons::kChoice + n, [n](Vec p) { return Choice(p, n + 1); });
   // The slider track runs through the joined edge of frames 21 and 22, so it has no outline there.
-  set(21, [](Vec p) { return SdBox(p, {13.0f, 8.0f}, {10.6f, 1.7f}, 1.7f); });
-  set(22, [](Vec p) { return SdBox(p, {3.0f, 8.0f}, {10.6f, 1.7f}, 1.7f); });
-  set(23, [](Vec p) { return SdBox(p, kMid, {3.3f, 6.3f}, 2.3f); });
-  set(24, [](Vec p) { return Unite(Speaker(p, 0.5f), SdBox(p, {12.4f, 8}, {1.2f, 2.6f}, 0.6f)); });
-  set(25, [](Vec p) {
+  set(icons::kSliderLeft, [](Vec p) { return SdBox(p, {13.0f, 8.0f}, {10.6f, 1.7f}, 1.7f); });
+  set(icons::kSliderRight, [](Vec p) { return SdBox(p, {3.0f, 8.0f}, {10.6f, 1.7f}, 1.7f); });
+  set(icons::kSliderKnob, [](Vec p) { return SdBox(p, kMid, {3.3f, 6.3f}, 2.3f); });
+  set(icons::kAudioDriver, [](Vec p) { return Unite(Speaker(p, 0.5f), SdBox(p, {12.4f, 8}, {1.2f, 2.6f}, 0.6f)); });
+  set(icons::kAudioDriver + 1, [](Vec p) {
     float waves = Unite(SdRing(p, {7, 8}, 3.6f, 0.75f), SdRing(p, {7, 8}, 6.4f, 0.75f));
     return Unite(Speaker(p, -0.5f), Meet(waves, 8.9f - p.x));
   });
-  set(26, [](Vec p) {
+  set(icons::kAudioDriver + 2, [](Vec p) {
     float band = Meet(SdRing(p, {8, 8.8f}, 5.6f, 0.95f), p.y - 9.5f);
     return Unite(band, Unite(SdBox(p, {3.0f, 11.2f}, {1.7f, 2.7f}, 1.0f), SdBox(p, {13.0f, 11.2f}, {1.7f, 2.7f}, 1.0f)));
   });
-  set(27, [](Vec p) {
+  set(icons::kAudioDriver + 3, [](Vec p) {
     float heads = Unite(SdEllipse(p, {4.6f, 12.2f}, 2.5f, 1.9f), SdEllipse(p, {11.0f, 11.0f}, 2.5f, 1.9f));
     float stems = Unite(SdBox(p, {6.4f, 8.0f}, {0.6f, 4.2f}), SdBox(p, {12.8f, 6.8f}, {0.6f, 4.2f}));
     return Unite(Unite(heads, stems), SdPolygon(p, {{5.8f, 3.6f}, {13.4f, 1.8f}, {13.4f, 4.4f}, {5.8f, 6.2f}}));
   });
-  set(28, [](Vec p) {
+  set(icons::kAudioDriver + 4, [](Vec p) {
     float d = SdBox(p, kMid, {4.4f, 4.4f}, 0.8f);
     for (int k = -1; k <= 1; ++k) {
       float o = 8.0f + 3.0f * k;
@@ -138,7 +140,7 @@ std::vector<IconSymbol> IconSymbols() {
     }
     return Cut(d, SdBox(p, kMid, {1.7f, 1.7f}));
   });
-  set(29, Wave);
+  set(icons::kAudioDriver + 5, Wave);
   for (int n = 0; n < 4; ++n) set(30 + n, Turned(ArrowUp, 90.0f * n));
   set(34, [](Vec p) { return SdPolygon(p, {{4.2f, 2.3f}, {13.8f, 8.0f}, {4.2f, 13.7f}}); });
   set(35, [](Vec p) { return Unite(SdBox(p, {5.2f, 8}, {1.9f, 5.6f}, 0.6f), SdBox(p, {10.8f, 8}, {1.9f, 5.6f}, 0.6f)); });
@@ -226,7 +228,7 @@ std::vector<IconSymbol> IconSymbols() {
     float glass = SdPolygon(p, {{3.8f, 2}, {12.2f, 2}, {9.0f, 8}, {12.2f, 14}, {3.8f, 14}, {7.0f, 8}});
     return Unite(glass, Unite(SdBox(p, {8, 1.8f}, {5.4f, 0.9f}, 0.4f), SdBox(p, {8, 14.2f}, {5.4f, 0.9f}, 0.4f)));
   });
-  set(63, Pointer);
+  set(icons::kPointer, Pointer);
   return s;
 }
 

@@ -1,4 +1,4 @@
-// The 64 symbols of the framework's 16 x 16 icon strip, as distance functions.
+// The symbols of the framework's 16 x 16 icon strip, as distance functions.
 #pragma once
 
 #include <functional>
@@ -15,9 +15,8 @@ struct IconSymbol {
   std::function<float(Vec)> inside; // the enclosed area that gets `hollowFill`
 };
 
-// Frame n of the strip. Roles fixed by the framework: 0 the engine test's sprite, 3 key cap,
-// 7 graph point, 8-10 joystick direction/button/axis, 11-12 4:3 and wide screen, 13-14 window
-// and full screen, 18-20 choices, 21-23 slider ends and knob, 24-29 audio drivers, 63 pointer.
+// Frame n of the strip; the frames with a role in the framework are named in
+// platform/icon_strip.h.
 std::vector<IconSymbol> IconSymbols();
 
 }  // namespace assetgen

@@ -5,12 +5,13 @@
 
 #include "assets.h"
 #include "icon_symbols.h"
+#include "platform/icon_strip.h"
 
 namespace assetgen {
 
 namespace {
 
-constexpr int kIcon = 16;
+constexpr int kIcon = icons::kSize;
 
 Mask LetterMask(const FontFace& font, char letter) {
   Mask ink = font.Ink(std::string(1, letter), 17.0f, 0);
@@ -36,7 +37,7 @@ Image PaintIcon(const IconSymbol& symbol, const FontFace& font, bool pointer) {
 void MakeIcons(const std::string& commonDir, const FontFace& bold) {
   std::vector<IconSymbol> symbols = IconSymbols();
   std::vector<Image> frames;
-  for (size_t n = 0; n < symbols.size(); ++n) frames.push_back(PaintIcon(symbols[n], bold, n == 63));
+  for (size_t n = 0; n < symbols.size(); ++n) frames.push_back(PaintIcon(symbols[n], bold, n == static_cast<size_t>(icons::kPointer)));
   SavePng(Strip(frames, 16), commonDir + "/icons.png");
 }
 

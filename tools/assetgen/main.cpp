@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string common = files + "/Common", game = files + "/117";
+  const std::string common = files + "/Common", game = files + "/" GAME_FOLDER_NAME;
   try {
     using namespace assetgen;
     if (fonts) InstallFonts(common);
