@@ -22,12 +22,12 @@
 #include "platform/platform.h"
 #include "state/debug_log.h"
 
-AssetState Assets;
-
 namespace {
 
 constexpr int kMaskedFiltered = platform::kMasked | platform::kFiltered;
 const char* const kTitleFace = "Acknowledge TT QVX";
+
+AssetState Handles;
 
 // Loads one run's assets, naming each file that gave an empty handle once in the log, and
 // loading a font file at a given size only once (several entries share sizes).
@@ -54,11 +54,15 @@ class Loader {
     return Checked(gfx.LoadAnimImage(file, cell, cell, 0, count, flags), file, gfx.LastFailure());
   }
 
+  int Sound(const std::string& file) {
+    auto& snd = platform::Snd();
+    return Checked(snd.LoadSound(file), file, snd.LastFailure());
+  }
+
   // Replaces a sound handle: the previous sound is released first.
   void ReplaceSound(int& handle, const std::string& file) {
-    auto& snd = platform::Snd();
-    if (handle != 0) snd.FreeSound(handle);
-    handle = Checked(snd.LoadSound(file), file, snd.LastFailure());
+    if (handle != 0) platform::Snd().FreeSound(handle);
+    handle = Sound(file);
   }
 
  private:
@@ -89,11 +93,11 @@ std::string SfxFile(int n) {
 
 void LoadFonts(Loader& load) {
   const FontPlan plan = PlanFonts(Display.MyScrw);
-  Assets.MainFont = plan.MainFont;
-  for (int i = 1; i <= 13; ++i) Assets.Font[i] = load.Font(plan.Font[i]);
+  Handles.MainFont = plan.MainFont;
+  for (int i = 1; i <= 13; ++i) Handles.Font[i] = load.Font(plan.Font[i]);
   for (int face = 0; face < 3; ++face) {
     for (int step = 0; step <= 8; ++step) {
-      Assets.Fontb[face * 10 + step] = load.Font(plan.Fontb[face * 10 + step]);
+      Handles.Fontb[face * 10 + step] = load.Font(plan.Fontb[face * 10 + step]);
     }
   }
 }
@@ -103,31 +107,23 @@ void LoadFonts(Loader& load) {
 void StartJingle() {
   CLS3d(1);
   DrawBackground();
-  auto& snd = platform::Snd();
-  int& chan = Sound.Channel[kJingleChannel];
-  chan = snd.AllocChannel();
-  if (chan != 0 && Assets.BadgeGet != 0) {
-    snd.CueSound(Assets.BadgeGet, chan);
-    snd.SetChannelVolume(chan, SfxVolume());
-    snd.ResumeChannel(chan);
-  }
+  PlayJingle(Assets.BadgeGet);
   platform::Gfx().Flip(0);
 }
 
 void LoadSoundEffects(Loader& load) {
   for (int n = 1; n <= kSfxLast; ++n) {
     const std::string file = SfxFile(n);
-    if (platform::FileType(file) != 1) {
-      if (Sound.sfx[n] != 0) platform::Snd().FreeSound(Sound.sfx[n]);
-      Sound.sfx[n] = 0;
-      continue;
-    }
+    DropSoundEffect(n);
+    if (platform::FileType(file) != 1) continue;
     Debug("\tSFX(" + std::to_string(n) + ")");
-    load.ReplaceSound(Sound.sfx[n], file);
+    SetSoundEffect(n, load.Sound(file));
   }
 }
 
 }  // namespace
+
+const AssetState& Assets = Handles;
 
 FontPlan PlanFonts(int scrw) {
   float a = 1.0f, b = 1.0f;
@@ -179,13 +175,13 @@ void LoadCommon() {
   LoadFonts(load);
 
   Debug("\tDefault Icons");
-  Assets.CommonIconsF = load.Strip("icons.png", icons::kSize, icons::kFrames);
-  Assets.CommonIcons = load.Strip("icons.png", icons::kSize, icons::kFrames, platform::kMasked);
+  Handles.CommonIconsF = load.Strip("icons.png", icons::kSize, icons::kFrames);
+  Handles.CommonIcons = load.Strip("icons.png", icons::kSize, icons::kFrames, platform::kMasked);
   Debug("\tLogos");
-  Assets.logo = load.Image("logo.png");
-  Assets.SiteLogo = load.Image("Kavmor.png");
+  Handles.logo = load.Image("logo.png");
+  Handles.SiteLogo = load.Image("Kavmor.png");
   Debug("\tBadgeGet");
-  load.ReplaceSound(Assets.BadgeGet, "open.ogg");
+  load.ReplaceSound(Handles.BadgeGet, "open.ogg");
 
   if (Display.FirstRun == 0) {
     StartJingle();
@@ -196,7 +192,7 @@ void LoadCommon() {
   Debug("Switching to Game Folder");
   platform::ChangeDir(game_folder);
 
-  Assets.BadgeIcons = load.Strip("badges.png", 64, 16);
+  Handles.BadgeIcons = load.Strip("badges.png", 64, 16);
   Debug("");
   Debug("Loading Sound effects");
   LoadSoundEffects(load);
@@ -213,10 +209,10 @@ void LoadGame() {
 
 void LoadGameImages() {
   Loader load;
-  Assets.gamelogo = load.Image("logo.png");
-  Assets.Wah = load.Strip("Wah.png", 64, 8);
-  Assets.BG = load.Strip("bg.png", 64, 8);
-  Assets.Crumble = load.Strip("crumble.png", 64, 4);
+  Handles.gamelogo = load.Image("logo.png");
+  Handles.Wah = load.Strip("Wah.png", 64, 8);
+  Handles.BG = load.Strip("bg.png", 64, 8);
+  Handles.Crumble = load.Strip("crumble.png", 64, 4);
 }
 
 void UseFont(int f, int s) {
@@ -224,3 +220,7 @@ void UseFont(int f, int s) {
   if (s < 0 || s > 8) s = 0;
   platform::Gfx().SetImageFont(Assets.Fontb[(f - 1) * 10 + s]);
 }
+
+void UseStandIns(const AssetState& stand_ins) { Handles = stand_ins; }
+
+void ResetAssetState() { Handles = AssetState{}; }

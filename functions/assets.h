@@ -35,7 +35,6 @@ enum FontSlot : int {
   kFontTitle20 = 13,
 };
 
-// Written only by functions/assets.cpp.
 struct AssetState {
   int Font[20] = {};    // by FontSlot
   int Fontb[100] = {};  // (face - 1) x 10 + step, see UseFont
@@ -53,7 +52,8 @@ struct AssetState {
   int Crumble = 0;       // a tile breaking up, 4 frames of 64 x 64
 };
 
-extern AssetState Assets;
+// Read-only: the loaders below change it, and UseStandIns for tests.
+extern const AssetState& Assets;
 
 // A font to load: face file and size in pixels.
 struct FontChoice {
@@ -80,3 +80,9 @@ void LoadGameImages();
 // Makes font face f (FontFace) at size step s (FontStep) the current font; a face or step
 // out of range means the first.
 void UseFont(int f, int s);
+
+// Takes `stand_ins` in place of the loaded handles: for tests, which draw and play without
+// the asset files. Frees nothing; the next load replaces them as it replaces its own.
+void UseStandIns(const AssetState& stand_ins);
+// No asset loaded, as at the start of a run (for tests); frees nothing.
+void ResetAssetState();

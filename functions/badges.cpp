@@ -5,7 +5,15 @@
 #include "functions/comments.h"
 #include "functions/sound.h"
 
-BadgeState Badges;
+namespace {
+BadgeState Titles;
+}  // namespace
+
+const BadgeState& Badges = Titles;
+
+void SetBadgeTitle(int fn, const std::string& title) {
+  if (fn >= 1 && fn <= 16) Titles.BadgeT[fn] = title;
+}
 
 void GiveBadge(int& Mybadges, int fn) {
   // Bits 31 and 32 are never kept in a badge set, so only badges 1 to 30 exist.
@@ -16,3 +24,5 @@ void GiveBadge(int& Mybadges, int fn) {
   // Unlike an effect, the jingle plays even at effect volume 0 (silently, then).
   PlayOnPool(Assets.BadgeGet, SfxVolume());
 }
+
+void ResetBadgeState() { Titles = BadgeState{}; }

@@ -8,20 +8,22 @@
 #include "functions/draw.h"
 #include "platform/platform.h"
 
-CommentState Comments;
-
 namespace {
 constexpr int kBottomGap = 2;  // between the newest comment and the window's bottom
 constexpr int kMinPitch = 14;  // the stack's step with a font smaller than that
 constexpr int kSideGap = 8;    // the backing is this much wider than its text
+
+CommentState Stack;
 }  // namespace
+
+const CommentState& Comments = Stack;
 
 void AddComment(const std::string& ftxt, int fc) {
   ment com;
   com.txt = ftxt;
   com.tick = 0;
   com.c = fc;
-  Comments.comments.push_back(std::move(com));
+  Stack.comments.push_back(std::move(com));
 }
 
 void DrawComments() {
@@ -32,7 +34,7 @@ void DrawComments() {
   // line height and the newest comment's bottom stays inside the window.
   const int pitch = std::max(kMinPitch, g.TextHeight(""));
   int fy = Display.JScrh - kBottomGap - pitch;
-  for (auto it = Comments.comments.begin(); it != Comments.comments.end();) {
+  for (auto it = Stack.comments.begin(); it != Stack.comments.end();) {
     ment& com = *it;
     ++com.tick;
     const bool fresh = com.tick < 60;
@@ -48,6 +50,8 @@ void DrawComments() {
       SetCol(255, 255, 255, 1);
     Text(kSideGap / 2, fy, com.txt);
     fy -= pitch;
-    it = com.tick == 180 ? Comments.comments.erase(it) : std::next(it);
+    it = com.tick == 180 ? Stack.comments.erase(it) : std::next(it);
   }
 }
+
+void ResetCommentState() { Stack = CommentState{}; }

@@ -9,13 +9,16 @@ struct ment {
   int c = 0;  // style given by the caller
 };
 
-// Written only by functions/comments.cpp.
 struct CommentState {
   std::list<ment> comments;  // oldest first
 };
 
-extern CommentState Comments;
+// Read-only: AddComment and DrawComments are the only ways to change it.
+extern const CommentState& Comments;
 
 void AddComment(const std::string& ftxt, int fc);
 // Draws the stack bottom-up and ages it by one frame; a comment goes after 180 frames.
 void DrawComments();
+
+// No comment shown, as at the start of a run (for tests).
+void ResetCommentState();

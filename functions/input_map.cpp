@@ -13,53 +13,61 @@
 
 using platform::In;
 
-JoystickState Sticks;
-
 namespace {
 
 constexpr const char* kPadMappingFile = "gamecontrollerdb.txt";
 
+JoystickState Pads;
+
 void ReadStick(int n, int serial) {
   auto& in = In();
   const int port = n - 1;
-  Sticks.StickSerial[n] = serial;
-  Sticks.StickIn[n] = 1;
-  Sticks.StickOn[n] = 1;
-  Sticks.StickPad[n] = in.JoyStandard(port) ? 1 : 0;
-  Sticks.StickBut[n] = in.JoyButtonMask(port);
-  Sticks.Stick[n] = in.JoyName(port);
-  Sticks.StickX[n] = in.JoyAxis(port, platform::kAxisX);
-  Sticks.StickY[n] = in.JoyAxis(port, platform::kAxisY);
-  Sticks.StickZ[n] = in.JoyAxis(port, platform::kAxisZ);
-  Sticks.StickU[n] = in.JoyAxis(port, platform::kAxisU);
-  Sticks.StickV[n] = in.JoyAxis(port, platform::kAxisV);
-  Sticks.StickR[n] = in.JoyAxis(port, platform::kAxisR);
-  Sticks.StickHat[n] = in.JoyHat(port) == -1 ? 1 : 0;
+  Pads.StickSerial[n] = serial;
+  Pads.StickIn[n] = 1;
+  Pads.StickOn[n] = 1;
+  Pads.StickPad[n] = in.JoyStandard(port) ? 1 : 0;
+  Pads.StickBut[n] = in.JoyButtonMask(port);
+  Pads.Stick[n] = in.JoyName(port);
+  Pads.StickX[n] = in.JoyAxis(port, platform::kAxisX);
+  Pads.StickY[n] = in.JoyAxis(port, platform::kAxisY);
+  Pads.StickZ[n] = in.JoyAxis(port, platform::kAxisZ);
+  Pads.StickU[n] = in.JoyAxis(port, platform::kAxisU);
+  Pads.StickV[n] = in.JoyAxis(port, platform::kAxisV);
+  Pads.StickR[n] = in.JoyAxis(port, platform::kAxisR);
+  Pads.StickHat[n] = in.JoyHat(port) == -1 ? 1 : 0;
 }
 
 }  // namespace
 
+const JoystickState& Sticks = Pads;
+
 void EnumerateJoysticks() {
-  Sticks = JoystickState{};
+  Pads = JoystickState{};
   SyncJoysticks();
 }
 
 void SyncJoysticks() {
   auto& in = In();
-  Sticks.StickCount = 0;
+  Pads.StickCount = 0;
   for (int n = 1; n <= joy::kSticks; ++n) {
     const int serial = in.JoySerial(n - 1);
     if (serial != Sticks.StickSerial[n]) {
       if (serial != 0) {
         ReadStick(n, serial);
       } else {
-        Sticks.StickIn[n] = 0;
-        Sticks.StickSerial[n] = 0;
+        Pads.StickIn[n] = 0;
+        Pads.StickSerial[n] = 0;
       }
     }
-    if (Sticks.StickIn[n] == 1) Sticks.StickCount = n;
+    if (Pads.StickIn[n] == 1) Pads.StickCount = n;
   }
 }
+
+void FlipStick(int n) {
+  if (n >= 1 && n <= joy::kSticks) Pads.StickOn[n] = 1 - Pads.StickOn[n];
+}
+
+void ResetJoystickState() { Pads = JoystickState{}; }
 
 void LoadPadMappings() {
   const auto bytes = platform::ReadBytes(FilesWritePath(kPadMappingFile));

@@ -7,8 +7,7 @@
 
 #include "functions/joy_codes.h"
 
-// Entries 1 to 4 for the joysticks at ports 0 to 3 (entry 0 unused). Written only by
-// functions/input_map.cpp, except StickOn, which the options panel's list flips.
+// Entries 1 to 4 for the joysticks at ports 0 to 3 (entry 0 unused).
 struct JoystickState {
   int StickCount = 0;  // the highest entry with a joystick attached now
   std::string Stick[5];
@@ -24,7 +23,8 @@ struct JoystickState {
   int StickSerial[5] = {};
 };
 
-extern JoystickState Sticks;
+// Read-only: EnumerateJoysticks, SyncJoysticks and FlipStick change it.
+extern const JoystickState& Sticks;
 
 // Reads the attached joysticks (at most four) and their rest positions.
 void EnumerateJoysticks();
@@ -32,6 +32,10 @@ void EnumerateJoysticks();
 // frame): an arrival's name, buttons, hat and rest positions are read; a pad that left
 // reads as nothing held.
 void SyncJoysticks();
+// Switches joystick n (1 to 4) off, or on again: the player's switch in the options panel.
+void FlipStick(int n);
+// No joystick read, as at the start of a run (for tests).
+void ResetJoystickState();
 // Gives the platform the player's pad mappings from "gamecontrollerdb.txt" beside the setup
 // file, when there is one, and logs how many were taken.
 void LoadPadMappings();

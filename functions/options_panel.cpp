@@ -22,9 +22,9 @@
 #include "state/app.h"
 #include "state/settings.h"
 
-OptionsPanelState OptionsPanel;
-
 namespace {
+
+OptionsPanelState Panel;
 
 // The button label of engine `number`, empty past the last engine.
 std::string EngineLabel(int number) {
@@ -64,7 +64,7 @@ std::string Line(const std::string& label, int n) {
 // A control's area: it has the pointer over it, or, while a pad is used, the focus. Each
 // call adds the area to the frame's stops, in drawing order, for the focus to move over.
 bool Over(int x, int y, int w, int h, bool adjusts = false) {
-  auto& stops = OptionsPanel.stops;
+  auto& stops = Panel.stops;
   stops.push_back({x, y, w, h, adjusts});
   if (OptionsPanel.focus >= 0) return OptionsPanel.focus == static_cast<int>(stops.size()) - 1;
   return Mousein(x, y, w, h) == 1;
@@ -112,7 +112,7 @@ int Nearest(const std::vector<PanelStop>& stops, int from, PadMenu dir) {
 // The pad's part of a frame: moving the focus, picking (as a click on the focused control)
 // and going back (closing the panel). A pad press starts the focus; the mouse moving ends it.
 void PadFocus() {
-  auto& p = OptionsPanel;
+  auto& p = Panel;
   if (Frame.mx != Frame.wx || Frame.my != Frame.wy) p.focus = -1;
   if (p.listening >= 0 || p.optin < 0) return;
   if (PadPressed(PadMenu::kBack)) {
@@ -137,7 +137,7 @@ void PadFocus() {
 }
 
 void DrawFocus() {
-  const auto& p = OptionsPanel;
+  const auto& p = Panel;
   if (p.focus < 0 || p.focus >= static_cast<int>(p.stops.size())) return;
   const PanelStop& s = p.stops[p.focus];
   auto& g = platform::Gfx();
@@ -176,8 +176,8 @@ void FlipJoysticks(int x, int& y) {
       SetCol(80, 255, 80, alpha);
     const std::string& name = Sticks.Stick[n];
     if (Over(x, y, ScaledWidth(name, OptionsPanel.textscale), 14) && OptionsPanel.mh1 > 0) {
-      OptionsPanel.mh1 = 0;
-      Sticks.StickOn[n] = 1 - Sticks.StickOn[n];
+      Panel.mh1 = 0;
+      FlipStick(n);
     }
     PanelText(x, y, name);
     y += 15;
@@ -240,14 +240,14 @@ void ApplyButton() {
     SetCol(0, 120, 0, 0.5f);
     g.DrawRect(18, static_cast<float>(optin + 258), static_cast<float>(w), static_cast<float>(h));
     if (OptionsPanel.mh1 > 0 && OptionsPanel.applying == 0) {
-      OptionsPanel.mh1 = 0;
+      Panel.mh1 = 0;
       CloseOptionScreen();
       SaveIni();
       // The engine test inside ChangeRes draws frames, and with them this panel; a second
       // click on Apply meanwhile must not reopen the display from inside the first.
-      OptionsPanel.applying = 1;
+      Panel.applying = 1;
       ChangeRes();
-      OptionsPanel.applying = 0;
+      Panel.applying = 0;
       // The reload replaced every font handle.
       g.SetImageFont(Assets.Font[kFontMain16]);
     }
@@ -266,7 +266,7 @@ void GraphicsColumn() {
   const bool over_resolution =
       OptionButton(kOptWidescreen, 20, 70, icons::kResolution, "Resolution") == 1 ||
       PointerIn(20, optin + 70, 200, 70);
-  OptionsPanel.stops.back().adjusts = true;
+  Panel.stops.back().adjusts = true;
   // Hits are taken every frame, so presses made while the pointer was elsewhere (walking
   // with the arrows, say) never step the list later.
   const int next = in.KeyHit(vk::Right) + in.KeyHit(vk::Up);
@@ -351,12 +351,14 @@ void AudioColumn() {
 void TrackPress() {
   auto& in = platform::In();
   if (!in.MouseDown(platform::kMouseLeft))
-    OptionsPanel.pressed = 0;
+    Panel.pressed = 0;
   else if (OptionsPanel.mh1 > 0 && PanelHasMouse())
-    OptionsPanel.pressed = 1;
+    Panel.pressed = 1;
 }
 
 }  // namespace
+
+const OptionsPanelState& OptionsPanel = Panel;
 
 bool PanelHasMouse() {
   if (OptionsPanel.pressed == 1) return true;
@@ -374,25 +376,25 @@ bool PanelOut() {
 void Option() {
   auto& in = platform::In();
   auto& g = platform::Gfx();
-  OptionsPanel.mh1 = in.MouseHit(platform::kMouseLeft);
-  OptionsPanel.mh2 = in.MouseHit(platform::kMouseRight);
+  Panel.mh1 = in.MouseHit(platform::kMouseLeft);
+  Panel.mh2 = in.MouseHit(platform::kMouseRight);
   TrackPress();
 
-  int& optin = OptionsPanel.optin;
+  int& optin = Panel.optin;
   if (Frame.OptionScreen == 1 && optin < 0) optin += kSlideStep;
   if (Frame.OptionScreen == 0 && optin > kPanelHidden) optin -= kSlideStep;
   if (optin <= kPanelHidden) {
     optin = kPanelHidden;
-    OptionsPanel.focus = OptionsPanel.listening = -1;
+    Panel.focus = Panel.listening = -1;
     return;
   }
-  OptionsPanel.last_stops = std::move(OptionsPanel.stops);
-  OptionsPanel.stops.clear();
+  Panel.last_stops = std::move(Panel.stops);
+  Panel.stops.clear();
   PadFocus();
 
   ResetDraw();
   g.SetImageFont(Assets.Font[kFontMain16]);
-  OptionsPanel.textscale = PanelTextScale();
+  Panel.textscale = PanelTextScale();
   Background();
   // The panel's own images are never dropped by the frame's budget, however much the
   // screen below has drawn.
@@ -473,7 +475,7 @@ int OptionSlider(int fn, int fx, int fy, const std::string& txt) {
 void ControlButton(int fv, int fa, int fb) {
   const int c = Settings.KeyV[fv];
   float highlight = 0;
-  auto& p = OptionsPanel;
+  auto& p = Panel;
   if (Over(fa, fb, 48, 48) && p.optin >= 0) {
     highlight = 1;
     if (p.focus < 0) {
@@ -530,3 +532,5 @@ void ControlButton(int fv, int fa, int fb) {
       cap(icons::kJoyButton, centre_x, centre_y);
   }
 }
+
+void ResetOptionsPanelState() { Panel = OptionsPanelState{}; }

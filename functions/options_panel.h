@@ -15,7 +15,6 @@ struct PanelStop {
 inline constexpr int kPanelHeight = 300;
 inline constexpr int kPanelHidden = -kPanelHeight;
 
-// Written only by functions/options_panel.cpp.
 struct OptionsPanelState {
   int optin = kPanelHidden;  // vertical offset: kPanelHidden, 20 fully out; below -250 out of sight
   int mh1 = 0;       // left / right mouse hits of this frame; a control that uses one clears it
@@ -32,7 +31,8 @@ struct OptionsPanelState {
   std::vector<PanelStop> stops, last_stops;
 };
 
-extern OptionsPanelState OptionsPanel;
+// Read-only: Option, and the controls it draws below, change it.
+extern const OptionsPanelState& OptionsPanel;
 
 // Animates, draws and handles the panel; called by the frame hook every frame, open or not.
 void Option();
@@ -56,3 +56,6 @@ bool PanelHasMouse();
 bool PanelInSight();
 // True until the panel has slid fully away, also while what is out is too little to see.
 bool PanelOut();
+
+// The panel hidden and idle, as at the start of a run (for tests).
+void ResetOptionsPanelState();

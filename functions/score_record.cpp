@@ -7,8 +7,6 @@
 #include "functions/scores.h"
 #include "functions/text.h"
 
-ScoreState Scoreboard;
-
 namespace {
 
 // The 32-bit fields keep the absolute value of the number read.

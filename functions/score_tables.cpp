@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "functions/assets.h"
 #include "functions/display.h"
@@ -19,9 +20,9 @@
 #include "state/app.h"
 #include "state/debug_log.h"
 
-ScoreTableState ScoreTables;
-
 namespace {
+
+ScoreTableState Tables;
 
 constexpr int kTableRows = 25;
 constexpr int kKeptPoints = 50;  // matching records beyond the 50 newest are pruned unless ranked
@@ -66,7 +67,7 @@ bool Matches(const Scores& r, int fmode, int flevel, int fflags) {
 
 bool InTable(const ScoreRef& r) {
   for (int k = 1; k <= kTableRows; ++k) {
-    if (Scoreboard.HighTable[k] == r) return true;
+    if (ScoreTables.HighTable[k] == r) return true;
   }
   return false;
 }
@@ -74,18 +75,18 @@ bool InTable(const ScoreRef& r) {
 // Ranks the matching records of `list` into HighTable; equal scores keep list order, so
 // the newer ranks first. Returns the top score, at least 1 (it scales the time line).
 int64_t BuildTable(const ScoreList& list, int fmode, int flevel, int fflags) {
-  for (int k = 1; k <= kTableRows; ++k) Scoreboard.HighTable[k] = nullptr;
+  for (int k = 1; k <= kTableRows; ++k) Tables.HighTable[k] = nullptr;
   int64_t top = 0;
   for (const ScoreRef& r : list) {
     if (!Matches(*r, fmode, flevel, fflags)) continue;
     if (r->Score > top) top = r->Score;
     int slot = 0;
     for (int k = 1; k <= kTableRows && slot == 0; ++k) {
-      if (!Scoreboard.HighTable[k] || Scoreboard.HighTable[k]->Score < r->Score) slot = k;
+      if (!ScoreTables.HighTable[k] || ScoreTables.HighTable[k]->Score < r->Score) slot = k;
     }
     if (slot == 0) continue;
-    for (int k = kTableRows; k > slot; --k) Scoreboard.HighTable[k] = Scoreboard.HighTable[k - 1];
-    Scoreboard.HighTable[slot] = r;
+    for (int k = kTableRows; k > slot; --k) Tables.HighTable[k] = Tables.HighTable[k - 1];
+    Tables.HighTable[slot] = r;
   }
   return top == 0 ? 1 : top;
 }
@@ -95,7 +96,7 @@ bool HeldLeft() {
 }
 
 // Draws the time line of the matching records, newest at the right, and prunes.
-void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int fflags,
+void DrawTimeLine(const ScoreList& list, const Panel& p, int fmode, int flevel, int fflags,
                   int64_t top, ScoreRef& drawscore) {
   auto& gfx = platform::Gfx();
   const int B = p.B;
@@ -103,15 +104,12 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
   int prev_x = 0, prev_y = 0;
   bool have_prev = false;
   int n = 0;
-  for (auto it = list.begin(); it != list.end();) {
-    ScoreRef r = *it;
-    if (!Matches(*r, fmode, flevel, fflags)) {
-      ++it;
-      continue;
-    }
+  std::vector<ScoreRef> pruned;
+  for (const ScoreRef& r : list) {
+    if (!Matches(*r, fmode, flevel, fflags)) continue;
     ++n;
     if (n == ScoreTables.HoldMe && !drawscore) drawscore = r;
-    bool prune = n > kKeptPoints && !InTable(r);
+    if (n > kKeptPoints && !InTable(r)) pruned.push_back(r);
     if (px > p.X - 6) {
       // Height in the strip; a negative score sits on its bottom line.
       __int128 scaled = static_cast<__int128>(r->Score) * kTimeLineHeight / top;
@@ -127,7 +125,7 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       gfx.DrawLine(px - 9, B - kTimeLineHeight, px - 9, B - 1);
       if (Mousein(px - 9, B - kTimeLineHeight, 19, kTimeLineHeight)) {
         drawscore = r;
-        if (HeldLeft()) ScoreTables.HoldMe = n;
+        if (HeldLeft()) Tables.HoldMe = n;
       }
       if (drawscore == r) {
         SetCol(255, 255, 255, 0.3f);
@@ -138,24 +136,22 @@ void DrawTimeLine(ScoreList& list, const Panel& p, int fmode, int flevel, int ff
       have_prev = true;
       px -= 18;
     }
-    if (drawscore == r && HeldLeft()) ScoreTables.HoldMe = n;
-    if (prune) {
-      Trace("Score record pruned (not ranked, beyond the 50 newest), difficulty " +
-            std::to_string(r->GameMode));
-      ForgetReplay(*r);
-      it = list.erase(it);
-    } else {
-      ++it;
-    }
+    if (drawscore == r && HeldLeft()) Tables.HoldMe = n;
+  }
+  for (const ScoreRef& r : pruned) {
+    Trace("Score record pruned (not ranked, beyond the 50 newest), difficulty " +
+          std::to_string(r->GameMode));
+    ForgetReplay(*r);
+    DropRecord(r);
   }
   // The strip's ends scroll it: the left end brings older games into view.
   if (Mousein(Display.JScrw - (p.fwide + 32), B - kTimeLineHeight, 64, kTimeLineHeight) &&
       ScoreTables.fscroll < 1000) {
-    ScoreTables.fscroll += 8;
+    Tables.fscroll += 8;
   }
   if (Mousein(Display.JScrw - 32, B - kTimeLineHeight, 62, kTimeLineHeight) &&
       ScoreTables.fscroll > 0) {
-    ScoreTables.fscroll -= 8;
+    Tables.fscroll -= 8;
   }
 }
 
@@ -200,10 +196,10 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
     const int w = ScaledWidth(watch, scale), h = ScaledHeight(watch, scale);
     SetCol(0, 0, 160);
     ScaledText(right, top + kInfoHeight - 4, watch, scale, kAlignRight, kAlignBottom);
-    ScoreTables.watch_x = right - w;
-    ScoreTables.watch_y = top + kInfoHeight - 4 - h;
-    ScoreTables.watch_w = w;
-    ScoreTables.watch_h = h;
+    Tables.watch_x = right - w;
+    Tables.watch_y = top + kInfoHeight - 4 - h;
+    Tables.watch_w = w;
+    Tables.watch_h = h;
   }
   SetSize(0.28f);
   SetCol(255, 255, 255, 1);
@@ -214,7 +210,7 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   SetSize(1);
 }
 
-int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int fflags,
+int GraphList(const ScoreList& list, int fleft, int fwide, int fmode, int flevel, int fflags,
               int fdodraw) {
   auto& gfx = platform::Gfx();
   const bool draw = fdodraw != 0;
@@ -235,11 +231,11 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
   int best = 0;
   bool first = true;
   for (int k = 1; k <= kTableRows; ++k) {
-    const ScoreRef& r = Scoreboard.HighTable[k];
+    const ScoreRef& r = ScoreTables.HighTable[k];
     if (!r) continue;
     if (first) {
       best = static_cast<int>(r->Score);
-      if (fmode >= 0) Scoreboard.ThisIsHigh = r;
+      if (fmode >= 0) Tables.ThisIsHigh = r;
       first = false;
     }
     if (!draw) continue;
@@ -248,7 +244,7 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
     SetCol(255, 255, 255, 1);
     if (Mousein(p.X + 2, row_top, fwide, p.pitch + 1)) {
       drawscore = r;
-      if (HeldLeft()) ScoreTables.HoldMe = kHeldRow + k;
+      if (HeldLeft()) Tables.HoldMe = kHeldRow + k;
     }
     // The score as it is, right-aligned inside the panel; the name gets what is left.
     const std::string score = std::to_string(r->Score);
@@ -263,18 +259,20 @@ int GraphList(ScoreList& list, int fleft, int fwide, int fmode, int flevel, int 
     }
   }
   if (draw) {
-    ScoreTables.rows_top = p.top;
-    ScoreTables.watchable = nullptr;
-    ScoreTables.watch_w = 0;
+    Tables.rows_top = p.top;
+    Tables.watchable = nullptr;
+    Tables.watch_w = 0;
   }
   if (draw && drawscore) {
     DrawInfoBox(*drawscore, p);
-    if (fmode >= 0 && ScoreTables.watch_w > 0) ScoreTables.watchable = drawscore;
+    if (fmode >= 0 && Tables.watch_w > 0) Tables.watchable = drawscore;
   }
   return best;
 }
 
 }  // namespace
+
+const ScoreTableState& ScoreTables = Tables;
 
 int Graph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw) {
   return GraphList(Scoreboard.Highscores, fleft, fwide, fmode, flevel, fflags, fdodraw);
@@ -284,21 +282,23 @@ int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodra
   return GraphList(Scoreboard.AltScores, fleft, fwide, fmode, flevel, fflags, fdodraw);
 }
 
-void SetTableRoof(int y) { ScoreTables.roof = y; }
+void SetTableRoof(int y) { Tables.roof = y; }
 
 void StepHeldRow(int step) {
   int rows = 0;
   for (int k = 1; k <= kTableRows; ++k)
-    if (Scoreboard.HighTable[k]) rows = k;
+    if (ScoreTables.HighTable[k]) rows = k;
   if (rows == 0) return;
   const int held = ScoreTables.HoldMe > kHeldRow ? ScoreTables.HoldMe - kHeldRow : 0;
-  ScoreTables.HoldMe = kHeldRow + std::clamp(held == 0 ? 1 : held + step, 1, rows);
+  Tables.HoldMe = kHeldRow + std::clamp(held == 0 ? 1 : held + step, 1, rows);
 }
 
 void ResetTableScroll() {
-  ScoreTables.fscroll = 0;
-  ScoreTables.HoldMe = 0;
+  Tables.fscroll = 0;
+  Tables.HoldMe = 0;
 }
+
+void ResetScoreTableState() { Tables = ScoreTableState{}; }
 
 void Gimme(int fp, int fx, int fy, int fr, int fg, int fb) {
   AddScore(fp);
@@ -310,13 +310,13 @@ void Gimme(int fp, int fx, int fy, int fr, int fg, int fb) {
   o.r = fr;
   o.g = fg;
   o.b = fb;
-  ScoreTables.scoreget.push_back(o);
+  Tables.scoreget.push_back(o);
 }
 
 void DrawScores() {
   platform::Gfx().SetImageFont(Assets.Font[kFontText16]);
   ResetDraw();
-  auto& pops = ScoreTables.scoreget;
+  auto& pops = Tables.scoreget;
   for (auto it = pops.begin(); it != pops.end();) {
     it->t -= 1;
     it->y -= 0.25f;

@@ -16,8 +16,9 @@ struct ore {
 // HoldMe of the held ranked row k is kHeldRow + k; of the time line's nth point, n.
 inline constexpr int kHeldRow = 1000;
 
-// Written only by functions/score_tables.cpp.
 struct ScoreTableState {
+  ScoreRef HighTable[50];   // slots 1 to 25: the table Graph ranked last
+  ScoreRef ThisIsHigh;      // the best record of the last non-empty local table
   std::list<ore> scoreget;  // live pop-ups
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
   int roof = 0;             // the highest the ranked rows may reach; 0: their own place
@@ -31,7 +32,8 @@ struct ScoreTableState {
   int watch_x = 0, watch_y = 0, watch_w = 0, watch_h = 0;
 };
 
-extern ScoreTableState ScoreTables;
+// Read-only: the calls below change it.
+extern const ScoreTableState& ScoreTables;
 
 // Ranks the records of `Highscores` whose GameMode, Level and GameFlags equal `fmode`,
 // `flevel` and `fflags` into HighTable slots 1 to 25 (a mode of 0 or more also sets
@@ -54,6 +56,8 @@ void ResetTableScroll();
 // Holds the row `step` rows below the one held (above for a negative step), within the
 // ranked rows; with none held, the first. The keys' way of choosing a record.
 void StepHeldRow(int step);
+// No table ranked or drawn and no pop-up, as at the start of a run (for tests).
+void ResetScoreTableState();
 
 // Adds `fp` to the score of the game in progress, if any, and starts a pop-up showing it at
 // (fx, fy).

@@ -12,6 +12,8 @@
 
 namespace {
 
+ScoreState Board;
+
 // In the game folder, or the player's own copy of it when the game writes apart.
 std::string ScoreFile() {
   return GameWritePath("nuscores.dat");
@@ -55,6 +57,8 @@ bool KeepDamagedFile() {
 
 }  // namespace
 
+const ScoreState& Scoreboard = Board;
+
 bool DecodedScores::Damaged() const { return !account_ok || !dropped.empty(); }
 
 DecodedScores DecodeScoreFile(std::string_view bytes) {
@@ -79,37 +83,37 @@ DecodedScores DecodeScoreFile(std::string_view bytes) {
 }
 
 void LoadScores() {
-  if (std::exchange(Scoreboard.KeepInMemory, false)) {
+  if (std::exchange(Board.KeepInMemory, false)) {
     Debug("Scores kept in memory: the score file is older");
     return;
   }
-  Scoreboard.Loaded = true;
+  Board.Loaded = true;
   const std::string path = ScoreFile();
   if (platform::FileType(path) == 0) return;
   auto bytes = platform::ReadBytes(path);
   if (!bytes) {
     // Keep what is in memory, and don't let the next save replace a file nobody has read.
     Debug("Score file could not be read");
-    Scoreboard.KeepDamaged = true;
+    Board.KeepDamaged = true;
     return;
   }
   DecodedScores file = DecodeScoreFile(
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   SetRegName(file.RegName);
   SetRegPass(file.RegPass);
-  Scoreboard.Highscores.clear();
-  for (auto& [line, record] : file.records) Scoreboard.Highscores.push_back(record);
+  ScoreList records;
+  for (auto& [line, record] : file.records) records.push_back(record);
   if (!file.records.empty()) SetMyName(file.records.front().second->Name);
-  SortScores(Scoreboard.Highscores);
+  ReplaceRecords(std::move(records));
   // An empty file has nothing worth keeping.
-  Scoreboard.KeepDamaged = !bytes->empty() && file.Damaged();
+  Board.KeepDamaged = !bytes->empty() && file.Damaged();
 }
 
 bool SaveScores() {
   const std::string path = ScoreFile();
   std::vector<std::string> lines;
   lines.push_back(Scramble(Account.RegName + "|" + Account.RegPass, RegKey));
-  SortScores(Scoreboard.Highscores);
+  SortScores(Board.Highscores);
   for (const ScoreRef& r : Scoreboard.Highscores) {
     if (r->GameMode >= 0) lines.push_back(Scramble(RecordText(*r)));
   }
@@ -122,25 +126,48 @@ bool SaveScores() {
       Debug("Scores not saved: the damaged score file could not be kept");
       return false;
     }
-    Scoreboard.KeepDamaged = false;
+    Board.KeepDamaged = false;
   }
   if (!platform::SaveFileAtomically(path, platform::JoinCrLf(lines),
                                     platform::FileAccess::kOwnerOnly)) {
     Debug("Scores could not be saved");
     return false;
   }
-  Scoreboard.Loaded = true;
+  Board.Loaded = true;
   return true;
 }
 
 void AddRecord(const ScoreRef& record) {
-  Scoreboard.High = record;
-  Scoreboard.Highscores.push_back(record);
-  SortScores(Scoreboard.Highscores);
+  Board.High = record;
+  Board.Highscores.push_back(record);
+  SortScores(Board.Highscores);
+}
+
+void ReplaceRecords(ScoreList records) {
+  Board.Highscores = std::move(records);
+  SortScores(Board.Highscores);
+}
+
+void DropRecord(const ScoreRef& record) {
+  Board.Highscores.remove(record);
+  Board.AltScores.remove(record);
+}
+
+void AddOnlineRecords(const std::vector<Scores>& table) {
+  for (const Scores& r : table) Board.AltScores.push_back(std::make_shared<Scores>(r));
+  SortScores(Board.AltScores);
+}
+
+void DropOnlineTable(int mode, int level, int flags) {
+  Board.AltScores.remove_if([&](const ScoreRef& r) {
+    return r->GameMode == mode && r->Level == level && r->GameFlags == flags;
+  });
 }
 
 void SaveScoresBeforeReload() {
   // Games played since the file was last written would be lost by the reload, so when the
   // save fails the reload keeps the list.
-  if (!SaveScores()) Scoreboard.KeepInMemory = true;
+  if (!SaveScores()) Board.KeepInMemory = true;
 }
+
+void ResetScoreState() { Board = ScoreState{}; }

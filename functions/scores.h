@@ -35,16 +35,10 @@ struct Scores {
 using ScoreRef = std::shared_ptr<Scores>;
 using ScoreList = std::list<ScoreRef>;
 
-// Written by functions/scores.cpp and functions/scramble.cpp (the file, the records, the
-// key), functions/score_tables.cpp (HighTable, ThisIsHigh and the pruning of old records)
-// and main/online_panel.cpp (AltScores).
 struct ScoreState {
   ScoreList Highscores;      // the local records, newest first
   ScoreList AltScores;       // the online table of the current difficulty
-  ScoreRef HighTable[50];    // slots 1 to 25: the table Graph ranked last
-  ScoreRef ThisIsHigh;       // the best record of the last non-empty local table
   ScoreRef High;             // cursor shared by the score loops
-  std::string GameUniqueKey; // the default scrambling key, made by GetUniqueKey
   // The file has been read (or written) in this run. Until then a save would replace
   // records it never saw, so it doesn't happen.
   bool Loaded = false;
@@ -56,7 +50,8 @@ struct ScoreState {
   bool KeepInMemory = false;
 };
 
-extern ScoreState Scoreboard;
+// Read-only: the score file's calls and the record calls below change it.
+extern const ScoreState& Scoreboard;
 
 // Sorts newest first; records with equal time stamps keep their order.
 void SortScores(ScoreList& list);
@@ -70,6 +65,10 @@ std::string Unscramble(const std::string& text, const std::string& key = "");
 
 // Derives the default scrambling key from the title and the game's key.
 void GetUniqueKey();
+// The default scrambling key, made by GetUniqueKey (or by the first scramble without one).
+extern const std::string& GameUniqueKey;
+// No key until the next GetUniqueKey, as at the start of a run (for tests).
+void ResetUniqueKey();
 
 // Score, Name, Badges, Timestamp, Level, GameMode, GameFlags and Quit joined by "|".
 std::string RecordFields(const Scores& r);
@@ -108,6 +107,18 @@ bool SaveScores();
 
 // A finished game's record joins the local list (and becomes High).
 void AddRecord(const ScoreRef& record);
+// The local records become `records`, sorted newest first, as a load leaves them.
+void ReplaceRecords(ScoreList records);
+// Takes `record` out of the local list or the online table, whichever holds it.
+void DropRecord(const ScoreRef& record);
+// The records of a fetched online table join AltScores, which stays newest first.
+void AddOnlineRecords(const std::vector<Scores>& table);
+// Takes the online table of difficulty `mode` (negative, as its records hold it), `level`
+// and `flags` out of AltScores, before it is fetched again.
+void DropOnlineTable(int mode, int level, int flags);
 // SaveScores before a display change reads the file again; when the save fails, that
 // reload keeps the list in memory.
 void SaveScoresBeforeReload();
+
+// No record, nothing read, as at the start of a run (for tests).
+void ResetScoreState();

@@ -11,6 +11,8 @@ namespace {
 constexpr size_t kChecksumDigits = 6;
 const std::string kFailed = "XXX";
 
+std::string UniqueKey;
+
 long long Checksum(const std::string& text) {
   long long sum = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -60,11 +62,13 @@ bool Unseal(std::string& text) {
 
 const std::string& KeyOrGameKey(const std::string& key) {
   if (!key.empty()) return key;
-  if (Scoreboard.GameUniqueKey.empty()) GetUniqueKey();
-  return Scoreboard.GameUniqueKey;
+  if (UniqueKey.empty()) GetUniqueKey();
+  return UniqueKey;
 }
 
 }  // namespace
+
+const std::string& GameUniqueKey = UniqueKey;
 
 std::string Scramble(const std::string& text, const std::string& key) {
   const std::string& k = KeyOrGameKey(key);
@@ -115,5 +119,7 @@ void GetUniqueKey() {
     key += mix(static_cast<unsigned char>(title[i % title.size()]), i, 1);
     key += mix(static_cast<unsigned char>(game_key[i % game_key.size()]), i, 3);
   }
-  Scoreboard.GameUniqueKey = key;
+  UniqueKey = key;
 }
+
+void ResetUniqueKey() { UniqueKey.clear(); }

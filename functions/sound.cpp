@@ -3,13 +3,12 @@
 
 #include <cstdint>
 
-#include "music/music_state.h"
 #include "platform/platform.h"
 #include "state/settings.h"
 
-SoundState Sound;
-
 namespace {
+
+SoundState Mixer;
 
 // Clamps into lo..hi; NaN (which compares false both ways) becomes lo.
 float Clamp(float v, float lo, float hi) {
@@ -27,9 +26,9 @@ float VolumeOf(int percent_a, int percent_b) {
 // Advances LChan through 21..255, 20, 21... and returns a channel for it that is free to
 // cue: a finished channel is reused, a playing one is cut and replaced by a new one.
 int NextPoolChannel() {
-  ++Sound.LChan;
-  if (Sound.LChan > kPoolLast) Sound.LChan = kPoolFirst;
-  int& chan = Sound.Channel[Sound.LChan];
+  ++Mixer.LChan;
+  if (Mixer.LChan > kPoolLast) Mixer.LChan = kPoolFirst;
+  int& chan = Mixer.Channel[Mixer.LChan];
   auto& snd = platform::Snd();
   if (chan != 0 && snd.ChannelPlaying(chan)) {
     snd.StopChannel(chan);
@@ -52,6 +51,8 @@ void Start(int sound, int chan, float volume, float pan, float rate) {
 
 }  // namespace
 
+const SoundState& Sound = Mixer;
+
 float SfxVolume() {
   return VolumeOf(Settings.Options[kOptSoundVolume], Settings.Options[kOptMasterVolume]);
 }
@@ -73,6 +74,27 @@ void PlayOnPool(int sound, float volume) {
   Start(sound, chan, volume, 0, 1);
 }
 
+void PlayJingle(int sound) {
+  auto& snd = platform::Snd();
+  int& chan = Mixer.Channel[kJingleChannel];
+  chan = snd.AllocChannel();
+  if (chan != 0 && sound != 0) {
+    snd.CueSound(sound, chan);
+    snd.SetChannelVolume(chan, SfxVolume());
+    snd.ResumeChannel(chan);
+  }
+}
+
+void SetSoundEffect(int fn, int sound) {
+  if (fn >= 1 && fn <= kSfxLast) Mixer.sfx[fn] = sound;
+}
+
+void DropSoundEffect(int fn) {
+  if (fn < 1 || fn > kSfxLast) return;
+  if (Sound.sfx[fn] != 0) platform::Snd().FreeSound(Sound.sfx[fn]);
+  Mixer.sfx[fn] = 0;
+}
+
 void ApplyVolumes() {
   auto& snd = platform::Snd();
   const int jingle = Sound.Channel[kJingleChannel];
@@ -81,23 +103,15 @@ void ApplyVolumes() {
     snd.SetChannelVolume(Sound.MusicChannel, MusicVolume());
 }
 
-void StopMusicVoice(int voice) {
-  if (voice < kMusicVoiceFirst || voice > kMusicVoiceLast) return;
-  int& chan = Music.Channel[voice];
-  auto& snd = platform::Snd();
-  if (chan != 0 && snd.ChannelPlaying(chan)) {
-    snd.StopChannel(chan);
-    chan = 0;
-  }
-}
-
 void PlayMusic(int fn) {
   if (Settings.Options[kOptMusicVolume] <= 0) return;
   auto& snd = platform::Snd();
   if (Sound.MusicChannel != 0) {
     snd.StopChannel(Sound.MusicChannel);
-    Sound.MusicChannel = 0;
+    Mixer.MusicChannel = 0;
   }
-  Sound.MusicChannel = snd.AllocChannel();
+  Mixer.MusicChannel = snd.AllocChannel();
   Start(fn, Sound.MusicChannel, MusicVolume(), 0, 1);
 }
+
+void ResetSoundState() { Mixer = SoundState{}; }

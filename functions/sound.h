@@ -16,8 +16,6 @@ constexpr int kMusicVoiceFirst = 0, kMusicVoiceLast = 19;
 constexpr int kPoolFirst = 20, kPoolLast = 255;
 constexpr int kJingleChannel = 256;
 
-// Written by functions/sound.cpp and, for the loaded effects and the jingle, by
-// functions/assets.cpp.
 struct SoundState {
   int sfx[kSfxLast + 1] = {};  // sound effect n at entry n
   int Channel[260] = {};       // see kMusicVoiceFirst, kPoolFirst, kJingleChannel
@@ -26,7 +24,8 @@ struct SoundState {
   int MusicChannel = 0;
 };
 
-extern SoundState Sound;
+// Read-only: the calls below change it.
+extern const SoundState& Sound;
 
 // The sound-effect volume times the master volume, and the music volume times the master
 // volume, as 0..1 factors.
@@ -40,10 +39,17 @@ void PlaySFX(int fn, float frf, float fvf, float fpf);
 // Plays sound handle `sound` once on the next pool channel at `volume`, centred, at its own
 // rate, even at volume 0; an empty handle plays nothing.
 void PlayOnPool(int sound, float volume);
+// Plays sound handle `sound` as the jingle, on a channel of its own at the effect volume.
+void PlayJingle(int sound);
+// Sound effect fn (1 to 200) plays sound handle `sound` from now on.
+void SetSoundEffect(int fn, int sound);
+// Frees the sound of effect fn (1 to 200), which then plays nothing.
+void DropSoundEffect(int fn);
 // Brings the channels that are still sounding (the jingle, the music) to the current
 // volumes; the options panel calls it whenever a volume changes.
 void ApplyVolumes();
-// Stops music voice `voice` (0 to 19) when it is playing and empties its entry.
-void StopMusicVoice(int voice);
 // Plays sound handle fn as music on a channel of its own (unless the music volume is 0).
 void PlayMusic(int fn);
+
+// No effect loaded and no channel taken, as at the start of a run (for tests); frees no sounds.
+void ResetSoundState();

@@ -28,6 +28,7 @@
 #include "main/backdrop.h"
 #include "main/online_panel.h"
 #include "main/shell.h"
+#include "music/sequencer.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "state/app.h"
@@ -127,7 +128,7 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   SetCol(255, 220, 160);
   const std::string which = std::string(ModeName(GameMode())) + " table";
   ScaledText(centre, below, which, FitWidth(which, wide), kAlignCentre, kAlignTop);
-  if (Scoreboard.HighTable[1]) return;
+  if (ScoreTables.HighTable[1]) return;
   // An empty table says so, in the middle of the room its rows would take.
   SetCol(255, 255, 255);
   const std::string none = std::string("No scores yet on ") + ModeName(GameMode());

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -309,7 +308,7 @@ void LoginForm(int sideleft) {
 // Whether the local best belongs in the fetched table: the table is missing, has room, or
 // holds a record that the local best scores at least as much as.
 bool BelongsOnline(const std::string& reply) {
-  const ScoreRef& best = Scoreboard.ThisIsHigh;
+  const ScoreRef& best = ScoreTables.ThisIsHigh;
   if (!best) return false;
   if (TableMissing(reply)) return true;
   const std::vector<Scores> table = ReadScoreTable(reply);
@@ -323,7 +322,6 @@ bool BelongsOnline(const std::string& reply) {
 // the one shown holds it.
 void FetchTable() {
   auto& p = Panel;
-  auto& board = Scoreboard;
   PlaySFX(kSfxClick, 0.5f, 1, 0);
   p.notice.clear();
   std::string reply = ServerGet(TableKey());
@@ -332,17 +330,12 @@ void FetchTable() {
         "Refresh failed: " + NoAnswer();  // no upload either: it would only wait as long again
   } else if (BelongsOnline(reply)) {
     p.diduppybob += 1;
-    if (Upload(*board.ThisIsHigh)) {
+    if (Upload(*ScoreTables.ThisIsHigh)) {
       const std::string again = ServerGet(TableKey());
       if (LastServerCall().failure.empty()) reply = again;
     }
   }
-  if (!TableMissing(reply)) {
-    for (const Scores& r : ReadScoreTable(reply))
-      board.AltScores.push_back(std::make_shared<Scores>(r));
-    SortScores(board.Highscores);
-    SortScores(board.AltScores);
-  }
+  if (!TableMissing(reply)) AddOnlineRecords(ReadScoreTable(reply));
   PlaySFX(kSfxClick, 1, 1, 0);
   p.GetThis = RefreshStep::kWaitRelease;
 }
@@ -369,10 +362,7 @@ void OnlineHousekeeping(int sideleft, int sidewide, bool online_tab) {
   if (Panel.loggedin == 1)
     AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, online_tab);
   if (Panel.GetThis == RefreshStep::kRequested) {
-    const int mode = -(GameMode() + 1);
-    Scoreboard.AltScores.remove_if([&](const ScoreRef& r) {
-      return r->GameMode == mode && r->Level == GameLevel && r->GameFlags == GameFlags;
-    });
+    DropOnlineTable(-(GameMode() + 1), GameLevel, GameFlags);
     Panel.GetThis = RefreshStep::kFetch;
   }
 }

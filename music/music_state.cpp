@@ -1,6 +1,7 @@
 // The music engine's one state struct.
-#include "music/music_state.h"
+#include "music/music_private.h"
 
-MusicState Music;
+MusicState MusicEngine;
+const MusicState& Music = MusicEngine;
 
-void ResetMusicState() { Music = MusicState{}; }
+void ResetMusicState() { MusicEngine = MusicState{}; }

@@ -1,5 +1,5 @@
 // The music engine's state: instruments, the song's phrases, the pattern being played and
-// the song position. All of it lives in one struct, written only by the files of music/.
+// the song position, in one struct.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -47,7 +47,8 @@ struct MusicState {
   int Channel[kMusicSlots] = {};
 };
 
-extern MusicState Music;
+// Read-only: the engine's calls are the only ways to change it (music/music_private.h).
+extern const MusicState& Music;
 
 // Back to a fresh process's music state, for tests; frees no sounds.
 void ResetMusicState();

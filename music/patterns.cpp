@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "music/music_state.h"
+#include "music/music_private.h"
 #include "state/random.h"
 
 namespace {
@@ -109,7 +109,7 @@ std::string QRVM_MelodyTune(int skip) { return Pick(kMelody, skip, true); }
 std::string QRVM_AccompanyTune(int skip) { return Pick(kAccompany, skip, true); }
 
 void QRVM_NextPattern() {
-  MusicState& m = Music;
+  MusicState& m = MusicEngine;
   SeedRnd(PositionSeed(0));
   ++m.QRVM_SongAt;
   ++m.QRVM_PatternAt;
@@ -139,4 +139,16 @@ void QRVM_NextPattern() {
     m.QRVM_Pattern[kVoiceMelody][r] = MelodicValue(At(m.QRVM_MelodyBeat, q));
     m.QRVM_Pattern[kVoiceAccompany][r] = MelodicValue(At(m.QRVM_MelodyBeatB, q));
   }
+}
+
+void SetSongPosition(int song_at, int pattern_at) {
+  MusicEngine.QRVM_SongAt = song_at;
+  MusicEngine.QRVM_PatternAt = pattern_at;
+}
+
+void SetVoiceMutes(int v, int now, int ahead, int go) {
+  if (v < 0 || v >= kMusicSlots) return;
+  MusicEngine.QRVM_Mute[v] = now;
+  MusicEngine.QRVM_MuteAhead[v] = ahead;
+  MusicEngine.QRVM_MuteAheadGo[v] = go;
 }

@@ -7,6 +7,14 @@
 // Builds the next pattern into QRVM_Pattern (a new progression when the current one ended).
 void QRVM_NextPattern();
 
+// Moves the song to its pattern `song_at` and pattern `pattern_at` of the progression; the
+// next QRVM_NextPattern goes on from there.
+void SetSongPosition(int song_at, int pattern_at);
+// Voice slot v's mute decisions: muted in this progression (1), muted in the next (1), and
+// for a voice muted now but not next, when it comes in early (1: the last chord, 2: the last
+// 8 steps).
+void SetVoiceMutes(int v, int now, int ahead, int go);
+
 // The phrase pickers; `skip` varies the random stream. All but QRVM_Chords return the phrase
 // stretched by its block's stretch mode.
 std::string QRVM_Chords(int skip);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "music/music_state.h"
+#include "music/music_private.h"
 #include "music/patterns.h"
 #include "platform/platform.h"
 #include "state/settings.h"
@@ -42,7 +42,7 @@ bool Silent(int v, int flag) {
 // Cuts the voice's sounding note and starts `sample` on a new channel.
 void StartNote(int v, int sample, float pan, bool centre, float rate, bool melodic, float volume) {
   auto& snd = platform::Snd();
-  int& chan = Music.Channel[v];
+  int& chan = MusicEngine.Channel[v];
   if (chan != 0 && snd.ChannelPlaying(chan)) {
     snd.StopChannel(chan);
     chan = 0;
@@ -59,7 +59,7 @@ void StartNote(int v, int sample, float pan, bool centre, float rate, bool melod
 }  // namespace
 
 void QRVM_Play() {
-  MusicState& m = Music;
+  MusicState& m = MusicEngine;
   if (m.QRVM_Playing == 0) return;
   if (platform::Sys().Millisecs() <= m.QRVM_BeatAt) return;
   m.QRVM_BeatAt += m.QRVM_Tempo;
@@ -91,12 +91,22 @@ void QRVM_Play() {
 }
 
 void QRVM_Stop() {
-  Music.QRVM_Playing = 0;
+  MusicEngine.QRVM_Playing = 0;
   auto& snd = platform::Snd();
-  for (int& chan : Music.Channel) {
+  for (int& chan : MusicEngine.Channel) {
     if (chan != 0 && snd.ChannelPlaying(chan)) snd.StopChannel(chan);
     chan = 0;
   }
 }
 
-void QRVM_Pan(float fnf) { Music.QRVM_StereoSeperation = fnf; }
+void StopMusicVoice(int voice) {
+  if (voice < 0 || voice >= kMusicSlots) return;
+  int& chan = MusicEngine.Channel[voice];
+  auto& snd = platform::Snd();
+  if (chan != 0 && snd.ChannelPlaying(chan)) {
+    snd.StopChannel(chan);
+    chan = 0;
+  }
+}
+
+void QRVM_Pan(float fnf) { MusicEngine.QRVM_StereoSeperation = fnf; }

@@ -10,5 +10,7 @@
 void QRVM_Play();
 // Stops playback and every music voice, and empties their channel entries.
 void QRVM_Stop();
+// Stops music voice `voice` (0 to 19) when it is playing and empties its entry.
+void StopMusicVoice(int voice);
 // The stereo offset of the side voices for the notes started from now on.
 void QRVM_Pan(float fnf);

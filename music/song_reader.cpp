@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "music/music_state.h"
+#include "music/music_private.h"
 #include "music/patterns.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -64,26 +64,32 @@ int Load(const std::string& path) {
 
 void CountInstruments(const std::string& folder) {
   for (const MelodicKind& kind : kMelodic) {
-    Music.QRVM_PatternHave[kind.have] = 0;
+    MusicEngine.QRVM_PatternHave[kind.have] = 0;
     for (int n = 1; n <= kInstrumentsPerKind; ++n) {
-      if (platform::FileType(folder + kind.file + std::to_string(n) + ".wav") == 1) Music.QRVM_PatternHave[kind.have] = n;
+      if (platform::FileType(folder + kind.file + std::to_string(n) + ".wav") == 1) MusicEngine.QRVM_PatternHave[kind.have] = n;
     }
   }
 }
 
+void SetInstrumentCounts(int bass, int lead, int accompany) {
+  MusicEngine.QRVM_PatternHave[1] = bass;
+  MusicEngine.QRVM_PatternHave[2] = lead;
+  MusicEngine.QRVM_PatternHave[3] = accompany;
+}
+
 void LoadInstruments(const std::string& folder) {
   auto& snd = platform::Snd();
-  for (int& inst : Music.QRVM_inst) {
+  for (int& inst : MusicEngine.QRVM_inst) {
     if (inst != 0) snd.FreeSound(inst);
     inst = 0;
   }
   for (int n = 1; n <= kInstrumentsPerKind; ++n) {
     const std::string number = std::to_string(n);
-    Music.QRVM_inst[kInstDrumSet1 + n] = Load(folder + "d1-" + number + ".wav");
-    Music.QRVM_inst[kInstDrumSet2 + n] = Load(folder + "d2-" + number + ".wav");
+    MusicEngine.QRVM_inst[kInstDrumSet1 + n] = Load(folder + "d1-" + number + ".wav");
+    MusicEngine.QRVM_inst[kInstDrumSet2 + n] = Load(folder + "d2-" + number + ".wav");
     for (const MelodicKind& kind : kMelodic) {
       const std::string path = folder + kind.file + number + ".wav";
-      if (platform::FileType(path) == 1) Music.QRVM_inst[kind.first + n] = Load(path);
+      if (platform::FileType(path) == 1) MusicEngine.QRVM_inst[kind.first + n] = Load(path);
     }
   }
   CountInstruments(folder);
@@ -96,8 +102,8 @@ void QRVM_Load() {
 
 void ReadSongLines(const std::vector<std::string>& lines) {
   for (int s = 0; s < kBlocks; ++s) {
-    Music.QRVM_Many[s] = 0;
-    Music.QRVM_Stretch[s] = kStretchDefault;
+    MusicEngine.QRVM_Many[s] = 0;
+    MusicEngine.QRVM_Stretch[s] = kStretchDefault;
   }
   int block = -1;
   for (const std::string& raw : lines) {
@@ -113,16 +119,16 @@ void ReadSongLines(const std::vector<std::string>& lines) {
       const struct { const char* word; int mode; } endings[] = {
           {"FALSE", kStretchFalse}, {"RANDOM", kStretchRandom}, {"RANDOM+", kStretchRandomPlus}, {"DOUBLE", kStretchDouble}};
       for (const auto& ending : endings)
-        if (EndsWith(upper, ending.word)) Music.QRVM_Stretch[block] = ending.mode;
+        if (EndsWith(upper, ending.word)) MusicEngine.QRVM_Stretch[block] = ending.mode;
     }
     if (block >= 0 && line[0] == '"' && Music.QRVM_Many[block] < kMaxPhrases) {
-      ++Music.QRVM_Many[block];
-      Music.QRVM_Set[block * 1000 + Music.QRVM_Many[block]] = Without(line, '"');
+      ++MusicEngine.QRVM_Many[block];
+      MusicEngine.QRVM_Set[block * 1000 + MusicEngine.QRVM_Many[block]] = Without(line, '"');
     }
   }
   // Entries past the counts are never picked; emptying them frees an earlier song's text.
   for (int s = 0; s < kBlocks; ++s)
-    for (int n = Music.QRVM_Many[s] + 1; n <= kMaxPhrases; ++n) Music.QRVM_Set[s * 1000 + n].clear();
+    for (int n = MusicEngine.QRVM_Many[s] + 1; n <= kMaxPhrases; ++n) MusicEngine.QRVM_Set[s * 1000 + n].clear();
 }
 
 std::string SongProblem() {
@@ -145,16 +151,16 @@ void StartSong(int seed, int tempo) {
     seed = Wrap32(sys.Millisecs());
     SeedRnd(Wrap32(static_cast<int64_t>(seed) * 1024));
   }
-  Music.QRVM_SongSeed = seed;
-  Music.QRVM_StereoSeperation = 0.3f;
-  Music.QRVM_Chord.clear();
-  Music.QRVM_SongAt = Music.QRVM_PatternAt = Music.QRVM_RowAt = -1;
-  Music.QRVM_BeatAt = sys.Millisecs();
-  Music.QRVM_Tempo = tempo / 2;
-  for (int& ahead : Music.QRVM_MuteAhead) ahead = Rand(0, 1);
+  MusicEngine.QRVM_SongSeed = seed;
+  MusicEngine.QRVM_StereoSeperation = 0.3f;
+  MusicEngine.QRVM_Chord.clear();
+  MusicEngine.QRVM_SongAt = MusicEngine.QRVM_PatternAt = MusicEngine.QRVM_RowAt = -1;
+  MusicEngine.QRVM_BeatAt = sys.Millisecs();
+  MusicEngine.QRVM_Tempo = tempo / 2;
+  for (int& ahead : MusicEngine.QRVM_MuteAhead) ahead = Rand(0, 1);
   QRVM_NextPattern();
-  Music.QRVM_BeatAt = sys.Millisecs() + 250;
-  Music.QRVM_Playing = 1;
+  MusicEngine.QRVM_BeatAt = sys.Millisecs() + 250;
+  MusicEngine.QRVM_Playing = 1;
 }
 
 std::string ReadSongFile(const std::string& path) {
@@ -166,7 +172,7 @@ std::string ReadSongFile(const std::string& path) {
 void QRVM_NewSong(const std::string& Track, int seed, int tempo) {
   // The phrases of the song in progress are replaced now, so it cannot play on (its voices
   // ring out).
-  Music.QRVM_Playing = 0;
+  MusicEngine.QRVM_Playing = 0;
   const std::string path = "music/" + Track + ".ini";
   const std::string problem = ReadSongFile(path);
   if (!problem.empty()) {

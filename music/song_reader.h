@@ -18,6 +18,8 @@ void QRVM_NewSong(const std::string& Track, int seed, int tempo);
 void LoadInstruments(const std::string& folder);
 // Sets QRVM_PatternHave from the bass, lead and accompaniment files present in `folder`.
 void CountInstruments(const std::string& folder);
+// Sets QRVM_PatternHave as given, as CountInstruments would for a folder holding that many.
+void SetInstrumentCounts(int bass, int lead, int accompany);
 // Resets the phrase counts and stretch modes, then takes in the lines of a song description.
 void ReadSongLines(const std::vector<std::string>& lines);
 // Why the song read last cannot be played, or "" when it can: every block needs a phrase

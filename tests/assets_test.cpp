@@ -73,7 +73,9 @@ TEST(FontPlan, OnlyTheListedEntriesAreLoaded) {
 class AssetsTest : public GameFolderTest {};
 
 TEST_F(AssetsTest, UseFontBringsFaceAndStepIntoRange) {
-  for (int i = 0; i < 100; ++i) Assets.Fontb[i] = 1000 + i;
+  AssetState fonts;
+  for (int i = 0; i < 100; ++i) fonts.Fontb[i] = 1000 + i;
+  UseStandIns(fonts);
   const struct {
     int f, s, entry;
   } cases[] = {{0, 9, 0}, {3, 8, 28}, {2, -1, 10}, {1, 4, 4}, {4, 3, 3}, {2, 8, 18}};

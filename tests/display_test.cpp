@@ -202,7 +202,7 @@ TEST_F(DisplayTest, FullScreenTakesTheDeepestModeOrFallsBackToAWindow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.depth);
-    Comments = CommentState{};
+    ResetCommentState();
     SetOption(kOptSlowSystem, 0);  // the slow engine test of the previous case set it
     hl.graphics->modes = c.modes;
     SetOption(kOptFullScreen, c.fullscreen);
@@ -242,7 +242,7 @@ TEST_F(DisplayTest, FirstChangeLogsItsStepsAroundTheLoading) {
 }
 
 TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything) {
-  Scoreboard = ScoreState{};
+  ResetScoreState();
   GetUniqueKey();
   asset_fixture::WriteAssets(files, {1, 2});
   ChangeRes();
@@ -255,7 +255,7 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
   auto played = std::make_shared<Scores>();
   played->Name = "Played since start";
   played->Score = 4321;
-  Scoreboard.Highscores.push_front(played);
+  AddRecord(played);
 
   Request(1024, 768);
   ChangeRes();
@@ -281,14 +281,14 @@ TEST_F(DisplayTest, SecondChangeClosesTheDisplaySavesScoresAndReloadsEverything)
 }
 
 TEST_F(DisplayTest, ASecondChangeWhoseSaveFailsKeepsTheGamesInMemory) {
-  Scoreboard = ScoreState{};
+  ResetScoreState();
   GetUniqueKey();
   asset_fixture::WriteAssets(files, {1, 2});
   ChangeRes();
   ASSERT_TRUE(SaveScores());  // the score file as start-up found it: no games yet
   auto played = std::make_shared<Scores>();
   played->Name = "Played since start";
-  Scoreboard.Highscores.push_front(played);
+  AddRecord(played);
   SetMyName("Played since start");
   // The folder no longer takes a new score file (a full disk would do the same).
   std::filesystem::create_directory(files + GameFolder() + "nuscores.dat.tmp");

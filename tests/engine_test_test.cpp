@@ -90,7 +90,10 @@ class EngineRunTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     asset_fixture::WriteBytes(scratch + "icons.png", asset_fixture::PngBytes(256, 64));
-    Assets.CommonIcons = platform::Gfx().LoadAnimImage(scratch + "icons.png", 16, 16, 0, 64, 1);
+    AssetState stand_ins;
+    stand_ins.CommonIcons =
+        platform::Gfx().LoadAnimImage(scratch + "icons.png", 16, 16, 0, 64, 1);
+    UseStandIns(stand_ins);
     ASSERT_NE(Assets.CommonIcons, 0);
     platform::Gfx().OpenDisplay(800, 600, 0, 60);
   }

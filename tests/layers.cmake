@@ -27,3 +27,8 @@ add_test(NAME Layers.NoIncludeClimbsOutOfItsFolder
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/layers/climbing_includes.cmake)
 set_tests_properties(Layers.NoIncludeClimbsOutOfItsFolder PROPERTIES LABELS layers)
+
+add_test(NAME Layers.PrivateHeadersStayInTheirFolder
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/layers/private_headers.cmake)
+set_tests_properties(Layers.PrivateHeadersStayInTheirFolder PROPERTIES LABELS layers)

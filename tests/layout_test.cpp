@@ -128,7 +128,7 @@ void FillTable() {
     r->Name = n % 3 == 0 ? "Wwwwwwwwwwwwwwwwwwwwwwww" : "Player " + std::to_string(n);
     r->Score = n == 1 ? 999999999 : 1000 * n * n;
     r->Timestamp = 1000000 + n;
-    Scoreboard.Highscores.push_back(r);
+    AddRecord(r);
   }
 }
 
@@ -262,14 +262,15 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
       for (int n = 1; n <= 19; ++n) motd.push_back("Message of the day, line " + std::to_string(n));
       ShowLoggedIn(motd);
       ShowNotice("Upload refused: score not proven: the record says 4450, the replay plays to 4400");
+      std::vector<Scores> table(30);
       for (int n = 1; n <= 30; ++n) {
-        auto r = std::make_shared<Scores>();
-        r->Name = "Online " + std::to_string(n);
-        r->Score = 100 * n;
-        r->Timestamp = 1000000 + n;
-        r->GameMode = -1;
-        Scoreboard.AltScores.push_back(r);
+        Scores& r = table[n - 1];
+        r.Name = "Online " + std::to_string(n);
+        r.Score = 100 * n;
+        r.Timestamp = 1000000 + n;
+        r.GameMode = -1;
       }
+      AddOnlineRecords(table);
       in.TapAt(f + 1, vk::Digit2, 3);
     } else if (mark >= 0 && f == mark + 40) {
       online = TextBoxes(g.LastFrame());

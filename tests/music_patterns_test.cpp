@@ -19,7 +19,7 @@ class MusicPatternsTest : public music_fixture::MusicTest {
  protected:
   // Reads `text` and starts it without the file system; instrument counts as given.
   void Start(const std::string& text, int seed, int have = 1) {
-    for (int k = 1; k <= 3; ++k) Music.QRVM_PatternHave[k] = have;
+    SetInstrumentCounts(have, have, have);
     ReadSongLines(Lines(text));
     ASSERT_EQ(SongProblem(), "");
     StartSong(seed, 250);
@@ -148,17 +148,15 @@ TEST_F(MusicPatternsTest, PickersDrawInTheirOrder) {
     int song_at, pattern_at, skip;
   } cases[] = {{0, 1, 13}, {7, 2, 13}, {250, 1, 3}, {10000, 3, 29}};
   for (const auto& c : cases) {
-    Music.QRVM_SongAt = c.song_at;
-    Music.QRVM_PatternAt = c.pattern_at;
+    SetSongPosition(c.song_at, c.pattern_at);
     SeedRnd(static_cast<int32_t>(4321u * 1024u + static_cast<uint32_t>(c.pattern_at + c.song_at + c.skip)));
     for (int k = 0; k < c.song_at * 4 + c.skip; ++k) Rand(0, 1000);
     const std::string want = "q" + std::to_string(Rand(1, 50));
     EXPECT_EQ(QRVM_Chords(c.skip), want) << c.song_at;
   }
   // The first progression: the instruments are drawn first, from the position's seed.
-  for (int k = 1; k <= 3; ++k) Music.QRVM_PatternHave[k] = 8;
-  Music.QRVM_SongAt = 11;
-  Music.QRVM_PatternAt = 99;
+  SetInstrumentCounts(8, 8, 8);
+  SetSongPosition(11, 99);
   SeedRnd(static_cast<int32_t>(4321u * 1024u + 110u));
   const int use[3] = {Rand(1, 8), Rand(1, 8), Rand(1, 8)};
   QRVM_NextPattern();

@@ -26,7 +26,7 @@ class MusicSequencerTest : public music_fixture::MusicTest {
     WriteSong("s", text);
     QRVM_NewSong("s", seed, 250);
     ASSERT_EQ(Music.QRVM_Playing, 1);
-    for (int& mute : Music.QRVM_Mute) mute = 0;
+    for (int v = 0; v < kMusicSlots; ++v) SetVoiceMutes(v, 0, Music.QRVM_MuteAhead[v], Music.QRVM_MuteAheadGo[v]);
   }
 
   // Moves the clock to the next step and plays it.
@@ -142,9 +142,7 @@ TEST_F(MusicSequencerTest, MutedVoicesComeInEarlyAtTheEndOfTheProgression) {
   } cases[] = {{1, 48}, {2, 56}};
   for (const auto& c : cases) {
     Start(Song("1", "qqqqrrrr", "q", "q", "q"));
-    Music.QRVM_Mute[kVoiceBass] = 1;
-    Music.QRVM_MuteAhead[kVoiceBass] = 0;
-    Music.QRVM_MuteAheadGo[kVoiceBass] = c.go;
+    SetVoiceMutes(kVoiceBass, 1, 0, c.go);
     int entered = -1;
     for (int step = 0; step < 2 * kPatternSteps && entered < 0; ++step) {
       const int before = Music.Channel[kVoiceBass];
@@ -155,9 +153,7 @@ TEST_F(MusicSequencerTest, MutedVoicesComeInEarlyAtTheEndOfTheProgression) {
   }
   // A voice that stays muted in the next progression does not come in.
   Start(Song("1", "qqqq", "q", "q", "q"));
-  Music.QRVM_Mute[kVoiceMelody] = 1;
-  Music.QRVM_MuteAhead[kVoiceMelody] = 1;
-  Music.QRVM_MuteAheadGo[kVoiceMelody] = 1;
+  SetVoiceMutes(kVoiceMelody, 1, 1, 1);
   const int before = Music.Channel[kVoiceMelody];
   for (int step = 0; step < kPatternSteps; ++step) NextStep();
   EXPECT_EQ(Music.Channel[kVoiceMelody], before);
@@ -179,9 +175,10 @@ TEST_F(MusicSequencerTest, StopSilencesEveryVoiceForGood) {
 }
 
 TEST_F(MusicSequencerTest, VoicesWithoutASampleStaySilent) {
-  // Only drum 1 of set 1 and bass 1: the other voices find empty entries.
-  for (int& inst : Music.QRVM_inst) inst = 0;
-  Music.QRVM_inst[1] = hl.audio->LoadSound(scratch + "music/d1-1.wav");
+  // Only drum 1 of set 1: the other voices find empty entries.
+  ASSERT_TRUE(platform::CreateDir(scratch + "kit"));
+  asset_fixture::WriteBytes(scratch + "kit/d1-1.wav", asset_fixture::WavBytes(22050 * 5));
+  LoadInstruments(scratch + "kit/");
   Start(Song("13", "qqqq", "q", "q", "q"));
   for (int step = 0; step < 8; ++step) {
     NextStep();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "functions/frame.h"
 #include "functions/online_messages.h"
 #include "functions/score_keys.h"
+#include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/server_calls.h"
 #include "functions/setup_file.h"
@@ -59,9 +61,11 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     SetDrawBudgets(50000, 0, 0);
-    Assets.CommonIconsF =
+    AssetState stand_ins;
+    stand_ins.CommonIconsF =
         platform::Gfx().CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
-    Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    stand_ins.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    UseStandIns(stand_ins);
     SetScoreServer(server.address());
     Point(0, 0);
   }
@@ -93,18 +97,21 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   }
   // Between the cases of one test: no records, the panel logged out.
   void FreshCase() {
-    Scoreboard = ScoreState{};
+    ResetScoreState();
+    ResetScoreTableState();
     ResetOnlinePanelState();
     SetGameMode(kEasy);
   }
+  // A local record, ranked as the title screen's table ranks it, so it is the local best.
   void SetLocalBest(int64_t score) {
     auto r = std::make_shared<Scores>();
     r->Score = score;
     r->Name = "Tess";
     r->Timestamp = 64612319400;
     r->Best[kCompletedSlot] = 1;
-    Scoreboard.Highscores.push_back(r);
-    Scoreboard.ThisIsHigh = r;
+    AddRecord(r);
+    Graph(kLeft, kWide, r->GameMode, r->Level, r->GameFlags, 0);
+    ASSERT_EQ(ScoreTables.ThisIsHigh, r);
   }
   // A refresh by a player logged in as Tess, with a local best of `local` points, against `s`.
   void RefreshAgainst(const ScriptServer& s, int64_t local) {
@@ -285,7 +292,7 @@ TEST_F(OnlineTabTest, FetchedPairsAndTheUpload) {
       for (const std::string& r : s.Requests())
         if (r.find("scores.php") != std::string::npos) req = r;
       const std::string input = SplitText(SplitText(req, "Input=", 2), " ", 1);
-      const Scores& best = *Scoreboard.ThisIsHigh;
+      const Scores& best = *ScoreTables.ThisIsHigh;
       EXPECT_EQ(Unscramble(input), "Tess|" + AccountBlock() + "|" + RecordFields(best) + "|" +
                                        BestMarker + "|" + BestValues(best))
           << c.what;
@@ -362,7 +369,7 @@ TEST_F(OnlineTabTest, HostileTablesNeverReachTheLocalListOrTheScoreFile) {
     Step(3);
     EXPECT_LE(Scoreboard.AltScores.size(), c.records) << c.what;
     for (const ScoreRef& r : Scoreboard.AltScores) EXPECT_LT(r->GameMode, 0) << c.what;
-    Scoreboard.Loaded = true;
+    std::filesystem::remove(scratch + "nuscores.dat");  // the last case's, never read
     ASSERT_TRUE(SaveScores()) << c.what;
     const auto saved = DecodeScoreFile(testing_support::ReadText(scratch + "nuscores.dat"));
     ASSERT_EQ(saved.records.size(), 1u) << c.what;  // the local record alone
@@ -467,7 +474,7 @@ TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
   // The next refresh (nothing to upload now) takes the line away.
   server.Answer("tables", ScriptServer::Ok(Table(2, 100)));
   SetScoreServer(server.address());
-  Scoreboard.ThisIsHigh = nullptr;
+  ResetScoreTableState();  // no local best
   RequestRefresh();
   Step(3);
   EXPECT_EQ(server.Count("tables"), 1);

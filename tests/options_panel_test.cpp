@@ -288,12 +288,10 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   asset_fixture::WriteBytes(files + "long.wav", asset_fixture::WavBytes(22050 * 60));
   const int tone = snd.LoadSound(files + "long.wav");
   ASSERT_NE(tone, 0);
-  Sound.sfx[5] = tone;
-  Sound.Channel[kJingleChannel] = snd.AllocChannel();
-  snd.CueSound(tone, Sound.Channel[kJingleChannel]);
-  snd.ResumeChannel(Sound.Channel[kJingleChannel]);
+  SetSoundEffect(5, tone);
   SetOption(kOptMasterVolume, 100);
   SetOption(kOptSoundVolume, 100);
+  PlayJingle(tone);
   Open();
 
   const int x = Display.JScrw - 280;

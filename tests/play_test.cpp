@@ -76,12 +76,14 @@ class PlayTest : public testing_support::HeadlessTest {
     StartFrameClock();
     auto& g = platform::Gfx();
     g.OpenDisplay(800, 600, 0, 60);
-    Assets.BG = g.CreateImage(64, 64, 8, 0);
-    Assets.Wah = g.CreateImage(64, 64, 8, 0);
-    Assets.Crumble = g.CreateImage(64, 64, 4, 0);
+    AssetState images;
+    images.BG = g.CreateImage(64, 64, 8, 0);
+    images.Wah = g.CreateImage(64, 64, 8, 0);
+    images.Crumble = g.CreateImage(64, 64, 4, 0);
+    UseStandIns(images);
     const std::string tone = std::string(VORNIC_SOURCE_DIR) + "/tests/data/tone.ogg";
     for (int n : {kSfxCrumble, kSfxFall, kSfxChime, kSfxClick})
-      Sound.sfx[n] = hl.audio->LoadSound(tone);
+      SetSoundEffect(n, hl.audio->LoadSound(tone));
     hl.graphics->on_flip = [this](int flips) {
       if (flips > kMaxFrames) throw Runaway{};
       if (AnswerNameEntry()) return;

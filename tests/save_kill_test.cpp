@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "functions/account.h"
 #include "functions/scores.h"
@@ -35,14 +36,15 @@ void MakeVersion(int v) {
   SetDefaultSettings();
   SetOption(kOptWidth, 1000 + v);
   for (int k = 60; k < 90; ++k) SetControl(k, k < 60 + v % 30 ? 1 + v % 200 : 0);
-  Scoreboard.Highscores.clear();
+  ScoreList records;
   for (int n = 0; n <= v % 7; ++n) {
     auto r = std::make_shared<Scores>();
     r->Score = v;
     r->Name = "Version " + std::to_string(v) + std::string(static_cast<size_t>(n * 9), 'x');
     r->Timestamp = 64612319400 + n;
-    Scoreboard.Highscores.push_back(r);
+    records.push_back(r);
   }
+  ReplaceRecords(std::move(records));
   SetRegName("account " + std::to_string(v));
 }
 
@@ -65,7 +67,7 @@ class SaveKillTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     GetUniqueKey();
-    Scoreboard.Loaded = true;
+    LoadScores();  // a fresh folder: from now on a save replaces the file
   }
 
   // The version the setup file holds, or -1 when it is missing or not exactly one version.

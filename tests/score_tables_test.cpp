@@ -40,12 +40,14 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    Scoreboard = ScoreState{};
-    ScoreTables = ScoreTableState{};
+    ResetScoreState();
+    ResetScoreTableState();
     SetDrawBudgets(50000, 0, 0);
-    Assets.CommonIconsF =
+    AssetState stand_ins;
+    stand_ins.CommonIconsF =
         platform::Gfx().CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
-    Assets.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    stand_ins.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
+    UseStandIns(stand_ins);
     MouseAt(0, 0);
   }
   void MouseAt(int x, int y) {
@@ -63,15 +65,19 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     return Drawn([mode] { Graph(kLeft, kWide, mode, 0, 0, 1); });
   }
   // Fills Highscores newest first with the given scores; names are "r1", "r2", ... in order.
-  void Fill(const std::vector<int64_t>& scores, int mode = 0) {
+  // Returns the records in that order.
+  std::vector<ScoreRef> Fill(const std::vector<int64_t>& scores, int mode = 0) {
+    std::vector<ScoreRef> records;
     for (size_t i = 0; i < scores.size(); ++i) {
-      Scoreboard.Highscores.push_back(Record(scores[i], "r" + std::to_string(i + 1), mode));
+      records.push_back(Record(scores[i], "r" + std::to_string(i + 1), mode));
+      AddRecord(records.back());
     }
+    return records;
   }
   std::vector<std::string> TableNames() {
     std::vector<std::string> out;
     for (int k = 1; k <= 25; ++k) {
-      if (Scoreboard.HighTable[k]) out.push_back(Scoreboard.HighTable[k]->Name);
+      if (ScoreTables.HighTable[k]) out.push_back(ScoreTables.HighTable[k]->Name);
     }
     return out;
   }
@@ -92,19 +98,19 @@ int Count(const std::vector<DrawCall>& calls, DrawCall::Kind kind, int image = 0
 
 TEST_F(ScoreTablesTest, RanksMatchingRecordsByScoreNewerFirstOnTies) {
   Fill({50, 80, 50, 80, 10});
-  Scoreboard.Highscores.push_back(Record(999, "other mode", 1));
+  AddRecord(Record(999, "other mode", 1));
   auto other_level = Record(999, "other level");
   other_level->Level = 2;
-  Scoreboard.Highscores.push_front(other_level);
+  AddRecord(other_level);
   auto other_flags = Record(999, "other flags");
   other_flags->GameFlags = 1;
-  Scoreboard.Highscores.push_front(other_flags);
+  AddRecord(other_flags);
 
   EXPECT_EQ(Graph(kLeft, kWide, 0, 0, 0, 0), 80);
   EXPECT_EQ(TableNames(), (std::vector<std::string>{"r2", "r4", "r1", "r3", "r5"}));
-  EXPECT_EQ(Scoreboard.ThisIsHigh->Name, "r2");
+  EXPECT_EQ(ScoreTables.ThisIsHigh->Name, "r2");
   EXPECT_EQ(Graph(kLeft, kWide, 1, 0, 0, 0), 999);
-  EXPECT_EQ(Scoreboard.ThisIsHigh->Name, "other mode");
+  EXPECT_EQ(ScoreTables.ThisIsHigh->Name, "other mode");
 }
 
 TEST_F(ScoreTablesTest, OnlyTwentyFiveRowsAndTiesWithTheLastStayOut) {
@@ -118,7 +124,7 @@ TEST_F(ScoreTablesTest, OnlyTwentyFiveRowsAndTiesWithTheLastStayOut) {
   ASSERT_EQ(names.size(), 25u);
   EXPECT_EQ(names.back(), "r25");
 
-  Scoreboard.Highscores.push_back(Record(101, "late"));
+  AddRecord(Record(101, "late"));
   Graph(kLeft, kWide, 0, 0, 0, 0);
   names = TableNames();
   EXPECT_EQ(names[23], "r24");  // the newer of the two 101s
@@ -128,11 +134,14 @@ TEST_F(ScoreTablesTest, OnlyTwentyFiveRowsAndTiesWithTheLastStayOut) {
 
 TEST_F(ScoreTablesTest, AnEmptyTableReturnsZeroAndKeepsThisIsHigh) {
   auto kept = Record(5, "kept");
-  Scoreboard.ThisIsHigh = kept;
-  Scoreboard.Highscores.push_back(Record(7, "hard", 2));
+  kept->Level = 1;
+  AddRecord(kept);
+  AddRecord(Record(7, "hard", 2));
+  Graph(kLeft, kWide, 0, 1, 0, 0);
+  ASSERT_EQ(ScoreTables.ThisIsHigh, kept);
   auto calls = DrawPanel(0);
   EXPECT_EQ(Graph(kLeft, kWide, 0, 0, 0, 1), 0);
-  EXPECT_EQ(Scoreboard.ThisIsHigh, kept);
+  EXPECT_EQ(ScoreTables.ThisIsHigh, kept);
   EXPECT_EQ(Count(calls, DrawCall::kText), 0);
   EXPECT_EQ(Count(calls, DrawCall::kImage), 0);
   ASSERT_GE(calls.size(), 1u);  // the panel itself
@@ -144,9 +153,9 @@ TEST_F(ScoreTablesTest, AnEmptyTableReturnsZeroAndKeepsThisIsHigh) {
 }
 
 TEST_F(ScoreTablesTest, TheOnlineTableLeavesThisIsHighAndCutsTheScoreTo32Bits) {
-  Scoreboard.AltScores.push_back(Record((int64_t{1} << 32) + 5, "far", -2));
+  AddOnlineRecords({*Record((int64_t{1} << 32) + 5, "far", -2)});
   EXPECT_EQ(AltGraph(kLeft, kWide, -2, 0, 0, 0), 5);
-  EXPECT_EQ(Scoreboard.ThisIsHigh, nullptr);
+  EXPECT_EQ(ScoreTables.ThisIsHigh, nullptr);
   EXPECT_EQ(Graph(kLeft, kWide, -2, 0, 0, 0), 0);  // Graph reads the local list only
 }
 
@@ -165,8 +174,8 @@ TEST_F(ScoreTablesTest, DrawingPrunesRecordsBeyondTheFiftyNewestThatAreNotRanked
   EXPECT_EQ(Scoreboard.Highscores.back()->Name, "r50");
 
   // An old record that is ranked stays.
-  Scoreboard.Highscores.push_back(Record(1000, "old best", 1));
-  for (int i = 0; i < 5; ++i) Scoreboard.Highscores.push_back(Record(0, "old", 1));
+  AddRecord(Record(1000, "old best", 1));
+  for (int i = 0; i < 5; ++i) AddRecord(Record(0, "old", 1));
   DrawPanel(1);
   EXPECT_EQ(Scoreboard.Highscores.size(), 51u);
   EXPECT_EQ(Scoreboard.Highscores.back()->Name, "old best");
@@ -207,13 +216,18 @@ TEST_F(ScoreTablesTest, TheTimeLineDrawsTheNewestGamesThatFit) {
   EXPECT_EQ(points[1].y, B - 150);  // the best game tops the strip
   EXPECT_EQ(points[17].x, 1256 - 17 * 18);
 
-  ScoreTables.fscroll = 16;
+  // Two frames with the pointer on the strip's left end scroll it by 16.
+  MouseAt(1280 - (kWide + 32) + 10, B - 75);
+  DrawPanel();
+  DrawPanel();
+  MouseAt(0, 0);
+  ASSERT_EQ(ScoreTables.fscroll, 16);
   calls = DrawPanel();
   EXPECT_EQ(Count(calls, DrawCall::kImage, Assets.CommonIconsF), 19);
 }
 
 TEST_F(ScoreTablesTest, RowsShowNameAndScoreInsideThePanel) {
-  Scoreboard.Highscores.push_back(Record(1234, "A name longer than twenty-four letters"));
+  AddRecord(Record(1234, "A name longer than twenty-four letters"));
   auto calls = DrawPanel();
   const DrawCall* name = FindText(calls, "A name longer than twent");
   ASSERT_NE(name, nullptr);
@@ -227,10 +241,9 @@ TEST_F(ScoreTablesTest, RowsShowNameAndScoreInsideThePanel) {
 }
 
 TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
-  Fill({100, 200, 300});
-  Scoreboard.Highscores.back()->Best[kCompletedSlot] = 1;
-  auto second = *std::next(Scoreboard.Highscores.begin());
-  second->Badges = 0b101;
+  const std::vector<ScoreRef> records = Fill({100, 200, 300});
+  records.back()->Best[kCompletedSlot] = 1;
+  records[1]->Badges = 0b101;
 
   // The box's score is the text at its place (the rows show the scores too).
   auto boxed = [&](const std::vector<DrawCall>& calls, const std::string& score) {
@@ -286,7 +299,7 @@ TEST_F(ScoreTablesTest, HoverAndHoldChooseTheInformationBox) {
 }
 
 TEST_F(ScoreTablesTest, TheOnlineBoxIsGreen) {
-  Scoreboard.AltScores.push_back(Record(10, "net", -1));
+  AddOnlineRecords({*Record(10, "net", -1)});
   MouseAt(1000, B - 579 + 5);
   auto calls = Drawn([] { AltGraph(kLeft, kWide, -1, 0, 0, 1); });
   auto box = std::find_if(calls.begin(), calls.end(), [](const DrawCall& c) {

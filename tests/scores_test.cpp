@@ -48,13 +48,13 @@ class ScoresTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    Scoreboard = ScoreState{};
+    ResetScoreState();
     GetUniqueKey();
   }
   // Saves, forgets the list and the account, and loads again.
   void SaveAndReload() {
     SaveScores();
-    Scoreboard.Highscores.clear();
+    ReplaceRecords({});
     SetRegName("forgotten");
     SetRegPass("forgotten");
     LoadScores();
@@ -101,7 +101,7 @@ TEST_F(ScoresTest, SaveAndLoadKeepEveryField) {
   b->GameFlags = 9;
   b->Quit = 1;
   auto c = Record(-15, "  padded  ", 0, 64612319300);
-  Scoreboard.Highscores = {a, c, b};
+  ReplaceRecords({a, c, b});
   SetRegName("reg");
   SetRegPass("p4ss word");
   SetMyName("Typed");
@@ -123,7 +123,7 @@ TEST_F(ScoresTest, SaveAndLoadKeepEveryField) {
 }
 
 TEST_F(ScoresTest, FileIsScrambledLinesNewestFirstWithoutOnlineRecords) {
-  Scoreboard.Highscores = {Record(10, "local", 0, 100), Record(99, "online", -2, 200)};
+  ReplaceRecords({Record(10, "local", 0, 100), Record(99, "online", -2, 200)});
   SaveScores();
   std::string text = ReadText("nuscores.dat");
   EXPECT_EQ(text, Scramble("|", RegKey) + "\r\n" + Scramble(RecordText(*Record(10, "local", 0, 100))) + "\r\n");
@@ -145,7 +145,7 @@ TEST_F(ScoresTest, AnEmptyListIsOneLineAndLeavesTheNameAlone) {
 }
 
 TEST_F(ScoresTest, AMissingFileChangesNothing) {
-  Scoreboard.Highscores = {Record(5, "mem", 0, 1)};
+  ReplaceRecords({Record(5, "mem", 0, 1)});
   SetRegName("r");
   SetMyName("m");
   LoadScores();
@@ -155,10 +155,9 @@ TEST_F(ScoresTest, AMissingFileChangesNothing) {
 }
 
 TEST_F(ScoresTest, GamesSinceStartUpSurviveASaveAndReload) {
-  Scoreboard.Highscores = {Record(1, "first", 0, 1)};
+  ReplaceRecords({Record(1, "first", 0, 1)});
   SaveScores();
-  Scoreboard.Highscores.push_back(Record(2, "since", 0, 2));
-  SortScores(Scoreboard.Highscores);
+  AddRecord(Record(2, "since", 0, 2));
   SaveScores();  // what a display change does before it reloads
   LoadScores();
   EXPECT_EQ(Names(Scoreboard.Highscores), (std::vector<std::string>{"since", "first"}));
@@ -169,7 +168,7 @@ TEST_F(ScoresTest, GamesSinceStartUpSurviveASaveAndReload) {
 }
 
 TEST_F(ScoresTest, ATamperedLineIsDroppedAndTheFileKeptBeforeTheNextSave) {
-  Scoreboard.Highscores = {Record(1, "a", 0, 3), Record(2, "b", 0, 2), Record(3, "c", 0, 1)};
+  ReplaceRecords({Record(1, "a", 0, 3), Record(2, "b", 0, 2), Record(3, "c", 0, 1)});
   SaveScores();
   std::vector<std::string> lines = FileLines("nuscores.dat");
   lines[2][10] = lines[2][10] == '0' ? '1' : '0';  // record "b"
@@ -204,7 +203,7 @@ TEST_F(ScoresTest, KeptCopiesAreBoundedAndNeverOverwritten) {
   WriteFile("nuscores.dat", "damaged once more");
   LoadScores();
   ASSERT_TRUE(Scoreboard.KeepDamaged);
-  Scoreboard.Highscores = {Record(1, "a", 0, 3)};  // a game played since
+  AddRecord(Record(1, "a", 0, 3));  // a game played since
 
   EXPECT_TRUE(SaveScores());  // the new list is saved all the same
   for (const auto& name : copies) EXPECT_EQ(ReadText(name), "copy " + name);
@@ -219,7 +218,7 @@ TEST_F(ScoresTest, KeptCopiesAreBoundedAndNeverOverwritten) {
 // and nothing planted beside it can take the data elsewhere.
 TEST_F(ScoresTest, TheFileAndItsCopiesAreTheOwnersAlone) {
   const mode_t old_mask = ::umask(022);
-  Scoreboard.Highscores = {Record(1, "a", 0, 3)};
+  ReplaceRecords({Record(1, "a", 0, 3)});
   SetRegPass("secret");
   WriteFile("victim", "not yours");
   std::filesystem::create_symlink("victim", "nuscores.dat.tmp");
@@ -242,7 +241,7 @@ TEST_F(ScoresTest, TheFileAndItsCopiesAreTheOwnersAlone) {
 }
 
 TEST_F(ScoresTest, AFailedAccountLineReadsAsXXX) {
-  Scoreboard.Highscores = {Record(1, "a", 0, 3)};
+  ReplaceRecords({Record(1, "a", 0, 3)});
   SetRegName("n");
   SaveScores();
   std::vector<std::string> lines = FileLines("nuscores.dat");
@@ -280,7 +279,7 @@ struct BadFile {
 };
 
 TEST_F(ScoresTest, DamagedOrHostileFilesLoadWhatTheyCan) {
-  Scoreboard.Highscores = {Record(1, "a", 0, 3), Record(2, "b", 0, 2), Record(3, "c", 0, 1)};
+  ReplaceRecords({Record(1, "a", 0, 3), Record(2, "b", 0, 2), Record(3, "c", 0, 1)});
   SaveScores();
   const std::string good = ReadText("nuscores.dat");
   const std::string huge_name(400000, 'n');
@@ -324,21 +323,20 @@ TEST_F(ScoresTest, DamagedOrHostileFilesLoadWhatTheyCan) {
   };
   for (const auto& c : cases) {
     WriteFile("nuscores.dat", c.bytes(good));
-    Scoreboard.Highscores.clear();
+    ReplaceRecords({});
     LoadScores();
     EXPECT_EQ(Scoreboard.Highscores.size(), c.records) << c.what;
   }
 
   // A file written with other keys loads nothing, but is kept before it is replaced.
-  Scoreboard.GameUniqueKey = "another key";
-  SaveScores();
-  GetUniqueKey();
+  const std::string foreign = Scramble(RecordText(*Record(1, "a", 0, 3)), "another key");
+  WriteFile("nuscores.dat", Scramble("|", RegKey) + "\r\n" + foreign + "\r\n");
   LoadScores();
   EXPECT_TRUE(Scoreboard.Highscores.empty());
   EXPECT_TRUE(Scoreboard.KeepDamaged);
 
   // A record that does load may be huge.
-  Scoreboard.Highscores = {Record(1, huge_name, 0, 1)};
+  ReplaceRecords({Record(1, huge_name, 0, 1)});
   SaveAndReload();
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
   EXPECT_EQ(Scoreboard.Highscores.front()->Name, huge_name);
@@ -346,7 +344,7 @@ TEST_F(ScoresTest, DamagedOrHostileFilesLoadWhatTheyCan) {
 
 TEST_F(ScoresTest, AFileNotYetReadIsNeverReplaced) {
   WriteFile("nuscores.dat", "precious");
-  Scoreboard.Highscores = {Record(1, "mem", 0, 1)};
+  ReplaceRecords({Record(1, "mem", 0, 1)});
   EXPECT_FALSE(SaveScores());
   EXPECT_EQ(ReadText("nuscores.dat"), "precious");
   LoadScores();  // nothing in it loads, so it is kept aside before the save
@@ -357,7 +355,7 @@ TEST_F(ScoresTest, AFileNotYetReadIsNeverReplaced) {
 
 TEST_F(ScoresTest, AnUnreadableFileIsNeverReplaced) {
   std::filesystem::create_directory("nuscores.dat");  // exists, but can't be read as a file
-  Scoreboard.Highscores = {Record(1, "mem", 0, 1)};
+  ReplaceRecords({Record(1, "mem", 0, 1)});
   LoadScores();
   EXPECT_EQ(Names(Scoreboard.Highscores), std::vector<std::string>{"mem"});
   EXPECT_FALSE(SaveScores());

@@ -13,7 +13,7 @@ class ScrambleTest : public testing_support::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    Scoreboard = ScoreState{};
+    ResetUniqueKey();
     GetUniqueKey();
   }
 };
@@ -107,7 +107,7 @@ TEST_F(ScrambleTest, TheEmptyTextRoundTrips) {
 }
 
 TEST_F(ScrambleTest, GameKeyIsPrintableTwiceTheInputsAndNeverTraced) {
-  const std::string& key = Scoreboard.GameUniqueKey;
+  const std::string& key = GameUniqueKey;
   EXPECT_EQ(key.size(), 2 * (std::string("Vornic Game").size() + std::string(GameKey).size()));
   for (char c : key) {
     EXPECT_GE(c, 33);
@@ -116,7 +116,7 @@ TEST_F(ScrambleTest, GameKeyIsPrintableTwiceTheInputsAndNeverTraced) {
   EXPECT_TRUE(hl.system->traces.empty());
   // Without GetUniqueKey the scrambler makes the key itself rather than using an empty one.
   std::string before = Scramble("abc");
-  Scoreboard = ScoreState{};
+  ResetUniqueKey();
   EXPECT_EQ(Scramble("abc"), before);
 }
 

@@ -25,9 +25,15 @@ class SoundTest : public testing_support::HeadlessTest {
     longwav = platform::Snd().LoadSound(scratch + "long.wav");
     ASSERT_NE(shortwav, 0);
     ASSERT_NE(longwav, 0);
-    Sound.sfx[3] = Sound.sfx[99] = shortwav;
-    Sound.sfx[7] = longwav;
+    SetSoundEffect(3, shortwav);
+    SetSoundEffect(99, shortwav);
+    SetSoundEffect(7, longwav);
     for (int slot : {kOptMasterVolume, kOptSoundVolume, kOptMusicVolume}) SetOption(slot, 50);
+  }
+
+  // Plays effect 3 until the pool's last entry used is `entry`.
+  void PlayUpTo(int entry) {
+    while (Sound.LChan != entry) PlaySFX(3, 1, 1, 0);
   }
 
   platform::ChannelInfo Last() {
@@ -91,19 +97,20 @@ TEST_F(SoundTest, PoolRunsFrom21To255ThenWrapsTo20) {
 }
 
 TEST_F(SoundTest, FinishedChannelsAreReusedAndPlayingOnesCut) {
-  Sound.LChan = 254;
+  PlayUpTo(kPoolLast - 1);
+  const int allocated = hl.audio->channels_allocated();
   PlaySFX(3, 1, 1, 0);  // entry 255, 0.1 s
   PlaySFX(7, 1, 1, 0);  // entry 20, 5 s
   const int first = Sound.Channel[kPoolLast], second = Sound.Channel[kPoolFirst];
-  hl.system->now_ms += 500;  // the short one has finished, the long one plays on
+  hl.system->now_ms += 500;  // the short ones have finished, the long one plays on
 
-  Sound.LChan = 254;
+  PlayUpTo(kPoolLast - 1);  // on the finished channels of the first round
   PlaySFX(99, 1, 1, 0);
   EXPECT_EQ(Sound.Channel[kPoolLast], first);  // reused without a new allocation
   PlaySFX(99, 1, 1, 0);
   EXPECT_NE(Sound.Channel[kPoolFirst], second);  // cut and replaced
   EXPECT_FALSE(hl.audio->ChannelState(second)->sounding);
-  EXPECT_EQ(hl.audio->channels_allocated(), 3);
+  EXPECT_EQ(hl.audio->channels_allocated() - allocated, 3);
 }
 
 TEST_F(SoundTest, NothingHappensWithoutVolumeOrSound) {
@@ -126,8 +133,10 @@ TEST_F(SoundTest, HugeVolumesFromAHandEditedSetupStayInRange) {
 }
 
 TEST_F(SoundTest, BadgeSetsItsBitCommentsAndPlaysEvenAtEffectVolumeZero) {
-  Assets.BadgeGet = longwav;
-  Badges.BadgeT[3] = "Explorer";
+  AssetState jingle;
+  jingle.BadgeGet = longwav;
+  UseStandIns(jingle);
+  SetBadgeTitle(3, "Explorer");
   SetOption(kOptSoundVolume, 0);
   int Mybadges = 0;
   GiveBadge(Mybadges, 3);

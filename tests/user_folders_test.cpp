@@ -138,7 +138,7 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
   auto r = std::make_shared<Scores>();
   r->Score = 4321;
   r->Name = "Ann";
-  Scoreboard.Highscores.push_back(r);
+  AddRecord(r);
   ASSERT_TRUE(SaveScores());
 
   EXPECT_NE(ReadText(own + "Debug.txt").find("a line\r\n"), std::string::npos);
@@ -156,7 +156,7 @@ TEST_F(WritingApart, EveryFileGoesToThePlayersFolderUnderItsUsualName) {
   SetOption(kOptSoundVolume, 0);
   ReadSetup();
   EXPECT_EQ(Settings.Options[kOptSoundVolume], 37);
-  Scoreboard = ScoreState{};
+  ResetScoreState();
   LoadScores();
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
   EXPECT_EQ(Scoreboard.Highscores.front()->Name, "Ann");

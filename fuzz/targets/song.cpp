@@ -31,7 +31,7 @@ bool IsNoteValue(float v) { return v == 0 || (v >= 0.5295f && v <= 2.996f); }
 
 int FuzzSong(const uint8_t* data, size_t size) {
   ResetMusicState();
-  for (int k = 1; k <= 3; ++k) Music.QRVM_PatternHave[k] = k;
+  SetInstrumentCounts(1, 2, 3);
   ReadSongLines(SplitLines(data, size));
   for (int s = 0; s < kBlocks; ++s)
     if (Music.QRVM_Many[s] < 0 || Music.QRVM_Many[s] > kMaxPhrases) Fail("song: phrase count outside 0 to 998");
@@ -40,7 +40,7 @@ int FuzzSong(const uint8_t* data, size_t size) {
   platform::headless::Headless h = platform::headless::Install();
   StartSong(static_cast<int>(size), 250);
   // Three progressions' worth of patterns at a late song position, then a few played steps.
-  Music.QRVM_SongAt = 5000;
+  SetSongPosition(5000, Music.QRVM_PatternAt);
   for (int p = 0; p < 6; ++p) {
     QRVM_NextPattern();
     if (Music.QRVM_PatternAt < 1) Fail("song: pattern position below 1");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "functions/scores.h"
 #include "main/reset.h"
@@ -12,15 +13,17 @@
 int main() {
   ResetAllState();
   GetUniqueKey();
-  Scoreboard.Loaded = true;
+  LoadScores();
+  ScoreList table;
   for (int n = 1; n <= 30; ++n) {
     auto r = std::make_shared<Scores>();
     r->Name = n % 3 == 0 ? "Wwwwwwwwwwwwwwwwwwwwwwww" : "Player " + std::to_string(n);
     r->Score = n == 1 ? 999999999 : 1000 * n * n;
     r->Timestamp = 1000000 + n * 86400;
     r->Best[kCompletedSlot] = n % 2;
-    Scoreboard.Highscores.push_back(r);
+    table.push_back(r);
   }
+  ReplaceRecords(std::move(table));
   if (!SaveScores()) {
     std::fprintf(stderr, "make_scores: could not write nuscores.dat\n");
     return 1;

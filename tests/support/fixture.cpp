@@ -47,10 +47,12 @@ void HeadlessTest::OpenDisplayWithFonts() {
   auto& g = platform::Gfx();
   g.OpenDisplay(800, 600, 0, 60);
   const std::string dir = scratch + "Files/Common/";
+  AssetState fonts = Assets;
   for (int n = 1; n <= 13; ++n)
-    Assets.Font[n] = g.LoadFont(dir + "SVBasicManual.ttf", 16 + n, true);
+    fonts.Font[n] = g.LoadFont(dir + "SVBasicManual.ttf", 16 + n, true);
   for (int n = 0; n < 30; ++n)
-    Assets.Fontb[n] = g.LoadFont(dir + "Blue Highway.ttf", 12 + n % 10 * 4, true);
+    fonts.Fontb[n] = g.LoadFont(dir + "Blue Highway.ttf", 12 + n % 10 * 4, true);
+  UseStandIns(fonts);
 }
 
 int WholeRunTest::Run() {
