@@ -102,8 +102,8 @@ bool TableMissing(const std::string& body) {
 
 std::vector<Scores> ReadScoreTable(const std::string& body) {
   std::vector<Scores> out;
-  const auto lines = FirstLines(body, 2 * kTablePairs);
-  for (size_t n = 0; n < static_cast<size_t>(kTablePairs); ++n) {
+  const auto lines = FirstLines(body, 2 * kOnlineTableSize);
+  for (size_t n = 0; n < static_cast<size_t>(kOnlineTableSize); ++n) {
     const std::string first = n * 2 < lines.size() ? lines[n * 2] : std::string();
     if (first.find('|') == std::string::npos) continue;
     const std::string second = n * 2 + 1 < lines.size() ? lines[n * 2 + 1] : std::string();

@@ -7,8 +7,6 @@
 
 #include "functions/scores.h"
 
-// The most record pairs a table reply holds.
-inline constexpr int kTablePairs = 30;
 
 // Scramble(RegName + "|" + RegPass, RegKey).
 std::string AccountBlock();
@@ -32,7 +30,7 @@ LoginReply ReadLoginReply(const std::string& body);
 bool TableMissing(const std::string& body);
 
 // The records of a table reply: pairs of lines (eight fields, then the Best values), read
-// for the first kTablePairs pairs; a pair counts only when its first line holds "|". Fields that are
+// for the first kOnlineTableSize pairs; a pair counts only when its first line holds "|". Fields that are
 // missing or not numbers read as 0, numbers too large for their field as its largest value.
 // Every record comes back as one of the online table of difficulty d: GameMode -(d + 1),
 // never 0 or more.

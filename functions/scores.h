@@ -14,6 +14,10 @@
 
 #include "state/app.h"
 
+// An online table holds its best 30 records: the score server keeps no more, and the game
+// reads no more of a reply.
+inline constexpr int kOnlineTableSize = 30;
+
 // One game's result.
 struct Scores {
   int64_t Score = 0;

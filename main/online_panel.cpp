@@ -312,7 +312,7 @@ bool BelongsOnline(const std::string& reply) {
   if (!best) return false;
   if (TableMissing(reply)) return true;
   const std::vector<Scores> table = ReadScoreTable(reply);
-  if (static_cast<int>(table.size()) < kTablePairs) return true;
+  if (static_cast<int>(table.size()) < kOnlineTableSize) return true;
   return std::any_of(table.begin(), table.end(),
                      [&](const Scores& r) { return best->Score >= r.Score; });
 }

@@ -26,7 +26,7 @@ inline constexpr char kUsage[] =
     "  --port N          the TCP port; 0 picks a free one (printed at start)\n"
     "  --listen ADDRESS  the address to listen on (default 127.0.0.1, this machine only)\n"
     "  --motd FILE       the message of the day, at most 19 lines\n"
-    "  --week W          the game's catalogue number to serve (default 117)\n"
+    "  --week W          the game's catalogue number to serve (default " VORNIC_CATALOGUE_TEXT ")\n"
     "  --rate N          requests per second per client address (IPv6: per /64), bursts of 2N\n"
     "                    and 8 connections open at once (default 20;\n"
     "                    0 turns the limit off)\n"

@@ -25,6 +25,10 @@ inline constexpr int kCompletedSlot = kBestSlots;
 #error "VORNIC_GAME_FOLDER comes from the build: link vornic_state"
 #endif
 inline constexpr int kCatalogueNumber = VORNIC_GAME_FOLDER;
+// The same number as a literal text, for texts put together at compile time.
+#define VORNIC_TEXT_OF(x) #x
+#define VORNIC_TEXT(x) VORNIC_TEXT_OF(x)
+#define VORNIC_CATALOGUE_TEXT VORNIC_TEXT(VORNIC_GAME_FOLDER)
 
 // The catalogue number in use, kCatalogueNumber unless set; the score server is told which
 // game it serves and sets it.

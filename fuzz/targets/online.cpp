@@ -25,7 +25,7 @@ int FuzzOnline(const uint8_t* data, size_t size) {
   if (status < 0 || status > 999) Fail("online: a status of more than three digits");
   for (const std::string& body : {ReplyBody(lines), lines}) {
     const auto table = ReadScoreTable(body);
-    if (table.size() > static_cast<size_t>(kTablePairs)) Fail("online: more than 30 records");
+    if (table.size() > static_cast<size_t>(kOnlineTableSize)) Fail("online: more than 30 records");
     for (const Scores& r : table)
       if (r.GameMode >= 0) Fail("online: a fetched record with a local GameMode");
     TableMissing(body);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/net/event_loop.h"
+#include "state/app.h"
 #include "server/net/rate_limit.h"
 #include "server/store/accounts.h"
 #include "server/store/store.h"
@@ -17,7 +18,7 @@ namespace scored {
 struct ServerConfig {
   std::string listen = "127.0.0.1";
   int port = 0;  // 0: any free port
-  int week = 117;
+  int week = kCatalogueNumber;
   std::vector<std::string> motd;
   double rate = 20;  // requests per second per address, bursts of twice that; 0: no limit
   int threads = 16;

@@ -16,7 +16,6 @@ namespace {
 constexpr std::string_view kAccountFieldCharacters = "*\"'-+&?{}[]~#\\/:;";
 
 constexpr int kRecordFields = 8;
-constexpr int kBestFields = 30;
 constexpr int64_t kInt32Max = 2147483647;
 constexpr int64_t kInt64Max = INT64_MAX;
 
@@ -164,7 +163,7 @@ std::optional<std::string> ReadReplayHex(std::string_view hex) {
 
 std::optional<Scores> ReadRecordText(std::string_view text, std::string_view name) {
   std::vector<std::string_view> parts = Split(text, '|');
-  if (parts.size() != kRecordFields + 1 + kBestFields) return std::nullopt;
+  if (parts.size() != kRecordFields + 1 + kBestSlots) return std::nullopt;
   if (parts[kRecordFields] != BestMarker || !NameAllowed(name)) return std::nullopt;
   // Score, (name), Badges, Timestamp, Level, GameMode, GameFlags, Quit.
   const int64_t highest[kRecordFields] = {kMaxScore, 0, kInt32Max, kInt64Max, 0, 2, 0, 1};
@@ -173,7 +172,7 @@ std::optional<Scores> ReadRecordText(std::string_view text, std::string_view nam
     if (i != 1 && !ReadDecimal(parts[i], 0, highest[i], &v)) return std::nullopt;
     if (i == 0 && v % kScoreStep != 0) return std::nullopt;
   }
-  for (int k = 1; k <= kBestFields; ++k) {
+  for (int k = 1; k <= kBestSlots; ++k) {
     if (!ReadDecimal(parts[kRecordFields + k], 0, kInt32Max, &v)) return std::nullopt;
   }
   // The game's own reader makes the record; the text must be exactly what it writes back.

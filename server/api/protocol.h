@@ -15,7 +15,6 @@ namespace scored {
 inline constexpr int kMinNameLength = 4;
 inline constexpr int kMaxNameLength = 20;
 inline constexpr int kMinPasswordLength = 4;
-inline constexpr int kTableSize = 30;      // a table keeps its best 30 records
 inline constexpr int kMaxMotdLines = 19;   // the game shows at most 19 lines
 // A game scores 5000 less 50 per step left and 250 per crumbled tile for each level, in a
 // 32-bit score: so a score is a multiple of 50 from 0 to the largest such 32-bit number.

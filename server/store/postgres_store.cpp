@@ -390,7 +390,7 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
       const std::string score = std::to_string(r.Score), stamp = std::to_string(r.Timestamp);
       if (!Succeeded(writer_->Run(kInsertScore, {w, k, score, stamp, fields, best, account,
                                                  verified ? "1" : "0", replay})) ||
-          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kTableSize)}))) {
+          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize)}))) {
         return false;
       }
     }

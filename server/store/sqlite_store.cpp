@@ -253,7 +253,7 @@ Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
       changed_.emplace_back(week, key);
       if (insert_score_->Step(week, key, r.Score, r.Timestamp, fields, best, account,
                               verified ? 1 : 0, replay) != SQLITE_DONE ||
-          prune_->Step(week, key, kTableSize) != SQLITE_DONE) {
+          prune_->Step(week, key, kOnlineTableSize) != SQLITE_DONE) {
         return false;
       }
     }

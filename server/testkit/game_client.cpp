@@ -75,7 +75,7 @@ std::string GameBody(const std::string& raw) { return ReplyBody(ReplyLines(raw))
 TableRows RankedRows(const std::string& body) {
   TableRows out;
   if (Upper(body).find("<HEAD>") != std::string::npos) return out;
-  for (int n = 1; n <= 30; ++n) {
+  for (int n = 1; n <= kOnlineTableSize; ++n) {
     const std::string fields = SplitText(body, "\n", 2 * n - 1);
     if (fields.find('|') == std::string::npos) continue;
     out.emplace_back(SplitText(fields, "|", 2), std::stoll(SplitText(fields, "|", 1)));

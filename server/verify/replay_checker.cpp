@@ -86,7 +86,7 @@ std::string Disproof(const ReplayFacts& f, const Scores& r, int week) {
   }
   // No event of this game earns a badge or fills a per-level value.
   if (r.Badges != 0) return "the record holds badges, which no game earns";
-  for (int k = 1; k <= 30; ++k) {
+  for (int k = 1; k <= kBestSlots; ++k) {
     if (r.Best[k] != 0) return "the record holds per-level values, which no game writes";
   }
   return "";

@@ -22,13 +22,14 @@
 #include "server/net/http_head.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
+#include "state/app.h"
 #include "temp_dir.h"
 
 namespace {
 
 using namespace scored::testkit;
 
-constexpr int kWeek = 117;
+constexpr int kWeek = kCatalogueNumber;
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -8,6 +8,7 @@
 #include "server/net/rate_limit.h"
 #include "server/options.h"
 #include "server/store/accounts.h"
+#include "state/app.h"
 #include "temp_dir.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST(ServerOptions, CommandLine) {
   auto defaults = scored::ReadOptions({"--port", "0", "--db", "s.db"}, &error);
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->server.listen, "127.0.0.1");
-  EXPECT_EQ(defaults->server.week, 117);
+  EXPECT_EQ(defaults->server.week, kCatalogueNumber);
   EXPECT_FALSE(defaults->server.verified_only);
   EXPECT_EQ(defaults->server.replays.concurrent, 16);
   // --verified-only takes no value: what follows it is the next option.

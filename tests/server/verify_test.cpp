@@ -26,6 +26,7 @@
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
 #include "server/testkit/true_replays.h"
+#include "state/app.h"
 #include "temp_dir.h"
 
 namespace {
@@ -35,7 +36,7 @@ using namespace scored::testkit;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kWeek = 117;
+constexpr int kWeek = kCatalogueNumber;
 constexpr char kName[] = "Tess_V", kPassword[] = "replayed";
 
 

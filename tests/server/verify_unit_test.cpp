@@ -14,6 +14,7 @@
 #include "server/net/http_head.h"
 #include "server/testkit/true_replays.h"
 #include "server/verify/replay_checker.h"
+#include "state/app.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class MostRunning {
   std::thread watcher_;
 };
 
-constexpr int kWeek = 117;
+constexpr int kWeek = kCatalogueNumber;
 
 // A stand-in for the play that takes `time` (on the processor when `spin`, asleep otherwise),
 // asking `stop` as the real one does; at its end it refuses the replay as "slow".
