@@ -3,7 +3,17 @@
 
 #include "platform/platform.h"
 
+namespace {
 HookTable Hooks;
+}  // namespace
+
+void SetHooks(const HookTable& hooks) {
+  Hooks = hooks;
+}
+
+void ResetHooks() {
+  Hooks = HookTable{};
+}
 
 void DrawBackground() {
   if (Hooks.DrawBackground) Hooks.DrawBackground();

@@ -5,7 +5,6 @@
 // Each is one function pointer here, filled in by InstallHooks (main/hooks.cpp) at start-up.
 #pragma once
 
-// Written only by main/hooks.cpp.
 struct HookTable {
   // Eases the title screen's tint one step and draws its bands (main/backdrop.cpp AddGradient).
   void (*DrawBackground)() = nullptr;
@@ -15,7 +14,9 @@ struct HookTable {
   void (*AddScore)(int points) = nullptr;
 };
 
-extern HookTable Hooks;
+// Fills in the table (main/hooks.cpp, at start-up); ResetHooks empties it (for tests).
+void SetHooks(const HookTable& hooks);
+void ResetHooks();
 
 // The calls through the table. An unset hook draws and adds nothing; FinishRun without one
 // ends the run at once.

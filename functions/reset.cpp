@@ -37,7 +37,7 @@ void ResetFrameworkState() {
   ResetUniqueKey();
   ResetScoreTableState();
   ResetOptionsPanelState();
-  Hooks = HookTable{};
+  ResetHooks();
   ResetAccount();
   ResetOnlineSetup();
 }

@@ -5,7 +5,5 @@
 #include "main/shell.h"
 
 void InstallHooks() {
-  Hooks.DrawBackground = AddGradient;
-  Hooks.Finish = Finish;
-  Hooks.AddScore = AddPlayScore;
+  SetHooks({AddGradient, Finish, AddPlayScore});
 }
