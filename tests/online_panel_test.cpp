@@ -61,11 +61,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     SetDrawBudgets(50000, 0, 0);
-    AssetState stand_ins;
-    stand_ins.CommonIconsF =
-        platform::Gfx().CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
-    stand_ins.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
-    UseStandIns(stand_ins);
+    testing_support::UseTableIcons();
     SetScoreServer(server.address());
     Point(0, 0);
   }

@@ -43,11 +43,7 @@ class ScoreTablesTest : public testing_support::HeadlessTest {
     ResetScoreState();
     ResetScoreTableState();
     SetDrawBudgets(50000, 0, 0);
-    AssetState stand_ins;
-    stand_ins.CommonIconsF =
-        platform::Gfx().CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
-    stand_ins.BadgeIcons = platform::Gfx().CreateImage(64, 64, 16, 0);
-    UseStandIns(stand_ins);
+    testing_support::UseTableIcons();
     MouseAt(0, 0);
   }
   void MouseAt(int x, int y) {

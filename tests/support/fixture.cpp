@@ -64,6 +64,14 @@ int WholeRunTest::Run() {
   return -1;
 }
 
+void UseTableIcons() {
+  auto& g = platform::Gfx();
+  AssetState stand_ins;
+  stand_ins.CommonIconsF = g.CreateImage(icons::kSize, icons::kSize, icons::kFrames, 0);
+  stand_ins.BadgeIcons = g.CreateImage(64, 64, 16, 0);
+  UseStandIns(stand_ins);
+}
+
 std::string ReadText(const std::string& path) {
   auto bytes = platform::ReadBytes(path);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();

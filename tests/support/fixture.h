@@ -33,6 +33,10 @@ class WholeRunTest : public HeadlessTest {
   bool Shows(const std::string& text) { return hl.graphics->LastFrameHasText(text); }
 };
 
+// Blank stand-ins for the icon strip and the badge icons the score tables draw with, on the
+// installed back-end.
+void UseTableIcons();
+
 // The whole text of a file, or "" when it is missing.
 std::string ReadText(const std::string& path);
 
