@@ -19,19 +19,22 @@ struct Folders {
   // its data (an installed game); empty when it writes beside its data, as a build tree does.
   std::string write;
 };
-// Set before any code runs, so GameFolder() also serves other files' static initializers.
-constinit Folders Where;
+// Made at its first use, so GameFolder() also serves other files' static initializers.
+Folders& Where() {
+  static Folders folders;
+  return folders;
+}
 
 }  // namespace
 
 const AppState& App = Run;
 
 int GameWeek() {
-  return Where.week;
+  return Where().week;
 }
 
 void SetGameWeek(int week) {
-  Where.week = week;
+  Where().week = week;
 }
 
 std::string GameName() {
@@ -82,31 +85,31 @@ bool EnterGameFolder() {
   // link, or a start folder that happens to carry the game folder's name, would mislead.
   const std::string files = platform::CurrentDir();
   if (!platform::ChangeDir(GameFolder())) return false;
-  Where.files = files;
+  Where().files = files;
   return true;
 }
 
 void InFilesFolder(const std::function<void()>& work) {
   const std::string here = platform::CurrentDir();
-  const bool moved = !Where.files.empty() && platform::ChangeDir(Where.files);
+  const bool moved = !Where().files.empty() && platform::ChangeDir(Where().files);
   work();
   if (moved) platform::ChangeDir(here);
 }
 
 bool WriteApart(const std::string& folder) {
-  Where.write = folder;
+  Where().write = folder;
   return platform::CreatePrivateDir(folder + GameFolder());
 }
 
 std::string FilesWritePath(const std::string& name) {
-  return Where.write + name;
+  return Where().write + name;
 }
 
 std::string GameWritePath(const std::string& name) {
-  return Where.write.empty() ? name : Where.write + GameFolder() + name;
+  return Where().write.empty() ? name : Where().write + GameFolder() + name;
 }
 
 void ResetAppState() {
   Run = AppState{};
-  Where = Folders{};
+  Where() = Folders{};
 }
