@@ -103,8 +103,8 @@ int PauseMe() {
       md = 1;
     }
     if (!AnyPlayer(kSlotAction) && !AnyPlayer(kSlotButton2) && !AnyPlayer(kSlotDown) &&
-        !AnyPlayer(kSlotUp) && !in.KeyDown(vk::Space) && !in.KeyDown(vk::Down) &&
-        !in.KeyDown(vk::Up))
+        !AnyPlayer(kSlotUp) && !in.KeyDown(vk::Space) && !in.KeyDown(vk::Return) &&
+        !in.KeyDown(vk::Down) && !in.KeyDown(vk::Up))
       md = 0;
 
     int fy = static_cast<int>(Display.JScrh * OffY);
@@ -123,7 +123,7 @@ int PauseMe() {
         offset = 20;
         SetCol(255, 255, 0);
         if ((AnyPlayer(kSlotAction) || AnyPlayer(kSlotButton2) || in.KeyDown(vk::Space) ||
-             PadPressed(PadMenu::kPick)) &&
+             in.KeyDown(vk::Return) || PadPressed(PadMenu::kPick)) &&
             md == 0) {
           md = 1;
           goback = items[i].result;
@@ -138,7 +138,9 @@ int PauseMe() {
 
     fps(Pointer::kShown);
 
-    if (in.KeyDown(vk::Escape)) goback = op == 1 ? kPauseQuit : kPauseContinue;
+    // Escape always goes back to the game, whichever item is highlighted: a player leaving
+    // the menu never loses the game by it.
+    if (in.KeyDown(vk::Escape)) goback = kPauseContinue;
     // Back and Start leave the menu for the game.
     if (goback == 0 && (PadPressed(PadMenu::kBack) || PadPressed(PadMenu::kStart)))
       goback = kPauseContinue;

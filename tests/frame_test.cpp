@@ -161,16 +161,29 @@ TEST_F(FrameHook, EscapeOnTheTitleScreenIsLeftToIt) {
   EXPECT_EQ(hl.graphics->flips, 1);
 }
 
-TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItem) {
-  EnterGame(hl.system->now_ms);
-  hl.input->SetKey(vk::Escape, true);
-  const int64_t t = hl.system->now_ms;
-  hl.input->AtMillisecond(t + 50, [](auto& in) { in.SetKey(vk::Escape, false); });
-  hl.input->AtMillisecond(t + 500, [](auto& in) { in.SetKey(vk::Down, true); });  // Down: Quit
-  hl.input->AtMillisecond(t + 600, [](auto& in) { in.SetKey(vk::Down, false); });
-  hl.input->AtMillisecond(t + 900, [](auto& in) { in.SetKey(vk::Space, true); });
-  hl.input->AtMillisecond(t + 1000, [](auto& in) { in.SetKey(vk::Space, false); });
-  EXPECT_EQ(fps(Pointer::kHidden), kPauseQuit);
+// With Quit highlighted, a picking key quits; Escape always goes back to the game.
+TEST_F(FrameHook, PauseMenuQuitsWithTheQuitItemAndEscapeResumes) {
+  const struct {
+    int key;
+    int result;
+  } cases[] = {{vk::Space, kPauseQuit},
+               {vk::Z, kPauseQuit},
+               {vk::Return, kPauseQuit},
+               {vk::Escape, kPauseContinue}};
+  for (const auto& c : cases) {
+    EnterGame(hl.system->now_ms);
+    hl.input->SetKey(vk::Escape, true);
+    const int64_t t = hl.system->now_ms;
+    const int key = c.key;
+    hl.input->AtMillisecond(t + 50, [](auto& in) { in.SetKey(vk::Escape, false); });
+    hl.input->AtMillisecond(t + 500, [](auto& in) { in.SetKey(vk::Down, true); });  // Down: Quit
+    hl.input->AtMillisecond(t + 600, [](auto& in) { in.SetKey(vk::Down, false); });
+    hl.input->AtMillisecond(t + 900, [key](auto& in) { in.SetKey(key, true); });
+    hl.input->AtMillisecond(t + 1000, [key](auto& in) { in.SetKey(key, false); });
+    EXPECT_EQ(fps(Pointer::kHidden), c.result) << c.key;
+    hl.input->SetKey(key, false);
+    LeaveGame();
+  }
 }
 
 TEST_F(FrameHook, AltF4EndsTheRunThroughTheClosingScreen) {
