@@ -49,21 +49,21 @@ void CapAndCount(LevelState& f) {
 }
 }  // namespace
 
-void CountTiles(const LevelState& f, int& left_over, int& left_over_on) {
-  left_over = 0;
-  left_over_on = 0;
+TileCount RecountTiles(const LevelState& f) {
+  TileCount count;
   for (int x = 0; x <= f.MapWidth; ++x) {
     for (int y = 0; y <= f.MapHeight; ++y) {
-      left_over += LeftOverOf(f.At(x, y));
-      left_over_on += OnOf(f.At(x, y));
+      count.left_over += LeftOverOf(f.At(x, y));
+      count.left_over_on += OnOf(f.At(x, y));
     }
   }
+  return count;
 }
 
 void SetCell(LevelState& f, int x, int y, int value) {
   int& cell = Cell(f, x, y);
-  f.left_over += LeftOverOf(value) - LeftOverOf(cell);
-  f.left_over_on += OnOf(value) - OnOf(cell);
+  f.tiles.left_over += LeftOverOf(value) - LeftOverOf(cell);
+  f.tiles.left_over_on += OnOf(value) - OnOf(cell);
   cell = value;
 }
 
@@ -96,7 +96,7 @@ void GetLevel(LevelState& f, int Level, int mode, RandomState& rng) {
 
   CapAndCount(f);
   Cell(f, x, y) = kExitNew;
-  CountTiles(f, f.left_over, f.left_over_on);
+  f.tiles = RecountTiles(f);
 
   f.px = startx;
   f.py = starty;

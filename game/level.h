@@ -14,6 +14,13 @@ constexpr int kTileMax = 6;        // the highest floor tile
 constexpr int kExitLeft = 7;       // the exit once it has been left
 constexpr int kExitNew = 8;        // the exit as generated
 
+// The tiles left on a field: the sum of (value - 1) over the tiles 2 to 6 (the steps that
+// remain), and the number of tiles 1 to 6.
+struct TileCount {
+  int left_over = 0, left_over_on = 0;
+  bool operator==(const TileCount&) const = default;
+};
+
 // A level's field and the player's cell on it. Part of a game world (game/world.h), which
 // lowers its cells through LowerCell.
 struct LevelState {
@@ -22,9 +29,8 @@ struct LevelState {
   int Total = 0;    // sum of the values 2 to 6 when the level was made
   int TotalOn = 0;  // cells above 0 when the level was made, the exit included
   int px = 0, py = 0;  // the player's cell
-  // The tile count as it stands: the sum of (value - 1) over the tiles 2 to 6, and the
-  // number of tiles 1 to 6. Kept by GetLevel and LowerCell, so no step walks the grid.
-  int left_over = 0, left_over_on = 0;
+  // The tile count as it stands, kept by GetLevel and SetCell, so no step walks the grid.
+  TileCount tiles;
 
   int At(int x, int y) const { return Map[y * kMapStride + x]; }
 };
@@ -39,5 +45,5 @@ void GetLevel(LevelState& f, int Level, int mode, RandomState& rng);
 // Sets cell (x, y) of the grid to `value`, keeping the tile count.
 void SetCell(LevelState& f, int x, int y, int value);
 
-// The tile count of `f` by walking the whole grid, as left_over and left_over_on should be.
-void CountTiles(const LevelState& f, int& left_over, int& left_over_on);
+// The tile count of `f` by walking the whole grid, as f.tiles should be.
+TileCount RecountTiles(const LevelState& f);

@@ -16,8 +16,8 @@ bool Held(uint8_t controls, uint8_t control) { return (controls & control) != 0;
 
 // The tile count the step sees: the field as it stood when the step began.
 void CountTiles(World& w) {
-  w.LeftOver = w.field.left_over;
-  w.LeftOverOn = w.field.left_over_on;
+  w.LeftOver = w.field.tiles.left_over;
+  w.LeftOverOn = w.field.tiles.left_over_on;
 }
 
 // The cell the last walk left is lowered one step after the walk ended. The exit drops from

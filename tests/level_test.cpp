@@ -101,11 +101,10 @@ TEST_F(LevelTest, EveryLevelKeepsItsShape) {
       // The exit was counted with its value before it became 8.
       EXPECT_GE(Field.Total, total);
       EXPECT_LE(Field.Total, total + 6);
-      int left_over = 0, left_over_on = 0;
-      CountTiles(Field, left_over, left_over_on);
-      EXPECT_EQ(Field.left_over, left_over);
-      EXPECT_EQ(Field.left_over_on, left_over_on);
-      EXPECT_EQ(left_over_on, totalon - 1);
+      const TileCount grid = RecountTiles(Field);
+      EXPECT_EQ(Field.tiles.left_over, grid.left_over);
+      EXPECT_EQ(Field.tiles.left_over_on, grid.left_over_on);
+      EXPECT_EQ(grid.left_over_on, totalon - 1);
     }
   }
 }
@@ -134,10 +133,9 @@ TEST_F(LevelTest, SettingCellsKeepsTheTileCount) {
     for (int to : values) {
       SetCell(Field, 10, 10, from);
       SetCell(Field, 10, 10, to);
-      int left_over = 0, left_over_on = 0;
-      CountTiles(Field, left_over, left_over_on);
-      ASSERT_EQ(Field.left_over, left_over) << from << " to " << to;
-      ASSERT_EQ(Field.left_over_on, left_over_on) << from << " to " << to;
+      const TileCount grid = RecountTiles(Field);
+      ASSERT_EQ(Field.tiles.left_over, grid.left_over) << from << " to " << to;
+      ASSERT_EQ(Field.tiles.left_over_on, grid.left_over_on) << from << " to " << to;
     }
   }
 }

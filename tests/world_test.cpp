@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -110,10 +111,10 @@ TEST(WorldTest, TheKeptTileCountIsTheGridsAfterEveryStep) {
     ReplayCursor cursor(r);
     while (!WorldEnded(w) && cursor.taken() < r.steps) {
       StepReplay(w, cursor);
-      int left_over = 0, left_over_on = 0;
-      CountTiles(w.field, left_over, left_over_on);
-      ASSERT_EQ(w.field.left_over, left_over) << "seed " << seed << " step " << w.steps;
-      ASSERT_EQ(w.field.left_over_on, left_over_on) << "seed " << seed << " step " << w.steps;
+      const TileCount grid = RecountTiles(w.field);
+      const std::string at = "seed " + std::to_string(seed) + " step " + std::to_string(w.steps);
+      ASSERT_EQ(w.field.tiles.left_over, grid.left_over) << at;
+      ASSERT_EQ(w.field.tiles.left_over_on, grid.left_over_on) << at;
     }
   }
 }

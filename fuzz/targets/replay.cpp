@@ -56,9 +56,7 @@ int FuzzReplay(const uint8_t* data, size_t size) {
   ReplayCursor cursor(r);
   while (!WorldEnded(w) && cursor.taken() < r.steps) {
     StepReplay(w, cursor);
-    int left_over = 0, left_over_on = 0;
-    CountTiles(w.field, left_over, left_over_on);
-    if (left_over != w.field.left_over || left_over_on != w.field.left_over_on)
+    if (RecountTiles(w.field) != w.field.tiles)
       Fail("replay: the tile count drifted from the grid's");
     if (!InGrid(w.field.px, w.field.py)) Fail("replay: the figure left the grid");
     if (w.Lives < 0 || w.Lives > kLives) Fail("replay: lives out of range");
