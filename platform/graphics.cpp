@@ -128,6 +128,7 @@ void Graphics::DrawText(const std::string& text, float x, float y) {
                    ? fonts_[state_.font - 1].get()
                    : nullptr;
   if (!font) return;
+  if (font->texture.pixels.Empty()) ExpandAtlas(*font);
   int pen = 0;
   for (unsigned char code : text) {
     const Glyph& g = font->glyphs[code];
@@ -194,6 +195,17 @@ void Graphics::ReleaseAll() {
   fonts_.clear();
 }
 
+Graphics::HeldPixels Graphics::HeldPixelBytes() const {
+  HeldPixels held;
+  for (const auto& img : images_) {
+    if (img) held.images += img->texture.pixels.rgba.capacity();
+  }
+  for (const auto& font : fonts_) {
+    if (font) held.fonts += font->texture.pixels.rgba.capacity() + font->coverage.rgba.capacity();
+  }
+  return held;
+}
+
 int Graphics::ImageWidth(int image) const {
   const Image* img = FindImage(image);
   return img ? img->width : 0;
@@ -256,6 +268,18 @@ void Graphics::WriteImage(int image, const Pixmap& pixels) {
   img.PutFrame(0, pixels, 0, 0, img.KeysBlack(pixels));
 }
 
+void Graphics::ExpandAtlas(Font& font) {
+  Pixmap& px = font.texture.pixels;
+  px.width = font.coverage.width;
+  px.height = font.coverage.height;
+  px.rgba.assign(font.coverage.rgba.size() * 4, 255);
+  for (size_t i = 0; i < font.coverage.rgba.size(); ++i) px.rgba[i * 4 + 3] = font.coverage.rgba[i];
+  font.texture.dirty = true;
+  // The texture holds it all now; an engine that frees the pixels after upload never
+  // uploads this font again before it is freed.
+  font.coverage = {};
+}
+
 int Graphics::LoadFont(const std::string& path, int size, bool smooth) {
   failure_ = {};
   auto bytes = ReadForDecoding(path, &failure_);
@@ -263,8 +287,15 @@ int Graphics::LoadFont(const std::string& path, int size, bool smooth) {
   auto raster = RasteriseFont(*bytes, size, smooth, &failure_.reason);
   if (!raster) return 0;
   auto font = std::make_unique<Font>();
-  font->texture.pixels = std::move(raster->atlas);
+  const Pixmap& atlas = raster->atlas;
+  font->coverage.width = atlas.width;
+  font->coverage.height = atlas.height;
+  font->coverage.rgba.resize(atlas.rgba.size() / 4);
+  for (size_t i = 0; i < font->coverage.rgba.size(); ++i) {
+    font->coverage.rgba[i] = atlas.rgba[i * 4 + 3];
+  }
   font->texture.filtered = smooth;
+  font->texture.upload_only = true;
   font->glyphs = raster->glyphs;
   font->line_height = raster->line_height;
   fonts_.push_back(std::move(font));

@@ -62,6 +62,9 @@ struct Texture {
   Pixmap pixels;
   bool filtered = false;
   bool dirty = true;     // pixels changed since the engine last uploaded them
+  // Nothing reads the pixels back once they are uploaded (a font's atlas): an engine that
+  // needs no more of them may free them then, keeping the size.
+  bool upload_only = false;
   uintptr_t backend = 0; // the engine's handle (0 = not uploaded yet)
 };
 
@@ -172,6 +175,13 @@ class Graphics {
   // ---- Fonts --------------------------------------------------------------------------
   // A TrueType font at `size` pixels, glyphs 32 to 255; 0 when it cannot be read.
   int LoadFont(const std::string& path, int size, bool smooth);
+
+  // Bytes of pixels this side holds for its images and fonts (what an engine has uploaded
+  // is the engine's, not counted here).
+  struct HeldPixels {
+    size_t images = 0, fonts = 0;
+  };
+  HeldPixels HeldPixelBytes() const;
   void FreeFont(int font);
 
   // Window size in pixels of the open display.
@@ -190,6 +200,8 @@ class Graphics {
   struct Font;
   const Image* FindImage(int image) const;
   const Font* FindFont(int font) const;
+  // Makes the font's texture pixels from its coverage, for its first draw.
+  static void ExpandAtlas(Font& font);
   Color CurrentColor() const;
   // Releases every texture and empties both tables.
   void ReleaseAll();

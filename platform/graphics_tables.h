@@ -36,7 +36,10 @@ struct Graphics::Image {
 };
 
 struct Graphics::Font {
-  Texture texture;  // the glyph atlas
+  // The glyph atlas. Its pixels are made from `coverage` when text is first drawn with the
+  // font, so a font never drawn holds a quarter of an RGBA atlas.
+  Texture texture;
+  Pixmap coverage;  // the atlas's alpha, one byte a pixel (rgba holds width x height bytes)
   std::array<Glyph, 256> glyphs;
   int line_height = 0;
 };

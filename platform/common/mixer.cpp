@@ -73,6 +73,13 @@ int Mixer::AddSound(DecodedSound decoded) {
   return handle;
 }
 
+size_t Mixer::SampleBytes() const {
+  std::lock_guard lock(mutex_);
+  size_t bytes = 0;
+  for (const auto& [handle, sound] : sounds_) bytes += sound->samples.capacity() * sizeof(float);
+  return bytes;
+}
+
 void Mixer::FreeSound(int sound) {
   std::unique_ptr<Sound> doomed;  // destroyed after the lock is released
   std::lock_guard lock(mutex_);

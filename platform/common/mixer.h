@@ -43,6 +43,8 @@ class Mixer {
 
   // A sound handle (never 0), or 0 for an empty sound.
   int AddSound(DecodedSound sound);
+  // Bytes of samples held by the loaded sounds.
+  size_t SampleBytes() const;
   // Stops the channels playing it first, so no channel is ever left pointing at it.
   void FreeSound(int sound);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gl/shader_programs.h"
 
@@ -107,6 +108,8 @@ GLuint BatchRenderer::Prepare(Texture& texture) {
                     px.rgba.data());
   }
   texture.dirty = false;
+  // The driver holds the texture now: a copy of ours would only double the memory.
+  if (texture.upload_only) std::vector<uint8_t>().swap(texture.pixels.rgba);
   return id;
 }
 
