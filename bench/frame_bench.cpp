@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "floor_picture.h"
 #include "functions/draw.h"
 #include "main/shell.h"
 #include "platform/engines.h"
@@ -302,12 +303,7 @@ class BenchInput : public platform::sdl::SdlInput {
 void BareLoop(BenchGraphics& g) {
   using Phase = BenchGraphics::Phase;
   g.SetVirtualResolution(1280, 960);
-  platform::Pixmap px;
-  px.width = kWindowW;
-  px.height = kWindowH;
-  px.rgba.resize(static_cast<size_t>(kWindowW) * kWindowH * 4);
-  for (size_t i = 0; i < px.rgba.size(); ++i) px.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i / 4 % 251);
-  const int picture = g.CreateImageFromPixmap(px, 0);
+  const int picture = g.CreateImageFromPixmap(FloorPicture(kWindowW, kWindowH), 0);
   double last = Wall();
   std::array<double, 16> flips{};
   size_t shown = 0;

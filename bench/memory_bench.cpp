@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "floor_picture.h"
 #include "functions/draw.h"
 #include "main/shell.h"
 #include "platform/common/mixer_audio.h"
@@ -98,13 +99,7 @@ int RunFloor() {
     return 1;
   }
   g.SetVirtualResolution(static_cast<float>(window_w), static_cast<float>(window_h));
-  platform::Pixmap px;
-  px.width = window_w;
-  px.height = window_h;
-  px.rgba.resize(static_cast<size_t>(window_w) * window_h * 4);
-  for (size_t i = 0; i < px.rgba.size(); ++i) px.rgba[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : i / 4 % 251);
-  const int picture = g.CreateImageFromPixmap(px, 0);
-  px = {};  // the loop keeps its picture as a texture, as the game's backdrop does
+  const int picture = g.CreateImageFromPixmap(FloorPicture(window_w, window_h), 0);
   const double start = Wall();
   while (Wall() - start < kSettle) {
     g.Cls();
