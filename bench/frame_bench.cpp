@@ -320,6 +320,9 @@ void BareLoop(BenchGraphics& g) {
       g.SetScale(1280.0f / kWindowW, 960.0f / kWindowH);
       g.DrawImage(picture, 640, 480, 0);
     }
+    // These loops are what drawing costs: each of their frames is drawn and shown, though
+    // it shows what the last one did.
+    g.PictureLost();
     g.Submit();
     do {
       SDL_Delay(1);

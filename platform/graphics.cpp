@@ -3,6 +3,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,11 @@
 #include "platform/graphics_tables.h"
 
 namespace platform {
+
+uint64_t NextTextureVersion() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 Graphics::Graphics() = default;
 // Engines release their textures in their own destructors (the base cannot reach the
@@ -265,6 +271,7 @@ void Graphics::GrabImage(int image, int x, int y) {
 void Graphics::WriteImage(int image, const Pixmap& pixels) {
   if (!FindImage(image)) return;
   Image& img = *images_[image - 1];
+  FlushQueued();  // what the frame drew with the old pixels keeps them
   img.PutFrame(0, pixels, 0, 0, img.KeysBlack(pixels));
 }
 
@@ -274,7 +281,7 @@ void Graphics::ExpandAtlas(Font& font) {
   px.height = font.coverage.height;
   px.rgba.assign(font.coverage.rgba.size() * 4, 255);
   for (size_t i = 0; i < font.coverage.rgba.size(); ++i) px.rgba[i * 4 + 3] = font.coverage.rgba[i];
-  font.texture.dirty = true;
+  font.texture.Changed();
   // The texture holds it all now; an engine that frees the pixels after upload never
   // uploads this font again before it is freed.
   font.coverage = {};

@@ -57,15 +57,27 @@ struct Vertex {
   float x = 0, y = 0, u = 0, v = 0;
 };
 
+// A number no texture's pixels have had before (see Texture::version).
+uint64_t NextTextureVersion();
+
 // A texture as the base class keeps it; the engine caches its own object in `backend`.
 struct Texture {
   Pixmap pixels;
   bool filtered = false;
   bool dirty = true;     // pixels changed since the engine last uploaded them
+  // Names these pixels: new with every texture and every change, so two frames drawn with the
+  // same texture and version show the same texels.
+  uint64_t version = NextTextureVersion();
   // Nothing reads the pixels back once they are uploaded (a font's atlas): an engine that
   // needs no more of them may free them then, keeping the size.
   bool upload_only = false;
   uintptr_t backend = 0; // the engine's handle (0 = not uploaded yet)
+
+  // After the pixels were written.
+  void Changed() {
+    dirty = true;
+    version = NextTextureVersion();
+  }
 };
 
 // A quad ready for an engine: four corners clockwise from the top-left, a colour with

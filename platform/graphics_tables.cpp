@@ -91,7 +91,7 @@ void Graphics::Image::PutFrame(int frame, const Pixmap& source, int sx, int sy, 
     std::memcpy(tex.Pixel(ox - 1, y), tex.Pixel(ox, y), 4);
     std::memcpy(tex.Pixel(ox + width, y), tex.Pixel(ox + width - 1, y), 4);
   }
-  texture.dirty = true;
+  texture.Changed();
 }
 
 }  // namespace platform

@@ -122,6 +122,10 @@ bool SdlGraphics::OpenDisplay(int width, int height, int depth, int hertz) {
     renderer_->Present(0);
   }
   SDL_StartTextInput();
+  frame_.clear();
+  shown_.clear();
+  frame_cleared_ = frame_committed_ = false;
+  picture_lost_ = true;
   if (input_) input_->WindowChanged();
   return true;
 }
@@ -146,14 +150,57 @@ void SdlGraphics::SyncView() {
   renderer_->SetView(view_w_, view_h_, window_w_, window_h_);
 }
 
+bool SdlGraphics::Drawn::operator==(const Drawn& o) const {
+  for (int i = 0; i < 4; ++i) {
+    const Vertex &a = quad.v[i], &b = o.quad.v[i];
+    if (a.x != b.x || a.y != b.y || a.u != b.u || a.v != b.v) return false;
+  }
+  const Color &a = quad.color, &b = o.quad.color;
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a && quad.blend == o.quad.blend &&
+         quad.texture == o.quad.texture && version == o.version;
+}
+
+// A frame that began with Cls and drew the very quads of the frame on screen, with the same
+// texels and view, would show the same picture.
+bool SdlGraphics::ShowsWhatIsShown() const {
+  return !picture_lost_ && frame_cleared_ && shown_view_w_ == virtual_w_ &&
+         shown_view_h_ == virtual_h_ && frame_ == shown_;
+}
+
+// Hands the frame recorded so far to the engine; what the frame draws later goes straight on.
+void SdlGraphics::Commit() {
+  if (frame_committed_ || !renderer_) return;
+  frame_committed_ = true;
+  SyncView();
+  if (frame_cleared_) renderer_->Clear();
+  for (const Drawn& d : frame_) renderer_->Draw(d.quad);
+}
+
 void SdlGraphics::Cls() {
   if (!renderer_) return;
-  SyncView();
-  renderer_->Clear();
+  frame_.clear();
+  frame_cleared_ = true;
+  frame_committed_ = false;
 }
 
 void SdlGraphics::Flip(int sync) {
-  if (renderer_) renderer_->Present(sync);
+  if (renderer_) {
+    if (!frame_committed_ && ShowsWhatIsShown()) {
+      ++left_out_;
+    } else {
+      Commit();
+      renderer_->Present(sync);
+      ++presented_;
+      shown_ = frame_;
+      shown_view_w_ = virtual_w_;
+      shown_view_h_ = virtual_h_;
+      picture_lost_ = false;
+    }
+    // A frame drawn without a Cls draws over this one's pixels.
+    frame_.clear();
+    frame_cleared_ = false;
+    frame_committed_ = false;
+  }
   if (input_) {
     input_->PollSystem();
     input_->FrameShown();
@@ -162,12 +209,16 @@ void SdlGraphics::Flip(int sync) {
 
 void SdlGraphics::SubmitQuad(const Quad& quad) {
   if (!renderer_) return;
-  SyncView();
-  renderer_->Draw(quad);
+  frame_.push_back({quad, quad.texture ? quad.texture->version : 0});
+  if (frame_committed_) {
+    SyncView();
+    renderer_->Draw(quad);
+  }
 }
 
 void SdlGraphics::ReleaseTexture(Texture& texture) {
   if (renderer_) {
+    Commit();  // the frame's quads may draw with it
     renderer_->Release(texture);
   } else {
     texture.backend = 0;
@@ -176,13 +227,17 @@ void SdlGraphics::ReleaseTexture(Texture& texture) {
 }
 
 void SdlGraphics::Submit() {
-  if (renderer_) renderer_->Submit();
+  if (!renderer_ || (!frame_committed_ && ShowsWhatIsShown())) return;
+  Commit();
+  renderer_->Submit();
 }
 
 int64_t SdlGraphics::DrawCalls() const { return renderer_ ? renderer_->DrawCalls() : 0; }
 
 void SdlGraphics::FlushQueued() {
-  if (renderer_) renderer_->Flush();
+  if (!renderer_) return;
+  Commit();
+  renderer_->Flush();
 }
 
 Pixmap SdlGraphics::GrabPixmap(int x, int y, int width, int height) {
@@ -195,7 +250,7 @@ Pixmap SdlGraphics::GrabPixmap(int x, int y, int width, int height) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + width, window_w_), y1 = std::min(y + height, window_h_);
   if (!renderer_ || x0 >= x1 || y0 >= y1) return out;
-  renderer_->Flush();
+  FlushQueued();
   Pixmap part = renderer_->Read(x0, y0, x1 - x0, y1 - y0);
   for (int row = 0; row < part.height; ++row) {
     std::memcpy(out.Pixel(x0 - x, y0 - y + row), part.Pixel(0, row),

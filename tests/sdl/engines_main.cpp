@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,63 @@ TEST_P(Engines, GrabbedFrameDrawsBackUnchanged) {
   Pixmap beyond = g_->GrabPixmap(790, 0, 20, 1);
   EXPECT_EQ(beyond.rgba[9 * 4 + 3], 255);
   EXPECT_EQ(beyond.rgba[10 * 4 + 3], 0);
+}
+
+// A frame that would show the picture already on screen is neither drawn nor presented;
+// any change of a quad, of a texture's pixels, of the view, or a window that lost its
+// picture is drawn at once, and a read-back always sees the frame drawn.
+TEST_P(Engines, AFrameShowingThePictureOnScreenIsLeftOut) {
+  const int img = g_->CreateImageFromPixmap(Pixels({{255, 0, 0, 255}, {0, 255, 0, 255}}), 0);
+  ASSERT_NE(img, 0);
+  float rect_x = 100;
+  auto frame = [&] {
+    g_->Cls();
+    Fill(rect_x, 100, 50, 50, {0, 0, 255});
+    g_->SetScale(20, 20);
+    g_->DrawImage(img, 400, 300, 0);
+    Reset();
+    g_->Flip(0);
+  };
+  // The new window's own events (shown, exposed) come in over its first frames.
+  const int64_t left_out = g_->FramesLeftOut();
+  for (int i = 0; i < 20 && g_->FramesLeftOut() == left_out; ++i) frame();
+  ASSERT_GT(g_->FramesLeftOut(), left_out) << "every frame was presented";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool presented;
+  } steps[] = {
+      {"the same frame", [] {}, false},
+      {"the same frame again", [] {}, false},
+      {"a quad moved", [&] { rect_x = 101; }, true},
+      {"after it, unchanged", [] {}, false},
+      {"an image's pixels rewritten",
+       [&] { g_->WriteImage(img, Pixels({{0, 255, 0, 255}, {255, 0, 0, 255}})); }, true},
+      {"the view changed", [&] { g_->SetVirtualResolution(400, 300); }, true},
+      {"the view changed back", [&] { g_->SetVirtualResolution(800, 600); }, true},
+      {"the picture was lost", [&] { g_->PictureLost(); }, true},
+      {"and then unchanged", [] {}, false},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const int64_t presented = g_->FramesPresented();
+    frame();
+    EXPECT_EQ(g_->FramesPresented() - presented, step.presented ? 1 : 0) << step.what;
+  }
+  // The last frame was left out; what is read back is the frame as drawn.
+  ExpectNear(At(125, 125), {0, 0, 255}, 0, "rectangle read back after a left-out frame");
+  ExpectNear(At(390, 300), {0, 255, 0}, 0, "image read back after a left-out frame");
+}
+
+// A texture freed in the frame that drew it is drawn before it goes.
+TEST_P(Engines, AnImageFreedInTheFrameThatDrewItIsDrawnFirst) {
+  const int img = g_->CreateImageFromPixmap(Pixels({{255, 255, 0, 255}}), 0);
+  g_->Cls();
+  g_->SetScale(20, 20);
+  g_->DrawImage(img, 400, 300, 0);
+  Reset();
+  g_->FreeImage(img);
+  ExpectNear(At(400, 300), {255, 255, 0}, 0, "freed image");
 }
 
 TEST_P(Engines, ClosingEmptiesTheTablesAndReopens) {
