@@ -6,4 +6,4 @@ add_test(NAME RealGame.DisplayLost
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/display_lost.sh ${VORNIC_GAME_DIR}
                  $<TARGET_FILE:vornic-tool>)
 set_tests_properties(RealGame.Console RealGame.DisplayLost
-                     PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+                     PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)

@@ -12,6 +12,6 @@ foreach(size "640 480" "1920 1080")
     add_test(NAME RealGame.${name}${w}x${h}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/${script}.sh ${VORNIC_GAME_DIR}
                      ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> ${w} ${h})
-    set_tests_properties(RealGame.${name}${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+    set_tests_properties(RealGame.${name}${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
   endforeach()
 endforeach()

@@ -9,5 +9,5 @@ foreach(size 640x480 800x600 1920x1080)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/layout.sh ${VORNIC_GAME_DIR} ${size}
                    ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>
                    $<TARGET_FILE:make_scores>)
-  set_tests_properties(RealLayout.${size} PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+  set_tests_properties(RealLayout.${size} PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
 endforeach()

@@ -2,4 +2,4 @@
 add_test(NAME RealGame.Music
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/music.sh ${VORNIC_GAME_DIR}
                  ${CMAKE_BINARY_DIR}/test-artefacts)
-set_tests_properties(RealGame.Music PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+set_tests_properties(RealGame.Music PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)

@@ -10,7 +10,7 @@ add_test(NAME RealOnline.login_and_table
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/online.sh ${VORNIC_GAME_DIR}
                  ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>
                  $<TARGET_FILE:score_server>)
-set_tests_properties(RealOnline.login_and_table PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+set_tests_properties(RealOnline.login_and_table PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
 
 # The account names the online score (our own server), and a refused upload shows its reply:
 # at the smallest window and a large one.
@@ -21,5 +21,5 @@ foreach(size 640x480 1600x1200)
                    ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>
                    $<TARGET_FILE:vornic-scored> $<TARGET_FILE:score_server> ${wh})
   set_tests_properties(RealOnline.account_names_the_score_${size} PROPERTIES TIMEOUT 300
-                       LABELS xvfb RUN_SERIAL TRUE)
+                       LABELS xvfb PROCESSORS 3)
 endforeach()

@@ -9,5 +9,5 @@ foreach(case apply volume)
   add_test(NAME RealOptions.${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/options_panel.sh ${VORNIC_GAME_DIR} ${case}
                    ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>)
-  set_tests_properties(RealOptions.${case} PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+  set_tests_properties(RealOptions.${case} PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
 endforeach()

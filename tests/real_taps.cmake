@@ -4,4 +4,4 @@
 add_test(NAME RealGame.QuickTaps
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/quick_taps.sh ${VORNIC_GAME_DIR} DX7
                  ${CMAKE_BINARY_DIR}/test-artefacts)
-set_tests_properties(RealGame.QuickTaps PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+set_tests_properties(RealGame.QuickTaps PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)

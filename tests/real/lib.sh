@@ -41,12 +41,18 @@ type_held() {  # text
   done
 }
 
-# Starts Xvfb with a screen of $1 (for example 1280x1024x24) and exports DISPLAY.
+# Starts Xvfb with a screen of $1 (for example 1280x1024x24) and exports DISPLAY. The server
+# takes a display number no other server holds and says which once it is ready, so tests run
+# side by side.
 start_xvfb() {
-  display=:$((90 + RANDOM % 400))
-  Xvfb "$display" -screen 0 "$1" -nolisten tcp >/dev/null 2>&1 &
+  local number_file
+  number_file=$(mktemp /tmp/vornic-xvfb-XXXXXX)
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb_pid=$!
+  for _ in $(seq 100); do [[ -s "$number_file" ]] && break; sleep 0.1; done
+  display=:$(head -n1 "$number_file")
   export DISPLAY=$display
+  rm -f "$number_file"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
