@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 #include "game/replay.h"
 #include "game/world.h"
@@ -18,6 +19,8 @@ constexpr int kStopEvery = 4096;       // fields between two calls of the stop c
 constexpr int kProbes = 8;             // table slots tried before one is overwritten
 constexpr uint8_t kCutBit = 0x80;      // a failed field whose search refused a crumble
 constexpr int kBudgetMax = 0x7F;
+constexpr int kFar = 1 << 20;  // no way
+constexpr int kAny = kFar - 1;  // crumbles without count
 
 // What a tile adds to the steps that remain (World::LeftOver).
 int LeftOverOf(int v) { return v > 1 && v <= kTileMax ? v - 1 : 0; }
@@ -79,7 +82,10 @@ class RouteSearch {
  private:
   void Index(const LevelState& field);
   Outcome Dfs(int p, int budget);
-  bool Reach(int p);  // refreshes stuck_; false when the exit is out of reach
+  Outcome Moves(int p, int budget);
+  int Door(int c) const;
+  void Doors(const std::vector<int>& from, bool into, std::vector<int>& dist);
+  bool Hopeful(int p, int budget);
   bool OutOfNodes();
 
   const SolveLimits& limits_;
@@ -89,13 +95,13 @@ class RouteSearch {
   std::vector<std::array<int, 5>> next_;  // the cell a move leads to, by Direction
   std::vector<uint64_t> zobrist_;         // by cell * kValues + value
   std::vector<uint64_t> zpos_;            // by cell
-  std::vector<int> seen_;                 // scratch of Reach: the round a cell was seen in
-  std::vector<int> queue_;
-  int seen_round_ = 0;
+  std::vector<int> exits_;
+  // Scratch of Hopeful: the crumbles on the cheapest way from the figure and to an exit.
+  std::vector<int> from_p_, to_exit_;
+  std::deque<int> deque_;
   int start_ = kNone;
   uint64_t hash_ = 0;
   int left_over_ = 0;  // World::LeftOver of the field as it stands
-  int stuck_ = 0;      // the part of it in tiles the figure can no longer reach
   std::vector<Direction> path_;
   int64_t nodes_ = 0, round_nodes_ = 0;
   bool cut_ = false;  // this round refused a crumble for want of lives
@@ -133,29 +139,50 @@ void RouteSearch::Index(const LevelState& field) {
   zpos_.resize(value_.size());
   for (uint64_t& z : zpos_) z = Mix(seed);
   for (size_t c = 0; c < value_.size(); ++c) hash_ ^= zobrist_[c * kValues + value_[c]];
-  seen_.assign(value_.size(), 0);
+  for (size_t c = 0; c < value_.size(); ++c)
+    if (exit_[c]) exits_.push_back(static_cast<int>(c));
 }
 
-bool RouteSearch::Reach(int p) {
-  ++seen_round_;
-  queue_.clear();
-  queue_.push_back(p);
-  seen_[p] = seen_round_;
-  bool exit = false;
-  int reached = 0;
-  for (size_t i = 0; i < queue_.size(); ++i) {
-    const int c = queue_[i];
-    exit = exit || exit_[c];
-    reached += LeftOverOf(value_[c]);
+int RouteSearch::Door(int c) const { return value_[c] == 1 && !exit_[c] ? 1 : 0; }
+
+// 0-1 breadth-first: a way costs the tiles of 1 it leaves, which crumble. `into` counts the
+// cell each step goes to (the costs of the ways to `from`), otherwise the cell it leaves (of
+// the ways from it).
+void RouteSearch::Doors(const std::vector<int>& from, bool into, std::vector<int>& dist) {
+  dist.assign(value_.size(), kFar);
+  deque_.clear();
+  for (int c : from) {
+    dist[c] = 0;
+    deque_.push_back(c);
+  }
+  while (!deque_.empty()) {
+    const int c = deque_.front();
+    deque_.pop_front();
     for (int d = kUp; d <= kRight; ++d) {
       const int n = next_[c][d];
-      if (n == kNone || value_[n] == 0 || seen_[n] == seen_round_) continue;
-      seen_[n] = seen_round_;
-      queue_.push_back(n);
+      if (n == kNone || value_[n] == 0) continue;
+      const int w = into ? Door(n) : Door(c);
+      if (dist[c] + w >= dist[n]) continue;
+      dist[n] = dist[c] + w;
+      if (w == 0)
+        deque_.push_front(n);
+      else
+        deque_.push_back(n);
     }
   }
-  stuck_ = left_over_ - reached;
-  return exit && stuck_ < kEndBelow;
+}
+
+// Whether a route from p crumbling at most `budget` tiles may still exist: the exit is within
+// reach, and the steps in tiles no such route can reach are fewer than 20.
+bool RouteSearch::Hopeful(int p, int budget) {
+  Doors({p}, false, from_p_);
+  Doors(exits_, true, to_exit_);
+  if (to_exit_[p] > budget) return false;
+  int stuck = 0;
+  for (size_t c = 0; c < value_.size(); ++c) {
+    if (value_[c] > 1 && from_p_[c] + to_exit_[c] > budget) stuck += LeftOverOf(value_[c]);
+  }
+  return stuck < kEndBelow;
 }
 
 bool RouteSearch::OutOfNodes() {
@@ -177,54 +204,56 @@ Outcome RouteSearch::Dfs(int p, int budget) {
   }
   if (OutOfNodes()) return Outcome::kAborted;
 
-  const int v = value_[p];
-  const bool crumbles = !exit_[p] && v == 1;
+  if (!Hopeful(p, budget)) {
+    // Hopeless for want of crumbles, or whatever the count.
+    const bool cut = Hopeful(p, kAny);
+    cut_ = cut_ || cut;
+    table_.Put(key, static_cast<uint8_t>(cut ? budget | kCutBit : kBudgetMax));
+    return Outcome::kFailed;
+  }
   const bool cut_before = cut_;
   cut_ = false;
-  Outcome result = Outcome::kFailed;
-  if (crumbles && budget == 0) {
-    cut_ = true;
-  } else {
-    // Tiles with more left first: they are the least likely to shut a way off.
-    std::array<int, 4> order{};
-    int n = 0;
-    for (int d = kUp; d <= kRight; ++d) {
-      const int q = next_[p][d];
-      if (q != kNone && value_[q] != 0) order[n++] = d;
-    }
-    for (int i = 1; i < n; ++i) {
-      for (int j = i; j > 0 && value_[next_[p][order[j]]] > value_[next_[p][order[j - 1]]]; --j)
-        std::swap(order[j], order[j - 1]);
-    }
-    const int after = exit_[p] ? v : v - 1;
-    hash_ ^= zobrist_[p * kValues + v] ^ zobrist_[p * kValues + after];
-    left_over_ += LeftOverOf(after) - LeftOverOf(v);
-    value_[p] = after;
-    for (int i = 0; i < n && result == Outcome::kFailed; ++i) {
-      const int q = next_[p][order[i]];
-      const int stuck_before = stuck_;
-      if (crumbles && !Reach(q)) {
-        stuck_ = stuck_before;
-        continue;
-      }
-      path_.push_back(static_cast<Direction>(order[i]));
-      result = Dfs(q, budget - (crumbles ? 1 : 0));
-      if (result != Outcome::kFound) path_.pop_back();
-      stuck_ = stuck_before;
-    }
-    value_[p] = v;
-    left_over_ -= LeftOverOf(after) - LeftOverOf(v);
-    hash_ ^= zobrist_[p * kValues + v] ^ zobrist_[p * kValues + after];
-  }
+  const Outcome result = Moves(p, budget);
   if (result == Outcome::kFailed)
-    table_.Put(key, static_cast<uint8_t>(std::min(budget, kBudgetMax) | (cut_ ? kCutBit : 0)));
+    table_.Put(key, static_cast<uint8_t>(budget | (cut_ ? kCutBit : 0)));
   cut_ = cut_ || cut_before;
+  return result;
+}
+
+// Leaves p in each way in turn, tiles with more left first (they are the least likely to
+// shut a way off).
+Outcome RouteSearch::Moves(int p, int budget) {
+  std::array<int, 4> order{};
+  int n = 0;
+  for (int d = kUp; d <= kRight; ++d) {
+    const int q = next_[p][d];
+    if (q != kNone && value_[q] != 0) order[n++] = d;
+  }
+  for (int i = 1; i < n; ++i) {
+    for (int j = i; j > 0 && value_[next_[p][order[j]]] > value_[next_[p][order[j - 1]]]; --j)
+      std::swap(order[j], order[j - 1]);
+  }
+  const int v = value_[p];
+  const int after = exit_[p] ? v : v - 1;
+  const int cost = after == 0 ? 1 : 0;
+  hash_ ^= zobrist_[p * kValues + v] ^ zobrist_[p * kValues + after];
+  left_over_ += LeftOverOf(after) - LeftOverOf(v);
+  value_[p] = after;
+  Outcome result = Outcome::kFailed;
+  for (int i = 0; i < n && result == Outcome::kFailed; ++i) {
+    path_.push_back(static_cast<Direction>(order[i]));
+    result = Dfs(next_[p][order[i]], budget - cost);
+    if (result != Outcome::kFound) path_.pop_back();
+  }
+  value_[p] = v;
+  left_over_ -= LeftOverOf(after) - LeftOverOf(v);
+  hash_ ^= zobrist_[p * kValues + v] ^ zobrist_[p * kValues + after];
   return result;
 }
 
 Solution RouteSearch::Run() {
   Solution s;
-  if (start_ == kNone || !Reach(start_)) {
+  if (start_ == kNone || !Hopeful(start_, kAny)) {
     s.exhaustive = true;  // no walk reaches the exit, or enough tiles to lower
     return s;
   }
