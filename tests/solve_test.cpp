@@ -120,42 +120,52 @@ TEST(SolveTest, HandMadeFieldsHaveTheirKnownBestCost) {
 
 TEST(SolveTest, RoutesOnRealLevelsEndTheLevelAtTheirCostInARealWorld) {
   SolveLimits limits;
-  limits.max_nodes = 200'000;
-  limits.table_bits = 18;
+  limits.max_nodes = 20'000;
+  limits.table_bits = 16;
   for (int difficulty = kEasy; difficulty <= kHard; ++difficulty) {
-    for (int level = 1; level <= 3; ++level) {
+    for (int level = 1; level <= 20; ++level) {
       SCOPED_TRACE("difficulty " + std::to_string(difficulty) + " level " +
                    std::to_string(level));
       const Solution s = SolveLevel(level, difficulty, limits);
-      ASSERT_TRUE(s.found);
+      if (level <= 3) {
+        EXPECT_TRUE(s.found);
+      }
+      if (!s.found) continue;
       EXPECT_LE(s.lives_floor, s.lives_lost);
       EXPECT_EQ(s.exhaustive, s.lives_floor == s.lives_lost);
       World w = WorldOnLevel(level, difficulty);
       const Walked got = Walk(w, s.moves);
-      EXPECT_TRUE(got.exit_taken) << RouteText(s.moves);
-      EXPECT_EQ(got.ended, s.lives_lost > kLives);
-      if (!got.ended) {
-        EXPECT_EQ(got.Killed, s.lives_lost);
+      if (s.lives_lost > kLives) {
+        // More than a game has: the world runs out of lives on the way.
+        EXPECT_EQ(w.endofgame, kGameOutOfLives);
+        continue;
       }
+      EXPECT_TRUE(got.exit_taken) << RouteText(s.moves);
+      EXPECT_FALSE(got.ended);
+      EXPECT_EQ(got.Killed, s.lives_lost);
     }
   }
 }
 
-TEST(SolveTest, ABoundedSearchSaysWhatStoppedIt) {
-  // Medium level 1 needs more than a few fields to settle.
+TEST(SolveTest, ABoundedSearchSaysWhatStoppedItAndKeepsTheRouteItHas) {
+  // Medium level 19: the built route costs a life, and a search for one costing none does not
+  // settle in a few fields.
   SolveLimits limits;
   limits.max_nodes = 50;
   limits.table_bits = 10;
-  const Solution by_nodes = SolveLevel(1, kMedium, limits);
+  const Solution by_nodes = SolveLevel(19, kMedium, limits);
   EXPECT_FALSE(by_nodes.exhaustive);
   EXPECT_EQ(by_nodes.bound, SolveBound::kNodes);
+  EXPECT_TRUE(by_nodes.found);
+  EXPECT_EQ(by_nodes.lives_floor, 0);
+  EXPECT_GT(by_nodes.lives_lost, by_nodes.lives_floor);
 
   limits.max_nodes = 1'000'000;
   limits.stop = [] { return true; };
-  const Solution stopped = SolveLevel(1, kMedium, limits);
+  const Solution stopped = SolveLevel(19, kMedium, limits);
   EXPECT_FALSE(stopped.exhaustive);
-  EXPECT_FALSE(stopped.found);
   EXPECT_EQ(stopped.bound, SolveBound::kStopped);
+  EXPECT_EQ(stopped.moves, by_nodes.moves);
 }
 
 TEST(SolveTest, RouteTextAndControls) {

@@ -1,0 +1,176 @@
+// Building a route instead of searching for one. A walk over the field is fixed, up to its
+// order, by how often it crosses between each pair of cells: any such set of crossings that is
+// connected, leaves the start once more than it enters it, enters an exit once more than it
+// leaves it and is even everywhere else can be walked in one go (an Euler trail), and in any
+// such walk a tile is left for its last time after its last entry, so it crumbles only once
+// nothing comes back to it. A route is then the cheapest way to an exit through one cell, with
+// walks back and forth to a neighbour added beside it, each taking two steps off the count.
+#include <algorithm>
+
+#include "game/solve_field.h"
+#include "game/world.h"
+
+namespace solve {
+namespace {
+
+constexpr int kOpen = 1 << 20;  // an exit can be left without end
+constexpr Direction kBack[5] = {kStill, kDown, kUp, kRight, kLeft};
+
+struct Plan {
+  std::vector<int> departures;            // by cell
+  std::vector<std::array<int, 5>> edges;  // crossings by cell and direction, either way
+  std::vector<bool> on;                   // cells the route visits
+  int crumbles = 0;
+  int taken = 0;  // steps the route takes off World::LeftOver
+};
+
+class Builder {
+ public:
+  explicit Builder(const RouteField& f) : f_(f), need_(f.left_over - (kEndBelow - 1)) {
+    from_start_.Run(f, {f.start}, false);
+    to_exit_.Run(f, f.exits, true);
+  }
+
+  BuiltRoute Best();
+
+ private:
+  bool Lay(int via, Plan& plan) const;
+  void Cross(Plan& plan, int a, int d) const;
+  int Room(const Plan& plan, int c) const;
+  void Bounce(Plan& plan, int a, int d) const;
+  void Widen(Plan& plan) const;
+  std::vector<Direction> Trail(Plan plan) const;
+
+  const RouteField& f_;
+  const int need_;  // steps to take off the count before the exit works
+  Doors from_start_, to_exit_;
+};
+
+void Builder::Cross(Plan& plan, int a, int d) const {
+  const int b = f_.next[a][d];
+  ++plan.departures[a];
+  ++plan.edges[a][d];
+  ++plan.edges[b][kBack[d]];
+  plan.on[a] = plan.on[b] = true;
+}
+
+// The cheapest way from the start through `via` to an exit; false when there is none or it
+// leaves a tile more often than its value allows.
+bool Builder::Lay(int via, Plan& plan) const {
+  if (from_start_.dist()[via] >= kFar || to_exit_.dist()[via] >= kFar) return false;
+  std::vector<int> cells;
+  for (int c = via; c != f_.start; c = from_start_.via()[c]) cells.push_back(c);
+  cells.push_back(f_.start);
+  std::reverse(cells.begin(), cells.end());
+  for (int c = via; !f_.exit[c]; cells.push_back(c)) c = to_exit_.via()[c];
+  plan.departures.assign(f_.value.size(), 0);
+  plan.edges.assign(f_.value.size(), {0, 0, 0, 0, 0});
+  plan.on.assign(f_.value.size(), false);
+  plan.on[f_.start] = true;
+  for (size_t i = 0; i + 1 < cells.size(); ++i) {
+    for (int d = kUp; d <= kRight; ++d)
+      if (f_.next[cells[i]][d] == cells[i + 1]) Cross(plan, cells[i], d);
+  }
+  for (int c = 0; c < f_.size(); ++c) {
+    const int v = f_.value[c], out = plan.departures[c];
+    if (f_.exit[c] || out == 0) continue;
+    if (out > v) return false;
+    plan.crumbles += out == v ? 1 : 0;
+    plan.taken += LeftOverOf(v) - LeftOverOf(v - out);
+  }
+  return true;
+}
+
+// The times c can still be left before it would crumble.
+int Builder::Room(const Plan& plan, int c) const {
+  return f_.exit[c] ? kOpen : f_.value[c] - 1 - plan.departures[c];
+}
+
+// There and back between a and its neighbour in direction d.
+void Builder::Bounce(Plan& plan, int a, int d) const {
+  const int b = f_.next[a][d];
+  Cross(plan, a, d);
+  Cross(plan, b, kBack[d]);
+  plan.taken += (f_.exit[a] ? 0 : 1) + (f_.exit[b] ? 0 : 1);
+}
+
+// Adds walks back and forth until the count is low enough: first to the exits (which cost
+// nothing to leave), then out to cells not yet visited, then between visited cells.
+void Builder::Widen(Plan& plan) const {
+  const auto can = [&](int a, int d) {
+    const int b = f_.next[a][d];
+    return b != kNone && f_.value[b] != 0 && Room(plan, a) > 0 && Room(plan, b) > 0;
+  };
+  for (int e : f_.exits) {
+    for (int d = kUp; d <= kRight; ++d)
+      while (plan.on[e] && plan.taken < need_ && can(e, d)) Bounce(plan, e, d);
+  }
+  std::vector<int> queue;
+  for (int c = 0; c < f_.size(); ++c)
+    if (plan.on[c]) queue.push_back(c);
+  for (size_t i = 0; i < queue.size() && plan.taken < need_; ++i) {
+    for (int d = kUp; d <= kRight; ++d) {
+      const int b = f_.next[queue[i]][d];
+      if (!can(queue[i], d) || plan.on[b]) continue;
+      Bounce(plan, queue[i], d);
+      queue.push_back(b);
+    }
+  }
+  for (int a : queue) {
+    for (int d = kUp; d <= kRight; ++d) {
+      while (plan.taken < need_ && can(a, d) && plan.on[f_.next[a][d]]) Bounce(plan, a, d);
+    }
+  }
+}
+
+// The crossings walked in one go from the start (Hierholzer's way).
+std::vector<Direction> Builder::Trail(Plan plan) const {
+  std::vector<int> stack{f_.start}, cells;
+  while (!stack.empty()) {
+    const int c = stack.back();
+    int d = kUp;
+    while (d <= kRight && plan.edges[c][d] == 0) ++d;
+    if (d > kRight) {
+      cells.push_back(c);
+      stack.pop_back();
+      continue;
+    }
+    --plan.edges[c][d];
+    --plan.edges[f_.next[c][d]][kBack[d]];
+    stack.push_back(f_.next[c][d]);
+  }
+  std::reverse(cells.begin(), cells.end());
+  std::vector<Direction> moves;
+  for (size_t i = 0; i + 1 < cells.size(); ++i) {
+    for (int d = kUp; d <= kRight; ++d)
+      if (f_.next[cells[i]][d] == cells[i + 1]) moves.push_back(static_cast<Direction>(d));
+  }
+  return moves;
+}
+
+BuiltRoute Builder::Best() {
+  Plan best;
+  best.crumbles = kFar;
+  for (int via = 0; via < f_.size(); ++via) {
+    Plan plan;
+    if (!Lay(via, plan) || plan.crumbles >= best.crumbles) continue;
+    Widen(plan);
+    if (plan.taken >= need_) best = std::move(plan);
+  }
+  BuiltRoute route;
+  if (best.crumbles == kFar) return route;
+  route.moves = Trail(std::move(best));
+  route.crumbles = CountCrumbles(f_, route.moves);
+  if (route.crumbles < 0) route.moves.clear();
+  return route;
+}
+
+}  // namespace
+
+BuiltRoute BuildRoute(const RouteField& f) {
+  if (f.start == kNone || f.value[f.start] == 0) return {};
+  Builder builder(f);
+  return builder.Best();
+}
+
+}  // namespace solve
