@@ -14,7 +14,69 @@ namespace solve {
 namespace {
 
 constexpr int kOpen = 1 << 20;  // an exit can be left without end
+constexpr int kExitRoom = 64;   // more than the walks of an exit's four neighbours
 constexpr Direction kBack[5] = {kStill, kDown, kUp, kRight, kLeft};
+
+// Maximum flow, Dinic's way, on a small graph: it pairs cells for walks back and forth.
+class Flow {
+ public:
+  explicit Flow(int nodes) : first_(nodes, kNone), level_(nodes), at_(nodes) {}
+
+  // An arc; its number for Flowed.
+  int Add(int from, int to, int capacity) {
+    edges_.push_back({to, capacity, first_[from]});
+    first_[from] = static_cast<int>(edges_.size()) - 1;
+    edges_.push_back({from, 0, first_[to]});
+    first_[to] = static_cast<int>(edges_.size()) - 1;
+    return static_cast<int>(edges_.size()) - 2;
+  }
+  int Flowed(int arc) const { return edges_[arc ^ 1].capacity; }
+
+  void Run(int source, int sink) {
+    while (Levels(source, sink)) {
+      at_ = first_;
+      while (Push(source, sink, kOpen) > 0) {
+      }
+    }
+  }
+
+ private:
+  struct Edge {
+    int to, capacity, next;
+  };
+
+  bool Levels(int source, int sink) {
+    std::fill(level_.begin(), level_.end(), kNone);
+    std::vector<int> queue{source};
+    level_[source] = 0;
+    for (size_t i = 0; i < queue.size(); ++i) {
+      for (int e = first_[queue[i]]; e != kNone; e = edges_[e].next) {
+        const Edge& edge = edges_[e];
+        if (edge.capacity == 0 || level_[edge.to] != kNone) continue;
+        level_[edge.to] = level_[queue[i]] + 1;
+        queue.push_back(edge.to);
+      }
+    }
+    return level_[sink] != kNone;
+  }
+
+  int Push(int node, int sink, int limit) {
+    if (node == sink) return limit;
+    for (int& e = at_[node]; e != kNone; e = edges_[e].next) {
+      Edge& edge = edges_[e];
+      if (edge.capacity == 0 || level_[edge.to] != level_[node] + 1) continue;
+      const int pushed = Push(edge.to, sink, std::min(limit, edge.capacity));
+      if (pushed == 0) continue;
+      edge.capacity -= pushed;
+      edges_[e ^ 1].capacity += pushed;
+      return pushed;
+    }
+    return 0;
+  }
+
+  std::vector<Edge> edges_;
+  std::vector<int> first_, level_, at_;
+};
 
 struct Plan {
   std::vector<int> departures;            // by cell
@@ -39,6 +101,7 @@ class Builder {
   int Room(const Plan& plan, int c) const;
   void Bounce(Plan& plan, int a, int d) const;
   void Widen(Plan& plan) const;
+  void Fill(Plan& plan) const;
   std::vector<Direction> Trail(Plan plan) const;
 
   const RouteField& f_;
@@ -95,7 +158,8 @@ void Builder::Bounce(Plan& plan, int a, int d) const {
 }
 
 // Adds walks back and forth until the count is low enough: first to the exits (which cost
-// nothing to leave), then out to cells not yet visited, then between visited cells.
+// nothing to leave), then out to cells not yet visited, then as many as fit between visited
+// cells.
 void Builder::Widen(Plan& plan) const {
   const auto can = [&](int a, int d) {
     const int b = f_.next[a][d];
@@ -116,10 +180,35 @@ void Builder::Widen(Plan& plan) const {
       queue.push_back(b);
     }
   }
-  for (int a : queue) {
-    for (int d = kUp; d <= kRight; ++d) {
-      while (plan.taken < need_ && can(a, d) && plan.on[f_.next[a][d]]) Bounce(plan, a, d);
+  if (plan.taken < need_) Fill(plan);
+}
+
+// The most walks back and forth between visited cells that leave every tile standing: cells
+// of one colour of the board's chequer pair with the other's, so it is a flow.
+void Builder::Fill(Plan& plan) const {
+  const int source = f_.size(), sink = f_.size() + 1;
+  Flow flow(f_.size() + 2);
+  struct Pair {
+    int arc, cell, d;
+  };
+  std::vector<Pair> pairs;
+  const auto room = [&](int c) { return plan.on[c] ? std::min(Room(plan, c), kExitRoom) : 0; };
+  for (int c = 0; c < f_.size(); ++c) {
+    if (room(c) <= 0) continue;
+    if (f_.odd[c]) {
+      flow.Add(c, sink, room(c));
+      continue;
     }
+    flow.Add(source, c, room(c));
+    for (int d = kUp; d <= kRight; ++d) {
+      const int b = f_.next[c][d];
+      if (b == kNone || room(b) <= 0 || (f_.exit[c] && f_.exit[b])) continue;
+      pairs.push_back({flow.Add(c, b, kOpen), c, d});
+    }
+  }
+  flow.Run(source, sink);
+  for (const Pair& p : pairs) {
+    for (int k = flow.Flowed(p.arc); k > 0; --k) Bounce(plan, p.cell, p.d);
   }
 }
 

@@ -17,6 +17,7 @@ RouteField IndexField(const LevelState& field) {
       if (v == kExitLeft || v == kExitNew) f.exits.push_back(f.size());
       f.value.push_back(v);
       f.exit.push_back(v == kExitLeft || v == kExitNew);
+      f.odd.push_back(((x + y) & 1) != 0);
       f.left_over += LeftOverOf(v);
     }
   }

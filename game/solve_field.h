@@ -17,8 +17,9 @@ inline constexpr int kFar = 1 << 20;  // no way
 inline int LeftOverOf(int v) { return v > 1 && v <= kTileMax ? v - 1 : 0; }
 
 struct RouteField {
-  std::vector<int> value;              // by cell; 0 once crumbled
-  std::vector<bool> exit;              // by cell
+  std::vector<int> value;                // by cell; 0 once crumbled
+  std::vector<bool> exit;                // by cell
+  std::vector<bool> odd;                 // by cell: x + y is odd (neighbours differ)
   std::vector<std::array<int, 5>> next;  // the cell a move leads to, by Direction, or kNone
   std::vector<int> exits;
   int start = kNone;  // the figure's cell
