@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kOpen = 1 << 20;  // an exit can be left without end
 constexpr int kExitRoom = 64;   // more than the walks of an exit's four neighbours
+constexpr int kPairsTried = 20000;  // routes through two cells built at most
 constexpr Direction kBack[5] = {kStill, kDown, kUp, kRight, kLeft};
 
 // Maximum flow, Dinic's way, on a small graph: it pairs cells for walks back and forth.
@@ -88,15 +89,17 @@ struct Plan {
 
 class Builder {
  public:
-  explicit Builder(const RouteField& f) : f_(f), need_(f.left_over - (kEndBelow - 1)) {
-    from_start_.Run(f, {f.start}, false);
+  explicit Builder(const RouteField& f)
+      : f_(f), need_(f.left_over - (kEndBelow - 1)), from_(f.value.size()) {
+    from_[f.start].Run(f, {f.start}, false);
     to_exit_.Run(f, f.exits, true);
   }
 
   BuiltRoute Best();
 
  private:
-  bool Lay(int via, Plan& plan) const;
+  bool Lay(const std::vector<int>& stops, Plan& plan) const;
+  void Try(const std::vector<int>& stops, Plan& best) const;
   void Cross(Plan& plan, int a, int d) const;
   int Room(const Plan& plan, int c) const;
   void Bounce(Plan& plan, int a, int d) const;
@@ -106,7 +109,8 @@ class Builder {
 
   const RouteField& f_;
   const int need_;  // steps to take off the count before the exit works
-  Doors from_start_, to_exit_;
+  std::vector<Doors> from_;  // the cheapest ways from each cell, made when needed
+  Doors to_exit_;
 };
 
 void Builder::Cross(Plan& plan, int a, int d) const {
@@ -117,15 +121,19 @@ void Builder::Cross(Plan& plan, int a, int d) const {
   plan.on[a] = plan.on[b] = true;
 }
 
-// The cheapest way from the start through `via` to an exit; false when there is none or it
-// leaves a tile more often than its value allows.
-bool Builder::Lay(int via, Plan& plan) const {
-  if (from_start_.dist()[via] >= kFar || to_exit_.dist()[via] >= kFar) return false;
-  std::vector<int> cells;
-  for (int c = via; c != f_.start; c = from_start_.via()[c]) cells.push_back(c);
-  cells.push_back(f_.start);
-  std::reverse(cells.begin(), cells.end());
-  for (int c = via; !f_.exit[c]; cells.push_back(c)) c = to_exit_.via()[c];
+// The cheapest way from the start through `stops` in turn to an exit; false when there is
+// none or it leaves a tile more often than its value allows.
+bool Builder::Lay(const std::vector<int>& stops, Plan& plan) const {
+  std::vector<int> cells{f_.start};
+  for (int stop : stops) {
+    const Doors& from = from_[cells.back()];
+    if (from.dist()[stop] >= kFar) return false;
+    const size_t at = cells.size();
+    for (int c = stop; c != cells[at - 1]; c = from.via()[c]) cells.push_back(c);
+    std::reverse(cells.begin() + static_cast<std::ptrdiff_t>(at), cells.end());
+  }
+  if (to_exit_.dist()[cells.back()] >= kFar) return false;
+  for (int c = cells.back(); !f_.exit[c]; cells.push_back(c)) c = to_exit_.via()[c];
   plan.departures.assign(f_.value.size(), 0);
   plan.edges.assign(f_.value.size(), {0, 0, 0, 0, 0});
   plan.on.assign(f_.value.size(), false);
@@ -237,14 +245,35 @@ std::vector<Direction> Builder::Trail(Plan plan) const {
   return moves;
 }
 
+// Keeps the route through `stops` when it crumbles fewer tiles than `best`.
+void Builder::Try(const std::vector<int>& stops, Plan& best) const {
+  Plan plan;
+  if (!Lay(stops, plan) || plan.crumbles >= best.crumbles) return;
+  Widen(plan);
+  if (plan.taken >= need_) best = std::move(plan);
+}
+
+// Through one cell, and when that costs lives, through two tiles in turn (at most
+// kPairsTried of them, cheapest ways first).
 BuiltRoute Builder::Best() {
   Plan best;
   best.crumbles = kFar;
-  for (int via = 0; via < f_.size(); ++via) {
-    Plan plan;
-    if (!Lay(via, plan) || plan.crumbles >= best.crumbles) continue;
-    Widen(plan);
-    if (plan.taken >= need_) best = std::move(plan);
+  for (int via = 0; via < f_.size(); ++via) Try({via}, best);
+  if (best.crumbles > 1) {
+    for (int c = 0; c < f_.size(); ++c)
+      if (c != f_.start) from_[c].Run(f_, {c}, false);
+    const std::vector<int>& from_start = from_[f_.start].dist();
+    int tried = 0;
+    for (int a = 0; a < f_.size() && tried < kPairsTried; ++a) {
+      for (int b = 0; b < f_.size() && tried < kPairsTried; ++b) {
+        if (a == b || f_.value[a] < 2 || f_.value[b] < 2) continue;
+        // The tiles of 1 the way leaves, which all crumble.
+        const int64_t doors = int64_t{from_start[a]} + from_[a].dist()[b] + to_exit_.dist()[b];
+        if (doors >= best.crumbles) continue;
+        ++tried;
+        Try({a, b}, best);
+      }
+    }
   }
   BuiltRoute route;
   if (best.crumbles == kFar) return route;

@@ -148,12 +148,12 @@ TEST(SolveTest, RoutesOnRealLevelsEndTheLevelAtTheirCostInARealWorld) {
 }
 
 TEST(SolveTest, ABoundedSearchSaysWhatStoppedItAndKeepsTheRouteItHas) {
-  // Medium level 19: the built route costs a life, and a search for one costing none does not
+  // Hard level 20: the built route costs a life, and a search for one costing none does not
   // settle in a few fields.
   SolveLimits limits;
   limits.max_nodes = 50;
   limits.table_bits = 10;
-  const Solution by_nodes = SolveLevel(19, kMedium, limits);
+  const Solution by_nodes = SolveLevel(20, kHard, limits);
   EXPECT_FALSE(by_nodes.exhaustive);
   EXPECT_EQ(by_nodes.bound, SolveBound::kNodes);
   EXPECT_TRUE(by_nodes.found);
@@ -162,7 +162,7 @@ TEST(SolveTest, ABoundedSearchSaysWhatStoppedItAndKeepsTheRouteItHas) {
 
   limits.max_nodes = 1'000'000;
   limits.stop = [] { return true; };
-  const Solution stopped = SolveLevel(19, kMedium, limits);
+  const Solution stopped = SolveLevel(20, kHard, limits);
   EXPECT_FALSE(stopped.exhaustive);
   EXPECT_EQ(stopped.bound, SolveBound::kStopped);
   EXPECT_EQ(stopped.moves, by_nodes.moves);

@@ -286,10 +286,9 @@ TEST_F(VornicToolTest, SolvePrintsTheBestRouteAndHowSureItIs) {
         "lives lost 0 (tiles crumbled 1)\n", "proven best\n", "fields "}},
       {"solve 1 0", {"level 1 easy\n", "route U U U U\n", "proven best\n"}},
       // The built route costs a life; 50 fields do not settle whether one costs none.
-      {"solve 19 medium --nodes 50",
-       {"level 19 medium\n", "lives lost 1 (tiles crumbled 2)\n",
+      {"solve 20 hard --nodes 50",
+       {"level 20 hard\n", "lives lost 1 (tiles crumbled 2)\n",
         "best found within 50 fields a try; every route costs at least 0 lives\n"}},
-      {"solve 20 hard --nodes 50", {"lives lost 12 (tiles crumbled 13), more than a game has\n"}},
       {"solve --table 1-2 --nodes 1000",
        {"mode    level lives proven  floor       fields  seconds\n", "easy    1         0    yes",
         "easy    2         0    yes", "medium  1         0    yes", "hard    2         0    yes",
