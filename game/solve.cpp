@@ -20,6 +20,7 @@ using solve::LeftOverOf;
 
 constexpr int kValues = kExitNew + 1;  // cell values 0 to 8
 constexpr int kStopEvery = 4096;       // fields between two calls of the stop check
+constexpr int kTableBitsMin = 4, kTableBitsMax = 24;  // 256 bytes to 256 MiB
 constexpr int kProbes = 8;             // table slots tried before one is overwritten
 constexpr uint8_t kCutBit = 0x80;      // a failed field whose search refused a crumble
 constexpr int kBudgetMax = 0x7F;
@@ -73,7 +74,7 @@ enum class Outcome : uint8_t { kFound, kFailed, kAborted };
 class RouteSearch {
  public:
   RouteSearch(const LevelState& field, const SolveLimits& limits)
-      : limits_(limits), table_(std::clamp(limits.table_bits, 4, 30)),
+      : limits_(limits), table_(std::clamp(limits.table_bits, kTableBitsMin, kTableBitsMax)),
         f_(solve::IndexField(field)), value_(f_.value), left_over_(f_.left_over) {
     Hash();
   }

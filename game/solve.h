@@ -16,7 +16,7 @@
 // The bounds of one search.
 struct SolveLimits {
   int64_t max_nodes = 4'000'000;  // fields looked at for each count of lives tried
-  int table_bits = 20;            // fields remembered: 1 << table_bits, 16 bytes each
+  int table_bits = 20;            // fields remembered: 1 << table_bits (4 to 24), 16 bytes each
   int max_lives = 30;             // routes costing more are not looked for
   std::function<bool()> stop;     // asked every few thousand fields; true stops the search
 };
