@@ -23,8 +23,8 @@ constexpr int kStopEvery = 4096;       // fields between two calls of the stop c
 constexpr int kTableBitsMin = 4, kTableBitsMax = 24;  // 256 bytes to 256 MiB
 constexpr int kProbes = 8;             // table slots tried before one is overwritten
 constexpr uint8_t kCutBit = 0x80;      // a failed field whose search refused a crumble
-constexpr int kBudgetMax = 0x7F;
-constexpr int kAny = kFar - 1;  // crumbles without count
+constexpr int kBudgetMax = 0x7F;       // the most crumbles a table entry holds
+constexpr int kAny = kFar - 1;         // crumbles without count
 
 uint64_t Mix(uint64_t& seed) {
   uint64_t z = (seed += 0x9E3779B97F4A7C15ULL);
@@ -33,8 +33,9 @@ uint64_t Mix(uint64_t& seed) {
   return z ^ (z >> 31);
 }
 
-// Fields shown to fail, by hash, with the crumbles they were allowed. Fixed size: a full
-// neighbourhood overwrites a slot, which only costs a repeated search.
+// Fields shown to fail, by 64-bit hash (two fields sharing one are taken to be rare enough to
+// ignore), with the crumbles they were allowed. Fixed size: a full neighbourhood overwrites a
+// slot, which only costs a repeated search.
 class FailTable {
  public:
   explicit FailTable(int bits) : slots_(size_t{1} << bits), mask_((size_t{1} << bits) - 1) {}
@@ -90,9 +91,9 @@ class RouteSearch {
 
   const SolveLimits& limits_;
   FailTable table_;
-  solve::RouteField f_;              // the field as it stands while the search walks it
-  std::vector<int>& value_;          // its cells' values
-  int& left_over_;                   // World::LeftOver of it
+  solve::RouteField f_;            // the field as it stands while the search walks it
+  std::vector<int>& value_;        // its cells' values
+  int& left_over_;                 // World::LeftOver of it
   std::vector<uint64_t> zobrist_;  // by cell * kValues + value
   std::vector<uint64_t> zpos_;     // by cell
   solve::Doors from_p_, to_exit_;  // scratch of Hopeful
