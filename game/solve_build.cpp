@@ -165,18 +165,13 @@ void Builder::Bounce(Plan& plan, int a, int d) const {
   plan.taken += (f_.exit[a] ? 0 : 1) + (f_.exit[b] ? 0 : 1);
 }
 
-// Adds walks back and forth until the count is low enough: first to the exits (which cost
-// nothing to leave), then out to cells not yet visited, then as many as fit between visited
-// cells.
+// Adds walks back and forth until the count is low enough: out to cells not yet visited, then
+// as many as fit between visited cells.
 void Builder::Widen(Plan& plan) const {
   const auto can = [&](int a, int d) {
     const int b = f_.next[a][d];
     return b != kNone && f_.value[b] != 0 && Room(plan, a) > 0 && Room(plan, b) > 0;
   };
-  for (int e : f_.exits) {
-    for (int d = kUp; d <= kRight; ++d)
-      while (plan.on[e] && plan.taken < need_ && can(e, d)) Bounce(plan, e, d);
-  }
   std::vector<int> queue;
   for (int c = 0; c < f_.size(); ++c)
     if (plan.on[c]) queue.push_back(c);
@@ -192,7 +187,8 @@ void Builder::Widen(Plan& plan) const {
 }
 
 // The most walks back and forth between visited cells that leave every tile standing: cells
-// of one colour of the board's chequer pair with the other's, so it is a flow.
+// of one colour of the board's chequer pair with the other's, so it is a flow. Tiles pair
+// among themselves first: a walk to an exit takes one step off the count, not two.
 void Builder::Fill(Plan& plan) const {
   const int source = f_.size(), sink = f_.size() + 1;
   Flow flow(f_.size() + 2);
@@ -201,20 +197,20 @@ void Builder::Fill(Plan& plan) const {
   };
   std::vector<Pair> pairs;
   const auto room = [&](int c) { return plan.on[c] ? std::min(Room(plan, c), kExitRoom) : 0; };
-  for (int c = 0; c < f_.size(); ++c) {
-    if (room(c) <= 0) continue;
-    if (f_.odd[c]) {
-      flow.Add(c, sink, room(c));
-      continue;
+  for (const bool exits : {false, true}) {
+    for (int c = 0; c < f_.size(); ++c) {
+      if (room(c) <= 0) continue;
+      if (f_.exit[c] == exits) flow.Add(f_.odd[c] ? c : source, f_.odd[c] ? sink : c, room(c));
+      if (f_.odd[c]) continue;
+      for (int d = kUp; d <= kRight; ++d) {
+        const int b = f_.next[c][d];
+        if (b == kNone || room(b) <= 0 || (f_.exit[c] || f_.exit[b]) != exits) continue;
+        if (f_.exit[c] && f_.exit[b]) continue;
+        pairs.push_back({flow.Add(c, b, kOpen), c, d});
+      }
     }
-    flow.Add(source, c, room(c));
-    for (int d = kUp; d <= kRight; ++d) {
-      const int b = f_.next[c][d];
-      if (b == kNone || room(b) <= 0 || (f_.exit[c] && f_.exit[b])) continue;
-      pairs.push_back({flow.Add(c, b, kOpen), c, d});
-    }
+    flow.Run(source, sink);
   }
-  flow.Run(source, sink);
   for (const Pair& p : pairs) {
     for (int k = flow.Flowed(p.arc); k > 0; --k) Bounce(plan, p.cell, p.d);
   }

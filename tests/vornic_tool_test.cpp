@@ -283,14 +283,14 @@ TEST_F(VornicToolTest, SolvePrintsTheBestRouteAndHowSureItIs) {
   } cases[] = {
       {"solve 1 easy",
        {"level 1 easy\n", "route U U U U\n", "moves 4 steps 38\n",
-        "lives lost 0 (tiles crumbled 1)\n", "proven best\n", "fields "}},
+        "lives lost 0 (tiles crumbled 1)\n", "proven best\n", "nodes "}},
       {"solve 1 0", {"level 1 easy\n", "route U U U U\n", "proven best\n"}},
-      // The built route costs a life; 50 fields do not settle whether one costs none.
+      // The built route costs a life; 50 nodes do not settle whether one costs none.
       {"solve 20 hard --nodes 50",
        {"level 20 hard\n", "lives lost 1 (tiles crumbled 2)\n",
-        "best found within 50 fields a try; every route costs at least 0 lives\n"}},
+        "best found within 50 nodes a try; every route costs at least 0 lives\n"}},
       {"solve --table 1-2 --nodes 1000",
-       {"mode    level lives proven  floor       fields  seconds\n", "easy    1         0    yes",
+       {"mode    level lives proven  floor        nodes  seconds\n", "easy    1         0    yes",
         "easy    2         0    yes", "medium  1         0    yes", "hard    2         0    yes",
         "took "}},
   };

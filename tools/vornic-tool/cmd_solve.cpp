@@ -14,8 +14,8 @@
 namespace {
 constexpr const char* kUsage =
     "solve LEVEL DIFFICULTY [--nodes N] [--seconds S]  or  solve --table FIRST-LAST [--nodes N] "
-    "[--seconds S]  (LEVEL 1 to 1000, DIFFICULTY easy, medium, hard or 0, 1, 2; N fields a try, "
-    "S seconds a level)";
+    "[--seconds S]  (LEVEL 1 to 1000, DIFFICULTY easy, medium, hard or 0, 1, 2; N nodes, fields "
+    "looked at, a try; S seconds a level)";
 constexpr int kLastLevel = 1000;  // a later level's walk is long enough to stall the tool
 constexpr const char* kModeNames[kDifficulties] = {"easy", "medium", "hard"};
 
@@ -114,7 +114,7 @@ std::string Sureness(const Solution& s, const Request& r) {
   std::string bound;
   switch (s.bound) {
     case SolveBound::kNodes:
-      bound = "within " + std::to_string(r.limits.max_nodes) + " fields a try";
+      bound = "within " + std::to_string(r.limits.max_nodes) + " nodes a try";
       break;
     case SolveBound::kStopped:
       bound = "within " + std::to_string(static_cast<int64_t>(r.seconds)) + " seconds";
@@ -141,14 +141,14 @@ int PrintRoute(const Request& r) {
     std::printf("route none\n");
   }
   std::printf("%s\n", Sureness(s, r).c_str());
-  std::printf("fields %" PRId64 " seconds %.2f\n", s.nodes, t.seconds);
+  std::printf("nodes %" PRId64 " seconds %.2f\n", s.nodes, t.seconds);
   return 0;
 }
 
 int PrintTable(const Request& r) {
   const Clock::time_point start = Clock::now();
   std::printf("%-7s %-5s %5s %6s %6s %12s %8s\n", "mode", "level", "lives", "proven", "floor",
-              "fields", "seconds");
+              "nodes", "seconds");
   for (int mode = kEasy; mode <= kHard; ++mode) {
     for (int level = r.first; level <= r.last; ++level) {
       const Timed t = Solve(level, mode, r);
