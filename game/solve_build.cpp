@@ -3,8 +3,9 @@
 // connected, leaves the start once more than it enters it, enters an exit once more than it
 // leaves it and is even everywhere else can be walked in one go (an Euler trail), and in any
 // such walk a tile is left for its last time after its last entry, so it crumbles only once
-// nothing comes back to it. A route is then the cheapest way to an exit through one cell, with
-// walks back and forth to a neighbour added beside it, each taking two steps off the count.
+// nothing comes back to it. A route is then the cheapest way to an exit through one or two
+// cells, with walks back and forth to a neighbour added beside it, each taking two steps off the
+// count (one when the neighbour is an exit).
 #include <algorithm>
 
 #include "game/solve_field.h"
@@ -13,8 +14,8 @@
 namespace solve {
 namespace {
 
-constexpr int kOpen = 1 << 20;  // an exit can be left without end
-constexpr int kExitRoom = 64;   // more than the walks of an exit's four neighbours
+constexpr int kOpen = 1 << 20;      // an exit can be left without end
+constexpr int kExitRoom = 64;       // more than the walks of an exit's four neighbours
 constexpr int kPairsTried = 20000;  // routes through two cells built at most
 constexpr Direction kBack[5] = {kStill, kDown, kUp, kRight, kLeft};
 
