@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "functions/score_keys.h"
 #include "functions/scores.h"
@@ -272,6 +273,66 @@ TEST_F(VornicToolTest, ShippedSongsVaryTheirMelodyAtEverySeed) {
       ASSERT_EQ(run.status, 0) << song;
       EXPECT_GE(HeardMelodies(run.out), kAtLeast) << song << " seed " << seed;
     }
+  }
+}
+
+TEST_F(VornicToolTest, SolvePrintsTheBestRouteAndHowSureItIs) {
+  const struct {
+    std::string args;
+    std::vector<std::string> lines;  // each found in the output, in turn
+  } cases[] = {
+      {"solve 1 easy",
+       {"level 1 easy\n", "route U U U U\n", "moves 4 steps 38\n",
+        "lives lost 0 (tiles crumbled 1)\n", "proven best\n", "nodes "}},
+      {"solve 1 0", {"level 1 easy\n", "route U U U U\n", "proven best\n"}},
+      // The built route costs a life; 50 nodes do not settle whether one costs none.
+      {"solve 20 hard --nodes 50",
+       {"level 20 hard\n", "lives lost 1 (tiles crumbled 2)\n",
+        "best found within 50 nodes a try; every route costs at least 0 lives\n"}},
+      {"solve --table 1-2 --nodes 1000",
+       {"mode    level lives proven  floor        nodes  seconds\n", "easy    1         0    yes",
+        "easy    2         0    yes", "medium  1         0    yes", "hard    2         0    yes",
+        "took "}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.status, 0) << c.args;
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      at = run.out.find(line, at);
+      EXPECT_NE(at, std::string::npos) << c.args << ": " << line << " in\n" << run.out;
+      if (at == std::string::npos) break;
+    }
+  }
+}
+
+TEST_F(VornicToolTest, SolveRefusesBadArgumentsWithTheReason) {
+  const struct {
+    std::string args, reason;
+  } cases[] = {
+      {"solve", "LEVEL and DIFFICULTY are needed"},
+      {"solve 1", "LEVEL and DIFFICULTY are needed"},
+      {"solve 1 easy more", "LEVEL and DIFFICULTY are needed"},
+      {"solve 0 easy", "bad level: 0"},
+      {"solve 1001 easy", "bad level: 1001"},
+      {"solve x easy", "bad level: x"},
+      {"solve 1 extreme", "bad difficulty: extreme"},
+      {"solve 1 3", "bad difficulty: 3"},
+      {"solve 1 Easy", "bad difficulty: Easy"},
+      {"solve 1 easy --nodes 0", "bad --nodes value: 0"},
+      {"solve 1 easy --seconds -1", "bad --seconds value: -1"},
+      {"solve 1 easy --nodes", "--nodes needs a value"},
+      {"solve --table 5-2", "bad level range: 5-2"},
+      {"solve --table 1-x", "bad level range: 1-x"},
+      {"solve --table 1-2 --table 3", "--table is given twice"},
+      {"solve --table 1-2 easy", "unexpected argument: easy"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.args, scratch + "err.txt");
+    EXPECT_EQ(run.status, 1) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+    EXPECT_NE(run.err.find("solve: " + c.reason + "\n"), std::string::npos) << c.args << run.err;
+    EXPECT_NE(run.err.find("usage: vornic-tool solve LEVEL DIFFICULTY"), std::string::npos);
   }
 }
 
