@@ -44,7 +44,6 @@ panel_over_game() {
   wait_for "Song started : music/title.ini" 120
   sleep 4  # the 2.5 s hold, then the title screen slides in
   focus_game
-  pointer_to 150 140  # where the resolution's area will be
   hold z 0.3
   wait_for "Song started : music/stroll.ini" 30
   sleep 1.5  # the camera settles
@@ -52,6 +51,7 @@ panel_over_game() {
 
   press Tab
   sleep 1
+  pointer_to 150 140  # over the resolution (a game starts with the pointer in a corner)
   hold Left 0.4  # steps the resolution back; in the game it would walk into a hole
   hold Down 0.4
   sleep 0.3
