@@ -34,7 +34,8 @@ std::string EngineLabel(int number) {
 }
 
 constexpr int kSlideStep = 32;
-constexpr int kPanelGrey = 50;  // the panel's body, over the darkened screen
+constexpr int kPanelGrey = 50;  // the panel's body
+constexpr int kShadow = 6;      // the band below the panel's edge that its shade darkens
 
 const int* Opt() {
   return Settings.Options;
@@ -190,7 +191,7 @@ void Background() {
   const float w = static_cast<float>(Display.JScrw);
   Blend(platform::BlendMode::Shade);
   SetCol(40, 40, 40, 0.8f);
-  g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight));
+  g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight + kShadow));
   // Opaque: even a faint ghost of the screen below (the status line, the title's bright
   // hints) reads as a second text behind the panel's labels.
   Blend(platform::BlendMode::Alpha);
