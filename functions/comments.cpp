@@ -54,4 +54,6 @@ void DrawComments() {
   }
 }
 
+void ClearComments() { Stack.comments.clear(); }
+
 void ResetCommentState() { Stack = CommentState{}; }

@@ -13,12 +13,15 @@ struct CommentState {
   std::list<ment> comments;  // oldest first
 };
 
-// Read-only: AddComment and DrawComments are the only ways to change it.
+// Read-only: the functions below are the only ways to change it.
 extern const CommentState& Comments;
 
 void AddComment(const std::string& ftxt, int fc);
 // Draws the stack bottom-up and ages it by one frame; a comment goes after 180 frames.
 void DrawComments();
+
+// Every comment taken down: a game's comments end with the game.
+void ClearComments();
 
 // No comment shown, as at the start of a run (for tests).
 void ResetCommentState();

@@ -35,12 +35,17 @@ void PollPads() {
   ReadPadMenu();
 }
 
-// Tab (or a pad's Back) opens and closes the options panel, and saves the setup file.
+// Tab (or a pad's Back) opens and closes the options panel, and saves the setup file. Not
+// from the pause menu: the panel over a game already holds the game still, and the menu's
+// keys and the panel's would both act.
 void ToggleOptions() {
-  if (platform::In().KeyHit(vk::Tab) || PadPressed(PadMenu::kPanel)) {
-    State.OptionScreen = 1 - State.OptionScreen;
-    SaveIni();
-  }
+  const bool toggle = platform::In().KeyHit(vk::Tab) > 0 || PadPressed(PadMenu::kPanel);
+  if (!toggle || App.InGame == GamePhase::kPauseMenu) return;
+  if (State.OptionScreen == 1)
+    CloseOptionScreen();
+  else
+    OpenOptionScreen();
+  SaveIni();
 }
 
 // A memory-collection step every other frame; its figure is the debug overlay's.
@@ -53,12 +58,26 @@ void TakeScreenshot() {
 }
 
 // Escape or a pad's Start during a game opens the pause menu; the time spent in it is no
-// playing time. Returns what the menu returned, or 0 when it did not open.
+// playing time. While any of the options panel is out, Escape closes the panel instead,
+// and it opens no menu until it has been let go. Returns what the menu returned, or 0
+// when it did not open.
 int OpenPauseMenu() {
+  auto& in = platform::In();
+  if (!in.KeyDown(vk::Escape)) State.PanelEscape = 0;
   // A pad's press counts in one frame only, skipped or not; Escape is read while held.
-  const bool pause =
-      (!SkippedFrame() && platform::In().KeyDown(vk::Escape)) || PadPressed(PadMenu::kStart);
-  if (!pause || App.InGame != GamePhase::kPlaying) return 0;
+  const bool escape = !SkippedFrame() && in.KeyDown(vk::Escape) && State.PanelEscape == 0;
+  if (App.InGame != GamePhase::kPlaying) return 0;
+  if (PanelOut()) {
+    if (escape) {
+      State.PanelEscape = 1;
+      if (State.OptionScreen == 1) {
+        CloseOptionScreen();
+        SaveIni();
+      }
+    }
+    return 0;
+  }
+  if (!escape && !PadPressed(PadMenu::kStart)) return 0;
   PauseGameClock();
   const int64_t thistime = MMillisecs();
   const int result = PauseMe();
@@ -193,10 +212,12 @@ void StartFrameClock() {
 }
 
 void OpenOptionScreen() {
+  if (State.OptionScreen == 0) KeepAppliedDisplay();
   State.OptionScreen = 1;
 }
 
 void CloseOptionScreen() {
+  if (State.OptionScreen == 1) DropUnappliedDisplay();
   State.OptionScreen = 0;
 }
 

@@ -14,6 +14,7 @@ struct FrameState {
   int FramesPerSec = 0;
   int SkipDraw = 0;      // alternates every frame
   int OptionScreen = 0;  // the options panel is wanted
+  int PanelEscape = 0;   // Escape went to the options panel over a game and is still held
   int fc = 0;            // figure of the last memory-collection step
   int mx = 0, my = 0;    // pointer in virtual units, this frame
   int wx = 0, wy = 0;    // and the previous frame
@@ -36,6 +37,7 @@ void AlternateFrame();
 // The previous frame counts as shown now, so the first frame's pace starts here.
 void StartFrameClock();
 // The options panel is wanted (it slides out), or no longer (it slides away); Tab toggles.
+// Closing it drops the display changes made on it that "Apply" did not take.
 void OpenOptionScreen();
 void CloseOptionScreen();
 // The pointer as the input reads it now becomes this frame's, and this frame's the

@@ -1,6 +1,7 @@
-// The options panel: a translucent panel that slides down over the top of any screen. It
-// edits the settings slots and the control table in place; display changes take effect at
-// "Apply", volumes at once, the audio driver at the next start.
+// The options panel: an opaque panel that slides down over the top of any screen. It edits
+// the settings slots and the control table in place; display changes take effect at "Apply"
+// (and are dropped when the panel closes without it), volumes at once, the audio driver at
+// the next start.
 #include "functions/options_panel.h"
 
 #include <algorithm>
@@ -33,8 +34,8 @@ std::string EngineLabel(int number) {
 }
 
 constexpr int kSlideStep = 32;
-constexpr int kPanelGrey = 50;       // the panel's body, over the darkened screen
-constexpr float kPanelCover = 0.92f; // how much of the screen below the body hides
+constexpr int kPanelGrey = 50;  // the panel's body
+constexpr int kShadow = 6;      // the band below the panel's edge that its shade darkens
 
 const int* Opt() {
   return Settings.Options;
@@ -190,11 +191,11 @@ void Background() {
   const float w = static_cast<float>(Display.JScrw);
   Blend(platform::BlendMode::Shade);
   SetCol(40, 40, 40, 0.8f);
-  g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight));
-  // Nearly opaque: the screen below (the title's bright texts, say) must not show through
-  // the panel's labels.
+  g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight + kShadow));
+  // Opaque: even a faint ghost of the screen below (the status line, the title's bright
+  // hints) reads as a second text behind the panel's labels.
   Blend(platform::BlendMode::Alpha);
-  SetCol(kPanelGrey, kPanelGrey, kPanelGrey, kPanelCover);
+  SetCol(kPanelGrey, kPanelGrey, kPanelGrey, 1);
   g.DrawRect(0, 0, w, static_cast<float>(optin + kPanelHeight - 2));
   SetCol(180, 255, 180, 1);
   g.DrawRect(0, static_cast<float>(optin + kPanelHeight - 2), w, 2);
@@ -241,6 +242,7 @@ void ApplyButton() {
     g.DrawRect(18, static_cast<float>(optin + 258), static_cast<float>(w), static_cast<float>(h));
     if (OptionsPanel.mh1 > 0 && OptionsPanel.applying == 0) {
       Panel.mh1 = 0;
+      KeepAppliedDisplay();  // what is applied now is kept when the panel closes
       CloseOptionScreen();
       SaveIni();
       // The engine test inside ChangeRes draws frames, and with them this panel; a second
@@ -531,6 +533,16 @@ void ControlButton(int fv, int fa, int fb) {
     else if (r >= joy::kButton0)
       cap(icons::kJoyButton, centre_x, centre_y);
   }
+}
+
+void KeepAppliedDisplay() {
+  for (size_t n = 0; n < kDisplaySlots.size(); ++n) Panel.applied[n] = Opt()[kDisplaySlots[n]];
+  Panel.applied_slow_chosen = Settings.SlowSystemChosen;
+}
+
+void DropUnappliedDisplay() {
+  for (size_t n = 0; n < kDisplaySlots.size(); ++n) SetOption(kDisplaySlots[n], Panel.applied[n]);
+  SetSlowSystemChosen(Panel.applied_slow_chosen);
 }
 
 void ResetOptionsPanelState() { Panel = OptionsPanelState{}; }

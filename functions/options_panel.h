@@ -1,8 +1,11 @@
 // The options panel that slides down over any screen: display, audio driver, volumes,
 // control bindings for four players and the joystick list.
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
+
+#include "state/settings.h"
 
 // A control of the panel as the pad's focus moves over them: its area, and whether left and
 // right change its value (a slider, the resolution) rather than move the focus.
@@ -14,6 +17,12 @@ struct PanelStop {
 // The panel's height, and its vertical offset when slid up: its whole height above the screen.
 inline constexpr int kPanelHeight = 300;
 inline constexpr int kPanelHidden = -kPanelHeight;
+
+// The settings slots that change the display only at "Apply": window or full screen, the
+// widescreen flag, the engine, the resolution and its size, frame skipping.
+inline constexpr std::array<int, 7> kDisplaySlots = {
+    kOptFullScreen, kOptWidescreen, kOptEngine, kOptResolution,
+    kOptWidth,      kOptHeight,     kOptSlowSystem};
 
 struct OptionsPanelState {
   int optin = kPanelHidden;  // vertical offset: kPanelHidden, 20 fully out; below -250 out of sight
@@ -29,6 +38,10 @@ struct OptionsPanelState {
   int listening = -1;
   int listen_ready = 0;
   std::vector<PanelStop> stops, last_stops;
+  // The display slots as they were when the panel opened (or at the last "Apply"), and
+  // whether frame skipping was the player's choice then.
+  std::array<int, kDisplaySlots.size()> applied{};
+  bool applied_slow_chosen = false;
 };
 
 // Read-only: Option, and the controls it draws below, change it.
@@ -56,6 +69,12 @@ bool PanelHasMouse();
 bool PanelInSight();
 // True until the panel has slid fully away, also while what is out is too little to see.
 bool PanelOut();
+
+// The panel opens: the display slots in use are remembered.
+void KeepAppliedDisplay();
+// The panel closes: display changes made on it since it opened, never applied, are put
+// back, so that they neither stay in the settings nor reach the setup file.
+void DropUnappliedDisplay();
 
 // The panel hidden and idle, as at the start of a run (for tests).
 void ResetOptionsPanelState();

@@ -11,6 +11,7 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/options_panel.h"
 #include "functions/pause.h"
 #include "functions/sound.h"
 #include "game/difficulty.h"
@@ -46,6 +47,9 @@ class InProgress {
 
 void Effect(int n) { PlaySFX(n, 1, 1, 0); }
 
+// Controls still held from the options panel over the game: they count again once let go.
+uint8_t held_over = 0;
+
 // Player 1's controls for this step, read once per frame.
 uint8_t PlayerControls() {
   uint8_t held = 0;
@@ -54,7 +58,8 @@ uint8_t PlayerControls() {
   if (PlayKey(kSlotLeft, 1)) held |= kCtlLeft;
   if (PlayKey(kSlotRight, 1)) held |= kCtlRight;
   if (PlayKey(kSlotAction, 1)) held |= kCtlAction;
-  return held;
+  held_over &= held;
+  return static_cast<uint8_t>(held & ~held_over);
 }
 
 void StartScreen(PlayScreen& s) {
@@ -95,12 +100,20 @@ void ShowStep(PlayScreen& s, const StepEvents& e, int Total, int score) {
   }
 }
 
-// One frame of the player's game.
+// One frame of the player's game. While any of the options panel is out the game stands
+// still: the world is not stepped and no control is read, as the keys are the panel's; the
+// ones held when it goes count once let go.
 void PlayFrame(PlayScreen& s) {
   DrawScene(s);
   const int total = s.world.field.Total, score = s.world.score;
-  ShowStep(s, StepWorld(s.world, PlayerControls()), total, score);
-  if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
+  const bool panel = PanelOut();
+  if (panel) {
+    DrawStatusLine(s.world, total, score);
+    held_over = kCtlAll;
+  } else {
+    ShowStep(s, StepWorld(s.world, PlayerControls()), total, score);
+  }
+  if (platform::In().KeyHit(vk::Digit1) > 0 && !panel) AddComment("This is a Test Comment", 1);
   if (fps(kPlayPointer) == kPauseQuit) QuitWorld(s.world);
   if (WorldEnded(s.world)) DrawGameOver();
 }
@@ -189,9 +202,11 @@ void PlayGame() {
   s = PlayScreen{NewWorld(GameMode()), {}, {}};
   StartRecording(s.world, GameWeek(), Settings.Options[kOptSlowSystem] == 1);
   StartScreen(s);
+  held_over = 0;
   do {
     PlayFrame(s);
   } while (!WorldEnded(s.world));
+  ClearComments();
   last_replay = RecordedReplay(s.world);
   HoldCard(s, nullptr);
   LeaveGame();

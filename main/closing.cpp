@@ -2,6 +2,7 @@
 #include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
+#include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/scores.h"
 #include "functions/setup_file.h"
@@ -61,6 +62,8 @@ void SaveWithoutDisplay() {
 
 void Finish() {
   platform::In().ShowMouse();
+  // A panel still open keeps only what was applied on it.
+  CloseOptionScreen();
   // Saved before anything is shown, so killing the program on this screen loses nothing.
   SaveIni();
   SaveScores();

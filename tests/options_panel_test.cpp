@@ -10,6 +10,7 @@
 
 #include "asset_fixture.h"
 #include "functions/assets.h"
+#include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
@@ -17,6 +18,7 @@
 #include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "game/difficulty.h"
+#include "game/play.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "state/app.h"
@@ -470,6 +472,87 @@ TEST_F(OptionsScreen, ApplyClosesSavesAndReopensAtTheChosenSize) {
   EXPECT_EQ(blocks, 2);
 }
 
+// Display changes only browsed on the panel are gone once it closes without "Apply", from
+// the settings and from the setup file written at the close; volumes changed meanwhile stay.
+TEST_F(OptionsScreen, ClosingWithoutApplyDropsDisplayChangesAndKeepsVolumes) {
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"resolution stepped back",
+       [this] {
+         Point(150, Y(120));
+         Press(vk::Left);
+       }},
+      {"resolution stepped on by click", [this] { Click(30, Y(86)); }},
+      {"full screen", [this] { Click(30, Y(46)); }},
+      {"engine", [this] { Click(30, Y(200)); }},
+      {"frame skipping", [this] { Click(30, Y(162)); }},
+  };
+  enum Close { kTab, kTabWhileSliding, kEscapeInGame };
+  for (const Close close : {kTab, kTabWhileSliding, kEscapeInGame}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.change << ", closed by " << close);
+      SetOption(kOptMasterVolume, 80);
+      const SettingsState before = Settings;
+      const bool chosen_before = Settings.SlowSystemChosen;
+      SaveIni();
+      const std::string setup_before = ReadText(files + "Setup.ini");
+      Open();
+      c.make();
+      // A volume moved on the same visit.
+      Point(Display.JScrw - 280 - 2 + 50, Y(80));
+      hl.input->SetMouseButton(platform::kMouseLeft, true);
+      Step();
+      hl.input->SetMouseButton(platform::kMouseLeft, false);
+      Step();
+      ASSERT_EQ(Settings.Options[kOptMasterVolume], 50);
+      bool changed = false;
+      for (int slot : kDisplaySlots) changed |= Settings.Options[slot] != before.Options[slot];
+      ASSERT_TRUE(changed);
+
+      if (close == kTabWhileSliding) {  // closed again before it is fully out
+        CloseOptionScreen();
+        Step();
+        OpenOptionScreen();
+        Step();
+      }
+      if (close == kEscapeInGame) EnterGame(0);
+      const int key = close == kEscapeInGame ? vk::Escape : vk::Tab;
+      hl.input->SetKey(key, true);
+      fps(Pointer::kHidden);
+      hl.input->SetKey(key, false);
+      hl.input->PollSystem();
+      LeaveGame();
+      EXPECT_EQ(Frame.OptionScreen, 0);
+      for (int slot : kDisplaySlots) EXPECT_EQ(Settings.Options[slot], before.Options[slot]) << slot;
+      EXPECT_EQ(Settings.SlowSystemChosen, chosen_before);
+      EXPECT_EQ(Settings.Options[kOptMasterVolume], 50);
+      std::string expected = setup_before;
+      const size_t at = expected.find("Master = 80");
+      ASSERT_NE(at, std::string::npos);
+      expected.replace(at, 11, "Master = 50");
+      EXPECT_EQ(ReadText(files + "Setup.ini"), expected);
+      for (int i = 0; i < 12; ++i) fps(Pointer::kHidden);  // slid away
+    }
+  }
+}
+
+// Nothing of the screen below shows through the panel's body.
+TEST_F(OptionsScreen, ItsBodyIsOpaque) {
+  Open();
+  bool body = false;
+  for (const DrawCall& c : hl.graphics->LastFrame()) {
+    if (c.kind != DrawCall::kRect || c.state.blend != platform::BlendMode::Alpha) continue;
+    if (c.x == 0 && c.y == 0 && c.w == Display.JScrw && c.h >= OptionsPanel.optin + kPanelHeight - 2) {
+      body = true;
+      EXPECT_EQ(c.state.alpha, 1.0f);
+    }
+  }
+  EXPECT_TRUE(body);
+}
+
 TEST_F(OptionsScreen, OwnsTheMouseWhileOverItAndUntilAPressOnItIsLetGo) {
   EXPECT_FALSE(PanelHasMouse());
   Open();
@@ -564,6 +647,101 @@ TEST_F(PanelOverTitle, ClicksAndStartKeysOnThePanelStayOnIt) {
        at = log.find("Applying Graphical Settings", at + 1))
     ++blocks;
   EXPECT_EQ(blocks, 2u);
+}
+
+// The panel over a game in the real program: the game stands still under it, the keys are
+// the panel's, keys held as it goes walk nobody, Escape closes it without pausing, and a
+// resolution only browsed is not what the next start opens at.
+class PanelOverGame : public testing_support::WholeRunTest {};
+
+TEST_F(PanelOverGame, TheGameStandsStillAndThePanelKeepsItsKeys) {
+  MakeGameTree(true);
+  auto& in = *hl.input;
+  struct Figure {
+    int px = 0, py = 0, pox = 0, poy = 0;
+    int64_t steps = 0;
+  };
+  auto figure = [] {
+    const World& w = GameInProgress()->world;
+    return Figure{w.field.px, w.field.py, w.pox, w.poy, w.steps};
+  };
+  int mark = -1, game = -1, width = 0, height = 0, resolution = 0;
+  Figure at_tab, at_close;
+  bool paused_under_panel = false, saw_pause = false, commented = false;
+  // Frames of the game (from its first one, g) and what happens in them.
+  hl.graphics->on_flip = [&](int f) {
+    if (mark < 0) {
+      if (!Shows("Hit [Tab] for settings")) return;
+      mark = f;
+      in.TapAt(f + 45, vk::Z, 3);
+    }
+    if (game < 0) {
+      if (GameInProgress() == nullptr || App.InGame != GamePhase::kPlaying) return;
+      game = f;
+      width = Settings.Options[kOptWidth];
+      height = Settings.Options[kOptHeight];
+      resolution = Settings.Options[kOptResolution];
+      in.TapAt(f + 11, vk::Tab, 1);
+      in.MouseMoveAt(f + 30, 150, 20 + 120);  // in the resolution's area
+      in.TapAt(f + 31, vk::Left, 10);         // the way to step back through the list
+      in.TapAt(f + 45, vk::Down, 5);
+      in.TapAt(f + 52, vk::Z, 3);
+      in.TapAt(f + 57, vk::Digit1, 1);
+      in.KeyDownAt(f + 62, vk::Left);  // held as the panel goes
+      in.TapAt(f + 65, vk::Tab, 1);
+      in.KeyUpAt(f + 95, vk::Left);
+      in.TapAt(f + 100, vk::Tab, 1);
+      in.KeyDownAt(f + 115, vk::Escape);  // held on after the panel has gone
+      in.KeyUpAt(f + 140, vk::Escape);
+      in.TapAt(f + 150, vk::Escape, 0);  // now the pause menu
+      in.TapAt(f + 160, vk::Escape, 0);  // and back
+      in.TapAt(f + 170, vk::Tab, 1);
+      in.TapAt(f + 190, vk::Left, 2);
+      in.CloseAt(f + 200);  // quit with a resolution browsed on the open panel
+      return;
+    }
+    const int t = f - game;
+    if (App.InGame == GamePhase::kPauseMenu) {
+      saw_pause = true;
+      if (t < 150) paused_under_panel = true;
+    }
+    if (GameInProgress() == nullptr) return;
+    commented |= !Comments.comments.empty();
+    const Figure now = figure();
+    // The frame Tab was read in: its step came before the panel.
+    if (PanelOut() && at_tab.steps == 0) at_tab = now;
+    if (t == 60) {
+      EXPECT_EQ(now.steps, at_tab.steps) << "the world stepped under the panel";
+      EXPECT_EQ(now.px, at_tab.px);
+      EXPECT_EQ(now.py, at_tab.py);
+      EXPECT_EQ(now.pox, at_tab.pox);
+      EXPECT_EQ(now.poy, at_tab.poy);
+      EXPECT_NE(Settings.Options[kOptResolution], resolution) << "Left never reached the panel";
+      EXPECT_FALSE(commented);
+    }
+    if (t == 78) {
+      EXPECT_FALSE(PanelOut());
+      EXPECT_EQ(Settings.Options[kOptResolution], resolution);
+      EXPECT_EQ(Settings.Options[kOptWidth], width);
+      at_close = now;
+    }
+    if (t == 94) {
+      EXPECT_GT(now.steps, at_close.steps);  // the game goes on
+      EXPECT_EQ(now.px, at_tab.px) << "the Left held from the panel walked the figure";
+      EXPECT_EQ(now.pox, 0);
+    }
+    if (t == 120) {
+      EXPECT_EQ(Frame.OptionScreen, 0);  // Escape closed the panel
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_GE(game, 0);
+  EXPECT_FALSE(paused_under_panel);
+  EXPECT_TRUE(saw_pause);
+  const std::string setup = ReadText(scratch + "Files/Setup.ini");
+  EXPECT_NE(setup.find("Width=" + std::to_string(width) + "\r\nHeight=" + std::to_string(height)),
+            std::string::npos)
+      << setup;
 }
 
 }  // namespace

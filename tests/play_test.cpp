@@ -429,12 +429,21 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
   ExpectEnded(kPauseQuit, 0, 10);
 }
 
-TEST_F(PlayTest, TheOneKeyAddsATestComment) {
+TEST_F(PlayTest, TheOneKeyAddsATestCommentThatEndsWithTheGame) {
+  const std::string comment = "This is a Test Comment";
+  bool over_name_entry = false;
+  const auto snapshot = hl.graphics->on_flip;
+  hl.graphics->on_flip = [&](int flips) {
+    snapshot(flips);
+    if (App.InGame == GamePhase::kTitle && hl.graphics->LastFrameHasText(comment))
+      over_name_entry = true;
+  };
   Hold(vk::Digit1, 3, 3);
   Steps(10, "R");
   Play1(kEasy);
-  ASSERT_EQ(Comments.comments.size(), 1u);
-  EXPECT_EQ(Comments.comments.front().txt, "This is a Test Comment");
+  EXPECT_EQ(FirstFrame([&](const Snapshot& s) { return Has(s, comment); }), 3);
+  EXPECT_FALSE(over_name_entry);
+  EXPECT_TRUE(Comments.comments.empty());
   ExpectEnded(kPauseQuit, 0, 10);
 }
 
