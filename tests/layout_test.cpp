@@ -370,6 +370,35 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   ASSERT_EQ(boxes.size(), 5u);
   ExpectInside(boxes, box.x, box.y, box.x + box.w, box.y + box.h, at + " tally");
   ExpectApart(boxes, at + " tally");
+
+  // A watched replay's banner over its tally: on a plate of its own, clear of the status
+  // line, every line of the tally and the figure.
+  for (const char* banner : {"Replay  (Space: double speed, Escape: leave)",
+                             "Replay x2  (Space: normal speed, Escape: leave)"}) {
+    g.Flip(0);
+    DrawStatusLine(w, w.field.Total, w.score);
+    DrawTally(w, 230);
+    const size_t from = g.Current().size();
+    DrawBanner(banner);
+    const std::vector<DrawCall> drawn(g.Current().begin() + static_cast<long>(from),
+                                      g.Current().end());
+    ASSERT_EQ(drawn.size(), 2u) << banner;
+    const DrawCall &plate = drawn[0], &text = drawn[1];
+    const std::vector<Box> all = TextBoxes(g.Current());
+    const std::vector<Box> mine = TextBoxes({text});
+    ASSERT_EQ(mine.size(), 1u);
+    const Box& b = mine.front();
+    EXPECT_TRUE(plate.kind == DrawCall::kRect && plate.state.alpha >= 0.6f &&
+                plate.x <= b.left && plate.y <= b.top && plate.x + plate.w >= b.right &&
+                plate.y + plate.h >= b.bottom)
+        << at << ": " << Show(b) << " has no plate";
+    const Box plated{"banner's plate", plate.x, plate.y, plate.x + plate.w, plate.y + plate.h};
+    ExpectInside(all, 0, 0, W, H, at + " replay banner");
+    for (const Box& other : all) {
+      if (other.text != banner) ExpectApart({plated, other}, at + " replay banner");
+    }
+    ExpectApart({plated, figure}, at + " replay banner, over the figure");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Layout, ::testing::ValuesIn(kSizes),
