@@ -8,13 +8,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "functions/account.h"
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/scores.h"
+#include "functions/options_panel.h"
 #include "functions/setup_file.h"
 #include "game/level.h"
 #include "game/play.h"
@@ -244,24 +247,31 @@ TEST_P(Layout, TitleTabsOptionsAndCommentsFitTheirPanels) {
   ExpectApart(stack, at + " comments");
 }
 
-// The Online tab of a logged-in player with a full table, a refused upload's long reply and
-// the longest message of the day a server may send: the reply wraps, and the message gives
-// up the lines the table needs, so nothing overlaps.
-TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
+// The Online tab of a logged-in player with a full table, a refused upload's long reason
+// and the longest message of the day a server may send. What fits above the table shows
+// there, every line wrapped to the panel; the rest opens in place of the table ("[M]") and
+// pages with Page Down, so every word can be read and nothing overlaps at any size.
+TEST_P(Layout, OnlineMessagesGiveWayToTheTableAndOpenInItsPlace) {
   MakeGameTree(true);
   WriteSetup();
   auto& in = *hl.input;
   auto& g = *hl.graphics;
+  const std::string notice =
+      "Upload refused: score not accepted: the record says 4450, the replay plays to 4400 "
+      "on level 3 of Medium";
+  std::vector<std::string> motd;
+  for (int n = 1; n <= 19; ++n) motd.push_back("Message of the day, line " + std::to_string(n));
+  motd[4] = "A long line of the message of the day that no panel at any size holds in one line";
   int mark = -1;
   std::vector<Box> online;
+  std::vector<std::vector<Box>> pages;
   g.on_flip = [&](int f) {
     if (mark < 0 && Shows("Hit [Tab] for settings")) {
       mark = f;
       SetScoreServer("127.0.0.1:9");
-      std::vector<std::string> motd;
-      for (int n = 1; n <= 19; ++n) motd.push_back("Message of the day, line " + std::to_string(n));
+      SetOnlineName("Tess");
       ShowLoggedIn(motd);
-      ShowNotice("Upload refused: score not proven: the record says 4450, the replay plays to 4400");
+      ShowNotice(notice);
       std::vector<Scores> table(30);
       for (int n = 1; n <= 30; ++n) {
         Scores& r = table[n - 1];
@@ -272,13 +282,19 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
       }
       AddOnlineRecords(table);
       in.TapAt(f + 1, vk::Digit2, 3);
+      in.TapAt(f + 45, vk::M, 3);
     } else if (mark >= 0 && f == mark + 40) {
       online = TextBoxes(g.LastFrame());
+    } else if (mark >= 0 && f > mark + 50 && (f - mark) % 10 == 0 && pages.size() < 12) {
+      pages.push_back(TextBoxes(g.LastFrame()));
+      in.TapAt(f + 1, vk::PageDown, 3);
+    } else if (pages.size() == 12 && f > mark + 200) {
       in.CloseAt(f + 1);
     }
   };
   EXPECT_EQ(Run(), 0);
   ASSERT_FALSE(online.empty());
+  ASSERT_FALSE(pages.empty());
 
   const Size s = GetParam();
   const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
@@ -288,10 +304,114 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
   ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, Name(s) + " online tab");
   ExpectApart(panel, Name(s) + " online tab");
   EXPECT_TRUE(Has(panel, "Refresh Scores"));
-  EXPECT_TRUE(std::any_of(panel.begin(), panel.end(), [](const Box& b) {
-    return b.text.rfind("Upload refused: score not proven", 0) == 0;
-  }));
   EXPECT_TRUE(Has(panel, "Online 30"));
+  EXPECT_TRUE(std::any_of(panel.begin(), panel.end(),
+                          [](const Box& b) { return b.text.rfind("[M] Read all", 0) == 0; }));
+  std::string read;
+  for (const std::vector<Box>& page : pages) {
+    const std::vector<Box> opened = Within(page, sideleft, W, H);
+    ExpectInside(opened, sideleft, 5, sideleft + sidewide, H - 5, Name(s) + " messages");
+    ExpectApart(opened, Name(s) + " messages");
+    EXPECT_FALSE(Has(opened, "Online 30")) << Name(s) << ": the table shows under the messages";
+    for (const Box& b : opened) read += " " + b.text;
+  }
+  std::vector<std::string> all = motd;
+  all.push_back(notice);
+  all.push_back("Logged in as Tess");
+  for (const std::string& text : all) {
+    std::istringstream words(text);
+    for (std::string word; words >> word;)
+      EXPECT_NE(read.find(word), std::string::npos) << Name(s) << ": \"" << word << "\" of \""
+                                                    << text << "\" is never shown";
+  }
+}
+
+// The login form as the Online tab opens: the user name field has the keyboard, so digits
+// are typed into it and Tab moves to the password (the options panel stays shut). Its
+// labels, boxes and the error line of a failed login keep apart, each field's text with its
+// caret stays inside its box, and Login keeps clear of the panel's foot. Escape in a field
+// leaves the field, and the program runs on.
+TEST_P(Layout, TheLoginFormTakesTheKeysAndFits) {
+  MakeGameTree(true);
+  WriteSetup();
+  auto& in = *hl.input;
+  auto& g = *hl.graphics;
+  int mark = -1;
+  int focus_on_open = -1, focus_on_click = -1, focus_after_escape = -1;
+  bool panel_opened = false;
+  std::vector<DrawCall> typed, failed;
+  const auto click = [&](int f, const FormBox& b) {
+    in.MouseMoveAt(f + 1, static_cast<float>(b.x + b.w / 2), static_cast<float>(b.y + b.h / 2));
+    in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
+    in.MouseButtonAt(f + 4, platform::kMouseLeft, false);
+  };
+  g.on_flip = [&](int f) {
+    if (PanelInSight()) panel_opened = true;
+    if (mark < 0 && Shows("Hit [Tab] for settings")) {
+      mark = f;
+      SetScoreServer("127.0.0.1:9");  // nobody answers there
+      in.TapAt(f + 1, vk::Digit2, 3);
+      in.TypeAt(f + 40, "Rae2");
+      in.TapAt(f + 60, vk::Tab, 3);
+      in.TypeAt(f + 70, "pw3");
+    } else if (mark >= 0 && f == mark + 30) {
+      focus_on_open = OnlinePanel.intextedit;
+    } else if (mark >= 0 && f == mark + 90) {
+      typed = g.LastFrame();
+      click(f, OnlinePanel.login_box);
+      in.MouseMoveAt(f + 5, 10, 10);
+    } else if (mark >= 0 && f == mark + 110) {
+      failed = g.LastFrame();
+      // Back into the name field; Escape then leaves the field, not the program.
+      click(f, OnlinePanel.name_box);
+      in.TapAt(f + 20, vk::Escape, 3);
+    } else if (mark >= 0 && f == mark + 118) {
+      focus_on_click = OnlinePanel.intextedit;
+    } else if (mark >= 0 && f == mark + 150) {
+      focus_after_escape = OnlinePanel.intextedit;
+      in.CloseAt(f + 1);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(failed.empty());
+  const std::string at = Name(GetParam());
+  EXPECT_EQ(focus_on_open, kNameField) << at;
+  EXPECT_EQ(focus_on_click, kNameField) << at;
+  EXPECT_EQ(focus_after_escape, kNoField) << at << ": Escape closed the program";
+  EXPECT_EQ(Account.RegName, "Rae2") << at;
+  EXPECT_EQ(Account.RegPass, "pw3") << at;
+  EXPECT_FALSE(panel_opened) << at;
+
+  const Size s = GetParam();
+  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+  const float sidewide = s.w < 900 ? 415.0f : 335.0f;
+  const float sideleft = W - (sidewide + 5);
+  const auto box = [](const char* name, const FormBox& b) {
+    return Box{name, static_cast<float>(b.x), static_cast<float>(b.y),
+               static_cast<float>(b.x + b.w), static_cast<float>(b.y + b.h)};
+  };
+  const Box name_box = box("user name box", OnlinePanel.name_box);
+  const Box pass_box = box("password box", OnlinePanel.pass_box);
+  const Box login_box = box("Login box", OnlinePanel.login_box);
+  EXPECT_LE(login_box.bottom, H - 10) << at << ": Login touches the panel's foot";
+  for (const auto* frame : {&typed, &failed}) {
+    const std::vector<Box> panel = Within(TextBoxes(*frame), sideleft, W, H);
+    ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, at + " login form");
+    ExpectApart(panel, at + " login form");
+    ExpectApart({name_box, pass_box, login_box}, at + " login form's boxes");
+    for (const Box& b : panel) {
+      const bool in_name = b.text == "Rae2" || b.text == "Rae2_";
+      const bool in_pass = b.text == "***" || b.text == "***_";
+      const Box& own = in_name ? name_box : in_pass ? pass_box : login_box;
+      if (in_name || in_pass || b.text == "Login") {
+        ExpectInside({b}, own.left, own.top, own.right, own.bottom, at + " field");
+      } else {
+        ExpectApart({b, name_box, pass_box, login_box}, at + " login form, over a box");
+      }
+    }
+  }
+  EXPECT_TRUE(Has(TextBoxes(typed), "Rae2") || Has(TextBoxes(typed), "Rae2_"));
+  EXPECT_TRUE(Has(TextBoxes(failed), "PASSWORD TOO SHORT")) << at;
 }
 
 // The play screen's texts over a field of tiles: each has a plate under it, none covers the

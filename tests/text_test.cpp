@@ -189,7 +189,9 @@ TEST(WrapText, BreaksBetweenWordsAndKeepsEveryCharacter) {
   for (const Case& c : cases) {
     EXPECT_EQ(WrapText(c.text, c.width, measure), c.want) << c.text;
     for (const std::string& line : WrapText(c.text, c.width, measure)) {
-      if (line.size() > 1) EXPECT_LE(measure(line), c.width) << c.text << ": " << line;
+      if (line.size() > 1) {
+        EXPECT_LE(measure(line), c.width) << c.text << ": " << line;
+      }
     }
   }
 }

@@ -182,9 +182,9 @@ side_left() {
   echo $(( vw - (w < 900 ? 420 : 340) ))
 }
 
-# Types a name and a password into the login form, Tab between them, Return after.
+# Types a name and a password into the login form, Tab between them, Return after: the
+# user name field has the keyboard as the tab opens.
 fill_login() {  # name password
-  click $(( $(side_left) + 40 )) 855  # the user name field
   type_held "$1"
   press Tab
   type_held "$2"

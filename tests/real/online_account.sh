@@ -40,7 +40,7 @@ fetch() {  # port path
 }
 
 log_in() {
-  click $(( $(side_left) + 100 )) 945  # Login
+  click $(( $(side_left) + 100 )) 930  # Login
   pointer_to 300 500
   sleep 2
 }
