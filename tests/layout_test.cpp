@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "functions/draw.h"
 #include "functions/scores.h"
 #include "functions/options_panel.h"
+#include "functions/score_tables.h"
 #include "functions/setup_file.h"
 #include "game/level.h"
 #include "game/play.h"
@@ -247,6 +249,87 @@ TEST_P(Layout, TitleTabsOptionsAndCommentsFitTheirPanels) {
   ExpectApart(stack, at + " comments");
 }
 
+// A record's information box on a full Hiscore table, with the first, a middle and the last
+// row held (Page Down), and with the pointer on the time line's newest game: the box takes
+// the place of the rows it covers, the record's own row stays in sight beside it, and no
+// text lies over another or under the box.
+TEST_P(Layout, ARecordsBoxTakesThePlaceOfTheRowsItCovers) {
+  MakeGameTree(true);
+  WriteSetup();
+  auto& in = *hl.input;
+  auto& g = *hl.graphics;
+  const Size s = GetParam();
+  const float sidewide = s.w < 900 ? 415.0f : 335.0f;
+  // What a frame shows: its texts, and the box (the panel-wide rectangle drawn last) with
+  // the texts drawn before it, the rows, which it must not lie over.
+  struct Shown {
+    std::string what, score;
+    std::vector<Box> texts, rows;
+    std::optional<Box> box;
+  };
+  std::vector<Shown> shown;
+  const auto capture = [&](const std::string& what, const std::string& score) {
+    const std::vector<DrawCall>& calls = g.LastFrame();
+    Shown sh{what, score, TextBoxes(calls), {}, std::nullopt};
+    const auto box = std::find_if(calls.rbegin(), calls.rend(), [&](const DrawCall& c) {
+      return c.kind == DrawCall::kRect && c.w == sidewide && c.h >= 100;
+    });
+    if (box != calls.rend()) {
+      sh.box = Box{"the box", box->x, box->y, box->x + box->w, box->y + box->h};
+      sh.rows = TextBoxes(std::vector<DrawCall>(calls.begin(), box.base() - 1));
+    }
+    shown.push_back(sh);
+  };
+  int mark = -1;
+  const int ranks[] = {1, 13, 25};
+  int seen = -1, on_line = -1;
+  g.on_flip = [&](int f) {
+    if (mark < 0) {
+      if (!Shows("Hit [Tab] for settings")) return;
+      mark = f;
+      FillTable();
+      in.MouseMoveAt(f + 1, 10, 10);
+      int at = f + 40;
+      for (int n = 1; n <= 25; ++n, at += 6) in.TapAt(at, vk::PageDown, 1);
+    } else if (shown.size() < std::size(ranks)) {
+      // A key holds the row after the frame's table is drawn: the next frame shows it.
+      const int rank = ScoreTables.HoldMe - kHeldRow;
+      if (rank == ranks[shown.size()] && f > mark + 40) {
+        if (seen < 0) seen = f;
+        if (f == seen + 2) {
+          capture("row " + std::to_string(rank) + " held",
+                  std::to_string(ScoreTables.HighTable[rank]->Score));
+          seen = -1;
+        }
+      }
+    } else if (on_line < 0) {
+      on_line = f;
+      in.MouseMoveAt(f + 1, static_cast<float>(Display.JScrw - 24),
+                     static_cast<float>(Display.JScrh - 10 - 75));
+    } else if (f == on_line + 4) {
+      capture("pointer on the time line", "900000");  // the newest game, second in the table
+      in.CloseAt(f + 1);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(shown.size(), std::size(ranks) + 1);
+
+  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+  const float sideleft = W - (sidewide + 5);
+  for (const Shown& sh : shown) {
+    const std::string at = Name(s) + ", " + sh.what;
+    const std::vector<Box> panel = Within(sh.texts, sideleft, W, H);
+    ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, at);
+    ExpectApart(panel, at);
+    // The score shows twice: in its row and in the box.
+    const auto times = std::count_if(panel.begin(), panel.end(),
+                                     [&](const Box& b) { return b.text == sh.score; });
+    EXPECT_EQ(times, 2) << at << ": the record's row or its box is not in sight";
+    ASSERT_TRUE(sh.box) << at << ": no box";
+    for (const Box& b : Within(sh.rows, sideleft, W, H)) ExpectApart({*sh.box, b}, at);
+  }
+}
+
 // The Online tab of a logged-in player with a full table, a refused upload's long reason
 // and the longest message of the day a server may send. What fits above the table shows
 // there, every line wrapped to the panel; the rest opens in place of the table ("[M]") and
@@ -339,7 +422,7 @@ TEST_P(Layout, TheLoginFormTakesTheKeysAndFits) {
   int mark = -1;
   int focus_on_open = -1, focus_on_click = -1, focus_after_escape = -1;
   bool panel_opened = false;
-  std::vector<DrawCall> typed, failed;
+  std::vector<Box> typed, failed;
   const auto click = [&](int f, const FormBox& b) {
     in.MouseMoveAt(f + 1, static_cast<float>(b.x + b.w / 2), static_cast<float>(b.y + b.h / 2));
     in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
@@ -357,11 +440,11 @@ TEST_P(Layout, TheLoginFormTakesTheKeysAndFits) {
     } else if (mark >= 0 && f == mark + 30) {
       focus_on_open = OnlinePanel.intextedit;
     } else if (mark >= 0 && f == mark + 90) {
-      typed = g.LastFrame();
+      typed = TextBoxes(g.LastFrame());
       click(f, OnlinePanel.login_box);
       in.MouseMoveAt(f + 5, 10, 10);
     } else if (mark >= 0 && f == mark + 110) {
-      failed = g.LastFrame();
+      failed = TextBoxes(g.LastFrame());
       // Back into the name field; Escape then leaves the field, not the program.
       click(f, OnlinePanel.name_box);
       in.TapAt(f + 20, vk::Escape, 3);
@@ -395,7 +478,7 @@ TEST_P(Layout, TheLoginFormTakesTheKeysAndFits) {
   const Box login_box = box("Login box", OnlinePanel.login_box);
   EXPECT_LE(login_box.bottom, H - 10) << at << ": Login touches the panel's foot";
   for (const auto* frame : {&typed, &failed}) {
-    const std::vector<Box> panel = Within(TextBoxes(*frame), sideleft, W, H);
+    const std::vector<Box> panel = Within(*frame, sideleft, W, H);
     ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, at + " login form");
     ExpectApart(panel, at + " login form");
     ExpectApart({name_box, pass_box, login_box}, at + " login form's boxes");
@@ -410,8 +493,8 @@ TEST_P(Layout, TheLoginFormTakesTheKeysAndFits) {
       }
     }
   }
-  EXPECT_TRUE(Has(TextBoxes(typed), "Rae2") || Has(TextBoxes(typed), "Rae2_"));
-  EXPECT_TRUE(Has(TextBoxes(failed), "PASSWORD TOO SHORT")) << at;
+  EXPECT_TRUE(Has(typed, "Rae2") || Has(typed, "Rae2_"));
+  EXPECT_TRUE(Has(failed, "PASSWORD TOO SHORT")) << at;
 }
 
 // The play screen's texts over a field of tiles: each has a plate under it, none covers the
