@@ -66,10 +66,13 @@ void ShowNotice(const std::string& text) {
 
 void OnlineTabOpened() {
   if (Panel.loggedin == 0) FocusTextField(kNameField);
+  // The digit that chose the tab was typed too: it is not the name's first character.
+  platform::In().FlushKeys();
 }
 
 void OnlineTabClosed() {
   FocusTextField(kNoField);
+  Panel.msgopen = 0;
 }
 
 void ResetOnlinePanelState() {

@@ -47,7 +47,8 @@ bool TextFieldHasKeyboard();
 void FocusTextField(int field);
 // The Online tab was chosen: a logged-out player's typing goes into the user name field.
 void OnlineTabOpened();
-// Another tab was chosen: the form's fields give the keyboard back.
+// Another tab was chosen: the form's fields give the keyboard back, and opened messages
+// give the table its place again.
 void OnlineTabClosed();
 // The tab as after a successful login: the table's view in place of the form, with `motd`
 // as the message of the day (at most 19 lines taken).

@@ -433,7 +433,9 @@ TEST_P(Layout, TheLoginFormTakesTheKeysAndFits) {
     if (mark < 0 && Shows("Hit [Tab] for settings")) {
       mark = f;
       SetScoreServer("127.0.0.1:9");  // nobody answers there
+      // A keyboard's 2 is a key and a typed character: the character is not the name's.
       in.TapAt(f + 1, vk::Digit2, 3);
+      in.TypeAt(f + 1, "2");
       in.TypeAt(f + 40, "Rae2");
       in.TapAt(f + 60, vk::Tab, 3);
       in.TypeAt(f + 70, "pw3");
