@@ -41,7 +41,9 @@ fetch() {  # port path
 }
 
 log_in() {
-  click $(( $(side_left) + 100 )) 930  # Login
+  local vw vh
+  read -r vw vh < <(virtual_size)
+  click $(( $(side_left) + 100 )) $(( vh - 30 ))  # Login, just above the panel's foot
   pointer_to 300 500
   sleep 2
 }
