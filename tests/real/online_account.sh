@@ -55,8 +55,12 @@ for _ in $(seq 50); do grep -q "listening on" "$work/scored.out" && break; sleep
 port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/scored.out")
 setup "127.0.0.1:$port"
 
-start_xvfb "$((width > 1024 ? width : 1024))x$((height > 768 ? height : 768))x24"
+# The screen has the window's size: a larger one offers no mode as small as 640 x 480, and
+# the window would open at the default size instead.
+start_xvfb "${width}x${height}x24"
 open_online_tab
+read -r real_w real_h < <(window_size)
+[[ "$real_w $real_h" == "$width $height" ]] || { echo "window is ${real_w}x${real_h}"; exit 1; }
 "$grab_screen" "$artefacts/online-login-open-$size.png"  # the user name field's caret
 fill_login Alice secret1
 "$grab_screen" "$artefacts/online-login-form-$size.png"
