@@ -155,39 +155,74 @@ void DrawTimeLine(const ScoreList& list, const Panel& p, int fmode, int flevel, 
   }
 }
 
-void DrawInfoBox(const Scores& r, const Panel& p) {
+constexpr int kInfoPad = 4;  // between the information box's edge and its lines
+
+// The information box's line heights, by the fonts it draws with.
+struct InfoLines {
+  int name, complete, date;
+  int score;   // the score's top from the box's, under the name
+  int height;
+};
+
+InfoLines MeasureInfoBox() {
   auto& gfx = platform::Gfx();
-  const int X = p.X, B = p.B;
+  InfoLines l{};
+  gfx.SetImageFont(Assets.Font[kFontMain24]);
+  l.name = gfx.TextHeight("Ag");
+  gfx.SetImageFont(Assets.Font[kFontMain20]);
+  l.complete = gfx.TextHeight("Ag");
+  gfx.SetImageFont(Assets.Font[kFontText16]);
+  l.date = gfx.TextHeight("Ag");
+  constexpr int kBadgeRow = 20;
+  constexpr int kScoreTop = 25;  // where the fonts are small enough
+  // The name, the score under it, "Complete!", the badges and the date.
+  l.score = std::max(kScoreTop, kInfoPad + l.name);
+  l.height = std::max(kInfoHeight, l.score + l.name + l.complete + kBadgeRow + l.date + kInfoPad);
+  return l;
+}
+
+// The box's top, in place of rows: where no ranked row is, else at the rows' foot or head,
+// whichever leaves the row of its record (`anchor`, 0 for none) in sight, else beside that
+// row. Where the panel has room above the rows, the box stands there and hides none.
+int PlaceInfoBox(const Panel& p, int rows, int anchor, int height) {
+  const int head = p.top, foot = p.top + kTableRows * p.pitch;
+  if (ScoreTables.roof == 0 || head - height >= ScoreTables.roof) return head - height;
+  if (head + rows * p.pitch + height <= foot) return foot - height;
+  if (anchor == 0) return foot - height;
+  const int row_top = head + (anchor - 1) * p.pitch, row_bottom = row_top + p.pitch;
+  if (foot - height >= row_bottom) return foot - height;
+  if (head + height <= row_top) return head;
+  return row_bottom + height <= foot ? row_bottom : row_top - height;
+}
+
+void DrawInfoBox(const Scores& r, const Panel& p, int top, const InfoLines& l) {
+  auto& gfx = platform::Gfx();
+  const int X = p.X;
   if (p.fmode < 0) {
     SetCol(125, 180, 125, 1);
   } else {
     SetCol(255, 255, 255, 0.6f);
   }
-  // Above the rows where there is room; else over the time line, or over the top rows
-  // while the pointer is on the time line.
-  int top = p.top - kInfoHeight;
-  if (ScoreTables.roof > 0 && top < ScoreTables.roof) {
-    const bool on_line = Frame.my >= B - kTimeLineHeight;
-    top = on_line ? p.top : B - kInfoHeight;
-  }
-  gfx.DrawRect(X - 4, top, p.fwide, kInfoHeight);
+  const int bottom = top + l.height;
+  gfx.DrawRect(X - 4, top, p.fwide, l.height);
   const int wide = p.fwide - 12;
   gfx.SetImageFont(Assets.Font[kFontMain24]);
   SetCol(80, 80, 0, 1);
-  ScaledText(X + 2, top + 4, r.Name, FitWidth(r.Name, wide));
+  ScaledText(X + 2, top + kInfoPad, r.Name, FitWidth(r.Name, wide));
   SetCol(0, 0, 80);
   const std::string score = std::to_string(r.Score);
-  ScaledText(X + p.fwide - 6 - kRightGap, top + 25, score, FitWidth(score, wide), kAlignRight,
-             kAlignTop);
+  ScaledText(X + p.fwide - 6 - kRightGap, top + l.score, score, FitWidth(score, wide),
+             kAlignRight, kAlignTop);
+  const int complete = top + l.score + l.name;
   gfx.SetImageFont(Assets.Font[kFontMain20]);
   SetCol(0, 80, 0);
   SetSize(1);
-  if (r.Best[kCompletedSlot] == 1) Text(X + 2, top + 50, "Complete!", kAlignLeft, kAlignMiddle);
+  if (r.Best[kCompletedSlot] == 1) Text(X + 2, complete, "Complete!", kAlignLeft, kAlignTop);
   gfx.SetImageFont(Assets.Font[kFontText16]);
   SetCol(0, 0, 0);
   const std::string when = StampDate(r.Timestamp) + ", " + StampTime(r.Timestamp);
   const float when_scale = FitWidth(when, wide);
-  ScaledText(X + 2, top + kInfoHeight - 4, when, when_scale, kAlignLeft, kAlignBottom);
+  ScaledText(X + 2, bottom - kInfoPad, when, when_scale, kAlignLeft, kAlignBottom);
   // A record with a replay offers it at the right of the date line, in what the date leaves.
   if (p.fmode >= 0 && HasReplay(r)) {
     static const std::string watch = "[W] Watch Replay";
@@ -195,9 +230,9 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
     const float scale = FitWidth(watch, wide - ScaledWidth(when, when_scale) - kWatchGap);
     const int w = ScaledWidth(watch, scale), h = ScaledHeight(watch, scale);
     SetCol(0, 0, 160);
-    ScaledText(right, top + kInfoHeight - 4, watch, scale, kAlignRight, kAlignBottom);
+    ScaledText(right, bottom - kInfoPad, watch, scale, kAlignRight, kAlignBottom);
     Tables.watch_x = right - w;
-    Tables.watch_y = top + kInfoHeight - 4 - h;
+    Tables.watch_y = bottom - kInfoPad - h;
     Tables.watch_w = w;
     Tables.watch_h = h;
   }
@@ -205,7 +240,7 @@ void DrawInfoBox(const Scores& r, const Panel& p) {
   SetCol(255, 255, 255, 1);
   for (int m = 1; m <= GameBadges && m <= 32; ++m) {
     if (GetFlag(r.Badges, m) == 1)
-      drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, top + 90, m - 1, kMainSprites);
+      drawimg(Assets.BadgeIcons, X + 4 + (m - 1) * 20, complete + l.complete, m - 1, kMainSprites);
   }
   SetSize(1);
 }
@@ -228,24 +263,43 @@ int GraphList(const ScoreList& list, int fleft, int fwide, int fmode, int flevel
     DrawTimeLine(list, p, fmode, flevel, fflags, top, drawscore);
   }
   gfx.SetImageFont(Assets.Font[kFontText16]);
-  int best = 0;
-  bool first = true;
+  int best = 0, rows = 0;
   for (int k = 1; k <= kTableRows; ++k) {
     const ScoreRef& r = ScoreTables.HighTable[k];
     if (!r) continue;
-    if (first) {
+    if (rows == 0) {
       best = static_cast<int>(r->Score);
       if (fmode >= 0) Tables.ThisIsHigh = r;
-      first = false;
     }
-    if (!draw) continue;
-    const int row_top = p.top + (k - 1) * p.pitch;
+    rows = k;
+  }
+  if (!draw) return best;
+  // The record of the box: the time line's, the held row's, or the hovered row's; over the
+  // box itself the pointer keeps the one it shows.
+  const bool on_box = ScoreTables.boxed && Matches(*ScoreTables.boxed, fmode, flevel, fflags) &&
+                      Mousein(p.X - 4, ScoreTables.box_top, fwide, ScoreTables.box_h);
+  int anchor = 0;
+  for (int k = 1; k <= rows; ++k) {
+    const ScoreRef& r = ScoreTables.HighTable[k];
     if (k == ScoreTables.HoldMe - kHeldRow && !drawscore) drawscore = r;
-    SetCol(255, 255, 255, 1);
-    if (Mousein(p.X + 2, row_top, fwide, p.pitch + 1)) {
+    if (!on_box && Mousein(p.X + 2, p.top + (k - 1) * p.pitch, fwide, p.pitch + 1)) {
       drawscore = r;
       if (HeldLeft()) Tables.HoldMe = kHeldRow + k;
     }
+  }
+  if (on_box) drawscore = ScoreTables.boxed;
+  for (int k = 1; k <= rows; ++k)
+    if (drawscore && ScoreTables.HighTable[k] == drawscore) anchor = k;
+  const InfoLines lines = MeasureInfoBox();
+  const int box_top = drawscore ? PlaceInfoBox(p, rows, anchor, lines.height) : 0;
+  gfx.SetImageFont(Assets.Font[kFontText16]);
+  for (int k = 1; k <= rows; ++k) {
+    const ScoreRef& r = ScoreTables.HighTable[k];
+    const int row_top = p.top + (k - 1) * p.pitch;
+    // The rows under the box are left out, not drawn over.
+    if (!r || (drawscore && row_top < box_top + lines.height && row_top + p.pitch > box_top))
+      continue;
+    SetCol(255, 255, 255, 1);
     // The score as it is, right-aligned inside the panel; the name gets what is left.
     const std::string score = std::to_string(r->Score);
     const int right = p.X + fwide - 6 - kRightGap;
@@ -258,13 +312,14 @@ int GraphList(const ScoreList& list, int fleft, int fwide, int fmode, int flevel
       gfx.DrawRect(p.X + 2, row_top, fwide - 14, p.pitch);
     }
   }
-  if (draw) {
-    Tables.rows_top = p.top;
-    Tables.watchable = nullptr;
-    Tables.watch_w = 0;
-  }
-  if (draw && drawscore) {
-    DrawInfoBox(*drawscore, p);
+  Tables.rows_top = p.top;
+  Tables.watchable = nullptr;
+  Tables.watch_w = 0;
+  Tables.boxed = drawscore;
+  Tables.box_top = box_top;
+  Tables.box_h = drawscore ? lines.height : 0;
+  if (drawscore) {
+    DrawInfoBox(*drawscore, p, box_top, lines);
     if (fmode >= 0 && Tables.watch_w > 0) Tables.watchable = drawscore;
   }
   return best;

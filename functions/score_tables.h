@@ -30,6 +30,10 @@ struct ScoreTableState {
   // box's "Watch Replay" line (virtual units); none when no such box was drawn.
   ScoreRef watchable;
   int watch_x = 0, watch_y = 0, watch_w = 0, watch_h = 0;
+  // The information box drawn last: its record, top and height; no record when none was.
+  // The pointer over it keeps the box where it is, over the rows it hides.
+  ScoreRef boxed;
+  int box_top = 0, box_h = 0;
 };
 
 // Read-only: the calls below change it.

@@ -2,6 +2,7 @@
 // reads, so its edges (the "-+-" marker, a text without separators) are part of those formats.
 #include "functions/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -203,5 +204,44 @@ std::string QuRVrunch(const std::string& txt) {
     }
     if (pos >= len) break;
   }
+  return out;
+}
+
+namespace {
+
+// Appends `word` to `lines`, starting a new line where the last one has no room for it, and
+// cutting it between characters where no line has room for it.
+void PlaceWord(std::vector<std::string>& lines, const std::string& word, int width,
+               const std::function<int(const std::string&)>& measure) {
+  if (!lines.back().empty() && measure(lines.back() + " " + word) <= width) {
+    lines.back() += " " + word;
+    return;
+  }
+  if (!lines.back().empty()) lines.emplace_back();
+  for (char c : word) {
+    if (!lines.back().empty() && measure(lines.back() + c) > width) lines.emplace_back();
+    lines.back() += c;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(const std::string& text, int width,
+                                  const std::function<int(const std::string&)>& measure) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    std::vector<std::string> lines{""};
+    size_t at = from;
+    while (at < end) {
+      const size_t space = std::min(text.find(' ', at), end);
+      if (space > at) PlaceWord(lines, text.substr(at, space - at), width, measure);
+      at = space + 1;
+    }
+    out.insert(out.end(), lines.begin(), lines.end());
+    from = end + 1;
+  }
+  while (!out.empty() && out.back().empty()) out.pop_back();
   return out;
 }

@@ -1,7 +1,9 @@
 // Small string routines. Text is 8-bit (Latin-1); positions are 1-based where noted.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // Field `e` (1-based) of `in` cut at `Split`; "-+-" past the last field, except that field 2
 // of a text without any separator is the whole text.
@@ -20,6 +22,13 @@ std::string XorEncrypt(const std::string& in);
 std::string XorDecrypt(const std::string& in);
 std::string QRVrunch(const std::string& txt);
 std::string QuRVrunch(const std::string& txt);
+
+// `text` in lines no wider than `width` by `measure`, broken between words; a word wider
+// than a whole line is broken between its characters. Nothing but spaces is dropped (a run
+// of them becomes one, or the break), so a reader loses nothing; a line feed starts a new
+// line. No lines for an empty text.
+std::vector<std::string> WrapText(const std::string& text, int width,
+                                  const std::function<int(const std::string&)>& measure);
 
 // The platform string operations these are built on.
 std::string Trim(const std::string& s);

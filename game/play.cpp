@@ -126,12 +126,9 @@ struct Watching {
 };
 
 void DrawWatchBanner(bool fast) {
-  UseFont(kFaceMain, kStep40);
   SetCol(255, 255, 255);
-  Text(Display.JScrw / 2, Display.JScrh / 2 - Display.JScrh / 3,
-       fast ? "Replay x2  (Space: normal speed, Escape: leave)"
-            : "Replay  (Space: double speed, Escape: leave)",
-       kAlignCentre, kAlignMiddle);
+  DrawBanner(fast ? "Replay x2  (Space: normal speed, Escape: leave)"
+                  : "Replay  (Space: double speed, Escape: leave)");
 }
 
 // One step of a watched replay. It is shown through the frame hook (every second step at

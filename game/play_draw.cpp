@@ -157,6 +157,23 @@ void DrawExitHint(bool can_end) {
   }
 }
 
+void DrawBanner(const std::string& text) {
+  auto& g = platform::Gfx();
+  UseFont(kFaceMain, kStep40);
+  const int inset = StatusInset();
+  const int status_h = g.TextHeight(kGameOver);
+  const int top = inset + status_h / 2 + kPlatePad + kHintGap;
+  const int tally_top = Frac(Display.JScrh, 0.2f) - status_h / 2;  // as DrawTally's lines
+  for (const FontStep step : {kStep40, kStep32, kStep24, kStep18}) {
+    UseFont(kFaceMain, step);
+    const int h = g.TextHeight(text) + 2 * kPlatePad;
+    const bool fits = g.TextWidth(text) + 2 * kPlatePad <= Display.JScrw - 2 * kEdgeGap &&
+                      top + h + kHintGap <= tally_top;
+    if (fits || step == kStep18) break;
+  }
+  OnPlate(Display.JScrw / 2, (top + tally_top) / 2, text);
+}
+
 // An almost opaque box, so the lines read over the tiles at every size; it leaves the
 // status plates above and below it in sight.
 void DrawTally(const World& world, int t) {

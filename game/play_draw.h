@@ -3,6 +3,8 @@
 // the screen's own. Nothing here allocates once a game is under way.
 #pragma once
 
+#include <string>
+
 #include "game/level.h"
 #include "game/world.h"
 
@@ -27,6 +29,10 @@ void DrawPlayer(const World& w, const Camera& c);
 void DrawStatusLine(const World& w, int Total, int score);
 // On the exit: "Z to End" when it can be taken, else the two red lines.
 void DrawExitHint(bool can_end);
+// `text` on a plate in the band between the status line and the tally's first line, in the
+// largest of the play screen's fonts that fits there and across the window: it covers
+// neither, nor the figure at the centre.
+void DrawBanner(const std::string& text);
 // The tally box and the lines its count `t` has reached.
 void DrawTally(const World& w, int t);
 // The "Game Over" card between two flips.

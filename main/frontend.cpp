@@ -74,22 +74,34 @@ void DrawTabs(const TitleState& t, int sideleft, int sidewide) {
   label(TitleTab::kAbout, 0.8f, "3.About");
 }
 
+// Shows `tab`; the Online tab's form takes the keyboard while it is shown.
+void ShowTab(TitleState& t, TitleTab tab) {
+  if (tab != TitleTab::kOnline) OnlineTabClosed();
+  if (tab == TitleTab::kOnline && t.sidetab != TitleTab::kOnline) OnlineTabOpened();
+  t.sidetab = tab;
+}
+
+// The digits are typed into a focused field of the login form; F1 to F3 and the clicks
+// choose a tab all the same.
 void ChooseTab(TitleState& t, int sideleft, int sidewide) {
-  if (TextFieldHasKeyboard() || t.mudown != 0) return;
+  if (t.mudown != 0) return;
   auto& in = platform::In();
+  const bool digits = !TextFieldHasKeyboard();
   const bool click = in.MouseDown(platform::kMouseLeft) && !PanelHasMouse();
   const int w = static_cast<int>(sidewide * 0.3f);
   auto choose = [&](TitleTab tab) {
-    t.sidetab = tab;
+    ShowTab(t, tab);
     PlaySFX(kSfxChime, 2, 1, 0);
     t.mudown = 1;
   };
-  if (in.KeyDown(vk::Digit1) || in.KeyDown(vk::F1) || (click && Mousein(sideleft, 5, w, 50)))
+  if ((digits && in.KeyDown(vk::Digit1)) || in.KeyDown(vk::F1) ||
+      (click && Mousein(sideleft, 5, w, 50)))
     choose(TitleTab::kHiscore);
-  if (CanOnline() && (in.KeyDown(vk::Digit2) || in.KeyDown(vk::F2) ||
-                      (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
+  if (CanOnline() &&
+      ((digits && in.KeyDown(vk::Digit2)) || in.KeyDown(vk::F2) ||
+       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.33f), 5, w, 50))))
     choose(TitleTab::kOnline);
-  if (in.KeyDown(vk::Digit3) || in.KeyDown(vk::F3) ||
+  if ((digits && in.KeyDown(vk::Digit3)) || in.KeyDown(vk::F3) ||
       (click && Mousein(static_cast<int>(sideleft + sidewide * 0.66f), 5, w, 50)))
     choose(TitleTab::kAbout);
 }
@@ -316,20 +328,22 @@ void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
 // A pad alone: up and down step the difficulty, left and right the tabs, the south button
 // or Start begins a game and the east button leaves, as Escape does.
 void PadOnTitle(TitleState& t) {
-  if (PanelInSight() || TextFieldHasKeyboard()) return;
-  const int step = (PadPressed(PadMenu::kDown) ? 1 : 0) - (PadPressed(PadMenu::kUp) ? 1 : 0);
-  if (step != 0 && t.outty == 0) {
-    SetGameMode((GameMode() + step + kDifficulties) % kDifficulties);
-    PlaySFX(kSfxChime, step < 0 ? 0.95f : 1.05f, 1, 0);
-  }
+  if (PanelInSight()) return;
+  // Left and right leave the login form's fields too, which a pad cannot type into.
   const int turn = (PadPressed(PadMenu::kRight) ? 1 : 0) - (PadPressed(PadMenu::kLeft) ? 1 : 0);
   if (turn != 0) {
     int tab = static_cast<int>(t.sidetab);
     do {
       tab = (tab + turn + kTitleTabs) % kTitleTabs;
     } while (tab == static_cast<int>(TitleTab::kOnline) && !CanOnline());
-    t.sidetab = static_cast<TitleTab>(tab);
+    ShowTab(t, static_cast<TitleTab>(tab));
     PlaySFX(kSfxChime, 2, 1, 0);
+  }
+  if (TextFieldHasKeyboard()) return;
+  const int step = (PadPressed(PadMenu::kDown) ? 1 : 0) - (PadPressed(PadMenu::kUp) ? 1 : 0);
+  if (step != 0 && t.outty == 0) {
+    SetGameMode((GameMode() + step + kDifficulties) % kDifficulties);
+    PlaySFX(kSfxChime, step < 0 ? 0.95f : 1.05f, 1, 0);
   }
   if (PadPressed(PadMenu::kBack)) t.endofall = 1;
   if (PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart)) StartGame(t, true);
@@ -392,6 +406,11 @@ void FrontEnd() {
     fps(Pointer::kShown);
 
     const bool escape = platform::In().KeyDown(vk::Escape);
+    // Escape in a field of the login form leaves the field, not the program.
+    if (escape && TextFieldHasKeyboard()) {
+      FocusTextField(kNoField);
+      t.k1down = 1;
+    }
     if (!escape) t.k1down = 0;
     if (t.k1down == 0 && escape) t.endofall = 1;
   }

@@ -48,6 +48,7 @@ void ShowLoggedIn(const std::vector<std::string>& motd) {
   Panel.loggedin = 1;
   Panel.wrongpass = 0;
   Panel.motds = 0;
+  Panel.msgscroll = 0;
   for (const std::string& line : motd) {
     if (Panel.motds + 1 >= static_cast<int>(std::size(Panel.MOTD))) break;
     Panel.MOTD[++Panel.motds] = line;
@@ -60,6 +61,18 @@ void RequestRefresh() {
 
 void ShowNotice(const std::string& text) {
   Panel.notice = text;
+  Panel.msgscroll = 0;
+}
+
+void OnlineTabOpened() {
+  if (Panel.loggedin == 0) FocusTextField(kNameField);
+  // The digit that chose the tab was typed too: it is not the name's first character.
+  platform::In().FlushKeys();
+}
+
+void OnlineTabClosed() {
+  FocusTextField(kNoField);
+  Panel.msgopen = 0;
 }
 
 void ResetOnlinePanelState() {
@@ -93,25 +106,6 @@ std::string OneLine(const std::string& reply) {
   for (char c : reply.substr(0, reply.find('\n')).substr(0, 120))
     line += c >= ' ' && c <= '~' ? c : '?';
   return line;
-}
-
-// `line` cut with ".." to fit `width` in the current font.
-std::string PanelLine(std::string line, int width) {
-  auto& gfx = platform::Gfx();
-  if (gfx.TextWidth(line) <= width) return line;
-  while (!line.empty() && gfx.TextWidth(line + "..") > width) line.pop_back();
-  return line + "..";
-}
-
-// `text` over at most two lines of `width`, broken between words; the second cut with "..".
-std::vector<std::string> PanelLines(const std::string& text, int width) {
-  auto& gfx = platform::Gfx();
-  if (gfx.TextWidth(text) <= width) return {text};
-  size_t cut = text.rfind(' ');
-  while (cut != std::string::npos && cut > 0 && gfx.TextWidth(text.substr(0, cut)) > width)
-    cut = text.rfind(' ', cut - 1);
-  if (cut == std::string::npos || cut == 0) return {PanelLine(text, width)};
-  return {text.substr(0, cut), PanelLine(text.substr(cut + 1), width)};
 }
 
 // Sends `r` with the replay of its game when it has one, for the server to verify; a server
@@ -159,14 +153,37 @@ void LogIn() {
   Trace("Login, server's reply: " + reply);
 }
 
-// The heading, "Refresh Scores", a refused upload's notice and the message of the day, above
-// the table's rows (`floor`). A small window loads the fonts large against the rows' room:
-// there the heading and "Refresh Scores" shrink so the notice's line still fits, the notice
-// takes a second line only where there is room, and the message keeps the lines that fit.
-void LoggedInView(int sideleft, int sidewide, int top) {
+// A line of the messages under "Refresh Scores", in its colour.
+struct MessageLine {
+  std::string text;
+  int r, g, b;
+};
+
+// Who is logged in, a refused upload's notice and the message of the day, each wrapped to
+// `wide` in the current font: every word of them is there to be read.
+std::vector<MessageLine> MessageLines(int wide) {
+  const auto measure = [](const std::string& t) { return platform::Gfx().TextWidth(t); };
+  std::vector<MessageLine> out;
+  const auto add = [&](const std::string& text, int r, int g, int b) {
+    for (std::string& part : WrapText(text, wide, measure)) out.push_back({std::move(part), r, g, b});
+  };
+  const std::string& name = Account.OnlineName.empty() ? Account.RegName : Account.OnlineName;
+  if (!name.empty()) add("Logged in as " + name, 100, 255, 100);
+  if (!Panel.notice.empty()) add(Panel.notice, 255, 110, 110);
+  for (int m = 1; m <= Panel.motds; ++m)
+    if (!Panel.MOTD[m].empty()) add(Panel.MOTD[m], 180, 180, 180);
+  return out;
+}
+
+// Where the heading's and "Refresh Scores"' texts go, shrunk where a small window loads the
+// fonts large against the rows' room (`floor`), so that a line of messages still fits.
+struct ViewTop {
+  float scale;
+  int refresh, first;  // the tops of "Refresh Scores" and of the first message line
+};
+
+ViewTop LayOutViewTop(int top, int floor) {
   auto& g = platform::Gfx();
-  const int centre = sideleft + sidewide / 2;
-  const int floor = ScoreTables.rows_top > 0 ? ScoreTables.rows_top : Display.JScrh;
   UseFont(kFaceMain, kStep18);
   const int line = g.TextHeight("Ag");
   UseFont(kFaceMain, kStep32);
@@ -178,51 +195,142 @@ void LoggedInView(int sideleft, int sidewide, int top) {
                           : std::clamp(static_cast<float>(floor - top - line) /
                                            static_cast<float>(heading_h + refresh_h),
                                        0.5f, 1.0f);
-  SetCol(255, 255, 255);
-  ScaledText(centre, top, "Online", scale, kAlignCentre, kAlignTop);
   const int below = top + ScaledHeight("Online", scale);
   // Where there is room, "Refresh Scores" keeps its place of the larger windows.
   const int refresh = scale < 1 ? below : std::max(kRefreshTop, below);
   UseFont(kFaceMain, kStep32);
+  return {scale, refresh, refresh + ScaledHeight("Refresh Scores", scale)};
+}
+
+constexpr int kPanelFoot = 15;  // the panel's texts end this far above the window's bottom
+
+// The messages from `first`: all of them where they fit above `floor`; else the lines that
+// fit and a last line that opens them in place of the table ("[M]" or a click), where Page
+// Down and Page Up turn their pages.
+void DrawMessages(int sideleft, int sidewide, int first, int floor) {
+  auto& in = platform::In();
+  UseFont(kFaceMain, kStep18);
+  const int line = std::max(1, platform::Gfx().TextHeight("Ag"));
+  const int wide = sidewide - 20;
+  const std::vector<MessageLine> lines = MessageLines(wide);
+  const int total = static_cast<int>(lines.size());
+  const int room = std::max(1, (floor - first) / line);
+  const bool fits = total <= room;
+  if (fits && !Panel.msgopen) Panel.msgscroll = 0;
+  const int shown = fits && !Panel.msgopen ? total : std::max(0, room - 1);
+  const int last_page = std::max(0, total - shown);
+  if (Panel.msgopen && shown > 0) {
+    if (in.KeyHit(vk::PageDown) > 0) Panel.msgscroll += shown;
+    if (in.KeyHit(vk::PageUp) > 0) Panel.msgscroll -= shown;
+  }
+  Panel.msgscroll = std::clamp(Panel.msgscroll, 0, last_page);
+  for (int n = 0; n < shown && Panel.msgscroll + n < total; ++n) {
+    const MessageLine& m = lines[static_cast<size_t>(Panel.msgscroll + n)];
+    SetCol(m.r, m.g, m.b);
+    Text(sideleft + 10, first + line * n, m.text);
+  }
+  if (fits && !Panel.msgopen) return;
+  std::string hint;
+  if (!Panel.msgopen) {
+    hint = "[M] Read all " + std::to_string(total) + " lines";
+  } else {
+    hint = "[M] Back to the table";
+    if (last_page > 0)
+      hint += ", PgDn/PgUp: " + std::to_string(Panel.msgscroll + 1) + "-" +
+              std::to_string(std::min(total, Panel.msgscroll + shown)) + " of " +
+              std::to_string(total);
+  }
+  const int y = first + line * shown;
+  const float scale = FitWidth(hint, wide);
+  SetCol(255, 220, 120);
+  const bool over = Mousein(sideleft + 10, y, wide, line) != 0;
+  if (over) SetCol(0, 255, 255);
+  ScaledText(sideleft + 10, y, hint, scale);
+  SetSize(1);
+  const bool click = over && HeldLeft() && Panel.msgheld == 0;
+  if (!platform::In().MouseDown(platform::kMouseLeft)) Panel.msgheld = 0;
+  if (click) Panel.msgheld = 1;
+  if (in.KeyHit(vk::M) > 0 || click) {
+    Panel.msgopen = !Panel.msgopen;
+    Panel.msgscroll = 0;
+    PlaySFX(kSfxClick, 1, 1, 0);
+  }
+}
+
+// The heading, "Refresh Scores" and the messages, above the table's rows (`floor`), or
+// with the messages opened, down to the panel's foot in place of the rows.
+void LoggedInView(int sideleft, int sidewide, int top) {
+  const int centre = sideleft + sidewide / 2;
+  const int rows = ScoreTables.rows_top > 0 ? ScoreTables.rows_top : Display.JScrh;
+  const int floor = Panel.msgopen ? Display.JScrh - kPanelFoot : rows;
+  const ViewTop v = LayOutViewTop(top, rows);
+  UseFont(kFaceMain, kStep64);
   SetCol(255, 255, 255);
-  const int click_h = std::max(ScaledHeight("Refresh Scores", scale), static_cast<int>(50 * scale));
-  if (Mousein(sideleft, refresh, sidewide, click_h)) {
+  ScaledText(centre, top, "Online", v.scale, kAlignCentre, kAlignTop);
+  UseFont(kFaceMain, kStep32);
+  SetCol(255, 255, 255);
+  const int click_h =
+      std::max(ScaledHeight("Refresh Scores", v.scale), static_cast<int>(50 * v.scale));
+  if (Mousein(sideleft, v.refresh, sidewide, click_h)) {
     SetCol(0, 255, 255);
     if (HeldLeft()) RequestRefresh();
   }
-  ScaledText(centre, refresh, "Refresh Scores", scale, kAlignCentre, kAlignTop);
-  const int first = refresh + ScaledHeight("Refresh Scores", scale);
+  ScaledText(centre, v.refresh, "Refresh Scores", v.scale, kAlignCentre, kAlignTop);
   SetSize(1);
-  UseFont(kFaceMain, kStep18);
-  const auto fits = [&](int n) { return first + line * (n + 1) <= floor; };
-  const int wide = sidewide - 20;
-  int n = 0;
-  SetCol(255, 110, 110);
-  if (!Panel.notice.empty()) {
-    const std::vector<std::string> lines =
-        fits(1) ? PanelLines(Panel.notice, wide) : std::vector{PanelLine(Panel.notice, wide)};
-    for (const std::string& part : lines) Text(sideleft + 10, first + line * n++, part);
-  } else {
-    ++n;  // the message of the day stays where it is when a notice comes and goes
-  }
-  SetCol(180, 180, 180);
-  for (int m = 1; m <= Panel.motds && fits(n); ++m, ++n)
-    if (!Panel.MOTD[m].empty())
-      Text(sideleft + 10, first + line * n, PanelLine(Panel.MOTD[m], wide));
+  DrawMessages(sideleft, sidewide, v.first, floor);
 }
 
-void HelpText(int sideleft, int y0) {
+constexpr int kBoxPad = 4;   // between a box's edge and its text
+constexpr int kFormGap = 8;  // between the form's boxes and the labels above them
+
+// A box of the form: a dark inside and an edge in the current colour.
+void DrawBox(const FormBox& b) {
+  auto& g = platform::Gfx();
+  int r = 0, gr = 0, bl = 0;
+  g.GetColor(r, gr, bl);
+  SetCol(0, 0, 0, 0.6f);
+  const float x = static_cast<float>(b.x), y = static_cast<float>(b.y);
+  const float w = static_cast<float>(b.w), h = static_cast<float>(b.h);
+  g.DrawRect(x, y, w, h);
+  SetCol(static_cast<float>(r), static_cast<float>(gr), static_cast<float>(bl), 1);
+  g.DrawLine(x, y, x + w, y);
+  g.DrawLine(x + w, y, x + w, y + h);
+  g.DrawLine(x + w, y + h, x, y + h);
+  g.DrawLine(x, y + h, x, y);
+}
+
+bool InBox(const FormBox& b) {
+  return Mousein(b.x, b.y, b.w, b.h) != 0;
+}
+
+// The help lines end just above `bottom` and begin no higher than `roof`: in a small
+// window, whose fonts are loaded large, they are drawn smaller to fit.
+void HelpText(int sideleft, int roof, int bottom) {
   UseFont(kFaceMain, kStep24);
-  SetCol(255, 255, 255);
-  Text(sideleft + 10, y0, "If you're new..");
-  Text(sideleft + 30, y0 + 30, "Use a new name,");
-  Text(sideleft + 30, y0 + 60, "and you'll be registered.");
-  SetCol(255, 255, 180);
-  Text(sideleft + 10, y0 + 120, "If you're returning..");
-  Text(sideleft + 30, y0 + 150, "Simply log back in.");
-  SetCol(180, 255, 255);
-  Text(sideleft + 10, y0 + 210, "Use a password that's");
-  Text(sideleft + 30, y0 + 240, "easy to remember!!");
+  const int h = std::max(1, platform::Gfx().TextHeight("Ag"));
+  const int pitch = std::max(30, h);
+  constexpr int kLastRow = 8;  // the rows 0 to 8, with a blank row between the groups
+  const int tall = kLastRow * pitch + h;
+  const float scale =
+      std::clamp(static_cast<float>(bottom - roof) / static_cast<float>(tall), 0.1f, 1.0f);
+  const float step = static_cast<float>(pitch) * scale;
+  const int y0 = bottom - static_cast<int>(static_cast<float>(tall) * scale);
+  struct Help {
+    int row, indent, r, g, b;
+    const char* text;
+  };
+  static const Help lines[] = {
+      {0, 10, 255, 255, 255, "If you're new.."},       {1, 30, 255, 255, 255, "Use a new name,"},
+      {2, 30, 255, 255, 255, "and you'll be registered."},
+      {4, 10, 255, 255, 180, "If you're returning.."}, {5, 30, 255, 255, 180, "Simply log back in."},
+      {7, 10, 180, 255, 255, "Use a password that's"}, {8, 30, 180, 255, 255, "easy to remember!!"},
+  };
+  for (const Help& l : lines) {
+    SetCol(l.r, l.g, l.b);
+    ScaledText(sideleft + l.indent, y0 + static_cast<int>(step * static_cast<float>(l.row)), l.text,
+               scale);
+  }
+  SetSize(1);
 }
 
 // The caret blinks with the clock: "_" during the first `split` ms of every `period` when
@@ -231,10 +339,19 @@ std::string Caret(int period, int split, bool shown_first) {
   return (MMillisecs() % period < split) == shown_first ? "_" : "";
 }
 
-// One text field of the form: label, hover, click to focus, the text and its editing.
-// Returns the text as edited in this frame.
-std::string TextField(int sideleft, int label_y, const char* label, TextFocus focus,
-                      std::string value, const std::string& shown, bool caret_first) {
+// The end of `shown` that fits `wide` with the caret after it.
+std::string FieldTail(const std::string& shown, int wide) {
+  auto& g = platform::Gfx();
+  size_t from = 0;
+  while (from < shown.size() && g.TextWidth(shown.substr(from) + "_") > wide) ++from;
+  return shown.substr(from);
+}
+
+// One text field of the form: label, box, hover, click to focus, the text with its caret
+// inside the box, and its editing. Returns the text as edited in this frame.
+std::string TextField(int sideleft, int label_y, const FormBox& box, const char* label,
+                      TextFocus focus, std::string value, const std::string& shown,
+                      bool caret_first) {
   UseFont(kFaceMain, kStep18);
   SetCol(0, 180, 255);
   Text(sideleft + 10, label_y, label);
@@ -245,8 +362,7 @@ std::string TextField(int sideleft, int label_y, const char* label, TextFocus fo
     SetCol(100, 255, 100);
     Panel.subdot = Caret(500, 250, caret_first);
   }
-  const int x = sideleft + 20, y = label_y + 30;
-  const bool inside = Mousein(x, y, kFieldWidth, kFieldHeight) != 0;
+  const bool inside = InBox(box);
   if (inside) {
     SetCol(100, 255, 255);
     if (HeldLeft()) {
@@ -254,7 +370,9 @@ std::string TextField(int sideleft, int label_y, const char* label, TextFocus fo
       platform::In().FlushKeys();
     }
   }
-  Text(x, y, shown + Panel.subdot);
+  DrawBox(box);
+  Text(box.x + kBoxPad, box.y + box.h / 2, FieldTail(shown, box.w - 2 * kBoxPad) + Panel.subdot,
+       kAlignLeft, kAlignMiddle);
   if (Panel.intextedit == focus) {
     value = Inputter(value);
     if (HeldLeft() && !inside) FocusTextField(kNoField);
@@ -270,38 +388,59 @@ void MoveFocus() {
   if (focus == kPassField && (in.KeyHit(vk::Up) || in.KeyHit(vk::Tab))) focus = kNameField;
 }
 
-void LoginForm(int sideleft) {
+// The form from the panel's foot up, each part by the measured height of its font: the
+// Login button, the password and the user name with their labels, the error line, and the
+// help lines in what is left below `roof`.
+void LoginForm(int sideleft, int sidewide, int roof) {
   auto& p = Panel;
-  const int y0 = Display.JScrh - 542;
-  HelpText(sideleft, y0);
+  auto& g = platform::Gfx();
+  UseFont(kFaceMain, kStep18);
+  const int label_h = g.TextHeight("Username");
+  UseFont(kFaceMain, kStep24);
+  const int text_h = g.TextHeight("Ag");
+  const int field_h = std::max(kFieldHeight, text_h + 2 * kBoxPad);
+  const int field_w = sidewide - 40;
+  const int login_h = std::max(kFieldHeight, label_h + 2 * kBoxPad);
+  p.login_box = {sideleft + 50, Display.JScrh - kPanelFoot - login_h, kFieldWidth, login_h};
+  p.pass_box = {sideleft + 20, p.login_box.y - kFormGap - field_h, field_w, field_h};
+  const int pass_label = p.pass_box.y - label_h - 2;
+  p.name_box = {sideleft + 20, pass_label - kFormGap - field_h, field_w, field_h};
+  const int name_label = p.name_box.y - label_h - 2;
+  const int error_y = name_label - kFormGap - text_h;
+
+  HelpText(sideleft, roof, error_y - kFormGap);
+  UseFont(kFaceMain, kStep24);
   if (p.wrongpass == 1) {
     SetCol(255, 0, 0);
     p.error = p.unreached.empty() ? "WRONG PASSWORD" : p.unreached;
     if (Account.RegPass.size() < kMinAccountLength) p.error = "PASSWORD TOO SHORT";
     if (Account.RegName.size() < kMinAccountLength) p.error = "USERNAME TOO SHORT";
-    Text(sideleft + 10, y0 + 300, p.error);
+    ScaledText(sideleft + 10, error_y, p.error, FitWidth(p.error, sidewide - 20));
+    SetSize(1);
   }
   if (Panel.intextedit != p.wt) {
     p.wt = Panel.intextedit;
     PlaySFX(kSfxClick, 1, 1, 0);
   }
-  SetRegName(TextField(sideleft, Display.JScrh - 150, "Username", kNameField, Account.RegName,
+  SetRegName(TextField(sideleft, name_label, p.name_box, "Username", kNameField, Account.RegName,
                        Account.RegName, false));
   p.passshow = std::string(Account.RegPass.size(), '*');
-  SetRegPass(TextField(sideleft, Display.JScrh - 90, "Password", kPassField, Account.RegPass,
+  SetRegPass(TextField(sideleft, pass_label, p.pass_box, "Password", kPassField, Account.RegPass,
                        p.passshow, true));
 
   UseFont(kFaceMain, kStep18);
   SetCol(255, 180, 0);
   if (!platform::In().MouseDown(platform::kMouseLeft)) p.loginheld = 0;
-  if (Mousein(sideleft + 50, Display.JScrh - 30, kFieldWidth, kFieldHeight)) {
+  if (InBox(p.login_box)) {
     SetCol(0, 255, 255);
     if (HeldLeft() && p.loginheld == 0) {
       p.loginheld = 1;
       LogIn();
     }
   }
-  Text(sideleft + 70, Display.JScrh - 30, "Login");
+  DrawBox(p.login_box);
+  Text(p.login_box.x + p.login_box.w / 2, p.login_box.y + p.login_box.h / 2, "Login",
+       kAlignCentre, kAlignMiddle);
   MoveFocus();
 }
 
@@ -349,7 +488,7 @@ void OnlineTab(int sideleft, int sidewide, int top) {
     UseFont(kFaceMain, kStep64);
     SetCol(255, 255, 255);
     Text(sideleft + sidewide / 2, top, "Online", kAlignCentre, kAlignTop);
-    LoginForm(sideleft);
+    LoginForm(sideleft, sidewide, top + platform::Gfx().TextHeight("Online") + kFormGap);
   }
   if (p.GetThis == RefreshStep::kFetch) FetchTable();
   if (p.GetThis == RefreshStep::kWaitRelease && !platform::In().MouseDown(platform::kMouseLeft)) {
@@ -360,7 +499,8 @@ void OnlineTab(int sideleft, int sidewide, int top) {
 
 void OnlineHousekeeping(int sideleft, int sidewide, bool online_tab) {
   if (Panel.loggedin == 1)
-    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags, online_tab);
+    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags,
+             online_tab && !Panel.msgopen);
   if (Panel.GetThis == RefreshStep::kRequested) {
     DropOnlineTable(-(GameMode() + 1), GameLevel, GameFlags);
     Panel.GetThis = RefreshStep::kFetch;

@@ -8,6 +8,11 @@
 // records are dropped next), to be fetched, and fetched, waiting for the button to go up.
 enum class RefreshStep { kIdle, kRequested, kFetch, kWaitRelease };
 
+// A box of the login form in virtual units; all 0 before the form was first drawn.
+struct FormBox {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct OnlinePanelState {
   int loggedin = 0;       // 1 after a successful login, for the rest of the run
   int wrongpass = 0;      // the last login attempt failed: the error line shows
@@ -23,6 +28,11 @@ struct OnlinePanelState {
   int intextedit = 0;    // the text field with the keyboard (TextFocus)
   std::string MOTD[20];  // the message of the day, lines 1 to motds, from the last login
   int motds = 0;
+  int msgscroll = 0;     // the first message line shown when they do not all fit
+  int msgopen = 0;       // 1: the messages are read in place of the table
+  int msgheld = 0;       // 1 from a click on the messages' last line until the button is up
+  // Where the form's fields and its Login button were drawn last.
+  FormBox name_box, pass_box, login_box;
 };
 
 // Read-only: the calls below are the only way to change it.
@@ -35,13 +45,18 @@ enum TextFocus : int { kNoField = 0, kNameField = 1, kPassField = 2 };
 bool TextFieldHasKeyboard();
 // Gives the keyboard to `field` (TextFocus; kNoField takes it away), as a click on it does.
 void FocusTextField(int field);
+// The Online tab was chosen: a logged-out player's typing goes into the user name field.
+void OnlineTabOpened();
+// Another tab was chosen: the form's fields give the keyboard back, and opened messages
+// give the table its place again.
+void OnlineTabClosed();
 // The tab as after a successful login: the table's view in place of the form, with `motd`
 // as the message of the day (at most 19 lines taken).
 void ShowLoggedIn(const std::vector<std::string>& motd);
 // "Refresh Scores" clicked: the table is fetched in the coming frames, unless a refresh is
 // under way.
 void RequestRefresh();
-// `text` in one line (two where there is room) under "Refresh Scores", until the next refresh.
+// `text` under "Refresh Scores" with the message of the day, until the next refresh.
 void ShowNotice(const std::string& text);
 // Logged out, nothing typed or fetched, as in a fresh process.
 void ResetOnlinePanelState();

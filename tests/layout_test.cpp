@@ -8,13 +8,18 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "functions/account.h"
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/scores.h"
+#include "functions/options_panel.h"
+#include "functions/score_tables.h"
 #include "functions/setup_file.h"
 #include "game/level.h"
 #include "game/play.h"
@@ -244,24 +249,112 @@ TEST_P(Layout, TitleTabsOptionsAndCommentsFitTheirPanels) {
   ExpectApart(stack, at + " comments");
 }
 
-// The Online tab of a logged-in player with a full table, a refused upload's long reply and
-// the longest message of the day a server may send: the reply wraps, and the message gives
-// up the lines the table needs, so nothing overlaps.
-TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
+// A record's information box on a full Hiscore table, with the first, a middle and the last
+// row held (Page Down), and with the pointer on the time line's newest game: the box takes
+// the place of the rows it covers, the record's own row stays in sight beside it, and no
+// text lies over another or under the box.
+TEST_P(Layout, ARecordsBoxTakesThePlaceOfTheRowsItCovers) {
   MakeGameTree(true);
   WriteSetup();
   auto& in = *hl.input;
   auto& g = *hl.graphics;
+  const Size s = GetParam();
+  const float sidewide = s.w < 900 ? 415.0f : 335.0f;
+  // What a frame shows: its texts, and the box (the panel-wide rectangle drawn last) with
+  // the texts drawn before it, the rows, which it must not lie over.
+  struct Shown {
+    std::string what, score;
+    std::vector<Box> texts, rows;
+    std::optional<Box> box;
+  };
+  std::vector<Shown> shown;
+  const auto capture = [&](const std::string& what, const std::string& score) {
+    const std::vector<DrawCall>& calls = g.LastFrame();
+    Shown sh{what, score, TextBoxes(calls), {}, std::nullopt};
+    const auto box = std::find_if(calls.rbegin(), calls.rend(), [&](const DrawCall& c) {
+      return c.kind == DrawCall::kRect && c.w == sidewide && c.h >= 100;
+    });
+    if (box != calls.rend()) {
+      sh.box = Box{"the box", box->x, box->y, box->x + box->w, box->y + box->h};
+      sh.rows = TextBoxes(std::vector<DrawCall>(calls.begin(), box.base() - 1));
+    }
+    shown.push_back(sh);
+  };
+  int mark = -1;
+  const int ranks[] = {1, 13, 25};
+  int seen = -1, on_line = -1;
+  g.on_flip = [&](int f) {
+    if (mark < 0) {
+      if (!Shows("Hit [Tab] for settings")) return;
+      mark = f;
+      FillTable();
+      in.MouseMoveAt(f + 1, 10, 10);
+      int at = f + 40;
+      for (int n = 1; n <= 25; ++n, at += 6) in.TapAt(at, vk::PageDown, 1);
+    } else if (shown.size() < std::size(ranks)) {
+      // A key holds the row after the frame's table is drawn: the next frame shows it.
+      const int rank = ScoreTables.HoldMe - kHeldRow;
+      if (rank == ranks[shown.size()] && f > mark + 40) {
+        if (seen < 0) seen = f;
+        if (f == seen + 2) {
+          capture("row " + std::to_string(rank) + " held",
+                  std::to_string(ScoreTables.HighTable[rank]->Score));
+          seen = -1;
+        }
+      }
+    } else if (on_line < 0) {
+      on_line = f;
+      in.MouseMoveAt(f + 1, static_cast<float>(Display.JScrw - 24),
+                     static_cast<float>(Display.JScrh - 10 - 75));
+    } else if (f == on_line + 4) {
+      capture("pointer on the time line", "900000");  // the newest game, second in the table
+      in.CloseAt(f + 1);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(shown.size(), std::size(ranks) + 1);
+
+  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+  const float sideleft = W - (sidewide + 5);
+  for (const Shown& sh : shown) {
+    const std::string at = Name(s) + ", " + sh.what;
+    const std::vector<Box> panel = Within(sh.texts, sideleft, W, H);
+    ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, at);
+    ExpectApart(panel, at);
+    // The score shows twice: in its row and in the box.
+    const auto times = std::count_if(panel.begin(), panel.end(),
+                                     [&](const Box& b) { return b.text == sh.score; });
+    EXPECT_EQ(times, 2) << at << ": the record's row or its box is not in sight";
+    ASSERT_TRUE(sh.box) << at << ": no box";
+    for (const Box& b : Within(sh.rows, sideleft, W, H)) ExpectApart({*sh.box, b}, at);
+  }
+}
+
+// The Online tab of a logged-in player with a full table, a refused upload's long reason
+// and the longest message of the day a server may send. What fits above the table shows
+// there, every line wrapped to the panel; the rest opens in place of the table ("[M]") and
+// pages with Page Down, so every word can be read and nothing overlaps at any size.
+TEST_P(Layout, OnlineMessagesGiveWayToTheTableAndOpenInItsPlace) {
+  MakeGameTree(true);
+  WriteSetup();
+  auto& in = *hl.input;
+  auto& g = *hl.graphics;
+  const std::string notice =
+      "Upload refused: score not accepted: the record says 4450, the replay plays to 4400 "
+      "on level 3 of Medium";
+  std::vector<std::string> motd;
+  for (int n = 1; n <= 19; ++n) motd.push_back("Message of the day, line " + std::to_string(n));
+  motd[4] = "A long line of the message of the day that no panel at any size holds in one line";
   int mark = -1;
   std::vector<Box> online;
+  std::vector<std::vector<Box>> pages;
   g.on_flip = [&](int f) {
     if (mark < 0 && Shows("Hit [Tab] for settings")) {
       mark = f;
       SetScoreServer("127.0.0.1:9");
-      std::vector<std::string> motd;
-      for (int n = 1; n <= 19; ++n) motd.push_back("Message of the day, line " + std::to_string(n));
+      SetOnlineName("Tess");
       ShowLoggedIn(motd);
-      ShowNotice("Upload refused: score not proven: the record says 4450, the replay plays to 4400");
+      ShowNotice(notice);
       std::vector<Scores> table(30);
       for (int n = 1; n <= 30; ++n) {
         Scores& r = table[n - 1];
@@ -272,13 +365,19 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
       }
       AddOnlineRecords(table);
       in.TapAt(f + 1, vk::Digit2, 3);
+      in.TapAt(f + 45, vk::M, 3);
     } else if (mark >= 0 && f == mark + 40) {
       online = TextBoxes(g.LastFrame());
+    } else if (mark >= 0 && f > mark + 50 && (f - mark) % 10 == 0 && pages.size() < 12) {
+      pages.push_back(TextBoxes(g.LastFrame()));
+      in.TapAt(f + 1, vk::PageDown, 3);
+    } else if (pages.size() == 12 && f > mark + 200) {
       in.CloseAt(f + 1);
     }
   };
   EXPECT_EQ(Run(), 0);
   ASSERT_FALSE(online.empty());
+  ASSERT_FALSE(pages.empty());
 
   const Size s = GetParam();
   const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
@@ -288,10 +387,116 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
   ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, Name(s) + " online tab");
   ExpectApart(panel, Name(s) + " online tab");
   EXPECT_TRUE(Has(panel, "Refresh Scores"));
-  EXPECT_TRUE(std::any_of(panel.begin(), panel.end(), [](const Box& b) {
-    return b.text.rfind("Upload refused: score not proven", 0) == 0;
-  }));
   EXPECT_TRUE(Has(panel, "Online 30"));
+  EXPECT_TRUE(std::any_of(panel.begin(), panel.end(),
+                          [](const Box& b) { return b.text.rfind("[M] Read all", 0) == 0; }));
+  std::string read;
+  for (const std::vector<Box>& page : pages) {
+    const std::vector<Box> opened = Within(page, sideleft, W, H);
+    ExpectInside(opened, sideleft, 5, sideleft + sidewide, H - 5, Name(s) + " messages");
+    ExpectApart(opened, Name(s) + " messages");
+    EXPECT_FALSE(Has(opened, "Online 30")) << Name(s) << ": the table shows under the messages";
+    for (const Box& b : opened) read += " " + b.text;
+  }
+  std::vector<std::string> all = motd;
+  all.push_back(notice);
+  all.push_back("Logged in as Tess");
+  for (const std::string& text : all) {
+    std::istringstream words(text);
+    for (std::string word; words >> word;)
+      EXPECT_NE(read.find(word), std::string::npos) << Name(s) << ": \"" << word << "\" of \""
+                                                    << text << "\" is never shown";
+  }
+}
+
+// The login form as the Online tab opens: the user name field has the keyboard, so digits
+// are typed into it and Tab moves to the password (the options panel stays shut). Its
+// labels, boxes and the error line of a failed login keep apart, each field's text with its
+// caret stays inside its box, and Login keeps clear of the panel's foot. Escape in a field
+// leaves the field, and the program runs on.
+TEST_P(Layout, TheLoginFormTakesTheKeysAndFits) {
+  MakeGameTree(true);
+  WriteSetup();
+  auto& in = *hl.input;
+  auto& g = *hl.graphics;
+  int mark = -1;
+  int focus_on_open = -1, focus_on_click = -1, focus_after_escape = -1;
+  bool panel_opened = false;
+  std::vector<Box> typed, failed;
+  const auto click = [&](int f, const FormBox& b) {
+    in.MouseMoveAt(f + 1, static_cast<float>(b.x + b.w / 2), static_cast<float>(b.y + b.h / 2));
+    in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
+    in.MouseButtonAt(f + 4, platform::kMouseLeft, false);
+  };
+  g.on_flip = [&](int f) {
+    if (PanelInSight()) panel_opened = true;
+    if (mark < 0 && Shows("Hit [Tab] for settings")) {
+      mark = f;
+      SetScoreServer("127.0.0.1:9");  // nobody answers there
+      // A keyboard's 2 is a key and a typed character: the character is not the name's.
+      in.TapAt(f + 1, vk::Digit2, 3);
+      in.TypeAt(f + 1, "2");
+      in.TypeAt(f + 40, "Rae2");
+      in.TapAt(f + 60, vk::Tab, 3);
+      in.TypeAt(f + 70, "pw3");
+    } else if (mark >= 0 && f == mark + 30) {
+      focus_on_open = OnlinePanel.intextedit;
+    } else if (mark >= 0 && f == mark + 90) {
+      typed = TextBoxes(g.LastFrame());
+      click(f, OnlinePanel.login_box);
+      in.MouseMoveAt(f + 5, 10, 10);
+    } else if (mark >= 0 && f == mark + 110) {
+      failed = TextBoxes(g.LastFrame());
+      // Back into the name field; Escape then leaves the field, not the program.
+      click(f, OnlinePanel.name_box);
+      in.TapAt(f + 20, vk::Escape, 3);
+    } else if (mark >= 0 && f == mark + 118) {
+      focus_on_click = OnlinePanel.intextedit;
+    } else if (mark >= 0 && f == mark + 150) {
+      focus_after_escape = OnlinePanel.intextedit;
+      in.CloseAt(f + 1);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(failed.empty());
+  const std::string at = Name(GetParam());
+  EXPECT_EQ(focus_on_open, kNameField) << at;
+  EXPECT_EQ(focus_on_click, kNameField) << at;
+  EXPECT_EQ(focus_after_escape, kNoField) << at << ": Escape closed the program";
+  EXPECT_EQ(Account.RegName, "Rae2") << at;
+  EXPECT_EQ(Account.RegPass, "pw3") << at;
+  EXPECT_FALSE(panel_opened) << at;
+
+  const Size s = GetParam();
+  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+  const float sidewide = s.w < 900 ? 415.0f : 335.0f;
+  const float sideleft = W - (sidewide + 5);
+  const auto box = [](const char* name, const FormBox& b) {
+    return Box{name, static_cast<float>(b.x), static_cast<float>(b.y),
+               static_cast<float>(b.x + b.w), static_cast<float>(b.y + b.h)};
+  };
+  const Box name_box = box("user name box", OnlinePanel.name_box);
+  const Box pass_box = box("password box", OnlinePanel.pass_box);
+  const Box login_box = box("Login box", OnlinePanel.login_box);
+  EXPECT_LE(login_box.bottom, H - 10) << at << ": Login touches the panel's foot";
+  for (const auto* frame : {&typed, &failed}) {
+    const std::vector<Box> panel = Within(*frame, sideleft, W, H);
+    ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, at + " login form");
+    ExpectApart(panel, at + " login form");
+    ExpectApart({name_box, pass_box, login_box}, at + " login form's boxes");
+    for (const Box& b : panel) {
+      const bool in_name = b.text == "Rae2" || b.text == "Rae2_";
+      const bool in_pass = b.text == "***" || b.text == "***_";
+      const Box& own = in_name ? name_box : in_pass ? pass_box : login_box;
+      if (in_name || in_pass || b.text == "Login") {
+        ExpectInside({b}, own.left, own.top, own.right, own.bottom, at + " field");
+      } else {
+        ExpectApart({b, name_box, pass_box, login_box}, at + " login form, over a box");
+      }
+    }
+  }
+  EXPECT_TRUE(Has(typed, "Rae2") || Has(typed, "Rae2_"));
+  EXPECT_TRUE(Has(failed, "PASSWORD TOO SHORT")) << at;
 }
 
 // The play screen's texts over a field of tiles: each has a plate under it, none covers the
@@ -370,6 +575,35 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   ASSERT_EQ(boxes.size(), 5u);
   ExpectInside(boxes, box.x, box.y, box.x + box.w, box.y + box.h, at + " tally");
   ExpectApart(boxes, at + " tally");
+
+  // A watched replay's banner over its tally: on a plate of its own, clear of the status
+  // line, every line of the tally and the figure.
+  for (const char* banner : {"Replay  (Space: double speed, Escape: leave)",
+                             "Replay x2  (Space: normal speed, Escape: leave)"}) {
+    g.Flip(0);
+    DrawStatusLine(w, w.field.Total, w.score);
+    DrawTally(w, 230);
+    const size_t from = g.Current().size();
+    DrawBanner(banner);
+    const std::vector<DrawCall> drawn(g.Current().begin() + static_cast<long>(from),
+                                      g.Current().end());
+    ASSERT_EQ(drawn.size(), 2u) << banner;
+    const DrawCall &plate = drawn[0], &text = drawn[1];
+    const std::vector<Box> all = TextBoxes(g.Current());
+    const std::vector<Box> mine = TextBoxes({text});
+    ASSERT_EQ(mine.size(), 1u);
+    const Box& b = mine.front();
+    EXPECT_TRUE(plate.kind == DrawCall::kRect && plate.state.alpha >= 0.6f &&
+                plate.x <= b.left && plate.y <= b.top && plate.x + plate.w >= b.right &&
+                plate.y + plate.h >= b.bottom)
+        << at << ": " << Show(b) << " has no plate";
+    const Box plated{"banner's plate", plate.x, plate.y, plate.x + plate.w, plate.y + plate.h};
+    ExpectInside(all, 0, 0, W, H, at + " replay banner");
+    for (const Box& other : all) {
+      if (other.text != banner) ExpectApart({plated, other}, at + " replay banner");
+    }
+    ExpectApart({plated, figure}, at + " replay banner, over the figure");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Layout, ::testing::ValuesIn(kSizes),

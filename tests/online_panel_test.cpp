@@ -33,9 +33,6 @@ using testing_support::ScriptServer;
 
 // The side panel on the 1280 x 960 virtual screen.
 constexpr int kLeft = 940, kWide = 335;
-// Points strictly inside the form's fields and buttons.
-constexpr int kNameX = 1000, kNameY = 850, kPassY = 910;
-constexpr int kLoginX = 1050, kLoginY = 940;
 constexpr int kRefreshX = 1100, kRefreshY = 140;
 
 // The path of difficulty d's table on the score server.
@@ -64,6 +61,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     testing_support::UseTableIcons();
     SetScoreServer(server.address());
     Point(0, 0);
+    Step();  // the form's boxes are where the first frame drew them
   }
 
   // One frame of the title screen as far as the Online tab is concerned.
@@ -79,6 +77,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     hl.input->MoveMouse(static_cast<float>(x), static_cast<float>(y));
     TrackPointer();
   }
+  void Click(const FormBox& b) { Click(b.x + b.w / 2, b.y + b.h / 2); }
   void Click(int x, int y) {
     Point(x, y);
     hl.input->SetMouseButton(platform::kMouseLeft, true);
@@ -89,7 +88,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
   void LogInAs(const std::string& name, const std::string& pass) {
     SetRegName(name);
     SetRegPass(pass);
-    Click(kLoginX, kLoginY);
+    Click(OnlinePanel.login_box);
   }
   // Between the cases of one test: no records, the panel logged out.
   void FreshCase() {
@@ -97,6 +96,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     ResetScoreTableState();
     ResetOnlinePanelState();
     SetGameMode(kEasy);
+    Step();
   }
   // A local record, ranked as the title screen's table ranks it, so it is the local best.
   void SetLocalBest(int64_t score) {
@@ -132,7 +132,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
 };
 
 TEST_F(OnlineTabTest, TypedCharactersGoIntoTheFocusedFieldAndAColonBecomesAnUnderscore) {
-  Click(kNameX, kNameY);
+  Click(OnlinePanel.name_box);
   EXPECT_EQ(OnlinePanel.intextedit, 1);
   hl.input->Type("ab:c");
   Step(5);
@@ -186,7 +186,7 @@ TEST_F(OnlineTabTest, FocusKeysAndTheBlinkingCarets) {
     EXPECT_EQ(OnlinePanel.intextedit, k.to) << k.from << " key " << k.code;
   }
   FocusTextField(kNameField);
-  Click(kNameX, kPassY);
+  Click(OnlinePanel.pass_box);
   EXPECT_EQ(OnlinePanel.intextedit, 2);
   Click(300, 300);
   EXPECT_EQ(OnlinePanel.intextedit, 0);
@@ -238,6 +238,16 @@ TEST_F(OnlineTabTest, WelcomeLogsInShowsTheMessageOfTheDayAndFetchesTheTable) {
 }
 
 // The panel keeps 19 lines of a message, however many it is handed.
+// After a login the tab says whose account it is, in place of the form.
+TEST_F(OnlineTabTest, ALoginShowsWhoIsLoggedIn) {
+  server.Answer("login.php", ScriptServer::Ok("Welcome!|first|"));
+  LogInAs("Tess", "secret");
+  Step();
+  EXPECT_EQ(OnlinePanel.loggedin, 1);
+  EXPECT_TRUE(Shows("Logged in as Tess"));
+  EXPECT_FALSE(Shows("Username"));
+}
+
 TEST_F(OnlineTabTest, ALongMessageOfTheDayKeepsItsFirst19Lines) {
   std::vector<std::string> motd;
   for (int n = 1; n <= 25; ++n) motd.push_back("line " + std::to_string(n));
@@ -423,7 +433,7 @@ TEST_F(OnlineTabTest, AHeldLoginButtonLogsInOnce) {
   server.Answer("login.php", ScriptServer::Ok("Nope"));
   SetRegName("Tess");
   SetRegPass("secret");
-  Point(kLoginX, kLoginY);
+  Point(OnlinePanel.login_box.x + 5, OnlinePanel.login_box.y + 5);
   hl.input->SetMouseButton(platform::kMouseLeft, true);
   Step(12);
   EXPECT_EQ(server.Count("login.php"), 1);

@@ -35,7 +35,6 @@ using testing_support::ScriptServer;
 const std::string kEasyTable = "tables/" + std::to_string(kCatalogueNumber) + "/0.txt";
 
 // The title screen in the 800 x 600 window: virtual 1280 x 960, the side panel 415 wide.
-constexpr float kNameX = 900, kNameY = 855, kPassY = 915, kLoginX = 960, kLoginY = 945;
 
 class OnlineRun : public testing_support::WholeRunTest {
  protected:
@@ -101,9 +100,7 @@ class OnlineRun : public testing_support::WholeRunTest {
         case kWaitTitle:
           if (Shows("Hit [Tab] for settings") && Shows("2.Online")) {
             in.TapAt(f + 1, vk::Digit2, 3);
-            in.MouseMoveAt(f + 40, kNameX, kNameY);
-            in.MouseButtonAt(f + 41, platform::kMouseLeft, true);
-            in.MouseButtonAt(f + 43, platform::kMouseLeft, false);
+            // The user name field has the keyboard as the tab opens.
             in.TypeAt(f + 45, name);
             in.TapAt(f + 80, vk::Tab, 1);
             in.TypeAt(f + 85, pass);
@@ -116,7 +113,9 @@ class OnlineRun : public testing_support::WholeRunTest {
           if (f == mark) {
             EXPECT_EQ(Account.RegName, name);
             EXPECT_EQ(Account.RegPass, pass);
-            in.MouseMoveAt(f + 1, kLoginX, kLoginY);
+            const FormBox& login = OnlinePanel.login_box;
+            in.MouseMoveAt(f + 1, static_cast<float>(login.x + login.w / 2),
+                           static_cast<float>(login.y + login.h / 2));
             in.MouseButtonAt(f + 2, platform::kMouseLeft, true);
             in.MouseButtonAt(f + 3, platform::kMouseLeft, false);
             in.MouseMoveAt(f + 5, 100, 500);  // off the panel

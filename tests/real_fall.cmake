@@ -15,3 +15,9 @@ foreach(size "640 480" "1920 1080")
     set_tests_properties(RealGame.${name}${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
   endforeach()
 endforeach()
+
+# The watched replay's banner and tally at the default window too.
+add_test(NAME RealGame.WatchReplay800x600
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/watch.sh ${VORNIC_GAME_DIR}
+                 ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> 800 600)
+set_tests_properties(RealGame.WatchReplay800x600 PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)

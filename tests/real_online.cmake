@@ -13,8 +13,8 @@ add_test(NAME RealOnline.login_and_table
 set_tests_properties(RealOnline.login_and_table PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
 
 # The account names the online score (our own server), and a refused upload shows its reply:
-# at the smallest window and a large one.
-foreach(size 640x480 1600x1200)
+# at the smallest window, the default one and large ones.
+foreach(size 640x480 800x600 1600x1200 1920x1080)
   string(REPLACE "x" ";" wh ${size})
   add_test(NAME RealOnline.account_names_the_score_${size}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/online_account.sh ${VORNIC_GAME_DIR}

@@ -165,4 +165,35 @@ TEST(Limit, TopFirstThenBottom) {
   EXPECT_FLOAT_EQ(LimitF(std::nanf(""), 0, 1), 0);
 }
 
+// Ten units a character, so a width of 100 holds ten of them.
+TEST(WrapText, BreaksBetweenWordsAndKeepsEveryCharacter) {
+  const auto measure = [](const std::string& t) { return 10 * static_cast<int>(t.size()); };
+  struct Case {
+    std::string text;
+    int width;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"", 100, {}},
+      {"short", 100, {"short"}},
+      {"exactly 10", 100, {"exactly 10"}},
+      {"score not accepted: the replay plays to 4400", 100,
+       {"score not", "accepted:", "the replay", "plays to", "4400"}},
+      // A word wider than the line is cut between characters, the rest kept.
+      {"bad xxxxxxxxxxxxxxxxxxxxxxxxx end", 100, {"bad", "xxxxxxxxxx", "xxxxxxxxxx", "xxxxx end"}},
+      {"first line\nsecond", 200, {"first line", "second"}},
+      {"a\n\nb\n", 200, {"a", "", "b"}},
+      {"  spaced   out  ", 200, {"spaced out"}},
+      // A width too small for any character still takes one a line: nothing is lost.
+      {"abc", 5, {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WrapText(c.text, c.width, measure), c.want) << c.text;
+    for (const std::string& line : WrapText(c.text, c.width, measure)) {
+      if (line.size() > 1) {
+        EXPECT_LE(measure(line), c.width) << c.text << ": " << line;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The screens a player reads, in the real game under Xvfb at one window size: pictures of the
-# title's Hiscore tab (empty, then with a full table), the About tab, the options panel, a
+# title's Hiscore tab (empty, then with a full table and a held record), the About tab, the options panel, a
 # game with two comments showing, the exit's hint and the level tally, kept in the artefact
 # folder as
 # layout-WxH-SCREEN.png.
@@ -80,5 +80,17 @@ wait_for "Finished Loading" 120
 sleep 7  # the hold, and the jingle of this second start
 pointer_to 10 10
 shot title-hiscore-full
+# A record held with Page Down: the first row, then the thirteenth; then the pointer on the
+# time line's newest game. The box stands in place of the rows it covers.
+press Next
+sleep 0.3
+shot title-hiscore-held-first
+for _ in $(seq 12); do press Next; sleep 0.1; done
+sleep 0.3
+shot title-hiscore-held-middle
+read -r vw vh < <(virtual_size)
+pointer_to $((vw - 24)) $((vh - 85))
+sleep 0.3
+shot title-hiscore-time-line
 leave_game
 echo "layout pictures at $size kept"

@@ -142,13 +142,21 @@ window_size() {  # prints "WIDTH HEIGHT" of the game window
   echo "$WIDTH $HEIGHT"
 }
 
-# Window pixels of a point given in the game's virtual resolution, which follows the
-# window's aspect (1280 x 960 for 4:3, 1600 x 900 for 16:9, 1440 x 900 for 16:10).
-to_window() {  # vx vy
-  local w h vw=1280 vh=960
+# The game's virtual resolution, which follows the window's aspect (1280 x 960 for 4:3,
+# 1600 x 900 for 16:9, 1440 x 900 for 16:10).
+virtual_size() {  # prints "WIDTH HEIGHT"
+  local w h
   read -r w h < <(window_size)
-  if (( w * 9 / 16 == h )); then vw=1600; vh=900; fi
-  if (( w * 10 / 16 == h )); then vw=1440; vh=900; fi
+  if (( w * 9 / 16 == h )); then echo "1600 900"
+  elif (( w * 10 / 16 == h )); then echo "1440 900"
+  else echo "1280 960"; fi
+}
+
+# Window pixels of a point given in the game's virtual resolution.
+to_window() {  # vx vy
+  local w h vw vh
+  read -r w h < <(window_size)
+  read -r vw vh < <(virtual_size)
   echo "$(( $1 * w / vw )) $(( $2 * h / vh ))"
 }
 
@@ -188,9 +196,9 @@ side_left() {
   echo $(( vw - (w < 900 ? 420 : 340) ))
 }
 
-# Types a name and a password into the login form, Tab between them, Return after.
+# Types a name and a password into the login form, Tab between them, Return after: the
+# user name field has the keyboard as the tab opens.
 fill_login() {  # name password
-  click $(( $(side_left) + 40 )) 855  # the user name field
   type_held "$1"
   press Tab
   type_held "$2"

@@ -30,7 +30,7 @@ open_online_tab
 fill_login Tess secret
 mkdir -p "$artefacts"
 "$grab_screen" "$artefacts/online-login-form.png"
-click 960 945        # Login
+click 960 930        # Login
 pointer_to 300 500
 sleep 2
 

@@ -6,8 +6,9 @@
 # offers "Alice"), refresh; the game uploads the record with its replay, and the server's
 # table then holds that game under "Alice" and the panel shows it. Then against a scripted
 # server from before verified uploads that refuses every upload: the game falls back to the
-# classic upload, and the server's reply shows on the panel. Pictures of
-# the name entry and of both panels are kept in the artefact folder.
+# classic upload, and the server's long reply shows on the panel, wrapped, and opened in place of
+# the table with M. Pictures of the login form, the name entry and of both panels are kept in
+# the artefact folder.
 set -euo pipefail
 game_dir=$1
 artefacts=$2
@@ -40,7 +41,9 @@ fetch() {  # port path
 }
 
 log_in() {
-  click $(( $(side_left) + 100 )) 945  # Login
+  local vw vh
+  read -r vw vh < <(virtual_size)
+  click $(( $(side_left) + 100 )) $(( vh - 30 ))  # Login, just above the panel's foot
   pointer_to 300 500
   sleep 2
 }
@@ -52,9 +55,15 @@ for _ in $(seq 50); do grep -q "listening on" "$work/scored.out" && break; sleep
 port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/scored.out")
 setup "127.0.0.1:$port"
 
-start_xvfb "$((width > 1024 ? width : 1024))x$((height > 768 ? height : 768))x24"
+# The screen has the window's size: a larger one offers no mode as small as 640 x 480, and
+# the window would open at the default size instead.
+start_xvfb "${width}x${height}x24"
 open_online_tab
+read -r real_w real_h < <(window_size)
+[[ "$real_w $real_h" == "$width $height" ]] || { echo "window is ${real_w}x${real_h}"; exit 1; }
+"$grab_screen" "$artefacts/online-login-open-$size.png"  # the user name field's caret
 fill_login Alice secret1
+"$grab_screen" "$artefacts/online-login-form-$size.png"
 log_in
 [[ -z $(fetch "$port" "/quorbit/tables/$VORNIC_GAME_FOLDER/0.txt" | grep '|') ]]  # nothing uploaded yet
 
@@ -89,7 +98,9 @@ echo "server's table:"; echo "$table"
 kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=
 
 # --- A server that refuses the upload: its reply shows on the panel ---
-"$scripted" "$work/port" "$work/requests" "bad score: try again later" &
+reason="score not accepted: the replay of this game plays to 4400 points, not the 4450 its record says"
+motd="Welcome to the scripted server/Scores are checked against each game's replay before they are ranked/Have fun"
+"$scripted" "$work/port" "$work/requests" "$reason" "$motd" &
 server_pid=$!
 for _ in $(seq 50); do [[ -s "$work/port" ]] && break; sleep 0.1; done
 setup "127.0.0.1:$(cat "$work/port")"
@@ -97,8 +108,16 @@ open_online_tab
 log_in  # the account saved in the score file fills the form
 sleep 1
 "$grab_screen" "$artefacts/online-upload-refused-$size.png"
+# Where the reason and the message outgrow their room, M opens them in place of the table.
+press m
+sleep 0.5
+"$grab_screen" "$artefacts/online-messages-$size.png"
+press Next
+sleep 0.5
+"$grab_screen" "$artefacts/online-messages-next-$size.png"
+press m
 grep -q "POST //quorbit/verify.php HTTP/1.0" "$work/requests"
 grep -q "GET //quorbit/scores.php?Week=$VORNIC_GAME_FOLDER&Input=" "$work/requests"
-grep -q "refused an upload: bad score: try again later" "$work/Files/Debug.txt"
+grep -q "refused an upload: $reason" "$work/Files/Debug.txt"
 leave_game
 echo "online account test at $size passed"

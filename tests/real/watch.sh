@@ -3,7 +3,7 @@
 # played (level 1 on Easy walked to its exit, then into a hole on level 2), then its record
 # is held on the Hiscore tab with Page Down and watched with W to its end; watched again,
 # at double speed (Space), and left with Escape, which must not close the game. Pictures of
-# the watched game, its card and the double speed are kept; watching adds no record or
+# the watched game, its tally, its card and the double speed are kept; watching adds no record or
 # replay, and the replay kept comes to its score with vornic-tool.
 #   watch.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT
 set -euo pipefail
@@ -61,6 +61,11 @@ press w
 wait_for_count "Song started : music/stroll.ini" 2 30
 sleep 2
 "$grab_screen" "$artefacts/watch-${width}x$height.png"
+# The level's tally in the watched game, its first lines and then all five, under the banner.
+sleep 2.5
+"$grab_screen" "$artefacts/watch-tally-start-${width}x$height.png"
+sleep 1.8
+"$grab_screen" "$artefacts/watch-tally-${width}x$height.png"
 # The watched game ends where the recorded one did, on its score; its card stays 1.5 s.
 wait_for "Replay watched:" 60
 sleep 0.4
