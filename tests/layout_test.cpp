@@ -328,7 +328,7 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
     w.Killed = 9;
     w.Lives = 1;
     w.score = 123456;
-    DrawStatusLine(w, w.field.Total, w.score);
+    DrawStatusLine(w, w.score);
     DrawExitHint(can_end);
     const auto calls = g.Current();
     const auto boxes = TextBoxes(calls);
@@ -352,7 +352,7 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
 
   g.Flip(0);
   const World w;
-  DrawStatusLine(w, w.field.Total, w.score);
+  DrawStatusLine(w, w.score);
   const auto status = TextBoxes(g.Current());
   const size_t tally_from = g.Current().size();
   DrawTally(w, 230);  // every line of the tally shows

@@ -223,8 +223,8 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
   EXPECT_EQ(taken.LeftOver, 2);
   EXPECT_EQ(taken.Killed, 2);
   EXPECT_EQ(taken.Lives, 8);
-  EXPECT_TRUE(Has(taken, "Remaining 2/10"));
-  EXPECT_TRUE(Has(taken, "Killed 2 (Lives 8)"));
+  EXPECT_TRUE(Has(taken, "Level 1   Exit open"));
+  EXPECT_TRUE(Has(taken, "Lives 8"));
 
   // The tally's lines appear on their thresholds with the live figures.
   struct Line {
@@ -247,7 +247,8 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
   EXPECT_EQ(next.score, 4400);
   EXPECT_EQ(next.TotalKills, 2);
   ExpectAt(next, 5, 13, 0, 0);
-  EXPECT_TRUE(Has(shots[exit_frame + 258], "Killed 0 (Lives 8)"));
+  EXPECT_TRUE(Has(shots[exit_frame + 258], "Lives 8"));
+  EXPECT_TRUE(Has(shots[exit_frame + 258], "Level 2"));
 
   ExpectEnded(kPauseQuit, 4400, 8);
 
@@ -380,9 +381,10 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
 
   // Level 1 on the 1280 x 960 screen: start (5, 9), so the scroll is (320, -96). Images are
   // drawn about their centres, 32 units in from the top-left corner.
+  // The field and the figure come before the first text (the level's banner).
   std::vector<DrawCall> images, texts;
   for (const DrawCall& c : first) {
-    if (c.kind == DrawCall::kImage) images.push_back(c);
+    if (c.kind == DrawCall::kImage && texts.empty()) images.push_back(c);
     if (c.kind == DrawCall::kText) texts.push_back(c);
   }
   ASSERT_EQ(images.size(), 14u + 1u);
@@ -404,11 +406,14 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
     float x, y;
     int r, g, b;
   };
-  const Expected status[] = {{"Remaining 5/10", 320, 30, 180, 255, 180},
-                             {"Killed 0 (Lives 10)", 960, 30, 255, 180, 180},
+  // The banner, then the status line; the lives' count stands left of its ten figures (32
+  // units and a gap of 2 each), the two centred with the plate's padding between them.
+  const Expected status[] = {{"Level 1", 640, 259, 255, 230, 120},
+                             {"Level 1   Exit open", 320, 30, 180, 255, 180},
+                             {"Lives 10", 960 - (6 + 10 * 34) / 2, 30, 255, 180, 180},
                              {"Score 0", 640, 930, 255, 180, 180}};
-  ASSERT_GE(texts.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_GE(texts.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(texts[i].text, status[i].text);
     EXPECT_EQ(texts[i].x, status[i].x) << status[i].text;  // no font: nothing to centre
     EXPECT_EQ(texts[i].y, status[i].y) << status[i].text;
@@ -452,7 +457,7 @@ TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
   const int last_life = FirstFrame([](const Snapshot& s) { return s.Killed == 10; });
   ASSERT_GE(last_life, 0);
   EXPECT_EQ(shots[last_life].Lives, 0);
-  EXPECT_TRUE(Has(shots[last_life], "Killed 10 (Lives 0)"));
+  EXPECT_TRUE(Has(shots[last_life], "Lives 0"));
   const int lost = FirstFrame([](const Snapshot& s) { return s.Killed == 11; });
   EXPECT_EQ(lost, end - kStepGap + 9);
   EXPECT_EQ(static_cast<int>(shots.size()), lost + 3 + kCardFrames);
