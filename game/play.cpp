@@ -108,6 +108,8 @@ void ShowStep(PlayScreen& s, const StepEvents& e, int score) {
     ClearCrumbles(s.crumbles);
     AimCamera(s.camera, s.world.field);
     StartGuide(s.guide, s.world.field);
+    // Keys hit in play (the world reads held keys, not hits) must not end the overview.
+    if (InOverview(s.guide)) platform::In().FlushKeys();
   }
 }
 

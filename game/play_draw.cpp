@@ -22,7 +22,7 @@ constexpr int kHintGap = 4;      // between the exit hints' plates and the score
 constexpr int kTallyEdge = 50;   // the tally box from the window's edges, at least
 constexpr int kBannerFade = 30;  // the banner's last frames, fading out
 constexpr float kBannerY = 0.27f;  // the banner's middle, a fraction of the window's height
-constexpr float kLifeScale = 0.5f;  // a life's figure beside the count
+constexpr float kLifeScale = 0.56f;  // a life's figure beside the count
 constexpr int kLifeGap = 2;         // between two lives' figures
 constexpr float kLostAlpha = 0.25f;  // a lost life's figure
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "functions/assets.h"
 #include "functions/display.h"
 #include "functions/draw.h"
 #include "platform/platform.h"
@@ -14,7 +13,15 @@ namespace {
 constexpr int kOverviewHold = 50;      // frames the whole field stands before the way in
 constexpr float kFitMargin = 40;       // between the field and the window's sides
 constexpr int kPulseFrames = 60;       // one pulse of the glow a second
+// The glow calls for a few pulses, then stays lit at the height of a pulse.
+constexpr int kPulsing = 4 * kPulseFrames;
 constexpr int kFlashFrames = 30;       // the opening's flash, a brighter and wider glow
+constexpr int kGlowRings = 5;
+constexpr float kRingGrowth = 0.2f;    // each square of the glow wider by this many cells
+constexpr float kPulseGrowth = 0.15f;  // and wider at the height of a pulse
+constexpr float kFlashGrowth = 0.6f;   // and at the opening
+constexpr float kGlowBase = 0.5f;      // the glow's light, summed over its squares
+constexpr float kGlowPulse = 0.5f;     // added at the height of a pulse
 constexpr float kArrowEdge = 56;       // the arrow's tip from the window's side
 constexpr float kArrowLength = 72;     // the shaft
 constexpr float kArrowHead = 34;       // each side of the head
@@ -68,8 +75,9 @@ void FindExit(Guide& g, const LevelState& f) {
   }
 }
 
-// 0 to 1 and back once a pulse.
+// 0 to 1 and back once a pulse, then 1.
 float Pulse(int frames) {
+  if (frames >= kPulsing) return 1;
   const float turn = static_cast<float>(frames % kPulseFrames) / kPulseFrames;
   return 0.5f - 0.5f * std::cos(turn * 2 * std::numbers::pi_v<float>);
 }
@@ -138,16 +146,19 @@ void DrawExitGlow(const Guide& g, const Camera& c) {
   if (g.exit_x < 0 || (!open && !InOverview(g))) return;
   const int frames = open ? g.open_frames : g.level_frames;
   const float flash = open ? std::max(0.0f, 1 - static_cast<float>(frames) / kFlashFrames) : 0;
-  const float scale = (1.25f + 0.2f * Pulse(frames) + 0.6f * flash) * c.zoom;
+  const float pulse = Pulse(frames);
   float cx = 0, cy = 0;
   CellCentre(c, g.exit_x, g.exit_y, cx, cy);
+  // Squares of light laid over each other, so it is brightest on the tile and fades out.
   Blend(platform::BlendMode::Light);
-  if (open) SetCol(255, 200, 80, 0.45f + 0.4f * Pulse(frames) + 0.5f * flash);
-  else SetCol(200, 220, 255, 0.3f + 0.4f * Pulse(frames));
-  SetSize(scale);
-  const float half = kCellSize / 2.0f * scale;
-  drawimg(Assets.BG, static_cast<int>(cx - half), static_cast<int>(cy - half), kExitLeft - 1,
-          kGlowSprites);
+  for (int ring = 0; ring < kGlowRings; ++ring) {
+    const float side = kCellSize * c.zoom * (1 + kRingGrowth * static_cast<float>(ring) +
+                                             kPulseGrowth * pulse + kFlashGrowth * flash);
+    const float alpha = (kGlowBase + kGlowPulse * pulse + flash) / kGlowRings;
+    if (open) SetCol(255, 190, 60, alpha);
+    else SetCol(170, 200, 255, alpha);
+    platform::Gfx().DrawRect(cx - side / 2, cy - side / 2, side, side);
+  }
   ResetDraw();
 }
 
