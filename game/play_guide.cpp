@@ -20,12 +20,12 @@ constexpr int kGlowRings = 5;
 constexpr float kRingGrowth = 0.2f;    // each square of the glow wider by this many cells
 constexpr float kPulseGrowth = 0.15f;  // and wider at the height of a pulse
 constexpr float kFlashGrowth = 0.6f;   // and at the opening
-constexpr float kGlowBase = 0.5f;      // the glow's light, summed over its squares
-constexpr float kGlowPulse = 0.5f;     // added at the height of a pulse
+constexpr float kGlowBase = 0.35f;     // the glow's light, summed over its squares
+constexpr float kGlowPulse = 0.3f;     // added at the height of a pulse
 constexpr float kArrowEdge = 56;       // the arrow's tip from the window's side
-constexpr float kArrowLength = 72;     // the shaft
-constexpr float kArrowHead = 34;       // each side of the head
-constexpr float kArrowWidth = 10;      // of the shaft and the head's sides
+constexpr float kArrowLength = 96;     // the shaft
+constexpr float kArrowHead = 44;       // each side of the head
+constexpr float kArrowWidth = 14;      // of the shaft and the head's sides
 constexpr float kArrowOutline = 4;     // the dark rim around it, so it reads over any tile
 constexpr float kHeadSpread = 35;      // degrees between the head's sides and the shaft
 
