@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
@@ -370,6 +371,66 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   ASSERT_EQ(boxes.size(), 5u);
   ExpectInside(boxes, box.x, box.y, box.x + box.w, box.y + box.h, at + " tally");
   ExpectApart(boxes, at + " tally");
+}
+
+// A level's start: its banner over the status line, the lives' figures beside their count,
+// and the overview's hint where the score goes; all inside the window, clear of each other
+// and of the figure.
+TEST_P(PlayLayout, ALevelsBannerAndTheLivesFitBesideTheStatusLine) {
+  MakeGameTree(true);
+  const Size s = GetParam();
+  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
+  OpenDebugLog();
+  ASSERT_TRUE(EnterGameFolder());
+  SetDefaultSettings();
+  SetOption(kOptWidth, s.w);
+  SetOption(kOptHeight, s.h);
+  auto* sys = hl.system;
+  hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };
+  ChangeRes();
+  auto& g = *hl.graphics;
+  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+  const std::string at = Name(s);
+  const Box figure{"figure and its neighbours", W / 2 - 64, H / 2 - 64 - 22, W / 2 + 128,
+                   H / 2 + 128};
+
+  g.Flip(0);
+  World w;
+  w.Level = 88;
+  w.LeftOver = 1234;
+  w.Lives = 3;
+  w.score = 123456;
+  DrawLevelBanner(w.Level, 0);
+  DrawStatusLine(w, w.score);
+  auto boxes = TextBoxes(g.Current());
+  ASSERT_EQ(boxes.size(), 4u);
+  ExpectInside(boxes, 0, 0, W, H, at + " level start");
+  ExpectApart(boxes, at + " level start");
+  for (const Box& b : boxes) ExpectApart({b, figure}, at + " level start, over the figure");
+
+  // The ten figures after the count, in the window and clear of the other texts.
+  std::vector<Box> lives;
+  bool after_count = false;
+  for (const DrawCall& c : g.Current()) {
+    if (c.kind == DrawCall::kText) after_count = c.text == "Lives 3";
+    if (c.kind != DrawCall::kImage || c.image != Assets.Wah || !after_count) continue;
+    const float half = static_cast<float>(g.ImageWidth(c.image)) * c.state.scale_x / 2;
+    lives.push_back({"life", c.x - half, c.y - half, c.x + half, c.y + half});
+  }
+  ASSERT_EQ(lives.size(), static_cast<size_t>(kLives));
+  ExpectInside(lives, 0, 0, W, H, at + " lives");
+  for (const Box& b : boxes) {
+    ExpectApart({b, lives.front()}, at + " the first life");
+    ExpectApart({b, lives.back()}, at + " the last life");
+  }
+
+  g.Flip(0);
+  DrawLevelBanner(w.Level, 0);
+  DrawOverviewHint();
+  boxes = TextBoxes(g.Current());
+  ASSERT_EQ(boxes.size(), 2u);
+  ExpectInside(boxes, 0, 0, W, H, at + " overview");
+  ExpectApart(boxes, at + " overview");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Layout, ::testing::ValuesIn(kSizes),
