@@ -298,23 +298,30 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTable) {
 // The play screen's texts over a field of tiles: each has a plate under it, none covers the
 // figure at the centre, and the tally's lines stand on an almost opaque box.
 class PlayLayout : public testing_support::HeadlessTest,
-                   public ::testing::WithParamInterface<Size> {};
+                   public ::testing::WithParamInterface<Size> {
+ protected:
+  // The game's display at the parameter's size, with the shipped fonts and images.
+  void OpenAtSize() {
+    MakeGameTree(true);
+    const Size s = GetParam();
+    ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
+    OpenDebugLog();
+    ASSERT_TRUE(EnterGameFolder());
+    SetDefaultSettings();
+    SetOption(kOptWidth, s.w);
+    SetOption(kOptHeight, s.h);
+    // A slow machine ends the engine test after its first judged count.
+    auto* sys = hl.system;
+    hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };
+    ChangeRes();
+    ASSERT_EQ(hl.graphics->DisplayWidth(), s.w);
+  }
+};
 
 TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
-  MakeGameTree(true);
+  ASSERT_NO_FATAL_FAILURE(OpenAtSize());
   const Size s = GetParam();
-  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
-  OpenDebugLog();
-  ASSERT_TRUE(EnterGameFolder());
-  SetDefaultSettings();
-  SetOption(kOptWidth, s.w);
-  SetOption(kOptHeight, s.h);
-  // A slow machine ends the engine test after its first judged count.
-  auto* sys = hl.system;
-  hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };
-  ChangeRes();
   auto& g = *hl.graphics;
-  ASSERT_EQ(g.DisplayWidth(), s.w);
   const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
   const std::string at = Name(s);
 
@@ -377,17 +384,8 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
 // and the overview's hint where the score goes; all inside the window, clear of each other
 // and of the figure.
 TEST_P(PlayLayout, ALevelsBannerAndTheLivesFitBesideTheStatusLine) {
-  MakeGameTree(true);
+  ASSERT_NO_FATAL_FAILURE(OpenAtSize());
   const Size s = GetParam();
-  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
-  OpenDebugLog();
-  ASSERT_TRUE(EnterGameFolder());
-  SetDefaultSettings();
-  SetOption(kOptWidth, s.w);
-  SetOption(kOptHeight, s.h);
-  auto* sys = hl.system;
-  hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };
-  ChangeRes();
   auto& g = *hl.graphics;
   const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
   const std::string at = Name(s);
