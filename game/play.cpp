@@ -28,11 +28,15 @@ namespace {
 
 constexpr int kCardMillis = 1500;
 constexpr int kCardFrameMillis = 16;  // the card's frames come at about the game's pace
+// The exit opening: the chime a fifth and an octave up, the higher one softer.
+constexpr float kOpenPitch = 1.5f, kOpenHighPitch = 2.0f, kOpenHighVolume = 0.6f;
+constexpr int kKeyCodes = 256;  // key codes are below this
 // A game started with the mouse keeps its pointer in play.
 constexpr Pointer kPlayPointer = MouseInput == 1 ? Pointer::kShown : Pointer::kHidden;
 
 PlayScreen player;           // the player's game: the one in progress, or the last one
 bool playing = false;        // PlayGame runs
+bool overviews = true;       // the player's games open each level with the whole field
 Replay last_replay;
 
 // Marks the player's game as in progress for as long as PlayGame runs (also when a test's or
@@ -68,28 +72,39 @@ void StartScreen(PlayScreen& s) {
   platform::In().FlushKeys();
   ClearCrumbles(s.crumbles);
   AimCamera(s.camera, s.world.field);
+  StartGuide(s.guide, s.world.field);
   PlayGameSong(s.world.difficulty);
 }
 
-// The field and the figure as the frame's step finds them.
+// The field and the figure as the frame's step finds them, with the exit's glow, the arrow
+// toward it and the level's banner.
 void DrawScene(PlayScreen& s) {
   CLS3d(1);
   ResetDraw();
   EaseCamera(s.camera, s.world.field);
   DrawField(s.world.field, s.camera);
+  DrawExitGlow(s.guide, s.camera);
   DrawCrumbles(s.crumbles, s.camera);
   DrawPlayer(s.world, s.camera);
+  DrawExitArrow(s.guide, s.camera);
+  DrawLevelBanner(s.world.Level, s.guide.level_frames);
+  TickGuide(s.guide);
 }
 
-// What the step did, sounded and shown. The status line keeps the level's total and the
-// score of the level drawn in this frame, also when the step made the next one.
-void ShowStep(PlayScreen& s, const StepEvents& e, int Total, int score) {
+// What the step did, sounded and shown. The status line keeps the score of the level drawn
+// in this frame, also when the step made the next one.
+void ShowStep(PlayScreen& s, const StepEvents& e, int score) {
   if (e.landed) Effect(kSfxClick);
   if (e.crumbled) {
     Effect(kSfxCrumble);
     StartCrumble(s.crumbles, e.crumble_x, e.crumble_y);
   }
-  DrawStatusLine(s.world, Total, score);
+  if (e.exit_opened) {
+    OpenExit(s.guide);
+    PlaySFX(kSfxChime, kOpenPitch, 1, 0);
+    PlaySFX(kSfxChime, kOpenHighPitch, kOpenHighVolume, 0);
+  }
+  DrawStatusLine(s.world, score);
   if (e.fell) Effect(kSfxFall);
   if (e.exit != ExitHint::kNone) DrawExitHint(e.exit == ExitHint::kCanEnd);
   if (e.exit_taken) Effect(kSfxChime);
@@ -97,24 +112,58 @@ void ShowStep(PlayScreen& s, const StepEvents& e, int Total, int score) {
   if (e.new_level) {
     ClearCrumbles(s.crumbles);
     AimCamera(s.camera, s.world.field);
+    StartGuide(s.guide, s.world.field);
+    // Keys hit in play (the world reads held keys, not hits) must not end the overview.
+    if (InOverview(s.guide)) platform::In().FlushKeys();
   }
 }
 
-// One frame of the player's game. While any of the options panel is out the game stands
-// still: the world is not stepped and no control is read, as the keys are the panel's; the
-// ones held when it goes count once let go.
+// The whole field while a level starts; the world does not step meanwhile.
+void DrawOverview(PlayScreen& s) {
+  CLS3d(1);
+  ResetDraw();
+  OverviewCamera(s.guide, s.world.field, s.camera);
+  DrawField(s.world.field, s.camera);
+  DrawExitGlow(s.guide, s.camera);
+  DrawPlayer(s.world, s.camera);
+  DrawLevelBanner(s.world.Level, s.guide.level_frames);
+  DrawOverviewHint();
+  TickGuide(s.guide);
+}
+
+// Any key pressed, or a control the player takes up, ends the overview; a control still
+// held from before it does not.
+void SkipOverview(PlayScreen& s) {
+  const uint8_t held = PlayerControls();
+  bool hit = (held & ~s.controls) != 0;
+  s.controls = held;
+  auto& in = platform::In();
+  for (int code = 1; code < kKeyCodes; ++code) hit = in.KeyHit(code) > 0 || hit;
+  if (hit && InOverview(s.guide)) EndOverview(s.guide, s.world.field, s.camera);
+}
+
+// One frame of the player's game: a step, or the level's overview. While any of the options
+// panel is out the game stands still: the world is not stepped and no control is read, as the
+// keys are the panel's; the ones held when it goes count once let go.
 void PlayFrame(PlayScreen& s) {
-  DrawScene(s);
-  const int total = s.world.field.Total, score = s.world.score;
+  const bool overview = InOverview(s.guide);
   const bool panel = PanelOut();
-  if (panel) {
-    DrawStatusLine(s.world, total, score);
-    held_over = kCtlAll;
+  if (overview) {
+    DrawOverview(s);
   } else {
-    ShowStep(s, StepWorld(s.world, PlayerControls()), total, score);
+    DrawScene(s);
+    const int score = s.world.score;
+    if (panel) {
+      DrawStatusLine(s.world, score);
+      held_over = kCtlAll;
+    } else {
+      s.controls = PlayerControls();
+      ShowStep(s, StepWorld(s.world, s.controls), score);
+    }
   }
   if (platform::In().KeyHit(vk::Digit1) > 0 && !panel) AddComment("This is a Test Comment", 1);
   if (fps(kPlayPointer) == kPauseQuit) QuitWorld(s.world);
+  if (overview && !panel) SkipOverview(s);
   if (WorldEnded(s.world)) DrawGameOver();
 }
 
@@ -136,8 +185,8 @@ void DrawWatchBanner(bool fast) {
 // leaves.
 void WatchFrame(PlayScreen& s, Watching& v) {
   DrawScene(s);
-  const int total = s.world.field.Total, score = s.world.score;
-  ShowStep(s, StepReplay(s.world, v.cursor), total, score);
+  const int score = s.world.score;
+  ShowStep(s, StepReplay(s.world, v.cursor), score);
   auto& in = platform::In();
   if (in.KeyHit(vk::Space)) v.fast = !v.fast;
   if (v.fast && v.cursor.taken() % 2 == 1) {
@@ -170,7 +219,7 @@ void HoldCard(PlayScreen& s, const Watching* watching) {
       else DrawPlayer(s.world, s.camera);
       DrawGameOverText();
       if (watching != nullptr) {
-        DrawStatusLine(s.world, s.world.field.Total, s.world.score);
+        DrawStatusLine(s.world, s.world.score);
         DrawWatchBanner(watching->fast);
       }
       platform::Gfx().Flip(-1);
@@ -185,6 +234,8 @@ PlayScreen* GameInProgress() {
   return playing ? &player : nullptr;
 }
 
+void SetLevelOverviews(bool on) { overviews = on; }
+
 const PlayScreen& LastGame() {
   return player;
 }
@@ -196,10 +247,12 @@ void AddPlayScore(int points) {
 void PlayGame() {
   const InProgress in_progress;
   PlayScreen& s = player;
-  s = PlayScreen{NewWorld(GameMode()), {}, {}};
+  s = PlayScreen{NewWorld(GameMode()), {}, {}, {}, 0};
+  s.guide.overviews = overviews;
   StartRecording(s.world, GameWeek(), Settings.Options[kOptSlowSystem] == 1);
   StartScreen(s);
   held_over = 0;
+  s.controls = PlayerControls();
   do {
     PlayFrame(s);
   } while (!WorldEnded(s.world));
@@ -215,7 +268,10 @@ const Replay& LastGameReplay() {
 }
 
 ReplayOutcome WatchReplay(const Replay& replay) {
-  PlayScreen s{NewWorld(replay.difficulty), {}, {}};
+  // A watched game goes straight on: its watcher has seen the fields, and its steps keep the
+  // pace they were played at.
+  PlayScreen s{NewWorld(replay.difficulty), {}, {}, {}, 0};
+  s.guide.overviews = false;
   Watching v{ReplayCursor(replay)};
   StartScreen(s);
   do {

@@ -2,9 +2,11 @@
 // Each is a world (game/world.h) of its own, stepped once a frame by the player's controls or
 // a replay's, drawn, sounded and paced here.
 #pragma once
+#include <cstdint>
 
 #include "game/play_draw.h"
 #include "game/play_effects.h"
+#include "game/play_guide.h"
 #include "game/replay.h"
 #include "game/replay_check.h"
 #include "game/world.h"
@@ -14,6 +16,8 @@ struct PlayScreen {
   World world;
   Camera camera;
   Crumbles crumbles;
+  Guide guide;
+  uint8_t controls = 0;  // the player's controls as last read: a new press ends an overview
 };
 
 // The player's game while PlayGame runs, null otherwise: the framework's Gimme adds to it,
@@ -24,6 +28,10 @@ const PlayScreen& LastGame();
 
 // Adds points to the score of the game in progress (the framework's Gimme, through its hook).
 void AddPlayScore(int points);
+
+// Whether the player's games open each level with the whole field (on in a fresh process).
+// Tests that script a game by its frames turn it off, so the world steps from the first.
+void SetLevelOverviews(bool on);
 
 // Plays a game on the title screen's difficulty and returns when it is over (the record has
 // been added by then). The game is recorded: LastGameReplay() holds it afterwards.

@@ -20,6 +20,11 @@ constexpr int kEdgeGap = 4;      // at least this between a status plate and the
 constexpr int kPlatePad = 6;     // a plate reaches this far beyond its text
 constexpr int kHintGap = 4;      // between the exit hints' plates and the score's
 constexpr int kTallyEdge = 50;   // the tally box from the window's edges, at least
+constexpr int kBannerFade = 30;  // the banner's last frames, fading out
+constexpr float kBannerY = 0.27f;  // the banner's middle, a fraction of the window's height
+constexpr float kLifeScale = 0.56f;  // a life's figure beside the count
+constexpr int kLifeGap = 2;         // between two lives' figures
+constexpr float kLostAlpha = 0.25f;  // a lost life's figure
 
 // A text line rebuilt every frame in place.
 class Line {
@@ -51,6 +56,8 @@ const std::string kZToEnd = "Z to End";
 const std::string kNeedLess = "You need less than 20";
 const std::string kToComplete = "to complete the level";
 const std::string kGameOver = "Game Over";
+const std::string kExitOpen = "Exit open";
+const std::string kAnyKey = "Any key to play";
 
 int Frac(int size, float f) { return static_cast<int>(static_cast<float>(size) * f); }
 
@@ -76,11 +83,30 @@ void OnPlate(int x, int y, const std::string& text) {
 }
 void OnPlate(int x, int y, const Line& text) { OnPlate(x, y, text.str()); }
 
-// How far a status line's middle keeps from the window's edge: its own place, or further in
-// where the window's font is too tall for that.
-int StatusInset() {
-  const int h = platform::Gfx().TextHeight(kGameOver);
-  return std::max(kStatusY, kEdgeGap + kPlatePad + h / 2);
+// "Lives N" and a row of kLives small figures after it, the lost ones faint, centred on x, y
+// on one plate; the text keeps the colour set before.
+void DrawLives(int x, int y, int lives) {
+  auto& g = platform::Gfx();
+  int r = 0, gr = 0, b = 0;
+  g.GetColor(r, gr, b);
+  line.Clear() << "Lives " << lives;
+  const int icon = static_cast<int>(static_cast<float>(kCellSize) * kLifeScale);
+  const int w = g.TextWidth(line.str()), h = std::max(g.TextHeight(line.str()), icon);
+  const int row = kLives * (icon + kLifeGap);
+  const int left = x - (w + kPlatePad + row) / 2;
+  SetCol(0, 0, 0, 0.7f);
+  g.DrawRect(static_cast<float>(left - kPlatePad), static_cast<float>(y - h / 2 - kPlatePad),
+             static_cast<float>(w + kPlatePad + row + 2 * kPlatePad),
+             static_cast<float>(h + 2 * kPlatePad));
+  SetCol(static_cast<float>(r), static_cast<float>(gr), static_cast<float>(b), 1);
+  Text(left, y, line.str(), kAlignLeft, kAlignMiddle);
+  ResetDraw();
+  SetSize(kLifeScale);
+  for (int n = 0; n < kLives; ++n) {
+    SetCol(255, 255, 255, n < lives ? 1 : kLostAlpha);
+    drawimg(Assets.Wah, left + w + kPlatePad + n * (icon + kLifeGap), y - icon / 2, 0, kMainSprites);
+  }
+  ResetDraw();
 }
 
 // One layer of the card: the text at every offset from -reach to reach on both axes.
@@ -96,7 +122,13 @@ void GameOverLayer(int reach, int r, int g, int b) {
 }
 }  // namespace
 
+int StatusInset() {
+  const int h = platform::Gfx().TextHeight(kGameOver);
+  return std::max(kStatusY, kEdgeGap + kPlatePad + h / 2);
+}
+
 void AimCamera(Camera& c, const LevelState& f) {
+  c.zoom = 1;
   c.aimx = static_cast<float>(Display.JScrw / 2 - f.px * kCellSize);
   c.aimy = static_cast<float>(Display.JScrh / 2 - f.py * kCellSize);
   c.scrollx = c.aimx;
@@ -111,35 +143,65 @@ void EaseCamera(Camera& c, const LevelState& f) {
 }
 
 void DrawField(const LevelState& f, const Camera& c) {
+  SetSize(c.zoom);
   for (int x = 0; x <= f.MapWidth; ++x) {
     for (int y = 0; y <= f.MapHeight; ++y) {
       const int v = f.At(x, y);
       if (v <= 0) continue;
-      const int drawx = static_cast<int>(static_cast<float>(x * kCellSize) + c.scrollx);
-      const int drawy = static_cast<int>(static_cast<float>(y * kCellSize) + c.scrolly);
+      const int drawx = static_cast<int>(static_cast<float>(x * kCellSize) * c.zoom + c.scrollx);
+      const int drawy = static_cast<int>(static_cast<float>(y * kCellSize) * c.zoom + c.scrolly);
       drawimg(Assets.BG, drawx, drawy, v - 1, kMainSprites);
     }
   }
+  SetSize(1);
 }
 
 void DrawPlayer(const World& w, const Camera& c) {
   const LevelState& f = w.field;
-  const int drawx = static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) + c.scrollx);
+  const float lift = static_cast<float>(kFigureLift) * c.zoom;
+  const int drawx =
+      static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) * c.zoom + c.scrollx);
   const int drawy =
-      static_cast<int>(static_cast<float>(f.py * kCellSize + w.poy) + c.scrolly - kFigureLift);
+      static_cast<int>(static_cast<float>(f.py * kCellSize + w.poy) * c.zoom + c.scrolly - lift);
+  SetSize(c.zoom);
   drawimg(Assets.Wah, drawx, drawy, w.pstp / 3, kMainSprites);
+  SetSize(1);
 }
 
-void DrawStatusLine(const World& w, int Total, int score) {
+void DrawStatusLine(const World& w, int score) {
   UseFont(kFaceMain, kStep40);
   const int inset = StatusInset();
   SetCol(180, 255, 180);
-  OnPlate(Frac(Display.JScrw, 0.25f), inset,
-          line.Clear() << "Remaining " << w.LeftOver << "/" << Total);
+  line.Clear() << "Level " << w.Level << "   ";
+  if (w.LeftOver < kEndBelow) line << kExitOpen;
+  else line << "Clear " << w.LeftOver - (kEndBelow - 1) << " more";
+  OnPlate(Frac(Display.JScrw, 0.25f), inset, line);
   SetCol(255, 180, 180);
-  OnPlate(Frac(Display.JScrw, 0.75f), inset,
-          line.Clear() << "Killed " << w.Killed << " (Lives " << w.Lives << ")");
+  DrawLives(Frac(Display.JScrw, 0.75f), inset, w.Lives);
+  SetCol(255, 180, 180);
   OnPlate(Display.JScrw / 2, Display.JScrh - inset, line.Clear() << "Score " << score);
+}
+
+void DrawLevelBanner(int level, int frames) {
+  if (frames >= kBannerFrames) return;
+  const float fade = std::min(1.0f, static_cast<float>(kBannerFrames - frames) / kBannerFade);
+  platform::Gfx().SetImageFont(Assets.Font[kFontSub72]);
+  line.Clear() << "Level " << level;
+  auto& g = platform::Gfx();
+  const int x = Display.JScrw / 2, y = Frac(Display.JScrh, kBannerY);
+  const int w = g.TextWidth(line.str()), h = g.TextHeight(line.str());
+  SetCol(0, 0, 0, 0.7f * fade);
+  g.DrawRect(static_cast<float>(x - w / 2 - 2 * kPlatePad), static_cast<float>(y - h / 2 - kPlatePad),
+             static_cast<float>(w + 4 * kPlatePad), static_cast<float>(h + 2 * kPlatePad));
+  SetCol(255, 230, 120, fade);
+  Centred(x, y, line);
+  ResetDraw();
+}
+
+void DrawOverviewHint() {
+  UseFont(kFaceMain, kStep40);
+  SetCol(255, 255, 255);
+  OnPlate(Display.JScrw / 2, Display.JScrh - StatusInset(), kAnyKey);
 }
 
 // Stacked just above the score line: clear of the figure and of the cells it may step to

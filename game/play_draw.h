@@ -8,10 +8,14 @@
 #include "game/level.h"
 #include "game/world.h"
 
-// Where the play screen looks: cell (x, y) is drawn at x * 64 + scrollx, y * 64 + scrolly.
+inline constexpr int kBannerFrames = 90;  // "Level N" stays 1.5 s, fading at its end
+
+// Where the play screen looks: cell (x, y) is drawn at x * 64 * zoom + scrollx,
+// y * 64 * zoom + scrolly.
 struct Camera {
   float aimx = 0, aimy = 0;        // target: the player's cell at the screen's centre
   float scrollx = 0, scrolly = 0;  // where it looks now
+  float zoom = 1;  // below 1 only while a level's start shows the whole field
 };
 
 // Puts the camera on the player's cell at once (a new level).
@@ -24,9 +28,18 @@ void EaseCamera(Camera& c, const LevelState& f);
 void DrawField(const LevelState& f, const Camera& c);
 // The figure at its cell plus its walking offset.
 void DrawPlayer(const World& w, const Camera& c);
-// Remaining steps of `Total`, counted tiles with lives, and `score`: the world's figures but
-// for the level's total and the score, which stay those of the level drawn in this frame.
-void DrawStatusLine(const World& w, int Total, int score);
+// The level with what is left to clear before the exit works ("Clear N more", then
+// "Exit open"), the lives as a count and a row of figures, and `score`: the world's figures
+// but for the score, which stays that of the level drawn in this frame.
+void DrawStatusLine(const World& w, int score);
+// "Level N" over the field for kBannerFrames after the level began, fading at the end;
+// nothing later.
+void DrawLevelBanner(int level, int frames);
+// While the whole field is shown, how to go on to play.
+void DrawOverviewHint();
+// How far the status line's middle keeps from the window's top, and the score's from its
+// bottom.
+int StatusInset();
 // On the exit: "Z to End" when it can be taken, else the two red lines.
 void DrawExitHint(bool can_end);
 // `text` on a plate in the band between the status line and the tally's first line, in the

@@ -3,8 +3,10 @@
 
 #include "functions/reset.h"
 #include "game/difficulty.h"
+#include "game/play.h"
 
 void ResetGameState() {
   ResetFrameworkState();
   SetGameMode(kEasy);
+  SetLevelOverviews(true);
 }

@@ -162,7 +162,11 @@ StepEvents StepWorld(World& w, uint8_t controls) {
   if (WorldEnded(w)) return e;
   Record(w, controls);
   ++w.steps;
+  // The exit opens in the step whose count first falls below kEndBelow. A new level's first
+  // step still holds the finished level's count, so its exit opens only after it was seen shut.
+  const bool was_open = w.LeftOver < kEndBelow;
   CountTiles(w);
+  e.exit_opened = !was_open && w.LeftOver < kEndBelow;
   Land(w, e);
   CountLosses(w);
   ReadDirections(w, controls);

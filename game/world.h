@@ -62,6 +62,7 @@ struct StepEvents {
   bool exit_taken = false;          // the level is finished: its tally starts (the chime)
   int tally = 0;                    // the tally's count after this step, 0 when none shows
   bool new_level = false;           // the next level was made; the figure is on its start
+  bool exit_opened = false;  // from this step on fewer than kEndBelow steps remain: the exit works
 };
 
 // A new game of `difficulty` (0 to 2) on its first level.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "functions/account.h"
+#include "functions/assets.h"
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
@@ -502,23 +503,30 @@ TEST_P(Layout, TheLoginFormTakesTheKeysAndFits) {
 // The play screen's texts over a field of tiles: each has a plate under it, none covers the
 // figure at the centre, and the tally's lines stand on an almost opaque box.
 class PlayLayout : public testing_support::HeadlessTest,
-                   public ::testing::WithParamInterface<Size> {};
+                   public ::testing::WithParamInterface<Size> {
+ protected:
+  // The game's display at the parameter's size, with the shipped fonts and images.
+  void OpenAtSize() {
+    MakeGameTree(true);
+    const Size s = GetParam();
+    ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
+    OpenDebugLog();
+    ASSERT_TRUE(EnterGameFolder());
+    SetDefaultSettings();
+    SetOption(kOptWidth, s.w);
+    SetOption(kOptHeight, s.h);
+    // A slow machine ends the engine test after its first judged count.
+    auto* sys = hl.system;
+    hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };
+    ChangeRes();
+    ASSERT_EQ(hl.graphics->DisplayWidth(), s.w);
+  }
+};
 
 TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
-  MakeGameTree(true);
+  ASSERT_NO_FATAL_FAILURE(OpenAtSize());
   const Size s = GetParam();
-  ASSERT_TRUE(platform::ChangeDir(scratch + "Files/"));
-  OpenDebugLog();
-  ASSERT_TRUE(EnterGameFolder());
-  SetDefaultSettings();
-  SetOption(kOptWidth, s.w);
-  SetOption(kOptHeight, s.h);
-  // A slow machine ends the engine test after its first judged count.
-  auto* sys = hl.system;
-  hl.graphics->on_flip = [sys](int) { sys->now_ms += 100; };
-  ChangeRes();
   auto& g = *hl.graphics;
-  ASSERT_EQ(g.DisplayWidth(), s.w);
   const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
   const std::string at = Name(s);
 
@@ -533,7 +541,7 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
     w.Killed = 9;
     w.Lives = 1;
     w.score = 123456;
-    DrawStatusLine(w, w.field.Total, w.score);
+    DrawStatusLine(w, w.score);
     DrawExitHint(can_end);
     const auto calls = g.Current();
     const auto boxes = TextBoxes(calls);
@@ -557,7 +565,7 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
 
   g.Flip(0);
   const World w;
-  DrawStatusLine(w, w.field.Total, w.score);
+  DrawStatusLine(w, w.score);
   const auto status = TextBoxes(g.Current());
   const size_t tally_from = g.Current().size();
   DrawTally(w, 230);  // every line of the tally shows
@@ -581,7 +589,7 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
   for (const char* banner : {"Replay  (Space: double speed, Escape: leave)",
                              "Replay x2  (Space: normal speed, Escape: leave)"}) {
     g.Flip(0);
-    DrawStatusLine(w, w.field.Total, w.score);
+    DrawStatusLine(w, w.score);
     DrawTally(w, 230);
     const size_t from = g.Current().size();
     DrawBanner(banner);
@@ -604,6 +612,57 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
     }
     ExpectApart({plated, figure}, at + " replay banner, over the figure");
   }
+}
+
+// A level's start: its banner over the status line, the lives' figures beside their count,
+// and the overview's hint where the score goes; all inside the window, clear of each other
+// and of the figure.
+TEST_P(PlayLayout, ALevelsBannerAndTheLivesFitBesideTheStatusLine) {
+  ASSERT_NO_FATAL_FAILURE(OpenAtSize());
+  const Size s = GetParam();
+  auto& g = *hl.graphics;
+  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+  const std::string at = Name(s);
+  const Box figure{"figure and its neighbours", W / 2 - 64, H / 2 - 64 - 22, W / 2 + 128,
+                   H / 2 + 128};
+
+  g.Flip(0);
+  World w;
+  w.Level = 88;
+  w.LeftOver = 1234;
+  w.Lives = 3;
+  w.score = 123456;
+  DrawLevelBanner(w.Level, 0);
+  DrawStatusLine(w, w.score);
+  auto boxes = TextBoxes(g.Current());
+  ASSERT_EQ(boxes.size(), 4u);
+  ExpectInside(boxes, 0, 0, W, H, at + " level start");
+  ExpectApart(boxes, at + " level start");
+  for (const Box& b : boxes) ExpectApart({b, figure}, at + " level start, over the figure");
+
+  // The ten figures after the count, in the window and clear of the other texts.
+  std::vector<Box> lives;
+  bool after_count = false;
+  for (const DrawCall& c : g.Current()) {
+    if (c.kind == DrawCall::kText) after_count = c.text == "Lives 3";
+    if (c.kind != DrawCall::kImage || c.image != Assets.Wah || !after_count) continue;
+    const float half = static_cast<float>(g.ImageWidth(c.image)) * c.state.scale_x / 2;
+    lives.push_back({"life", c.x - half, c.y - half, c.x + half, c.y + half});
+  }
+  ASSERT_EQ(lives.size(), static_cast<size_t>(kLives));
+  ExpectInside(lives, 0, 0, W, H, at + " lives");
+  for (const Box& b : boxes) {
+    ExpectApart({b, lives.front()}, at + " the first life");
+    ExpectApart({b, lives.back()}, at + " the last life");
+  }
+
+  g.Flip(0);
+  DrawLevelBanner(w.Level, 0);
+  DrawOverviewHint();
+  boxes = TextBoxes(g.Current());
+  ASSERT_EQ(boxes.size(), 2u);
+  ExpectInside(boxes, 0, 0, W, H, at + " overview");
+  ExpectApart(boxes, at + " overview");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Layout, ::testing::ValuesIn(kSizes),

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,6 +16,7 @@
 
 #include "functions/assets.h"
 #include "functions/comments.h"
+#include "functions/display.h"
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/pause.h"
@@ -223,8 +226,8 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
   EXPECT_EQ(taken.LeftOver, 2);
   EXPECT_EQ(taken.Killed, 2);
   EXPECT_EQ(taken.Lives, 8);
-  EXPECT_TRUE(Has(taken, "Remaining 2/10"));
-  EXPECT_TRUE(Has(taken, "Killed 2 (Lives 8)"));
+  EXPECT_TRUE(Has(taken, "Level 1   Exit open"));
+  EXPECT_TRUE(Has(taken, "Lives 8"));
 
   // The tally's lines appear on their thresholds with the live figures.
   struct Line {
@@ -247,7 +250,8 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
   EXPECT_EQ(next.score, 4400);
   EXPECT_EQ(next.TotalKills, 2);
   ExpectAt(next, 5, 13, 0, 0);
-  EXPECT_TRUE(Has(shots[exit_frame + 258], "Killed 0 (Lives 8)"));
+  EXPECT_TRUE(Has(shots[exit_frame + 258], "Lives 8"));
+  EXPECT_TRUE(Has(shots[exit_frame + 258], "Level 2"));
 
   ExpectEnded(kPauseQuit, 4400, 8);
 
@@ -380,9 +384,10 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
 
   // Level 1 on the 1280 x 960 screen: start (5, 9), so the scroll is (320, -96). Images are
   // drawn about their centres, 32 units in from the top-left corner.
+  // The field and the figure come before the first text (the level's banner).
   std::vector<DrawCall> images, texts;
   for (const DrawCall& c : first) {
-    if (c.kind == DrawCall::kImage) images.push_back(c);
+    if (c.kind == DrawCall::kImage && texts.empty()) images.push_back(c);
     if (c.kind == DrawCall::kText) texts.push_back(c);
   }
   ASSERT_EQ(images.size(), 14u + 1u);
@@ -404,11 +409,14 @@ TEST_F(PlayTest, AFrameDrawsTheFieldTheFigureAndTheStatusLine) {
     float x, y;
     int r, g, b;
   };
-  const Expected status[] = {{"Remaining 5/10", 320, 30, 180, 255, 180},
-                             {"Killed 0 (Lives 10)", 960, 30, 255, 180, 180},
+  // The banner, then the status line; the lives' count stands left of its ten figures (35
+  // units and a gap of 2 each), the two centred with the plate's padding between them.
+  const Expected status[] = {{"Level 1", 640, 259, 255, 230, 120},
+                             {"Level 1   Exit open", 320, 30, 180, 255, 180},
+                             {"Lives 10", 960 - (6 + 10 * 37) / 2, 30, 255, 180, 180},
                              {"Score 0", 640, 930, 255, 180, 180}};
-  ASSERT_GE(texts.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_GE(texts.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(texts[i].text, status[i].text);
     EXPECT_EQ(texts[i].x, status[i].x) << status[i].text;  // no font: nothing to centre
     EXPECT_EQ(texts[i].y, status[i].y) << status[i].text;
@@ -461,7 +469,7 @@ TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
   const int last_life = FirstFrame([](const Snapshot& s) { return s.Killed == 10; });
   ASSERT_GE(last_life, 0);
   EXPECT_EQ(shots[last_life].Lives, 0);
-  EXPECT_TRUE(Has(shots[last_life], "Killed 10 (Lives 0)"));
+  EXPECT_TRUE(Has(shots[last_life], "Lives 0"));
   const int lost = FirstFrame([](const Snapshot& s) { return s.Killed == 11; });
   EXPECT_EQ(lost, end - kStepGap + 9);
   EXPECT_EQ(static_cast<int>(shots.size()), lost + 3 + kCardFrames);
@@ -718,5 +726,290 @@ TEST_F(PlayTest, FramesAllocateNothing) {
   EXPECT_EQ(allocations, 0);
 #endif
 }
+
+// ---- What guides the player: each level's banner and overview, what the status line tells,
+// the exit opening and the arrow toward it --------------------------------------------------
+
+// What a frame of the game showed to guide the player.
+struct Guidance {
+  int64_t steps = 0;             // the world's steps after the frame
+  float tile_scale = 0;          // the field's tiles were drawn at this scale
+  bool field_in_window = true;   // every tile drawn lies inside the window
+  float banner_alpha = -1;       // of the "Level N" banner, -1 when it is not drawn
+  std::string banner;
+  int lives_lit = 0, lives_faint = 0;  // the figures after the "Lives" count
+  int glow = 0;                  // squares of light drawn
+  float glow_x = 0, glow_y = 0;  // the first one's centre
+  std::vector<float> arrow;      // the turns of the bars drawn turned: the arrow's
+  std::vector<std::pair<int, float>> sounds;  // effects started in the frame, with their rates
+};
+
+class PlayGuideTest : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    SetDrawBudgets(50000, 500, 0);
+    auto snapshot = hl.graphics->on_flip;
+    hl.graphics->on_flip = [this, snapshot](int flips) {
+      if (App.InGame != GamePhase::kTitle) seen.push_back(Look());
+      snapshot(flips);
+    };
+  }
+
+  Guidance Look() {
+    using platform::headless::DrawCall;
+    Guidance g;
+    g.steps = LastGame().world.steps;
+    const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+    bool after_lives = false;
+    for (const DrawCall& c : hl.graphics->LastFrame()) {
+      if (c.kind == DrawCall::kText) {
+        after_lives = c.text.rfind("Lives ", 0) == 0;
+        if (c.text.rfind("Level ", 0) == 0 &&
+            c.text.find_first_not_of("0123456789", 6) == std::string::npos) {
+          g.banner = c.text;
+          g.banner_alpha = c.state.alpha;
+        }
+      }
+      if (c.kind == DrawCall::kImage && c.image == Assets.Wah && after_lives)
+        ++(c.state.alpha == 1 ? g.lives_lit : g.lives_faint);
+      if (c.kind == DrawCall::kImage && c.image == Assets.BG) {
+        g.tile_scale = c.state.scale_x;
+        const float half = 32 * c.state.scale_x;
+        if (c.x - half < -1 || c.y - half < -1 || c.x + half > W + 1 || c.y + half > H + 1)
+          g.field_in_window = false;
+      }
+      if (c.kind == DrawCall::kRect && c.state.blend == platform::BlendMode::Light) {
+        if (g.glow++ == 0) {
+          g.glow_x = c.x + c.w / 2;
+          g.glow_y = c.y + c.h / 2;
+        }
+      }
+      if (c.kind == DrawCall::kRect && c.state.rotation != 0) g.arrow.push_back(c.state.rotation);
+    }
+    if (Sound.LChan < last_entry) last_entry = 20;  // the pool came round
+    for (int entry = last_entry + 1; entry <= Sound.LChan; ++entry) {
+      const auto info = hl.audio->ChannelState(Sound.Channel[entry]);
+      for (int n : {kSfxCrumble, kSfxFall, kSfxChime, kSfxClick})
+        if (info && info->sound == Sound.sfx[n]) g.sounds.push_back({n, info->rate});
+    }
+    last_entry = Sound.LChan;
+    return g;
+  }
+
+  // The frames in which a chime at `rate` started.
+  std::vector<int> ChimesAt(float rate) const {
+    std::vector<int> at;
+    for (size_t i = 0; i < seen.size(); ++i)
+      for (const auto& [n, r] : seen[i].sounds)
+        if (n == kSfxChime && r == rate) at.push_back(static_cast<int>(i));
+    return at;
+  }
+
+  // Level 1 on Easy finished as FinishEasyLevelOne does; on level 2 (start (5, 13) on a 4,
+  // a 5 to its left, 23 steps left) four steps left and right lower the two to 19, then two
+  // steps right end in a hole. Returns the frame of the fourth step.
+  int OpenEasyLevelTwo() {
+    level2 = FinishEasyLevelOne() + 258;
+    const int fourth = Steps(level2 + 5, "LRLR") - kStepGap;
+    Steps(fourth + kStepGap, "RR");
+    return fourth;
+  }
+
+  // The cell of level 1's exit on Hard, and where the window's centre looks at from it.
+  static void HardExitDirection(float& dx, float& dy) {
+    const LevelState& f = LastGame().world.field;
+    for (int x = 0; x <= f.MapWidth; ++x)
+      for (int y = 0; y <= f.MapHeight; ++y)
+        if (f.At(x, y) == kExitNew || f.At(x, y) == kExitLeft) {
+          dx = static_cast<float>((x - f.px) * 64);
+          dy = static_cast<float>((y - f.py) * 64);
+        }
+  }
+
+  std::vector<Guidance> seen;  // seen[i]: the i-th frame of the game shown
+  int last_entry = 20;         // the effects' pool entry used last
+  int level2 = 0;
+};
+
+TEST_F(PlayGuideTest, EachLevelOpensWithItsBannerForASecondAndAHalfFadingAtItsEnd) {
+  level2 = FinishEasyLevelOne() + 258;
+  Steps(level2 + kBannerFrames + 10, "RR");
+  Play1(kEasy);
+
+  ASSERT_GT(static_cast<int>(seen.size()), level2 + kBannerFrames + 10);
+  struct Case {
+    std::string banner;
+    int first;
+  };
+  for (const Case& c : {Case{"Level 1", 0}, Case{"Level 2", level2}}) {
+    EXPECT_EQ(seen[c.first].banner, c.banner);
+    EXPECT_EQ(seen[c.first].banner_alpha, 1.0f) << c.banner;
+    if (c.first > 0) {
+      EXPECT_EQ(seen[c.first - 1].banner, "") << c.banner << " came early";
+    }
+    const Guidance& fading = seen[c.first + kBannerFrames - 10];
+    EXPECT_EQ(fading.banner, c.banner);
+    EXPECT_GT(fading.banner_alpha, 0.0f);
+    EXPECT_LT(fading.banner_alpha, 0.5f) << c.banner;
+    EXPECT_EQ(seen[c.first + kBannerFrames - 1].banner, c.banner);
+    EXPECT_EQ(seen[c.first + kBannerFrames].banner, "") << c.banner << " stayed";
+  }
+}
+
+TEST_F(PlayGuideTest, TheStatusLineTellsTheLevelWhatIsLeftToClearAndTheLivesAsFigures) {
+  const int fourth = OpenEasyLevelTwo();
+  const int exit_frame = level2 - 258;
+  Play1(kEasy);
+
+  // Each step on level 2 lowers a tile: its count shows in the step after it lands.
+  struct Case {
+    int frame;
+    std::string left;
+    int lives;
+  };
+  const Case cases[] = {
+      {0, "Level 1   Exit open", 10},  // 5 steps left on level 1 from its start
+      {exit_frame, "Level 1   Exit open", 8},
+      {level2, "Level 2   Clear 4 more", 8},
+      {level2 + 5 + 9, "Level 2   Clear 3 more", 8},
+      {level2 + 15 + 9, "Level 2   Clear 2 more", 8},
+      {fourth + 8, "Level 2   Clear 1 more", 8},
+      {fourth + 9, "Level 2   Exit open", 8},
+  };
+  for (const Case& c : cases) {
+    ASSERT_LT(c.frame, static_cast<int>(shots.size()));
+    EXPECT_TRUE(Has(shots[c.frame], c.left)) << "frame " << c.frame << ": " << c.left;
+    EXPECT_TRUE(Has(shots[c.frame], "Lives " + std::to_string(c.lives))) << "frame " << c.frame;
+    EXPECT_EQ(seen[c.frame].lives_lit, c.lives) << "frame " << c.frame;
+    EXPECT_EQ(seen[c.frame].lives_faint, kLives - c.lives) << "frame " << c.frame;
+  }
+}
+
+TEST_F(PlayGuideTest, TheExitGlowsAndChimesFromTheStepInWhichFewerThanTwentyStepsRemain) {
+  const int fourth = OpenEasyLevelTwo();
+  const int opened = fourth + 9;  // the fourth step lands at +8; the next step counts it
+  Play1(kEasy);
+
+  ASSERT_GT(static_cast<int>(seen.size()), opened + 2);
+  // The chime a fifth and an octave up, once, in that frame: level 1's exit worked from
+  // the start, so it never opened there.
+  EXPECT_EQ(ChimesAt(1.5f), std::vector<int>{opened});
+  EXPECT_EQ(ChimesAt(2.0f), std::vector<int>{opened});
+  EXPECT_EQ(LastGame().world.Level, 2);
+  // The glow stands on the exit: (5, 5) on level 1, from its start; (5, 14) on level 2,
+  // once it opened. The camera is on the figure's cell, at the window's centre.
+  struct Case {
+    int frame;
+    bool glows;
+    int exit_x, exit_y;
+  };
+  // The frame draws the field before its step: the glow comes with the next.
+  const Case cases[] = {{1, true, 5, 5},        {level2, false, 0, 0}, {opened, false, 0, 0},
+                        {opened + 1, true, 5, 14}, {opened + 9, true, 5, 14}};
+  for (const Case& c : cases) {
+    const Guidance& g = seen[c.frame];
+    EXPECT_EQ(g.glow > 0, c.glows) << "frame " << c.frame;
+    if (!c.glows) continue;
+    const Snapshot& s = shots[c.frame];
+    EXPECT_NEAR(g.glow_x, c.exit_x * 64 + s.scrollx + 32, 1) << "frame " << c.frame;
+    EXPECT_NEAR(g.glow_y, c.exit_y * 64 + s.scrolly + 32, 1) << "frame " << c.frame;
+  }
+}
+
+TEST_F(PlayGuideTest, AnArrowPointsAtTheExitWhileItIsOutOfSight) {
+  Steps(20, "L");  // into the hole beside the start
+  Play1(kHard);
+
+  ASSERT_GT(seen.size(), 10u);
+  float dx = 0, dy = 0;
+  HardExitDirection(dx, dy);
+  // Hard level 1's exit lies up and to the right of its start, beyond the window.
+  ASSERT_GT(dx, static_cast<float>(Display.JScrw) / 2);
+  ASSERT_LT(dy, 0);
+  const float toward = std::atan2(dy, dx) * 180 / std::numbers::pi_v<float>;
+  ASSERT_FALSE(seen[5].arrow.empty());
+  for (float bar : seen[5].arrow) EXPECT_NE(bar, 0.0f);
+  EXPECT_NEAR(seen[5].arrow.front(), toward, 0.5f);  // the outline's shaft, the first bar
+}
+
+TEST_F(PlayGuideTest, NoArrowShowsWhileTheExitIsInSight) {
+  OpenEasyLevelTwo();
+  Play1(kEasy);
+
+  ASSERT_GT(static_cast<int>(seen.size()), level2 + 30);
+  for (int frame : {0, 20, level2 - 300, level2, level2 + 30})
+    EXPECT_TRUE(seen[frame].arrow.empty()) << "frame " << frame;
+}
+
+TEST_F(PlayGuideTest, TheOverviewsLeaveTheWorldAndItsReplayAsTheyWere) {
+  struct Run {
+    std::string replay;
+    int score, level;
+  };
+  // The same game twice, first straight on, then with the overviews: its steps come a level's
+  // overview later on level 1 and two later on level 2.
+  auto play = [&](int shift) {
+    name_frames = 0;
+    EnterGame(0);  // as the title screen does before each game
+    const int base = hl.graphics->flips + shift;
+    const int arrived = Steps(base + 5, "ULURUU");
+    Hold(vk::Z, arrived, arrived);
+    Steps(arrived + 258 + shift + 5, "LRLRRR");
+    Play1(kEasy);
+    return Run{EncodeReplay(LastGameReplay()), LastGame().world.score, LastGame().world.Level};
+  };
+  const Run straight = play(0);
+  SetLevelOverviews(true);
+  const Run overviews = play(kOverviewFrames);
+
+  EXPECT_EQ(straight.score, 4400);
+  EXPECT_EQ(straight.level, 2);
+  EXPECT_EQ(overviews.score, straight.score);
+  EXPECT_EQ(overviews.level, straight.level);
+  EXPECT_EQ(overviews.replay, straight.replay);
+}
+
+struct OverviewCase {
+  const char* what;
+  int key;    // pressed for one frame, 0 for none
+  int at;     // the frame it is scripted for; the overview reads keys after its frame's
+  int first;  // flip, so the world's first step comes in this frame
+};
+
+class PlayOverviewTest : public PlayGuideTest, public testing::WithParamInterface<OverviewCase> {};
+
+TEST_P(PlayOverviewTest, ALevelOpensWithTheWholeFieldWhileTheWorldWaits) {
+  const OverviewCase& c = GetParam();
+  SetLevelOverviews(true);
+  if (c.key != 0) Hold(c.key, c.at, c.at);
+  Steps(c.first + 30, "L");  // into the hole beside the start, after the start pause
+  Play1(kHard);
+
+  ASSERT_GT(static_cast<int>(seen.size()), c.first + 40);
+  // Hard level 1 is larger than the window: the first frame shows all of it, smaller.
+  EXPECT_LT(seen[0].tile_scale, 1.0f);
+  EXPECT_TRUE(seen[0].field_in_window);
+  EXPECT_EQ(seen[0].banner, "Level 1");
+  EXPECT_TRUE(Has(shots[0], "Any key to play"));
+  EXPECT_TRUE(seen[0].arrow.empty());
+  EXPECT_EQ(seen[c.first - 1].steps, 0);
+  EXPECT_EQ(seen[c.first].steps, 1);
+  EXPECT_FALSE(Has(shots[c.first], "Any key to play"));
+  // From then on the camera is the game's own, on the figure's cell.
+  EXPECT_EQ(seen[c.first].tile_scale, 1.0f);
+  EXPECT_EQ(shots[c.first].scrollx, static_cast<float>(Display.JScrw / 2 - 8 * 64));
+  EXPECT_EQ(shots[c.first].scrolly, static_cast<float>(Display.JScrh / 2 - 14 * 64));
+  EXPECT_EQ(seen[c.first + 20].steps, 21);
+  // Nothing of the overview goes into the replay.
+  EXPECT_EQ(LastGameReplay().steps, LastGame().world.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlayOverviewTest,
+    testing::Values(OverviewCase{"none", 0, 0, kOverviewFrames},
+                    OverviewCase{"Space", vk::Space, 30, 30},
+                    OverviewCase{"Up", vk::Up, 45, 45}),
+    [](const testing::TestParamInfo<OverviewCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

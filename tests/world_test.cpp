@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -136,6 +137,44 @@ TEST(WorldTest, AnEndedWorldStepsNoFurtherAndAStoppedCheckSaysSo) {
   const ReplayCheck whole = CheckReplay(EncodeReplay(r), r.week, [] { return false; });
   EXPECT_TRUE(whole.Matches());
   EXPECT_FALSE(whole.outcome.stopped);
+}
+
+// A walk right from (5, 5) onto a 1 at (6, 5) beside the exit; the start's tile and a column
+// of other tiles make up the count. The walk ends in step 8, the start's tile is lowered in
+// step 9, and step 10 counts it.
+TEST(WorldTest, TheExitOpensOnceInTheStepWhoseCountFallsBelowTwenty) {
+  struct Case {
+    const char* what;
+    int start;  // the start's tile
+    int rest;   // the steps the other tiles hold
+    int opens;  // the step the exit opens in, 0 for none
+  };
+  const Case cases[] = {
+      {"20, and the landing leaves 19", 2, 19, 10},
+      {"21, and the landing leaves 20", 2, 20, 0},
+      {"19 from the start: open already", 2, 18, 0},
+      {"20, and a crumble leaves the count as it was", 1, 20, 0},
+  };
+  for (const Case& c : cases) {
+    World w;
+    SetCell(w.field, 5, 5, c.start);
+    SetCell(w.field, 6, 5, 1);
+    SetCell(w.field, 7, 5, kExitNew);
+    for (int y = 10, left = c.rest; left > 0; ++y, left -= kTileMax - 1)
+      SetCell(w.field, 10, y, 1 + std::min(left, kTileMax - 1));
+    w.field.px = 5;
+    w.field.py = 5;
+    int opens = 0, times = 0;
+    for (int step = 1; step <= 40; ++step) {
+      if (StepWorld(w, step == 1 ? kCtlRight : 0).exit_opened) {
+        opens = step;
+        ++times;
+      }
+    }
+    EXPECT_EQ(w.field.px, 6) << c.what;
+    EXPECT_EQ(opens, c.opens) << c.what;
+    EXPECT_LE(times, 1) << c.what;
+  }
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ class PadPlay : public ::testing::Test {
     scratch_ = folder;
     ASSERT_EQ(chdir(folder), 0);
     ResetAllState();
+    SetLevelOverviews(false);  // the pad walks from the game's first frames
 
     // The real input; a headless clock, window and sound around it.
     auto scripted = std::make_unique<platform::headless::HeadlessInput>();

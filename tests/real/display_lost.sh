@@ -21,6 +21,7 @@ sleep 4  # the 2.5 s hold, then the title screen slides in
 
 press z
 sleep 2
+skip_overview
 hold Left 0.3  # level 1 on Easy: a hole lies to the left of the start
 sleep 3        # "Game Over", then name entry
 type_held "Tess"

@@ -25,6 +25,7 @@ sleep 4  # the 2.5 s hold, then the title screen slides in
 hold z 0.3
 wait_for "Song started : music/stroll.ini" 30
 sleep 1
+skip_overview
 # Level 1 on Easy starts on a tile of 1 at the foot of a strip: stepping up crumbles it.
 hold Up 0.2
 sleep 0.02

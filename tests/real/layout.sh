@@ -49,6 +49,7 @@ sleep 1
 # at the bottom.
 press z
 sleep 1.5
+skip_overview
 press 1
 press F11
 wait_for "Saved Screenshot" 30

@@ -107,6 +107,13 @@ press() {  # a key, held long enough for several frames
   hold "$1" 0.2
 }
 
+# Each level opens with the whole field for 2 s; a key the game gives no other use ends it,
+# and a new game then waits out its start pause (25 frames) before it walks.
+skip_overview() {
+  press Return
+  sleep 0.5
+}
+
 # Waits until the game has ended (at most 10 s) and checks that it exited with 0.
 expect_clean_exit() {
   local status=0

@@ -69,6 +69,7 @@ log_in
 
 press z  # a game: two steps up, then quit through the pause menu
 sleep 2
+skip_overview
 hold Up 0.3
 sleep 0.5
 hold Escape 0.3

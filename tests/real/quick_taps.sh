@@ -40,6 +40,8 @@ shoot() {
 
 press z  # starts an Easy game; level 1 goes straight up from the start to the exit
 sleep 2
+skip_overview
+sleep 2  # the open exit's glow settles
 shoot
 shoot
 cmp -s "$work/shot1.png" "$work/shot2.png" || { echo "the game changed with no key"; exit 1; }

@@ -29,6 +29,7 @@ sleep 4
 hold z 0.3
 wait_for "Song started : music/stroll.ini" 30
 sleep 1
+skip_overview
 for key in Up Left Up Right Up Up; do
   hold "$key" 0.12
   sleep 0.12

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "functions/assets.h"
+#include "game/play.h"
 #include "main/reset.h"
 #include "main/shell.h"
 #include "platform/files.h"
@@ -22,6 +23,8 @@ void HeadlessTest::SetUp() {
   scratch = std::string(templ) + "/";
   ASSERT_TRUE(platform::ChangeDir(scratch));
   ResetAllState();
+  // Games scripted by their frames step from the first one; the overview's tests turn it on.
+  SetLevelOverviews(false);
   hl = platform::headless::Install();
 }
 
