@@ -20,4 +20,4 @@ endforeach()
 add_test(NAME RealGame.WatchReplay800x600
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/watch.sh ${VORNIC_GAME_DIR}
                  ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> 800 600)
-set_tests_properties(RealGame.WatchReplay800x600 PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+set_tests_properties(RealGame.WatchReplay800x600 PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)

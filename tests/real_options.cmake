@@ -24,5 +24,5 @@ foreach(size "640 480" "800 600" "1920 1080")
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/options_panel.sh ${VORNIC_GAME_DIR} game
                    ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> ${w} ${h}
                    $<TARGET_FILE:picture_region>)
-  set_tests_properties(RealOptions.OverGame${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+  set_tests_properties(RealOptions.OverGame${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
 endforeach()
