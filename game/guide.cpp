@@ -55,7 +55,8 @@ int Plate(int x, int y, const std::string& text, int wide) {
   return y + h + 2 * kPad;
 }
 
-// A frame around the cell and an arrow bobbing down onto it.
+// A frame around the cell and an arrow bobbing in on it from the right, clear of the hint
+// plates above the field.
 void PointAt(const GuideCell& c, const Camera& cam, int step) {
   auto& gfx = platform::Gfx();
   const float x = static_cast<float>(c.x * kCellSize) + cam.scrollx;
@@ -67,27 +68,37 @@ void PointAt(const GuideCell& c, const Camera& cam, int step) {
     gfx.DrawRect(x + t, y, 4, s);
   }
   const float bob = static_cast<float>((step / 4) % 8);
-  const float tip = y - 30 - bob;
-  const float cx = x + s / 2;
-  gfx.DrawRect(cx - 4, tip - 2 * kArrowHead - 24, 8, 26);
+  const float tip = x + s + 6 + bob;
+  const float cy = y + s / 2;
   for (int r = 0; r < kArrowHead; ++r)
-    gfx.DrawRect(cx - static_cast<float>(r), tip - static_cast<float>(r), static_cast<float>(2 * r + 1),
-                 1);
+    gfx.DrawRect(tip + static_cast<float>(r), cy - static_cast<float>(r), 1,
+                 static_cast<float>(2 * r + 1));
+  gfx.DrawRect(tip + kArrowHead, cy - 4, 40, 8);
   SetCol(255, 255, 255, 1);
 }
 
 void DrawGuide(const Guide& g, const PlayScreen& s, int step) {
   ResetDraw();
-  PointAt(GuidePoint(g, s.world), s.camera, step);
+  auto& gfx = platform::Gfx();
+  const bool tally = g.hint == GuideHint::kDone;
+  if (!tally) PointAt(GuidePoint(g, s.world), s.camera, step);
   const int wide = std::min(Display.JScrw - 40, 1100);
   const int cx = Display.JScrw / 2;
   UseFont(kFaceMain, kStep40);
-  int y = Display.JScrh / 8 + 20;
-  y = Plate(cx, y, GuideText(g), wide) + 4;
+  // Just under the status line, so the field's middle stays in sight; over the tally, in
+  // the gap between its second and third lines.
+  const int top = tally ? Display.JScrh * 2 / 5 - gfx.TextHeight("Well") - 2 * kPad
+                        : 2 * gfx.TextHeight("Remaining") + kPad;
+  const int y = Plate(cx, top, GuideText(g), wide);
   const std::string detail = GuideDetail(g, s.world);
   UseFont(kFaceMain, kStep24);
-  if (!detail.empty()) y = Plate(cx, y, detail, wide) + 4;
-  Plate(cx, y, "Guided level: Easy level 1.  Escape skips it", wide);
+  if (!detail.empty()) Plate(cx, y + 4, detail, wide);
+  // In the corner beside the score, where the exit's own hints never come.
+  const std::string skip = "Guided level (Easy 1). Escape skips it";
+  UseFont(kFaceMain, kStep32);
+  const float scale = FitWidth(skip, Display.JScrw * 3 / 8);
+  SetCol(210, 210, 210, 1);
+  ScaledText(kPad, Display.JScrh - kPad, skip, scale, kAlignLeft, kAlignBottom);
   ResetDraw();
 }
 

@@ -25,7 +25,7 @@ constexpr int kFigureLift = 22;  // as the play screen stands the figure on its 
 constexpr int kArrowRoom = 26;
 constexpr int kPictureWide = 4 * kCellSize + 3 * kPictureGap;
 constexpr int kPictureHigh = kFigureLift + kCellSize + kArrowRoom;
-constexpr float kPictureLines = 3;  // the room it takes, in lines of text
+constexpr float kPictureLines = 4;  // the room it takes, in lines of text
 
 struct AboutText {
   std::string Credit[100];

@@ -187,7 +187,7 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
         break;
       case kGuide:
         if (Shows(kFirstHint)) {
-          EXPECT_TRUE(Shows("Guided level: Easy level 1.  Escape skips it"));
+          EXPECT_TRUE(Shows("Guided level (Easy 1). Escape skips it"));
           EXPECT_EQ(App.InGame, GamePhase::kTitle);  // no game clock: Escape is the guide's
           in.TapAt(f + 40, vk::Up, 2);
           mark = f;
