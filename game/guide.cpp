@@ -182,7 +182,7 @@ std::string GuideDetail(const Guide& g, const World& w) {
       if (w.LeftOver >= kEndBelow)
         return "Clear " + std::to_string(w.LeftOver - kEndBelow + 1) + " more before it opens";
       return "Only " + std::to_string(w.LeftOver) + " remain here: the exit is open";
-    case GuideHint::kDone: return "Its tally: 5000, less 50 a step left and 250 a crumbled tile";
+    case GuideHint::kDone: return "Its tally: 5000, less 50 a step left and 250 a life lost";
     case GuideHint::kFell: return "In a real game that is Game Over; try the guide again from About";
     default: return "";
   }

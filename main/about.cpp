@@ -103,7 +103,7 @@ void StoreCredits() {
       "Once fewer than 20 steps remain,",
       "stand on the exit and press Z: the",
       "level adds 5000 to the score, less 50",
-      "a step left and 250 a crumbled tile.",
+      "a step left and 250 a life lost.",
       "",
       "Z: start, take the exit, pick",
       "Escape: pause   Tab: settings",
