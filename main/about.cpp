@@ -178,6 +178,10 @@ bool GuideOnOffer() {
   return offered;
 }
 
+void WithdrawGuideOffer() {
+  offered = false;
+}
+
 void DrawGuideOffer(int sidewide, int slide) {
   if (!offered) return;
   auto& g = platform::Gfx();

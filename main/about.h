@@ -21,6 +21,8 @@ void DrawAbout(int left, int wide, int top, int bottom);
 void OfferGuideOnFirstStart();
 // True while this run's title offers the guided level.
 bool GuideOnOffer();
+// A game started from the title: the offer has been turned down.
+void WithdrawGuideOffer();
 // The offer, under the title's difficulty choice; nothing once it is no longer on offer.
 void DrawGuideOffer(int sidewide, int slide);
 // G on the title plays the guided level; true when it was played.

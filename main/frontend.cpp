@@ -181,6 +181,7 @@ void DrawHints() {
 }
 
 void StartGame(TitleState& t, bool move_pointer) {
+  WithdrawGuideOffer();
   PlaySFX(kSfxChime, 1.5f, 1, 0);
   StopMusicVoice(1);  // the other voices play on
   if (move_pointer)

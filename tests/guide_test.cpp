@@ -139,8 +139,9 @@ TEST_F(GuideRun, AFirstStartOffersTheGuideAndTheNextDoesNot) {
 }
 
 // A recorded game first (to its exit, then into a hole on level 2), then the guided level
-// from the title: walked a step and left with Escape. The title comes back, still running,
-// with the same last game, records, replay and difficulty; the offer is gone.
+// from the title by G (no longer offered once a game was played): walked a step and left with
+// Escape. The title comes back, still running, with the same last game, records, replay and
+// difficulty.
 TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
   MakeGameTree(true);
   auto& in = *hl.input;
@@ -149,7 +150,7 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
   int mark = -1;
   World played;
   int64_t replay_steps = -1;
-  bool offer_after = true, second_hint = false, named = false;
+  bool offer_after = true, offer_after_game = true, second_hint = false, named = false;
   hl.graphics->on_flip = [&](int f) {
     switch (phase) {
       case kStart:
@@ -178,6 +179,7 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
           in.TapAt(f + 5, vk::Return, 0);
         }
         if (mark >= 0 && App.InGame == GamePhase::kTitle && Shows(kTitle)) {
+          offer_after_game = Shows(kOffer);
           played = LastGame().world;
           replay_steps = LastGameReplay().steps;
           in.TapAt(f + 40, vk::Down, 2);  // Medium for the guide
@@ -217,6 +219,7 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(phase, kDone);
   EXPECT_TRUE(second_hint);
+  EXPECT_FALSE(offer_after_game);  // a game started is the offer turned down
   EXPECT_FALSE(offer_after);
   ASSERT_EQ(played.score, 4400);
   EXPECT_EQ(LastGame().world.score, played.score);
