@@ -26,11 +26,13 @@ constexpr int kArrowRoom = 26;
 constexpr int kPictureWide = 4 * kCellSize + 3 * kPictureGap;
 constexpr int kPictureHigh = kFigureLift + kCellSize + kArrowRoom;
 constexpr float kPictureLines = 4;  // the room it takes, in lines of text
+constexpr float kCreditsSize = 0.8f;  // the credits give the rules room to be read
 
 struct AboutText {
   std::string Credit[100];
   int credits = 1;
   int picture_after = 0;  // the picture follows this line; 0 for none
+  int credits_from = 0;   // the credits' first line, drawn smaller; 0 for none
 };
 AboutText About;
 
@@ -132,8 +134,9 @@ void StoreCredits() {
   About = AboutText{};
   for (const char* line : lines) {
     About.Credit[About.credits++] = line;
-    if (std::string(line) == "a 1 you step off crumbles to a hole.")
-      About.picture_after = About.credits - 1;
+    const std::string text = line;
+    if (text == "a 1 you step off crumbles to a hole.") About.picture_after = About.credits - 1;
+    if (text == "Credits") About.credits_from = About.credits - 1;
   }
 }
 
@@ -141,20 +144,24 @@ void DrawAbout(int left, int wide, int top, int bottom) {
   auto& g = platform::Gfx();
   UseFont(kFaceMain, kStep18);
   const int line = g.TextHeight("A");
+  const auto size = [](int n) {
+    return About.credits_from > 0 && n >= About.credits_from ? kCreditsSize : 1.0f;
+  };
   float units = About.picture_after > 0 ? kPictureLines : 0;
-  for (int n = 1; n <= credits(); ++n) units += Credit(n).empty() ? 0.5f : 1.0f;
+  for (int n = 1; n <= credits(); ++n) units += (Credit(n).empty() ? 0.5f : 1.0f) * size(n);
   const int room = bottom - top;
   const float scale = std::min(1.0f, static_cast<float>(room) / (units * static_cast<float>(line)));
   const int centre = left + wide / 2;
   float y = static_cast<float>(top);
   for (int n = 1; n <= credits(); ++n) {
     const std::string& text = Credit(n);
+    const float at = scale * size(n);
     if (text.empty()) {
-      y += static_cast<float>(line) * scale / 2;
+      y += static_cast<float>(line) * at / 2;
     } else {
-      ScaledText(centre, static_cast<int>(y), text, FitWidth(text, wide, scale), kAlignCentre,
+      ScaledText(centre, static_cast<int>(y), text, FitWidth(text, wide, at), kAlignCentre,
                  kAlignTop);
-      y += static_cast<float>(line) * scale;
+      y += static_cast<float>(line) * at;
     }
     if (n != About.picture_after) continue;
     const float space = kPictureLines * static_cast<float>(line) * scale;
