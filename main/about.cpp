@@ -211,10 +211,10 @@ void DrawGuideOffer(int sidewide, int slide) {
   SetCol(255, 255, 255, 1);
 }
 
-bool GuideFromTitle() {
+bool GuideFromTitle(bool fresh) {
   // Read every frame, so a G typed into a field or on the panel never counts later.
   const bool g = platform::In().KeyHit(vk::G) > 0;
-  if (!g || PanelInSight() || TextFieldHasKeyboard()) return false;
+  if (fresh || !g || PanelInSight() || TextFieldHasKeyboard()) return false;
   offered = false;
   PlayGuide();
   return true;

@@ -25,5 +25,6 @@ bool GuideOnOffer();
 void WithdrawGuideOffer();
 // The offer, under the title's difficulty choice; nothing once it is no longer on offer.
 void DrawGuideOffer(int sidewide, int slide);
-// G on the title plays the guided level; true when it was played.
-bool GuideFromTitle();
+// G on the title plays the guided level; true when it was played. On the title's first frame
+// after start-up or a game (`fresh`), G presses counted elsewhere are dropped.
+bool GuideFromTitle(bool fresh);

@@ -359,7 +359,7 @@ void FrontEnd() {
     ChooseDifficulty(t, sidewide, slide);
     DrawGuideOffer(sidewide, slide);
     PadOnTitle(t);
-    if (GuideFromTitle()) {
+    if (GuideFromTitle(t.menuin == 1)) {
       // As after a game: the keys still held from it start nothing here.
       t.k1down = 1;
       t.outty = 1;

@@ -147,7 +147,7 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
   auto& in = *hl.input;
   enum Phase { kStart, kPlaying, kGuide, kWalked, kBack, kDone };
   Phase phase = kStart;
-  int mark = -1;
+  int mark = -1, title_at = 0;
   World played;
   int64_t replay_steps = -1;
   bool offer_after = true, offer_after_game = true, second_hint = false, named = false;
@@ -175,7 +175,7 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
         }
         if (!named && Shows("Enter Your Name")) {
           named = true;
-          in.TypeAt(f + 1, "Tess");
+          in.TypeAt(f + 1, "Gus");  // a G typed into the name starts no guide later
           in.TapAt(f + 5, vk::Return, 0);
         }
         if (mark >= 0 && App.InGame == GamePhase::kTitle && Shows(kTitle)) {
@@ -184,11 +184,13 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
           replay_steps = LastGameReplay().steps;
           in.TapAt(f + 40, vk::Down, 2);  // Medium for the guide
           in.TapAt(f + 60, vk::G, 2);
+          title_at = f;
           phase = kGuide;
         }
         break;
       case kGuide:
         if (Shows(kFirstHint)) {
+          EXPECT_GE(f, title_at + 60) << "the guide started before G was pressed on the title";
           EXPECT_TRUE(Shows("Guided level (Easy 1). Escape skips it"));
           EXPECT_EQ(App.InGame, GamePhase::kTitle);  // no game clock: Escape is the guide's
           in.TapAt(f + 40, vk::Up, 2);
@@ -198,6 +200,8 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
         break;
       case kWalked:
         second_hint = second_hint || Shows(kSecondHint);
+        // A G pressed in the guide counts there alone: it must not start it again later.
+        if (f == mark + 60) in.TapAt(f + 1, vk::G, 2);
         if (f == mark + 90) in.TapAt(f + 1, vk::Escape, 3);
         if (f > mark + 95 && Shows(kTitle)) {
           offer_after = Shows(kOffer);
@@ -229,7 +233,11 @@ TEST_F(GuideRun, LeavingTheGuideKeepsEverythingAsItWas) {
   ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
   EXPECT_EQ(Scoreboard.Highscores.front()->Score, 4400);
   EXPECT_EQ(GameMode(), kMedium);
-  EXPECT_NE(ReadText(scratch + "Files/Debug.txt").find("Guided level: skipped"), std::string::npos);
+  const std::string log = ReadText(scratch + "Files/Debug.txt");
+  EXPECT_NE(log.find("Guided level: skipped"), std::string::npos);
+  EXPECT_EQ(log.find("Guided level: started", log.find("Guided level: started") + 1),
+            std::string::npos)
+      << "the G pressed in the guide started it again on the title";
 }
 
 // A later start: About holds the instructions and offers the guided level, and G plays it to
