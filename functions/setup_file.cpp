@@ -107,6 +107,8 @@ bool ReadSetup() {
       SetOption(kOptSoundVolume, Percent(value));
     } else if (k == "MUSIC") {
       SetOption(kOptMusicVolume, Percent(value));
+    } else if (k == "GUIDE") {
+      SetGuideOffered(Upper(value) == "OFFERED");
     }
   }
   return driver_chosen;
@@ -156,6 +158,11 @@ std::vector<std::string> SetupLines() {
   for (int k = 0; k <= 99; ++k)
     if (Settings.KeyV[k] > 0)
       out.push_back("Key=" + std::to_string(k) + "," + std::to_string(Settings.KeyV[k]));
+  if (Settings.GuideOffered) {
+    out.push_back("");
+    out.push_back("[Game]");
+    out.push_back("Guide = Offered");
+  }
   if (!Online.server.empty()) {
     out.push_back("");
     out.push_back("[Online]");

@@ -285,3 +285,13 @@ ReplayOutcome WatchReplay(const Replay& replay) {
   if (out.ended && !out.left) HoldCard(s, &v);
   return out;
 }
+
+void StartShownWorld(PlayScreen& s) { StartScreen(s); }
+
+StepEvents StepShownWorld(PlayScreen& s) {
+  DrawScene(s);
+  const int total = s.world.field.Total, score = s.world.score;
+  const StepEvents e = StepWorld(s.world, PlayerControls());
+  ShowStep(s, e, total, score);
+  return e;
+}

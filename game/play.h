@@ -44,3 +44,10 @@ const Replay& LastGameReplay();
 // Shows `replay` drawn and paced as a game, with the card at the end, and adds no record;
 // Space doubles the speed and back, Escape leaves; where it got to is logged.
 ReplayOutcome WatchReplay(const Replay& replay);
+
+// A world of its own on the screen, driven as the player's game is but without its record,
+// pause menu or card (the guided level, game/guide.h): StartShownWorld readies the screen,
+// StepShownWorld draws a frame's scene, steps the world with player 1's controls and shows
+// what the step did; the caller ends the frame.
+void StartShownWorld(PlayScreen& s);
+StepEvents StepShownWorld(PlayScreen& s);

@@ -153,32 +153,6 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   SetSize(1);
 }
 
-// The About lines fill the panel below the heading; where the window's font is too large
-// for that, they are drawn smaller (empty lines take half a line), and each line no wider
-// than the panel.
-void DrawCredits(int sideleft, int sidewide, int top) {
-  auto& g = platform::Gfx();
-  UseFont(kFaceMain, kStep18);
-  const int line = g.TextHeight("A");
-  float units = 0;
-  for (int n = 1; n <= credits(); ++n) units += Credit(n).empty() ? 0.5f : 1.0f;
-  const int room = Display.JScrh - 5 - kPanelPad - top;
-  const float scale = std::min(1.0f, static_cast<float>(room) / (units * static_cast<float>(line)));
-  const int centre = sideleft + sidewide / 2;
-  float y = static_cast<float>(top);
-  for (int n = 1; n <= credits(); ++n) {
-    const std::string& text = Credit(n);
-    if (text.empty()) {
-      y += static_cast<float>(line) * scale / 2;
-      continue;
-    }
-    ScaledText(centre, static_cast<int>(y), text, FitWidth(text, sidewide - 2 * kPanelPad, scale),
-               kAlignCentre, kAlignTop);
-    y += static_cast<float>(line) * scale;
-  }
-  SetSize(1);
-}
-
 void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
   const int centre = sideleft + sidewide / 2;
   if (t.sidetab == TitleTab::kHiscore) {
@@ -193,7 +167,8 @@ void DrawTabContent(const TitleState& t, int sideleft, int sidewide) {
     const int below = Heading(centre, "About");
     SetAim(0, 0.2f, 1);
     SetCol(255, 255, 255);
-    DrawCredits(sideleft, sidewide, std::max(115, below));
+    DrawAbout(sideleft + kPanelPad, sidewide - 2 * kPanelPad, std::max(115, below),
+              Display.JScrh - 5 - kPanelPad);
   }
 }
 
@@ -218,6 +193,7 @@ void DrawHints() {
 }
 
 void StartGame(TitleState& t, bool move_pointer) {
+  WithdrawGuideOffer();
   PlaySFX(kSfxChime, 1.5f, 1, 0);
   StopMusicVoice(1);  // the other voices play on
   if (move_pointer)
@@ -395,7 +371,15 @@ void FrontEnd() {
     DrawHints();
     StartPrompt(t, sidewide, slide);
     ChooseDifficulty(t, sidewide, slide);
+    DrawGuideOffer(sidewide, slide);
     PadOnTitle(t);
+    if (GuideFromTitle(t.menuin == 1)) {
+      // As after a game: the keys still held from it start nothing here.
+      t.k1down = 1;
+      t.outty = 1;
+      t.mudown = 1;
+      t.menuin = 0;
+    }
     if (TabKeysUp()) t.mudown = 0;
 
     SetCol(255, 255, 255);

@@ -105,6 +105,7 @@ void RunGame() {
   for (const auto& name : App.AuxDrivers) Trace("Audio driver offered: " + name);
 
   if (!ReadSetup()) ChooseAudioDriver();
+  OfferGuideOnFirstStart();
   SelectAudioDriver();
   LoadPadMappings();
 

@@ -21,6 +21,10 @@ void SetSlowSystemChosen(bool chosen) {
   Current.SlowSystemChosen = chosen;
 }
 
+void SetGuideOffered(bool offered) {
+  Current.GuideOffered = offered;
+}
+
 void JudgeSlowSystem(bool slow) {
   if (slow && Current.Options[kOptSlowSystem] != 1) Current.SlowSystemChosen = false;
   Current.Options[kOptSlowSystem] = slow ? 1 : 0;

@@ -36,6 +36,8 @@ struct SettingsState {
   // Slow-system mode (slot 7) was the player's choice in the options panel, not the engine
   // test's verdict: only a verdict of the test is measured again at the next start.
   bool SlowSystemChosen = false;
+  // The title has offered the guided first level once; later starts leave it to About.
+  bool GuideOffered = false;
 };
 
 // Read-only: the calls below are the only way to change it.
@@ -48,6 +50,8 @@ void SetOption(int slot, int value);
 void SetControl(int slot, int code);
 // Who chose slow-system mode: the player (true) or the engine test (false).
 void SetSlowSystemChosen(bool chosen);
+// The guided first level was offered (kept in the setup file).
+void SetGuideOffered(bool offered);
 // The engine test's verdict of slow-system mode. Switched on by the test, the mode is the
 // test's; a mode that was on already stays whoever chose it.
 void JudgeSlowSystem(bool slow);
