@@ -34,7 +34,7 @@ GuideCell ExitCell(const LevelState& f) {
   return {f.px, f.py};
 }
 
-void Show(Guide& g, GuideHint hint) {
+void Show(GuidedLevel& g, GuideHint hint) {
   g.hint = hint;
   g.shown = 0;
   g.landings = 0;
@@ -77,7 +77,7 @@ void PointAt(const GuideCell& c, const Camera& cam, int step) {
   SetCol(255, 255, 255, 1);
 }
 
-void DrawGuide(const Guide& g, const PlayScreen& s, int step) {
+void DrawGuide(const GuidedLevel& g, const PlayScreen& s, int step) {
   ResetDraw();
   auto& gfx = platform::Gfx();
   const bool tally = g.hint == GuideHint::kDone;
@@ -106,7 +106,7 @@ void DrawGuide(const Guide& g, const PlayScreen& s, int step) {
 
 World NewGuideWorld() { return NewWorld(kGuideDifficulty); }
 
-void FollowGuide(Guide& g, const World& w, const StepEvents& e) {
+void FollowGuide(GuidedLevel& g, const World& w, const StepEvents& e) {
   ++g.shown;
   if (e.landed) ++g.landings;
   if (e.crumbled) {
@@ -147,7 +147,7 @@ void FollowGuide(Guide& g, const World& w, const StepEvents& e) {
   }
 }
 
-GuideCell GuidePoint(const Guide& g, const World& w) {
+GuideCell GuidePoint(const GuidedLevel& g, const World& w) {
   switch (g.hint) {
     case GuideHint::kHole:
       if (g.crumbled) return {g.hole_x, g.hole_y};
@@ -159,7 +159,7 @@ GuideCell GuidePoint(const Guide& g, const World& w) {
   return {w.field.px, w.field.py};
 }
 
-std::string GuideText(const Guide& g) {
+std::string GuideText(const GuidedLevel& g) {
   switch (g.hint) {
     case GuideHint::kWalk: return "Walk with the arrow keys";
     case GuideHint::kDrops: return "Each tile you leave drops by one";
@@ -173,7 +173,7 @@ std::string GuideText(const Guide& g) {
   return "";
 }
 
-std::string GuideDetail(const Guide& g, const World& w) {
+std::string GuideDetail(const GuidedLevel& g, const World& w) {
   switch (g.hint) {
     case GuideHint::kDrops: return "The number on a tile is how often it can still be left";
     case GuideHint::kHole:
@@ -189,8 +189,9 @@ std::string GuideDetail(const Guide& g, const World& w) {
 }
 
 GuideEnd PlayGuide() {
-  PlayScreen s{NewGuideWorld(), {}, {}};
-  Guide g;
+  PlayScreen s{NewGuideWorld(), {}, {}, {}, 0};
+  s.guide.overviews = false;  // its level is a short strip, its hints show the way
+  GuidedLevel g;
   StartShownWorld(s);
   Debug("Guided level: started");
   auto& in = platform::In();

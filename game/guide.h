@@ -11,7 +11,7 @@
 enum class GuideHint : uint8_t { kWalk, kDrops, kHole, kExit, kTakeExit, kDone, kFell };
 
 // How far the player has come in the guided level.
-struct Guide {
+struct GuidedLevel {
   GuideHint hint = GuideHint::kWalk;
   int shown = 0;     // steps the hint has been up
   int landings = 0;  // walks ended while it has been up
@@ -27,17 +27,17 @@ inline constexpr int kHintSteps = 120;      // a hint stays up at least 2 s befo
 World NewGuideWorld();
 
 // Moves the hint on by what a step of `w` did.
-void FollowGuide(Guide& g, const World& w, const StepEvents& e);
+void FollowGuide(GuidedLevel& g, const World& w, const StepEvents& e);
 
 // The cell the hint points at.
 struct GuideCell {
   int x = 0, y = 0;
 };
-GuideCell GuidePoint(const Guide& g, const World& w);
+GuideCell GuidePoint(const GuidedLevel& g, const World& w);
 
 // The hint's line, and the line under it (may be empty).
-std::string GuideText(const Guide& g);
-std::string GuideDetail(const Guide& g, const World& w);
+std::string GuideText(const GuidedLevel& g);
+std::string GuideDetail(const GuidedLevel& g, const World& w);
 
 // Plays the guided level on the screen until it is finished, lost, or left with Escape.
 enum class GuideEnd : uint8_t { kFinished, kFell, kSkipped };

@@ -142,24 +142,31 @@ void SkipOverview(PlayScreen& s) {
   if (hit && InOverview(s.guide)) EndOverview(s.guide, s.world.field, s.camera);
 }
 
-// One frame of the player's game: a step, or the level's overview. While any of the options
-// panel is out the game stands still: the world is not stepped and no control is read, as the
-// keys are the panel's; the ones held when it goes count once let go.
+// A frame's scene and step. While any of the options panel is out the game stands still:
+// the world is not stepped and no control is read, as the keys are the panel's; the ones
+// held when it goes count once let go.
+StepEvents StepScene(PlayScreen& s) {
+  DrawScene(s);
+  const int score = s.world.score;
+  if (PanelOut()) {
+    DrawStatusLine(s.world, score);
+    held_over = kCtlAll;
+    return {};
+  }
+  s.controls = PlayerControls();
+  const StepEvents e = StepWorld(s.world, s.controls);
+  ShowStep(s, e, score);
+  return e;
+}
+
+// One frame of the player's game: a step, or the level's overview.
 void PlayFrame(PlayScreen& s) {
   const bool overview = InOverview(s.guide);
   const bool panel = PanelOut();
   if (overview) {
     DrawOverview(s);
   } else {
-    DrawScene(s);
-    const int score = s.world.score;
-    if (panel) {
-      DrawStatusLine(s.world, score);
-      held_over = kCtlAll;
-    } else {
-      s.controls = PlayerControls();
-      ShowStep(s, StepWorld(s.world, s.controls), score);
-    }
+    StepScene(s);
   }
   if (platform::In().KeyHit(vk::Digit1) > 0 && !panel) AddComment("This is a Test Comment", 1);
   if (fps(kPlayPointer) == kPauseQuit) QuitWorld(s.world);
@@ -288,10 +295,4 @@ ReplayOutcome WatchReplay(const Replay& replay) {
 
 void StartShownWorld(PlayScreen& s) { StartScreen(s); }
 
-StepEvents StepShownWorld(PlayScreen& s) {
-  DrawScene(s);
-  const int total = s.world.field.Total, score = s.world.score;
-  const StepEvents e = StepWorld(s.world, PlayerControls());
-  ShowStep(s, e, total, score);
-  return e;
-}
+StepEvents StepShownWorld(PlayScreen& s) { return StepScene(s); }

@@ -63,7 +63,7 @@ TEST(GuideHints, FollowThePlayersSteps) {
   for (const HintCase& c : cases) {
     World w = NewGuideWorld();
     EXPECT_FALSE(w.recording) << c.name;
-    Guide g;
+    GuidedLevel g;
     std::vector<GuideHint> seen{g.hint};
     bool pointed_at_exit = false, pointed_at_hole = false;
     for (const Hold& h : c.script) {
@@ -85,7 +85,7 @@ TEST(GuideHints, FollowThePlayersSteps) {
 }
 
 TEST(GuideHints, TheExitHintCountsWhatIsLeftToClear) {
-  Guide g;
+  GuidedLevel g;
   g.hint = GuideHint::kExit;
   World w = NewGuideWorld();
   w.LeftOver = 26;

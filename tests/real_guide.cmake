@@ -8,5 +8,5 @@ foreach(size "640 480" "800 600" "1920 1080")
   add_test(NAME RealGame.Guide${w}x${h}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/guide.sh ${VORNIC_GAME_DIR}
                    ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> ${w} ${h})
-  set_tests_properties(RealGame.Guide${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE)
+  set_tests_properties(RealGame.Guide${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
 endforeach()
