@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A level's start in the real game under Xvfb at one window size: Hard level 1 shown whole
 # and then eased in to the figure with its "Level 1" banner, the status line with the arrow
-# toward the exit out of sight, and Easy level 1, whose exit works from the start, glowing.
+# toward the exit out of sight, the pause menu over it, and Easy level 1, whose exit works
+# from the start, glowing.
 # Pictures kept in the artefact folder as level-start-WxH-SCREEN.png.
 #   level_start.sh GAME_DIR WxH ARTEFACT_DIR GRAB_SCREEN
 set -euo pipefail
@@ -48,6 +49,11 @@ sleep 0.9
 shot hard-easing-in
 sleep 2  # the overview has ended by itself
 shot hard-status  # the status line and the arrow toward the exit
+press Escape
+sleep 0.5
+shot pause-menu
+press Escape  # back to the game
+sleep 0.5
 quit_game 2
 
 # Easy level 1: fewer than 20 steps remain from the start, so its exit glows at once.
