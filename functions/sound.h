@@ -5,6 +5,7 @@
 enum SoundEffect : int {
   kSfxCrumble = 3,  // a tile crumbled
   kSfxFall = 4,     // the figure fell into a hole
+  kSfxLifeLost = 5, // a crumble cost a life (over that crumble's own sound)
   kSfxChime = 98,   // a menu choice, the start of a game, a finished level
   kSfxClick = 99,   // a step landed
 };

@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kCardMillis = 1500;
 constexpr int kCardFrameMillis = 16;  // the card's frames come at about the game's pace
+constexpr int kLossFlashFrames = 30;  // the red edge of a lost life fades over half a second
 // A game started with the mouse keeps its pointer in play.
 constexpr Pointer kPlayPointer = MouseInput == 1 ? Pointer::kShown : Pointer::kHidden;
 
@@ -84,6 +85,10 @@ void ShowStep(PlayScreen& s, const StepEvents& e, int Total, int score) {
     Effect(kSfxCrumble);
     StartCrumble(s.crumbles, e.crumble_x, e.crumble_y);
   }
+  if (e.life_lost) {
+    Effect(kSfxLifeLost);
+    s.loss_flash = kLossFlashFrames;
+  }
   DrawStatusLine(s.world, Total, score);
   if (e.fell) Effect(kSfxFall);
   if (e.exit != ExitHint::kNone) DrawExitHint(e.exit == ExitHint::kCanEnd);
@@ -93,13 +98,44 @@ void ShowStep(PlayScreen& s, const StepEvents& e, int Total, int score) {
     ClearCrumbles(s.crumbles);
     AimCamera(s.camera, s.world.field);
   }
+  if (s.loss_flash > 0) DrawLossFlash(static_cast<float>(s.loss_flash--) / kLossFlashFrames);
+}
+
+// A fresh press of the action control, Return or Space skips the tally: keys still held from
+// taking the exit must be let go first.
+bool SkipsTally(PlayScreen& s, const StepEvents& e, uint8_t controls) {
+  if (e.tally == 0 || e.new_level) {
+    s.tally_skip_ready = false;
+    return false;
+  }
+  auto& in = platform::In();
+  const bool held = (controls & kCtlAction) != 0 || in.KeyDown(vk::Return) || in.KeyDown(vk::Space);
+  if (!held) s.tally_skip_ready = true;
+  return held && s.tally_skip_ready;
+}
+
+// The rest of the tally in this frame, step by step and recorded as any other step, so its
+// replay goes the same way. Only the action control is kept: held directions would walk the
+// figure, unseen, over the finished level's tiles.
+StepEvents FinishTally(World& w, uint8_t controls) {
+  StepEvents e;
+  bool life_lost = false;
+  do {
+    e = StepWorld(w, controls & kCtlAction);
+    life_lost = life_lost || e.life_lost;
+  } while (!e.new_level && !WorldEnded(w));
+  e.life_lost = life_lost;
+  return e;
 }
 
 // One frame of the player's game.
 void PlayFrame(PlayScreen& s) {
   DrawScene(s);
   const int total = s.world.field.Total, score = s.world.score;
-  ShowStep(s, StepWorld(s.world, PlayerControls()), total, score);
+  const uint8_t controls = PlayerControls();
+  StepEvents e = StepWorld(s.world, controls);
+  if (SkipsTally(s, e, controls)) e = FinishTally(s.world, controls);
+  ShowStep(s, e, total, score);
   if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
   if (fps(kPlayPointer) == kPauseQuit) QuitWorld(s.world);
   if (WorldEnded(s.world)) DrawGameOver();

@@ -14,6 +14,8 @@ struct PlayScreen {
   World world;
   Camera camera;
   Crumbles crumbles;
+  int loss_flash = 0;        // frames left of the red edge that marks a lost life
+  bool tally_skip_ready = false;  // the tally's skip keys were seen up since it began
 };
 
 // The player's game while PlayGame runs, null otherwise: the framework's Gimme adds to it,

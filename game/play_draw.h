@@ -27,8 +27,11 @@ void DrawPlayer(const World& w, const Camera& c);
 void DrawStatusLine(const World& w, int Total, int score);
 // On the exit: "Z to End" when it can be taken, else the two red lines.
 void DrawExitHint(bool can_end);
-// The tally box and the lines its count `t` has reached.
+// The tally box and the lines its count `t` has reached; the level's score counts up to its
+// figure and then stays for the tally's last two seconds.
 void DrawTally(const World& w, int t);
+// The window's edge in red, at `strength` (0 to 1) of its full colour: a life was lost.
+void DrawLossFlash(float strength);
 // The "Game Over" card between two flips.
 void DrawGameOver();
 // The card's text alone, over whatever the frame holds.
