@@ -25,6 +25,7 @@ class MixerAudio : public Audio {
   void SetChannelVolume(int channel, float volume) override;
   void SetChannelPan(int channel, float pan) override;
   void SetChannelRate(int channel, float rate) override;
+  void SetChannelDucking(int channel, bool ducks) override;
 
  protected:
   explicit MixerAudio(int device_rate) : mixer_(device_rate) {}
