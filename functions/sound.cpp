@@ -10,10 +10,10 @@ namespace {
 
 SoundState Mixer;
 
-// Effects play 6 dB over the volume product, and duck the music under them by another 5 dB
+// Effects play 4 dB over the volume product, and duck the music under them by another 7 dB
 // (see Mixer::SetDucking): their samples peak where the music's loud notes do, and a step
 // landing has to stand 4 to 6 dB above those to be heard every time.
-constexpr float kEffectLift = 2;
+constexpr float kEffectLift = 1.6f;
 
 // Clamps into lo..hi; NaN (which compares false both ways) becomes lo.
 float Clamp(float v, float lo, float hi) {

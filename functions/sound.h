@@ -33,8 +33,8 @@ extern const SoundState& Sound;
 float SfxVolume();
 float MusicVolume();
 
-// Plays sound effect fn (1 to 200) once on the next pool channel at twice the effect volume
-// times fvf, at most 1, ducking the music while it sounds; rate, volume and pan are clamped.
+// Plays sound effect fn (1 to 200) once on the next pool channel at 1.6 times the effect
+// volume times fvf, at most 1, ducking the music while it sounds; rate, volume and pan are clamped.
 // Silent when the effect volume is 0 or the sound is missing.
 void PlaySFX(int fn, float frf, float fvf, float fpf);
 // Plays sound handle `sound` once on the next pool channel at `volume`, centred, at its own

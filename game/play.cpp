@@ -28,6 +28,9 @@ namespace {
 constexpr int kCardMillis = 1500;
 constexpr int kCardFrameMillis = 16;  // the card's frames come at about the game's pace
 constexpr int kLossFlashFrames = 30;  // the red edge of a lost life fades over half a second
+// The lost life's sound is a layer under the crumble's, which it follows by a frame: the two
+// at full volume would sum past the mixer's ceiling.
+constexpr float kLossVolume = 0.6f;
 // A game started with the mouse keeps its pointer in play.
 constexpr Pointer kPlayPointer = MouseInput == 1 ? Pointer::kShown : Pointer::kHidden;
 
@@ -86,7 +89,7 @@ void ShowStep(PlayScreen& s, const StepEvents& e, int Total, int score) {
     StartCrumble(s.crumbles, e.crumble_x, e.crumble_y);
   }
   if (e.life_lost) {
-    Effect(kSfxLifeLost);
+    PlaySFX(kSfxLifeLost, 1, kLossVolume, 0);
     s.loss_flash = kLossFlashFrames;
   }
   DrawStatusLine(s.world, Total, score);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "functions/sound.h"
+#include "platform/common/mixer.h"
 #include "game/songs.h"
 #include "music/sequencer.h"
 #include "music/song_reader.h"
@@ -117,7 +118,7 @@ TEST_F(EffectLevels, EffectsStandFourToSixDecibelsOverTheGameSongs) {
         peaks.push_back(Decibels(Peak(alone, FrameAt(at), FrameAt(at + kOnsetMs))));
       }
       const double duck = Decibels(ducked / plain);
-      EXPECT_NEAR(duck, -5, 0.5);
+      EXPECT_NEAR(duck, -platform::Mixer::kDuckDecibels, 0.5);
       for (size_t k = 0; k < peaks.size(); ++k) {
         const double margin = peaks[k] - (loud + duck);
         EXPECT_GE(margin, 3) << "effect " << k;

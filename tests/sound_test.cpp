@@ -45,14 +45,15 @@ class SoundTest : public testing_support::HeadlessTest {
   int shortwav = 0, longwav = 0;
 };
 
-// Twice the product, at most 1, and ducking the music.
+// 1.6 times the product (4 dB up), at most 1, and ducking the music.
 TEST_F(SoundTest, VolumeIsEffectTimesMasterTimesTheCallersFactor) {
   const struct {
     int master, effects;
     float factor, volume;
   } cases[] = {
-      {50, 40, 1, 0.4f},    {50, 40, 0.5f, 0.2f}, {100, 100, 1, 1},   {33, 33, 1, 0.2178f},
-      {100, 100, 2, 1},     {80, 100, -3, 0},     {50, 50, 1, 0.5f},  {70, 80, 1, 1},
+      {50, 40, 1, 0.32f}, {50, 40, 0.5f, 0.16f}, {100, 100, 1, 1},  {33, 33, 1, 0.17424f},
+      {100, 100, 2, 1},   {80, 100, -3, 0},      {50, 50, 1, 0.4f}, {70, 80, 1, 0.896f},
+      {80, 80, 1, 1},
   };
   for (const auto& c : cases) {
     SetOption(kOptMasterVolume, c.master);
@@ -78,7 +79,7 @@ TEST_F(SoundTest, RateAndPanAreClamped) {
     const auto info = Last();
     EXPECT_FLOAT_EQ(info.rate, c.rate);
     EXPECT_FLOAT_EQ(info.pan, c.pan);
-    EXPECT_FLOAT_EQ(info.volume, 0.5f);  // factor 2 is clamped to 1, then lifted 6 dB
+    EXPECT_FLOAT_EQ(info.volume, 0.4f);  // factor 2 is clamped to 1, then lifted 4 dB
   }
 }
 

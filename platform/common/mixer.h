@@ -72,7 +72,7 @@ class Mixer {
   // by kDuckDecibels, eased in over a few milliseconds and out over kDuckRelease seconds, so
   // an effect is heard over the music without the music's level changing between effects.
   void SetDucking(int channel, bool ducks);
-  static constexpr float kDuckDecibels = 5;
+  static constexpr float kDuckDecibels = 7;
   static constexpr double kDuckAttack = 0.005, kDuckRelease = 0.15;
 
   std::optional<ChannelInfo> Inspect(int channel) const;

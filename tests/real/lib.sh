@@ -51,11 +51,12 @@ start_xvfb() {
 }
 
 # Starts the game in $work in the background; its pid is game_pid. The log of an earlier
-# start goes first: waiting for a line of it would not wait for this start at all.
+# start goes first: waiting for a line of it would not wait for this start at all. Its sound
+# goes nowhere unless $game_audio names another SDL audio driver.
 start_game() {
   log=$work/Files/Debug.txt
   rm -f "$log"
-  (cd "$work" && SDL_AUDIODRIVER=dummy exec ./vornic) &
+  (cd "$work" && SDL_AUDIODRIVER=${game_audio:-dummy} exec ./vornic) &
   game_pid=$!
 }
 
