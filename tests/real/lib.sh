@@ -2,6 +2,18 @@
 # (a copy of the runnable tree); it starts nothing itself. CTest names the game folder,
 # Files/$VORNIC_GAME_FOLDER, by the catalogue number.
 
+# The arguments of a test in a window of a given size, GAME_DIR ARTEFACT_DIR GRAB_SCREEN
+# WIDTH HEIGHT, as game_dir, artefacts (made), grab_screen, width, height and size (WxH).
+sized_test_arguments() {
+  game_dir=$1
+  artefacts=$2
+  grab_screen=$3
+  width=$4
+  height=$5
+  size=${width}x$height
+  mkdir -p "$artefacts"
+}
+
 # Fills $work with a copy of the runnable tree $1, without an old log or screenshots.
 copy_game() {
   cp -r "$1"/. "$work"/
