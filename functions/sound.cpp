@@ -10,6 +10,11 @@ namespace {
 
 SoundState Mixer;
 
+// Effects play 4 dB over the volume product, and duck the music under them by another 7 dB
+// (see Mixer::SetDucking): their samples peak where the music's loud notes do, and a step
+// landing has to stand 4 to 6 dB above those to be heard every time.
+constexpr float kEffectLift = 1.6f;
+
 // Clamps into lo..hi; NaN (which compares false both ways) becomes lo.
 float Clamp(float v, float lo, float hi) {
   if (!(v >= lo)) return lo;
@@ -39,10 +44,12 @@ int NextPoolChannel() {
 }
 
 // Cues `sound` on `chan` and starts it; an empty sound handle (a missing file) plays nothing.
-void Start(int sound, int chan, float volume, float pan, float rate) {
+// An effect ducks the music while it plays.
+void Start(int sound, int chan, float volume, float pan, float rate, bool effect) {
   if (sound == 0) return;
   auto& snd = platform::Snd();
   snd.CueSound(sound, chan);
+  snd.SetChannelDucking(chan, effect);
   snd.SetChannelVolume(chan, volume);
   snd.SetChannelPan(chan, pan);
   snd.SetChannelRate(chan, rate);
@@ -65,13 +72,13 @@ void PlaySFX(int fn, float frf, float fvf, float fpf) {
   const int* opt = Settings.Options;
   if (opt[kOptSoundVolume] <= 0 || fn < 0 || fn > kSfxLast || Sound.sfx[fn] == 0) return;
   const int chan = NextPoolChannel();
-  const float volume = SfxVolume() * Clamp(fvf, 0, 1);
-  Start(Sound.sfx[fn], chan, volume, Clamp(fpf, -1, 1), Clamp(frf, 0.25f, 4));
+  const float volume = Clamp(SfxVolume() * Clamp(fvf, 0, 1) * kEffectLift, 0, 1);
+  Start(Sound.sfx[fn], chan, volume, Clamp(fpf, -1, 1), Clamp(frf, 0.25f, 4), true);
 }
 
 void PlayOnPool(int sound, float volume) {
   const int chan = NextPoolChannel();
-  Start(sound, chan, volume, 0, 1);
+  Start(sound, chan, volume, 0, 1, true);
 }
 
 void PlayJingle(int sound) {
@@ -111,7 +118,7 @@ void PlayMusic(int fn) {
     Mixer.MusicChannel = 0;
   }
   Mixer.MusicChannel = snd.AllocChannel();
-  Start(fn, Sound.MusicChannel, MusicVolume(), 0, 1);
+  Start(fn, Sound.MusicChannel, MusicVolume(), 0, 1, false);
 }
 
 void ResetSoundState() { Mixer = SoundState{}; }

@@ -5,6 +5,7 @@
 enum SoundEffect : int {
   kSfxCrumble = 3,  // a tile crumbled
   kSfxFall = 4,     // the figure fell into a hole
+  kSfxLifeLost = 5, // a crumble cost a life (over that crumble's own sound)
   kSfxChime = 98,   // a menu choice, the start of a game, a finished level
   kSfxClick = 99,   // a step landed
 };
@@ -32,12 +33,12 @@ extern const SoundState& Sound;
 float SfxVolume();
 float MusicVolume();
 
-// Plays sound effect fn (1 to 200) once on the next pool channel at the effect volume
-// times fvf; rate, volume and pan are clamped. Silent when the effect volume is 0 or the
-// sound is missing.
+// Plays sound effect fn (1 to 200) once on the next pool channel at 1.6 times the effect
+// volume times fvf, at most 1, ducking the music while it sounds; rate, volume and pan are clamped.
+// Silent when the effect volume is 0 or the sound is missing.
 void PlaySFX(int fn, float frf, float fvf, float fpf);
 // Plays sound handle `sound` once on the next pool channel at `volume`, centred, at its own
-// rate, even at volume 0; an empty handle plays nothing.
+// rate, even at volume 0, ducking the music as an effect does; an empty handle plays nothing.
 void PlayOnPool(int sound, float volume);
 // Plays sound handle `sound` as the jingle, on a channel of its own at the effect volume.
 void PlayJingle(int sound);

@@ -31,6 +31,10 @@ constexpr int kCardFrameMillis = 16;  // the card's frames come at about the gam
 // The exit opening: the chime a fifth and an octave up, the higher one softer.
 constexpr float kOpenPitch = 1.5f, kOpenHighPitch = 2.0f, kOpenHighVolume = 0.6f;
 constexpr int kKeyCodes = 256;  // key codes are below this
+constexpr int kLossFlashFrames = 30;  // the red edge of a lost life fades over half a second
+// The lost life's sound is a layer under the crumble's, which it follows by a frame: the two
+// at full volume would sum past the mixer's ceiling.
+constexpr float kLossVolume = 0.6f;
 // A game started with the mouse keeps its pointer in play.
 constexpr Pointer kPlayPointer = MouseInput == 1 ? Pointer::kShown : Pointer::kHidden;
 
@@ -104,6 +108,10 @@ void ShowStep(PlayScreen& s, const StepEvents& e, int score) {
     PlaySFX(kSfxChime, kOpenPitch, 1, 0);
     PlaySFX(kSfxChime, kOpenHighPitch, kOpenHighVolume, 0);
   }
+  if (e.life_lost) {
+    PlaySFX(kSfxLifeLost, 1, kLossVolume, 0);
+    s.loss_flash = kLossFlashFrames;
+  }
   DrawStatusLine(s.world, score);
   if (e.fell) Effect(kSfxFall);
   if (e.exit != ExitHint::kNone) DrawExitHint(e.exit == ExitHint::kCanEnd);
@@ -116,6 +124,34 @@ void ShowStep(PlayScreen& s, const StepEvents& e, int score) {
     // Keys hit in play (the world reads held keys, not hits) must not end the overview.
     if (InOverview(s.guide)) platform::In().FlushKeys();
   }
+  if (s.loss_flash > 0) DrawLossFlash(static_cast<float>(s.loss_flash--) / kLossFlashFrames);
+}
+
+// A fresh press of the action control, Return or Space skips the tally: keys still held from
+// taking the exit must be let go first.
+bool SkipsTally(PlayScreen& s, const StepEvents& e, uint8_t controls) {
+  if (e.tally == 0 || e.new_level) {
+    s.tally_skip_ready = false;
+    return false;
+  }
+  auto& in = platform::In();
+  const bool held = (controls & kCtlAction) != 0 || in.KeyDown(vk::Return) || in.KeyDown(vk::Space);
+  if (!held) s.tally_skip_ready = true;
+  return held && s.tally_skip_ready;
+}
+
+// The rest of the tally in this frame, step by step and recorded as any other step, so its
+// replay goes the same way. Only the action control is kept: held directions would walk the
+// figure, unseen, over the finished level's tiles.
+StepEvents FinishTally(World& w, uint8_t controls) {
+  StepEvents e;
+  bool life_lost = false;
+  do {
+    e = StepWorld(w, controls & kCtlAction);
+    life_lost = life_lost || e.life_lost;
+  } while (!e.new_level && !WorldEnded(w));
+  e.life_lost = life_lost;
+  return e;
 }
 
 // The whole field while a level starts; the world does not step meanwhile.
@@ -154,7 +190,8 @@ StepEvents StepScene(PlayScreen& s) {
     return {};
   }
   s.controls = PlayerControls();
-  const StepEvents e = StepWorld(s.world, s.controls);
+  StepEvents e = StepWorld(s.world, s.controls);
+  if (SkipsTally(s, e, s.controls)) e = FinishTally(s.world, s.controls);
   ShowStep(s, e, score);
   return e;
 }

@@ -18,6 +18,8 @@ struct PlayScreen {
   Crumbles crumbles;
   Guide guide;
   uint8_t controls = 0;  // the player's controls as last read: a new press ends an overview
+  int loss_flash = 0;        // frames left of the red edge that marks a lost life
+  bool tally_skip_ready = false;  // the tally's skip keys were seen up since it began
 };
 
 // The player's game while PlayGame runs, null otherwise: the framework's Gimme adds to it,

@@ -25,6 +25,12 @@ constexpr float kBannerY = 0.27f;  // the banner's middle, a fraction of the win
 constexpr float kLifeScale = 0.56f;  // a life's figure beside the count
 constexpr int kLifeGap = 2;         // between two lives' figures
 constexpr float kLostAlpha = 0.25f;  // a lost life's figure
+// The tally's counts at which its lines appear: remaining steps, crumbled tiles (each with its
+// penalty kTallyGap later), then the level's score, counted up over kTallyCount.
+constexpr int kTallyRemaining = 10, kTallyKilled = 35, kTallyGap = 12;
+constexpr int kTallyScore = 60, kTallyCount = 60;
+static_assert(kTallyEnd - (kTallyScore + kTallyCount) >= 90, "the score stands at least 1.5 s");
+constexpr float kFlashBand = 10;  // the lost life's red edge, at least this thick
 
 // A text line rebuilt every frame in place.
 class Line {
@@ -53,6 +59,7 @@ class Line {
 Line line;
 
 const std::string kZToEnd = "Z to End";
+const std::string kZToSkip = "Z to skip";
 const std::string kNeedLess = "You need less than 20";
 const std::string kToComplete = "to complete the level";
 const std::string kGameOver = "Game Over";
@@ -237,7 +244,8 @@ void DrawBanner(const std::string& text) {
 }
 
 // An almost opaque box, so the lines read over the tiles at every size; it leaves the
-// status plates above and below it in sight.
+// status plates above and below it in sight. The lines come in quickly, so the score, the
+// line the player waits for, has most of the tally's time.
 void DrawTally(const World& world, int t) {
   const int w = Display.JScrw, h = Display.JScrh;
   UseFont(kFaceMain, kStep40);
@@ -246,13 +254,30 @@ void DrawTally(const World& world, int t) {
   platform::Gfx().DrawRect(kTallyEdge, static_cast<float>(edge), static_cast<float>(w - 2 * kTallyEdge),
                            static_cast<float>(h - 2 * edge));
   SetCol(225, 225, 255, 1.0f);
-  if (t > 30) Centred(w / 2, Frac(h, 0.2f), line.Clear() << "Tiles Remaining " << world.LeftOver);
-  if (t > 60) Centred(w / 2, Frac(h, 0.3f), line.Clear() << "- (" << world.LeftOver << "*50)");
-  if (t > 120) Centred(w / 2, Frac(h, 0.5f), line.Clear() << "Tiles Killed " << world.Killed);
-  if (t > 150) Centred(w / 2, Frac(h, 0.6f), line.Clear() << "- (" << world.Killed << "*250)");
-  if (t > 220)
-    Centred(w / 2, Frac(h, 0.8f),
-            line.Clear() << "Level Score : " << LevelScore(world.LeftOver, world.Killed));
+  if (t > kTallyRemaining) Centred(w / 2, Frac(h, 0.2f), line.Clear() << "Tiles Remaining " << world.LeftOver);
+  if (t > kTallyRemaining + kTallyGap) Centred(w / 2, Frac(h, 0.3f), line.Clear() << "- (" << world.LeftOver << "*50)");
+  if (t > kTallyKilled) Centred(w / 2, Frac(h, 0.45f), line.Clear() << "Tiles Killed " << world.Killed);
+  if (t > kTallyKilled + kTallyGap) Centred(w / 2, Frac(h, 0.55f), line.Clear() << "- (" << world.Killed << "*250)");
+  if (t > kTallyScore) {
+    const int counted = std::min(t - kTallyScore, kTallyCount);
+    const int points = LevelScore(world.LeftOver, world.Killed) * counted / kTallyCount;
+    Centred(w / 2, Frac(h, 0.7f), line.Clear() << "Level Score : " << points);
+  }
+  if (t > kTallyRemaining) {
+    SetCol(160, 160, 200, 1.0f);
+    Centred(w / 2, Frac(h, 0.82f), kZToSkip);
+  }
+}
+
+void DrawLossFlash(float strength) {
+  const float w = static_cast<float>(Display.JScrw), h = static_cast<float>(Display.JScrh);
+  const float band = std::max(kFlashBand, h / 40);
+  auto& g = platform::Gfx();
+  SetCol(255, 40, 30, 0.75f * std::clamp(strength, 0.0f, 1.0f));
+  g.DrawRect(0, 0, w, band);
+  g.DrawRect(0, h - band, w, band);
+  g.DrawRect(0, band, band, h - 2 * band);
+  g.DrawRect(w - band, band, band, h - 2 * band);
 }
 
 void DrawGameOver() {

@@ -46,8 +46,11 @@ void DrawExitHint(bool can_end);
 // largest of the play screen's fonts that fits there and across the window: it covers
 // neither, nor the figure at the centre.
 void DrawBanner(const std::string& text);
-// The tally box and the lines its count `t` has reached.
+// The tally box and the lines its count `t` has reached; the level's score counts up to its
+// figure and then stays for the tally's last two seconds.
 void DrawTally(const World& w, int t);
+// The window's edge in red, at `strength` (0 to 1) of its full colour: a life was lost.
+void DrawLossFlash(float strength);
 // The "Game Over" card between two flips.
 void DrawGameOver();
 // The card's text alone, over whatever the frame holds.

@@ -35,10 +35,14 @@ void Land(World& w, StepEvents& e) {
   e.crumble_y = w.pwy;
 }
 
-// The first tile to crumble in a level is free; the game ends when the lives run out.
-void CountLosses(World& w) {
+// The first tile to crumble in a level is free; the game ends when the lives run out. The
+// count sees a crumble one step late, and not at all when the tally's last step takes it away
+// with its level, so the lost life is reported here rather than with the crumble.
+void CountLosses(World& w, StepEvents& e) {
+  const int counted = w.Killed;
   w.Killed = (w.field.TotalOn - 1) - (w.LeftOverOn + 1);
   if (w.Killed < 0) w.Killed = 0;
+  e.life_lost = w.Killed > counted;
   w.Lives = kLives - (w.TotalKills + w.Killed);
   if (w.Lives < 0) {
     w.Lives = 0;
@@ -168,7 +172,7 @@ StepEvents StepWorld(World& w, uint8_t controls) {
   CountTiles(w);
   e.exit_opened = !was_open && w.LeftOver < kEndBelow;
   Land(w, e);
-  CountLosses(w);
+  CountLosses(w, e);
   ReadDirections(w, controls);
   Walk(w);
   CheckCell(w, controls, e);

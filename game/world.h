@@ -57,6 +57,7 @@ struct StepEvents {
   bool landed = false;    // the walk that ended last step left its cell behind (the click)
   bool crumbled = false;  // and that cell crumbled into a hole
   int crumble_x = 0, crumble_y = 0;
+  bool life_lost = false;  // a crumble was counted in this step's tally of losses: a life went
   bool fell = false;      // the figure walked into a hole; the game is over
   ExitHint exit = ExitHint::kNone;  // the figure stands on the exit
   bool exit_taken = false;          // the level is finished: its tally starts (the chime)

@@ -35,6 +35,8 @@ class Audio {
   virtual void SetChannelVolume(int channel, float volume) = 0;  // 0 to 1
   virtual void SetChannelPan(int channel, float pan) = 0;        // -1 left to 1 right
   virtual void SetChannelRate(int channel, float rate) = 0;      // 1 = normal pitch
+  // A ducking channel turns the others (the music) down a few decibels while it plays.
+  virtual void SetChannelDucking(int channel, bool ducks) = 0;
 };
 
 }  // namespace platform

@@ -580,7 +580,7 @@ TEST_P(PlayLayout, TextsStandOnPlatesClearOfTheFigure) {
                 at + " tally over the status line");
   }
   const auto boxes = TextBoxes(calls);
-  ASSERT_EQ(boxes.size(), 5u);
+  ASSERT_EQ(boxes.size(), 6u);  // five lines and the skip hint
   ExpectInside(boxes, box.x, box.y, box.x + box.w, box.y + box.h, at + " tally");
   ExpectApart(boxes, at + " tally");
 

@@ -166,6 +166,47 @@ TEST(Mixer, LimiterTurnsLoudSumsDownInsteadOfClipping) {
   EXPECT_NEAR(out.back(), 0.1f, 1e-3);
 }
 
+// While an effect plays the music is turned down 5 dB, quickly and without a step; it comes
+// back over a fraction of a second after the effect ends. The effect itself is not ducked,
+// and a channel that does not duck leaves the music alone.
+TEST(Mixer, AnEffectDucksTheMusicWhileItPlaysAndReleasesAfter) {
+  const float duck = std::pow(10.0f, -Mixer::kDuckDecibels / 20);
+  struct Case {
+    const char* what;
+    bool ducks;
+    float during;  // the music's gain 50 ms into the effect
+  };
+  for (const Case& c : {Case{"an effect", true, duck}, Case{"another note", false, 1}}) {
+    SCOPED_TRACE(c.what);
+    Mixer mixer(kRate);
+    const int music = Start(mixer, mixer.AddSound(Constant(10 * kRate, 0.5f)));
+    EXPECT_FALSE(mixer.Inspect(music)->ducks);
+    EXPECT_NEAR(Mix(mixer, 100).back(), 0.5f, 1e-6);
+
+    // A silent effect, so what is heard is the music alone.
+    const int effect = Start(mixer, mixer.AddSound(Constant(kRate / 5, 0.0f)));
+    mixer.SetDucking(effect, c.ducks);
+    EXPECT_EQ(mixer.Inspect(effect)->ducks, c.ducks);
+    std::vector<float> out = Mix(mixer, kRate / 5);
+    for (size_t i = 2; i < out.size(); i += 2) ASSERT_LE(out[i], out[i - 2] + 1e-6f);  // no bump
+    EXPECT_NEAR(out[2 * (kRate / 20)], 0.5f * c.during, 1e-3);
+    EXPECT_NEAR(out.back(), 0.5f * c.during, 1e-3);
+
+    out = Mix(mixer, kRate / 100);  // 10 ms after the effect: on the way back, not there yet
+    EXPECT_LT(out.back(), c.ducks ? 0.5f * (duck + 1) / 2 : 0.6f);
+    out = Mix(mixer, kRate);
+    for (size_t i = 2; i < out.size(); i += 2) ASSERT_GE(out[i], out[i - 2] - 1e-6f);
+    EXPECT_NEAR(out.back(), 0.5f, 1e-3);
+  }
+
+  // An effect that sounds is heard at its own level over the ducked music.
+  Mixer mixer(kRate);
+  Start(mixer, mixer.AddSound(Constant(kRate, 0.4f)));
+  const int effect = Start(mixer, mixer.AddSound(Constant(kRate / 5, 0.3f)));
+  mixer.SetDucking(effect, true);
+  EXPECT_NEAR(Mix(mixer, kRate / 10).back(), 0.3f + 0.4f * duck, 1e-3);
+}
+
 TEST(Mixer, HundredsOfChannelsPlayAtOnce) {
   Mixer mixer(kRate);
   int sound = mixer.AddSound(Constant(1000, 0.001f));

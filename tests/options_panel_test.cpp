@@ -306,7 +306,7 @@ TEST_F(OptionsScreen, VolumeChangesReachTheJingleAndTheNextEffectAtOnce) {
   EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[kJingleChannel])->volume, 0.2f);
 
   PlaySFX(5, 1, 1, 0);
-  EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[Sound.LChan])->volume, 0.2f);
+  EXPECT_FLOAT_EQ(hl.audio->ChannelState(Sound.Channel[Sound.LChan])->volume, 0.32f);  // lifted 4 dB
 }
 
 TEST_F(OptionsScreen, BindingsTakeKeysClearOnBackspaceAndIgnoreTheRest) {

@@ -58,6 +58,7 @@ int allocations = 0;
 namespace {
 
 constexpr int kStepGap = 10;  // frames between scripted steps: 8 to walk, 1 to land, 1 spare
+constexpr int kEffects[] = {kSfxCrumble, kSfxFall, kSfxLifeLost, kSfxChime, kSfxClick};
 
 // The play state after one frame.
 struct Snapshot {
@@ -85,8 +86,7 @@ class PlayTest : public testing_support::HeadlessTest {
     images.Crumble = g.CreateImage(64, 64, 4, 0);
     UseStandIns(images);
     const std::string tone = std::string(VORNIC_SOURCE_DIR) + "/tests/data/tone.ogg";
-    for (int n : {kSfxCrumble, kSfxFall, kSfxChime, kSfxClick})
-      SetSoundEffect(n, hl.audio->LoadSound(tone));
+    for (int n : kEffects) SetSoundEffect(n, hl.audio->LoadSound(tone));
     hl.graphics->on_flip = [this](int flips) {
       if (flips > kMaxFrames) throw Runaway{};
       if (AnswerNameEntry()) return;
@@ -194,7 +194,7 @@ class PlayTest : public testing_support::HeadlessTest {
     std::vector<int> played;
     for (int entry = 21; entry <= Sound.LChan; ++entry) {
       const auto info = hl.audio->ChannelState(Sound.Channel[entry]);
-      for (int n : {kSfxCrumble, kSfxFall, kSfxChime, kSfxClick})
+      for (int n : kEffects)
         if (info && info->sound == Sound.sfx[n]) played.push_back(n);
     }
     return played;
@@ -234,8 +234,8 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
     std::string text;
     int endoflevel;
   };
-  const Line lines[] = {{"Tiles Remaining 2", 31}, {"- (2*50)", 61}, {"Tiles Killed 2", 121},
-                        {"- (2*250)", 151},        {"Level Score : 4400", 221}};
+  const Line lines[] = {{"Tiles Remaining 2", 11}, {"- (2*50)", 23},   {"Tiles Killed 2", 36},
+                        {"- (2*250)", 48},         {"Z to skip", 11}, {"Level Score : 4400", 120}};
   for (const Line& l : lines) {
     const int shown = FirstFrame([&](const Snapshot& s) { return Has(s, l.text); });
     EXPECT_EQ(shown, exit_frame + l.endoflevel - 3) << l.text;
@@ -261,6 +261,39 @@ TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
   EXPECT_EQ(Count(sounds, kSfxClick), 7);
   EXPECT_EQ(Count(sounds, kSfxCrumble), 3);
   EXPECT_EQ(Count(sounds, kSfxChime), 1);
+}
+
+// Of level 1's three crumbles the first is free and sounds as a crumble alone; the two that
+// cost a life add their own sound, and the window's edge flashes red for half a second from
+// the frame that counts the life.
+TEST_F(PlayTest, ACrumbleThatCostsALifeSoundsAndFlashesUnlikeTheFreeOne) {
+  std::vector<bool> red_edge;  // per frame of play
+  auto snapshot = hl.graphics->on_flip;
+  hl.graphics->on_flip = [&](int flips) {
+    snapshot(flips);
+    bool edge = false;
+    for (const auto& call : hl.graphics->LastFrame())
+      edge = edge || (call.kind == platform::headless::DrawCall::kRect && call.x == 0 && call.y == 0 &&
+                      call.state.r == 255 && call.state.g == 40 && call.state.b == 30);
+    red_edge.push_back(edge);
+  };
+  const int exit_frame = FinishEasyLevelOne();
+  Steps(exit_frame + 300, "RR");
+  Play1(kEasy);
+
+  const std::vector<int> sounds = SoundsPlayed();
+  std::vector<bool> costly;  // per crumble: the lost life's sound follows it
+  for (size_t i = 0; i < sounds.size(); ++i)
+    if (sounds[i] == kSfxCrumble) costly.push_back(i + 1 < sounds.size() && sounds[i + 1] == kSfxLifeLost);
+  EXPECT_EQ(costly, (std::vector<bool>{false, true, true}));
+
+  ASSERT_GT(static_cast<int>(red_edge.size()), exit_frame);
+  int lost_at = -100;
+  for (int f = 1; f <= exit_frame; ++f) {
+    if (shots[f].Lives < shots[f - 1].Lives) lost_at = f;
+    EXPECT_EQ(red_edge[f], f - lost_at < 30) << "frame " << f;
+  }
+  EXPECT_EQ(shots[exit_frame].Lives, 8);
 }
 
 TEST_F(PlayTest, AStepEndingAsTheTallyEndsLowersNothingOnTheNextLevel) {
@@ -621,6 +654,56 @@ TEST_F(PlayTest, AGameQuitInThePauseMenuReplaysToItsScore) {
   hl.graphics->on_flip = nullptr;
   ExpectReplayEndsTheSameWay(LastGame().world, true);
 }
+
+// The level's score counts up to its figure and then stays; a fresh press of the action
+// control, Return or Space ends the tally in that frame, and a key held since the exit was
+// taken does not. The skipped steps are recorded, so the game's replay ends as the game did.
+struct TallyKey {
+  const char* what;
+  int code;
+  int held_from, held_to;  // frames after the exit was taken
+  int next_level;          // the frame after the exit that makes level 2
+};
+void PrintTo(const TallyKey& k, std::ostream* os) { *os << k.what; }
+class TallySkip : public PlayTest, public testing::WithParamInterface<TallyKey> {};
+
+TEST_P(TallySkip, CountsTheScoreUpAndEndsOnAFreshPress) {
+  const TallyKey& c = GetParam();
+  const int exit_frame = FinishEasyLevelOne();
+  Hold(c.code, exit_frame + c.held_from, exit_frame + c.held_to);
+  const int level2 = exit_frame + c.next_level;
+  Steps(level2 + 5, "RR");  // into a hole on level 2
+  Play1(kEasy);
+
+  ASSERT_GT(static_cast<int>(shots.size()), level2);
+  EXPECT_EQ(shots[level2 - 1].Level, 1);
+  EXPECT_EQ(shots[level2].Level, 2);
+  EXPECT_EQ(shots[level2].score, 4400);
+  int shown = 0;
+  for (int f = exit_frame; f < level2; ++f) {
+    for (const std::string& text : shots[f].texts) {
+      if (text.rfind("Level Score : ", 0) != 0) continue;
+      const int points = std::stoi(text.substr(14));
+      EXPECT_GE(points, shown) << "frame " << f;
+      EXPECT_EQ(points == 4400, f - exit_frame >= 117) << "frame " << f;
+      shown = points;
+    }
+  }
+  EXPECT_EQ(shown, c.next_level > 117 ? 4400 : 0);
+  ExpectEnded(kPauseQuit, 4400, 8);
+  EXPECT_EQ(LastGameReplay().steps, LastGame().world.steps);
+  hl.graphics->on_flip = nullptr;
+  ExpectReplayEndsTheSameWay(LastGame().world, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayTest, TallySkip,
+    testing::Values(TallyKey{"ZHeldOnFromTheExit", vk::Z, 0, 40, 257},
+                    TallyKey{"ReturnHeldOnFromTheExit", vk::Return, -3, 40, 257},
+                    TallyKey{"ZPressedAgain", vk::Z, 150, 150, 150},
+                    TallyKey{"ReturnPressed", vk::Return, 30, 31, 30},
+                    TallyKey{"SpacePressed", vk::Space, 8, 8, 8}),
+    [](const testing::TestParamInfo<TallyKey>& info) { return std::string(info.param.what); });
 
 TEST_F(PlayTest, TheExitNeedsFewerThanTwentyStepsLeft) {
   const int arrived = Steps(5, "UUUU");

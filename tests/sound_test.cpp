@@ -45,13 +45,15 @@ class SoundTest : public testing_support::HeadlessTest {
   int shortwav = 0, longwav = 0;
 };
 
+// 1.6 times the product (4 dB up), at most 1, and ducking the music.
 TEST_F(SoundTest, VolumeIsEffectTimesMasterTimesTheCallersFactor) {
   const struct {
     int master, effects;
     float factor, volume;
   } cases[] = {
-      {50, 40, 1, 0.2f},    {50, 40, 0.5f, 0.1f}, {100, 100, 1, 1},
-      {33, 33, 1, 0.1089f}, {100, 100, 2, 1},     {80, 100, -3, 0},
+      {50, 40, 1, 0.32f}, {50, 40, 0.5f, 0.16f}, {100, 100, 1, 1},  {33, 33, 1, 0.17424f},
+      {100, 100, 2, 1},   {80, 100, -3, 0},      {50, 50, 1, 0.4f}, {70, 80, 1, 0.896f},
+      {80, 80, 1, 1},
   };
   for (const auto& c : cases) {
     SetOption(kOptMasterVolume, c.master);
@@ -60,6 +62,7 @@ TEST_F(SoundTest, VolumeIsEffectTimesMasterTimesTheCallersFactor) {
     const auto info = Last();
     EXPECT_FLOAT_EQ(info.volume, c.volume) << c.master << " " << c.effects << " " << c.factor;
     EXPECT_TRUE(info.sounding);
+    EXPECT_TRUE(info.ducks);
     EXPECT_EQ(info.sound, shortwav);
   }
 }
@@ -76,7 +79,7 @@ TEST_F(SoundTest, RateAndPanAreClamped) {
     const auto info = Last();
     EXPECT_FLOAT_EQ(info.rate, c.rate);
     EXPECT_FLOAT_EQ(info.pan, c.pan);
-    EXPECT_FLOAT_EQ(info.volume, 0.25f);  // factor 2 is clamped to 1
+    EXPECT_FLOAT_EQ(info.volume, 0.4f);  // factor 2 is clamped to 1, then lifted 4 dB
   }
 }
 

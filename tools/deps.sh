@@ -11,6 +11,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-de
 # (initdb, pg_ctl); the cluster the package may set up is not used.
 if [[ "${1:-}" == "test" ]]; then
   packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core postgresql)
+  # The real game's sound is recorded from a sound server of the test's own and measured.
+  packages+=(pulseaudio pulseaudio-utils sox bc)
 fi
 # The fuzz targets (tools/fuzz.sh, run by the tests too): clang with its libFuzzer runtime.
 if [[ "${1:-}" == "test" || "${1:-}" == "fuzz" ]]; then

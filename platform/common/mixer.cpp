@@ -36,11 +36,13 @@ struct Mixer::Channel {
   float volume = 1;
   float pan = 0;
   float rate = 1;
+  bool ducks = false;
   State state = State::kIdle;
   uint64_t last_use = 0;
 };
 
-Mixer::Mixer(int device_rate) : device_rate_(std::clamp(device_rate, 8000, kMaxSoundRate)) {
+Mixer::Mixer(int device_rate)
+    : device_rate_(std::clamp(device_rate, 8000, kMaxSoundRate)), bus_(2 * kChunkFrames, 0.0f) {
   channels_.reserve(kMaxChannels);
 }
 
@@ -190,11 +192,16 @@ void Mixer::SetRate(int channel, float rate) {
   c->rate = rate > 0 ? std::clamp(rate, kMinRate, kMaxRate) : 0.0f;
 }
 
+void Mixer::SetDucking(int channel, bool ducks) {
+  std::lock_guard lock(mutex_);
+  if (Channel* c = Find(channel)) c->ducks = ducks;
+}
+
 std::optional<ChannelInfo> Mixer::Inspect(int channel) const {
   std::lock_guard lock(mutex_);
   const Channel* c = Find(channel);
   if (!c) return std::nullopt;
-  return ChannelInfo{c->sound_id, c->volume, c->pan, c->rate, c->state == State::kPaused,
+  return ChannelInfo{c->sound_id, c->volume, c->pan, c->rate, c->ducks, c->state == State::kPaused,
                      c->state == State::kPlaying};
 }
 
@@ -256,15 +263,38 @@ void Mixer::Limit(float* out, int frames) {
   limiter_gain_ = g;
 }
 
+// Adds the chunk of the channels that don't duck to `out`, at a gain that eases toward the
+// duck while a ducking channel plays and back to 1 after.
+void Mixer::AddDucked(float* out, const float* bus, int frames, bool ducking) {
+  const auto ease = [this](double seconds) {
+    return static_cast<float>(1.0 - std::exp(-1.0 / (seconds * device_rate_)));
+  };
+  const float aim = ducking ? std::pow(10.0f, -kDuckDecibels / 20) : 1.0f;
+  const float step = ease(ducking ? kDuckAttack : kDuckRelease);
+  float g = duck_gain_;
+  for (int i = 0; i < frames; ++i) {
+    g += (aim - g) * step;
+    out[2 * i] += bus[2 * i] * g;
+    out[2 * i + 1] += bus[2 * i + 1] * g;
+  }
+  duck_gain_ = g;
+}
+
 void Mixer::Mix(float* out, int frames) {
   std::lock_guard lock(mutex_);
   std::fill(out, out + 2 * static_cast<size_t>(std::max(frames, 0)), 0.0f);
   for (int done = 0; done < frames; done += kChunkFrames) {
     const int n = std::min(kChunkFrames, frames - done);
     float* chunk = out + 2 * static_cast<size_t>(done);
+    float* bus = bus_.data();
+    std::fill(bus, bus + 2 * n, 0.0f);
+    bool ducking = false;
     for (Channel& c : channels_) {
-      if (c.state == State::kPlaying) MixChannel(c, chunk, n);
+      if (c.state != State::kPlaying) continue;
+      ducking = ducking || c.ducks;
+      MixChannel(c, c.ducks ? chunk : bus, n);
     }
+    AddDucked(chunk, bus, n, ducking);
     Limit(chunk, n);
   }
 }
@@ -272,6 +302,7 @@ void Mixer::Mix(float* out, int frames) {
 void Mixer::Skip(int64_t frames) {
   if (frames <= 0) return;
   std::lock_guard lock(mutex_);
+  duck_gain_ = 1;  // the skipped time is too long for a duck to outlast it
   for (Channel& c : channels_) {
     if (c.state != State::kPlaying) continue;
     const uint64_t step = Step(c);

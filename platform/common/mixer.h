@@ -22,6 +22,7 @@ struct ChannelInfo {
   float volume = 1;
   float pan = 0;
   float rate = 1;
+  bool ducks = false;     // turns the other channels down while it plays
   bool paused = false;    // cued and not yet resumed
   bool sounding = false;  // resumed and not yet stopped or at the end
 };
@@ -69,6 +70,12 @@ class Mixer {
   // Rate 2 plays an octave up, twice as fast; rates above 0 are kept within 1/64..64. At
   // rate 0 (or below) a sound does not move, so a playing channel ends at once.
   void SetRate(int channel, float rate);
+  // While a ducking channel plays, the channels that don't duck (the music) are turned down
+  // by kDuckDecibels, eased in over a few milliseconds and out over kDuckRelease seconds, so
+  // an effect is heard over the music without the music's level changing between effects.
+  void SetDucking(int channel, bool ducks);
+  static constexpr float kDuckDecibels = 7;
+  static constexpr double kDuckAttack = 0.005, kDuckRelease = 0.15;
 
   std::optional<ChannelInfo> Inspect(int channel) const;
   int sound_count() const;
@@ -89,6 +96,7 @@ class Mixer {
   uint64_t Step(const Channel& c) const;
   void MixChannel(Channel& c, float* out, int frames);
   void Limit(float* out, int frames);
+  void AddDucked(float* out, const float* bus, int frames, bool ducking);
 
   mutable std::mutex mutex_;
   int device_rate_;
@@ -99,6 +107,8 @@ class Mixer {
   int next_channel_ = 1;
   uint64_t clock_ = 0;       // counts channel uses, to find the one idle longest
   float limiter_gain_ = 1;   // current gain reduction of the output limiter
+  float duck_gain_ = 1;      // current gain of the channels that don't duck
+  std::vector<float> bus_;   // one chunk of those channels, mixed apart to be ducked
 };
 
 }  // namespace platform

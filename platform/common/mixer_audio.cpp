@@ -60,6 +60,11 @@ void MixerAudio::SetChannelRate(int channel, float rate) {
   mixer_.SetRate(channel, rate);
 }
 
+void MixerAudio::SetChannelDucking(int channel, bool ducks) {
+  CatchUp();
+  mixer_.SetDucking(channel, ducks);
+}
+
 void SilentPlayback::Restart(const Mixer& mixer) {
   started_ = true;
   origin_ms_ = clock_();

@@ -25,6 +25,7 @@ class MixerAudio : public Audio {
   void SetChannelVolume(int channel, float volume) override;
   void SetChannelPan(int channel, float pan) override;
   void SetChannelRate(int channel, float rate) override;
+  void SetChannelDucking(int channel, bool ducks) override;
   size_t SampleBytes() const { return mixer_.SampleBytes(); }
 
  protected:

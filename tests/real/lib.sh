@@ -2,6 +2,18 @@
 # (a copy of the runnable tree); it starts nothing itself. CTest names the game folder,
 # Files/$VORNIC_GAME_FOLDER, by the catalogue number.
 
+# The arguments of a test in a window of a given size, GAME_DIR ARTEFACT_DIR GRAB_SCREEN
+# WIDTH HEIGHT, as game_dir, artefacts (made), grab_screen, width, height and size (WxH).
+sized_test_arguments() {
+  game_dir=$1
+  artefacts=$2
+  grab_screen=$3
+  width=$4
+  height=$5
+  size=${width}x$height
+  mkdir -p "$artefacts"
+}
+
 # Fills $work with a copy of the runnable tree $1, without an old log or screenshots.
 copy_game() {
   cp -r "$1"/. "$work"/
@@ -57,11 +69,12 @@ start_xvfb() {
 }
 
 # Starts the game in $work in the background; its pid is game_pid. The log of an earlier
-# start goes first: waiting for a line of it would not wait for this start at all.
+# start goes first: waiting for a line of it would not wait for this start at all. Its sound
+# goes nowhere unless $game_audio names another SDL audio driver.
 start_game() {
   log=$work/Files/Debug.txt
   rm -f "$log"
-  (cd "$work" && SDL_AUDIODRIVER=dummy exec ./vornic) &
+  (cd "$work" && SDL_AUDIODRIVER=${game_audio:-dummy} exec ./vornic) &
   game_pid=$!
 }
 

@@ -1,7 +1,9 @@
 // The game's sound effects, 16-bit mono WAV at 44.1 kHz in the game folder:
-// 003.wav a tile crumbling, 004.wav falling into a hole, 098.wav the menu chime (also the
-// level-finished sound), 099.wav a soft step. Their peaks sit near full scale so that at the
+// 003.wav a tile crumbling, 004.wav falling into a hole, 005.wav a life lost (played over the
+// crumble that cost it), 098.wav the menu chime (also the level-finished sound), 099.wav a soft
+// step. Their peaks sit near full scale so that at the
 // default volumes they stand out over the music.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -124,11 +126,39 @@ Samples Fall() {
   return s;
 }
 
+// A life lost: a heavy low blow and a buzzing tone that falls a minor third and sags, under
+// the crumble's crack, so a counted crumble sounds darker and longer than the free first one.
+Samples LifeLost() {
+  Rng rng(5);
+  Samples s(static_cast<size_t>(At(0.75f)), 0.0f);
+  Svf buzz, blow;
+  blow.Set(160.0f, 0.8f);
+  float phase = 0.0f, sub = 0.0f;
+  const float high = NoteHz(-17), low = NoteHz(-20);  // E3, then C#3
+  for (size_t i = 0; i < s.size(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    const float hz = (t < 0.16f ? high : low) * (1.0f - 0.08f * std::max(0.0f, t - 0.16f));
+    phase += hz / kRate;
+    phase -= std::floor(phase);
+    sub += 2.0f * kPi * (48.0f + 30.0f * std::exp(-t / 0.04f)) / kRate;
+    const float saw = 2.0f * phase - 1.0f;
+    buzz.Set(500.0f + 1800.0f * std::exp(-t / 0.2f), 1.4f);
+    const float tone = buzz.Low(saw) * std::min(1.0f, t / 0.01f) * std::exp(-t / 0.38f);
+    const float thud = std::sin(sub) * Envelope(t, 0.003f, 0.12f) + blow.Low(rng.Range(-1.0f, 1.0f)) * Envelope(t, 0.001f, 0.05f) * 2.0f;
+    s[i] = 0.75f * tone + 0.9f * thud;
+  }
+  Saturate(s, 2.5f);
+  FadeOut(s, 0.12f);
+  Normalize(s, 0.95f);
+  return s;
+}
+
 }  // namespace
 
 void MakeSoundEffects(const std::string& gameDir) {
   SaveWav(Crumble(), gameDir + "/003.wav");
   SaveWav(Fall(), gameDir + "/004.wav");
+  SaveWav(LifeLost(), gameDir + "/005.wav");
   SaveWav(Chime(), gameDir + "/098.wav");
   SaveWav(Step(), gameDir + "/099.wav");
 }
