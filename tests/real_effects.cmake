@@ -8,6 +8,6 @@ foreach(size "640 480" "800 600" "1920 1080")
   add_test(NAME RealGame.EffectsSound${w}x${h}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/effects_sound.sh ${VORNIC_GAME_DIR}
                    ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> ${w} ${h})
-  set_tests_properties(RealGame.EffectsSound${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb RUN_SERIAL TRUE
+  set_tests_properties(RealGame.EffectsSound${w}x${h} PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3
                        SKIP_RETURN_CODE 77)
 endforeach()
