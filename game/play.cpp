@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "functions/assets.h"
 #include "functions/comments.h"
@@ -11,6 +12,7 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/input_map.h"
+#include "functions/pad_menu.h"
 #include "functions/pause.h"
 #include "functions/sound.h"
 #include "game/difficulty.h"
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int kCardMillis = 1500;
 constexpr int kCardFrameMillis = 16;  // the card's frames come at about the game's pace
+// Keys that end the card early, besides a pad's pick and start buttons.
+constexpr int kCardKeys[] = {vk::Z, vk::Return, vk::Space};
 // A game started with the mouse keeps its pointer in play.
 constexpr Pointer kPlayPointer = MouseInput == 1 ? Pointer::kShown : Pointer::kHidden;
 
@@ -102,7 +106,6 @@ void PlayFrame(PlayScreen& s) {
   ShowStep(s, StepWorld(s.world, PlayerControls()), total, score);
   if (platform::In().KeyHit(vk::Digit1)) AddComment("This is a Test Comment", 1);
   if (fps(kPlayPointer) == kPauseQuit) QuitWorld(s.world);
-  if (WorldEnded(s.world)) DrawGameOver();
 }
 
 // A replay being watched.
@@ -137,32 +140,53 @@ void WatchFrame(PlayScreen& s, Watching& v) {
     fps(kPlayPointer);
     if (in.KeyDown(vk::Escape)) v.left = true;
   }
-  if (WorldEnded(s.world)) DrawGameOver();
 }
 
-// The card stays up for a second and a half. Its frames are drawn again meanwhile, so the
-// figure can drop into its hole and the crumbles finish, and the music goes on: a bare wait
-// would stop the sequencer, and the notes would ring out into silence. A watched replay's
-// card shows its score and the banner.
-void HoldCard(PlayScreen& s, const Watching* watching) {
+// A press made since the card came up: a key held from play, or pressed before, is none.
+bool CardSkipped() {
+  auto& in = platform::In();
+  ReadPadMenu();
+  bool pressed = PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart);
+  for (int key : kCardKeys) pressed = in.KeyHit(key) > 0 || pressed;
+  return pressed;
+}
+
+// One frame of the end of a game: the field, the figure still falling or standing, and the
+// card once `card` is set. A watched replay's keeps its status line and banner.
+void DrawEndFrame(PlayScreen& s, const std::vector<std::string>& lines, const Watching* watching,
+                  int frame, bool card) {
+  CLS3d(1);
+  ResetDraw();
+  DrawField(s.world.field, s.camera);
+  DrawCrumbles(s.crumbles, s.camera);
+  if (s.world.fell) DrawFall(s.world, s.camera, frame);
+  else DrawPlayer(s.world, s.camera);
+  if (watching != nullptr) {
+    DrawStatusLine(s.world, s.world.field.Total, s.world.score);
+    DrawWatchBanner(watching->fast);
+  }
+  if (card) DrawGameOverText(lines);
+}
+
+// The end of a game on the screen: a fall into a hole plays out in full, then the card with
+// `lines` stays up for a second and a half, or until a key pressed for it. The frames are
+// drawn again meanwhile, so the crumbles finish, and the music goes on: a bare wait would
+// stop the sequencer, and the notes would ring out into silence.
+void HoldCard(PlayScreen& s, const std::vector<std::string>& lines, const Watching* watching) {
   auto& sys = platform::Sys();
-  const int64_t end = sys.Millisecs() + kCardMillis;
+  const int fall = s.world.fell ? kFallLength : 0;
+  int64_t end = 0;
   for (int frame = 0;; ++frame) {
-    const int64_t left = end - sys.Millisecs();
-    if (left <= 0) return;
+    const bool card = frame >= fall;
+    if (frame == fall) {
+      platform::In().FlushKeys();
+      end = sys.Millisecs() + kCardMillis;
+    }
+    const int64_t left = card ? end - sys.Millisecs() : kCardFrameMillis;
+    if (left <= 0 || (card && CardSkipped())) return;
     AlternateFrame();
     if (!SkippedFrame()) {
-      CLS3d(1);
-      ResetDraw();
-      DrawField(s.world.field, s.camera);
-      DrawCrumbles(s.crumbles, s.camera);
-      if (s.world.fell) DrawFall(s.world, s.camera, frame);
-      else DrawPlayer(s.world, s.camera);
-      DrawGameOverText();
-      if (watching != nullptr) {
-        DrawStatusLine(s.world, s.world.field.Total, s.world.score);
-        DrawWatchBanner(watching->fast);
-      }
+      DrawEndFrame(s, lines, watching, frame, card);
       platform::Gfx().Flip(-1);
     }
     QRVM_Play();
@@ -193,7 +217,8 @@ void PlayGame() {
     PlayFrame(s);
   } while (!WorldEnded(s.world));
   last_replay = RecordedReplay(s.world);
-  HoldCard(s, nullptr);
+  const GameResult result = ResultOf(s.world);
+  HoldCard(s, {ScoreText(result.score), RankText(result)}, nullptr);
   LeaveGame();
   RecordGame(s.world);
 }
@@ -214,6 +239,6 @@ ReplayOutcome WatchReplay(const Replay& replay) {
   Debug("Replay watched: score " + std::to_string(out.score) + " level " +
         std::to_string(out.level) + " steps " + std::to_string(out.steps) +
         (out.left ? ", left" : ""));
-  if (out.ended && !out.left) HoldCard(s, &v);
+  if (out.ended && !out.left) HoldCard(s, {ScoreText(out.score)}, &v);
   return out;
 }

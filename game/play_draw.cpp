@@ -20,6 +20,7 @@ constexpr int kEdgeGap = 4;      // at least this between a status plate and the
 constexpr int kPlatePad = 6;     // a plate reaches this far beyond its text
 constexpr int kHintGap = 4;      // between the exit hints' plates and the score's
 constexpr int kTallyEdge = 50;   // the tally box from the window's edges, at least
+constexpr int kCardGap = 12;     // between "Game Over" and the lines under it
 
 // A text line rebuilt every frame in place.
 class Line {
@@ -176,15 +177,20 @@ void DrawTally(const World& world, int t) {
             line.Clear() << "Level Score : " << LevelScore(world.LeftOver, world.Killed));
 }
 
-void DrawGameOver() {
-  platform::Gfx().Flip(-1);
-  DrawGameOverText();
-  platform::Gfx().Flip(-1);
-}
-
-void DrawGameOverText() {
-  platform::Gfx().SetImageFont(Assets.Font[kFontSub96]);
+void DrawGameOverText(const std::vector<std::string>& lines) {
+  auto& g = platform::Gfx();
+  g.SetImageFont(Assets.Font[kFontSub96]);
+  const int below = Display.JScrh / 2 + g.TextHeight(kGameOver) / 2 + kCardGap;
   GameOverLayer(3, 255, 255, 255);
   GameOverLayer(2, 8, 8, 8);
   GameOverLayer(0, 255, 255, 0);
+  ResetDraw();
+  g.SetImageFont(Assets.Font[kFontMain32]);
+  SetCol(255, 255, 255);
+  int y = below;
+  for (const std::string& text : lines) {
+    const int h = g.TextHeight(text);
+    OnPlate(Display.JScrw / 2, y + h / 2 + kPlatePad, text);
+    y += h + 2 * kPlatePad + kHintGap;
+  }
 }

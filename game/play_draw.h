@@ -3,6 +3,9 @@
 // the screen's own. Nothing here allocates once a game is under way.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "game/level.h"
 #include "game/world.h"
 
@@ -29,7 +32,6 @@ void DrawStatusLine(const World& w, int Total, int score);
 void DrawExitHint(bool can_end);
 // The tally box and the lines its count `t` has reached.
 void DrawTally(const World& w, int t);
-// The "Game Over" card between two flips.
-void DrawGameOver();
-// The card's text alone, over whatever the frame holds.
-void DrawGameOverText();
+// The "Game Over" card over whatever the frame holds, with `lines` (the score, its place)
+// under it on a plate.
+void DrawGameOverText(const std::vector<std::string>& lines);

@@ -110,8 +110,9 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
   EXPECT_EQ(phase, kDone);
   ASSERT_EQ(played.score, 4400);
   EXPECT_EQ(played.Level, 2);
-  // The watched game showed a frame for every step of the recorded one and ended on its score.
-  EXPECT_EQ(banner_frames, LastGameReplay().steps);
+  // The watched game showed a frame for every step of the recorded one, then its fall into the
+  // hole, and ended on its score.
+  EXPECT_EQ(banner_frames, LastGameReplay().steps + kFallLength);
   EXPECT_TRUE(saw_score_on_card);
   EXPECT_TRUE(back_after_escape);
   EXPECT_GT(fast_frames, 10);
