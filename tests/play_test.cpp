@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -732,6 +733,8 @@ struct PlaceCase {
   bool recorded;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.what; }
+
 class PlayPlaceTest : public PlayTest, public ::testing::WithParamInterface<PlaceCase> {};
 
 std::vector<std::pair<int, int64_t>> Many(int n, int mode, int64_t score) {
@@ -797,6 +800,8 @@ struct CardKeyCase {
   int from, to;  // held from..to, in frames after the one that steps into the hole
   bool ends_early;
 };
+
+void PrintTo(const CardKeyCase& c, std::ostream* os) { *os << c.what; }
 
 class CardKeyTest : public PlayTest, public ::testing::WithParamInterface<CardKeyCase> {};
 
