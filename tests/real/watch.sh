@@ -29,12 +29,7 @@ sleep 4
 hold z 0.3
 wait_for "Song started : music/stroll.ini" 30
 sleep 1
-for key in Up Left Up Right Up Up; do
-  hold "$key" 0.12
-  sleep 0.12
-done
-hold z 0.3
-sleep 5  # the tally
+finish_level_one
 hold Right 0.12
 sleep 0.12
 hold Right 0.12
