@@ -59,9 +59,9 @@ hold z 0.3
 wait_for_count "Song started : music/stroll.ini" 2 30
 sleep 1
 hold Left 0.3  # a hole lies to the left of the start
-wait_for "Game not recorded: Score 0" 30
-sleep 1
+sleep 1        # the fall, then the card
 "$grab_screen" "$artefacts/card-no-score-${width}x$height.png"
+wait_for "Game not recorded: Score 0" 30
 wait_for_count "Song started : music/title.ini" 3 30
 sleep 2
 leave_game
