@@ -239,6 +239,9 @@ ReplayOutcome WatchReplay(const Replay& replay) {
   Debug("Replay watched: score " + std::to_string(out.score) + " level " +
         std::to_string(out.level) + " steps " + std::to_string(out.steps) +
         (out.left ? ", left" : ""));
-  if (out.ended && !out.left) HoldCard(s, {ScoreText(out.score)}, &v);
+  if (out.ended && !out.left) {
+    const GameResult result = ResultOf(s.world);
+    HoldCard(s, {ScoreText(result.score), RankText(result)}, &v);
+  }
   return out;
 }

@@ -56,9 +56,10 @@ press w
 wait_for_count "Song started : music/stroll.ini" 2 30
 sleep 2
 "$grab_screen" "$artefacts/watch-${width}x$height.png"
-# The watched game ends where the recorded one did, on its score; its card stays 1.5 s.
+# The watched game ends where the recorded one did, on its score: the figure falls, then the
+# card stays 1.5 s.
 wait_for "Replay watched:" 60
-sleep 0.4
+sleep 1
 "$grab_screen" "$artefacts/watch-card-${width}x$height.png"
 watched=$(grep -m1 -o "Replay watched: .*" "$log" | tr -d '\r')
 echo "$watched"
