@@ -24,7 +24,6 @@ namespace {
 
 ScoreTableState Tables;
 
-constexpr int kTableRows = 25;
 constexpr int kKeptPoints = 50;  // matching records beyond the 50 newest are pruned unless ranked
 constexpr int kTimeLineHeight = 150;
 constexpr int kPopupFrames = 120;
@@ -326,6 +325,15 @@ int GraphList(const ScoreList& list, int fleft, int fwide, int fmode, int flevel
 }
 
 }  // namespace
+
+int ScoreRank(int64_t score, int fmode, int flevel, int fflags) {
+  int rank = 1;
+  for (const ScoreRef& r : Scoreboard.Highscores) {
+    if (Matches(*r, fmode, flevel, fflags) && r->Score > score) ++rank;
+  }
+  return rank;
+}
+
 
 const ScoreTableState& ScoreTables = Tables;
 

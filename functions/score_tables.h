@@ -1,6 +1,7 @@
 // The high-score tables of the title screen's side panel, the floating score pop-ups and
 // the bit operations of badge sets.
 #pragma once
+#include <cstdint>
 #include <list>
 
 #include "functions/scores.h"
@@ -15,6 +16,8 @@ struct ore {
 
 // HoldMe of the held ranked row k is kHeldRow + k; of the time line's nth point, n.
 inline constexpr int kHeldRow = 1000;
+// The ranked rows of a table.
+inline constexpr int kTableRows = 25;
 
 struct ScoreTableState {
   ScoreRef HighTable[50];   // slots 1 to 25: the table Graph ranked last
@@ -49,6 +52,11 @@ extern const ScoreTableState& ScoreTables;
 int Graph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw);
 // The same for the online table `AltScores`.
 int AltGraph(int fleft, int fwide, int fmode, int flevel, int fflags, int fdodraw);
+
+// The place, from 1, that a new record scoring `score` takes among the local records of
+// `fmode`, `flevel` and `fflags`: after every one that scores more and before older equal
+// ones, as Graph ranks them. It is in the table when it is kTableRows or less.
+int ScoreRank(int64_t score, int fmode, int flevel, int fflags);
 
 // The highest virtual y the ranked rows of later Graph calls may reach (below the caller's
 // heading). Rows need more room than their own place when the window is small, since the

@@ -1,4 +1,4 @@
-// The title screen's difficulty.
+// The title screen's difficulty and the difficulties' names.
 #include "game/difficulty.h"
 
 namespace {
@@ -8,3 +8,8 @@ int Chosen = kEasy;
 int GameMode() { return Chosen; }
 
 void SetGameMode(int mode) { Chosen = mode; }
+
+const char* ModeName(int mode) {
+  static const char* const names[kDifficulties] = {"Easy", "Medium", "Hard"};
+  return mode >= kEasy && mode <= kHard ? names[mode] : "";
+}

@@ -7,6 +7,9 @@
 enum Difficulty : int { kEasy, kMedium, kHard };
 inline constexpr int kDifficulties = 3;
 
+// "Easy", "Medium" or "Hard"; empty for any other number.
+const char* ModeName(int mode);
+
 // A Difficulty.
 int GameMode();
 void SetGameMode(int mode);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "functions/assets.h"
 #include "functions/comments.h"
@@ -12,6 +13,7 @@
 #include "functions/frame.h"
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
+#include "functions/pad_menu.h"
 #include "functions/pause.h"
 #include "functions/sound.h"
 #include "game/difficulty.h"
@@ -35,6 +37,8 @@ constexpr int kLossFlashFrames = 30;  // the red edge of a lost life fades over 
 // The lost life's sound is a layer under the crumble's, which it follows by a frame: the two
 // at full volume would sum past the mixer's ceiling.
 constexpr float kLossVolume = 0.6f;
+// Keys that end the card early, besides a pad's pick and start buttons.
+constexpr int kCardKeys[] = {vk::Z, vk::Return, vk::Space};
 // A game started with the mouse keeps its pointer in play.
 constexpr Pointer kPlayPointer = MouseInput == 1 ? Pointer::kShown : Pointer::kHidden;
 
@@ -208,7 +212,6 @@ void PlayFrame(PlayScreen& s) {
   if (platform::In().KeyHit(vk::Digit1) > 0 && !panel) AddComment("This is a Test Comment", 1);
   if (fps(kPlayPointer) == kPauseQuit) QuitWorld(s.world);
   if (overview && !panel) SkipOverview(s);
-  if (WorldEnded(s.world)) DrawGameOver();
 }
 
 // A replay being watched.
@@ -240,32 +243,53 @@ void WatchFrame(PlayScreen& s, Watching& v) {
     fps(kPlayPointer);
     if (in.KeyDown(vk::Escape)) v.left = true;
   }
-  if (WorldEnded(s.world)) DrawGameOver();
 }
 
-// The card stays up for a second and a half. Its frames are drawn again meanwhile, so the
-// figure can drop into its hole and the crumbles finish, and the music goes on: a bare wait
-// would stop the sequencer, and the notes would ring out into silence. A watched replay's
-// card shows its score and the banner.
-void HoldCard(PlayScreen& s, const Watching* watching) {
+// A press made since the card came up: a key held from play, or pressed before, is none.
+bool CardSkipped() {
+  auto& in = platform::In();
+  ReadPadMenu();
+  bool pressed = PadPressed(PadMenu::kPick) || PadPressed(PadMenu::kStart);
+  for (int key : kCardKeys) pressed = in.KeyHit(key) > 0 || pressed;
+  return pressed;
+}
+
+// One frame of the end of a game: the field, the figure still falling or standing, and the
+// card once `card` is set. A watched replay's keeps its status line and banner.
+void DrawEndFrame(PlayScreen& s, const std::vector<std::string>& lines, const Watching* watching,
+                  int frame, bool card) {
+  CLS3d(1);
+  ResetDraw();
+  DrawField(s.world.field, s.camera);
+  DrawCrumbles(s.crumbles, s.camera);
+  if (s.world.fell) DrawFall(s.world, s.camera, frame);
+  else DrawPlayer(s.world, s.camera);
+  if (watching != nullptr) {
+    DrawStatusLine(s.world, s.world.score);
+    DrawWatchBanner(watching->fast);
+  }
+  if (card) DrawGameOverText(lines);
+}
+
+// The end of a game on the screen: a fall into a hole plays out in full, then the card with
+// `lines` stays up for a second and a half, or until a key pressed for it. The frames are
+// drawn again meanwhile, so the crumbles finish, and the music goes on: a bare wait would
+// stop the sequencer, and the notes would ring out into silence.
+void HoldCard(PlayScreen& s, const std::vector<std::string>& lines, const Watching* watching) {
   auto& sys = platform::Sys();
-  const int64_t end = sys.Millisecs() + kCardMillis;
+  const int fall = s.world.fell ? kFallLength : 0;
+  int64_t end = 0;
   for (int frame = 0;; ++frame) {
-    const int64_t left = end - sys.Millisecs();
-    if (left <= 0) return;
+    const bool card = frame >= fall;
+    if (frame == fall) {
+      platform::In().FlushKeys();
+      end = sys.Millisecs() + kCardMillis;
+    }
+    const int64_t left = card ? end - sys.Millisecs() : kCardFrameMillis;
+    if (left <= 0 || (card && CardSkipped())) return;
     AlternateFrame();
     if (!SkippedFrame()) {
-      CLS3d(1);
-      ResetDraw();
-      DrawField(s.world.field, s.camera);
-      DrawCrumbles(s.crumbles, s.camera);
-      if (s.world.fell) DrawFall(s.world, s.camera, frame);
-      else DrawPlayer(s.world, s.camera);
-      DrawGameOverText();
-      if (watching != nullptr) {
-        DrawStatusLine(s.world, s.world.score);
-        DrawWatchBanner(watching->fast);
-      }
+      DrawEndFrame(s, lines, watching, frame, card);
       platform::Gfx().Flip(-1);
     }
     QRVM_Play();
@@ -302,7 +326,8 @@ void PlayGame() {
   } while (!WorldEnded(s.world));
   ClearComments();
   last_replay = RecordedReplay(s.world);
-  HoldCard(s, nullptr);
+  const GameResult result = ResultOf(s.world);
+  HoldCard(s, {ScoreText(result.score), RankText(result)}, nullptr);
   LeaveGame();
   RecordGame(s.world);
 }
@@ -326,7 +351,10 @@ ReplayOutcome WatchReplay(const Replay& replay) {
   Debug("Replay watched: score " + std::to_string(out.score) + " level " +
         std::to_string(out.level) + " steps " + std::to_string(out.steps) +
         (out.left ? ", left" : ""));
-  if (out.ended && !out.left) HoldCard(s, &v);
+  if (out.ended && !out.left) {
+    const GameResult result = ResultOf(s.world);
+    HoldCard(s, {ScoreText(result.score), RankText(result)}, &v);
+  }
   return out;
 }
 

@@ -31,6 +31,7 @@ constexpr int kTallyRemaining = 10, kTallyKilled = 35, kTallyGap = 12;
 constexpr int kTallyScore = 60, kTallyCount = 60;
 static_assert(kTallyEnd - (kTallyScore + kTallyCount) >= 90, "the score stands at least 1.5 s");
 constexpr float kFlashBand = 10;  // the lost life's red edge, at least this thick
+constexpr int kCardGap = 12;     // between "Game Over" and the lines under it
 
 // A text line rebuilt every frame in place.
 class Line {
@@ -280,15 +281,20 @@ void DrawLossFlash(float strength) {
   g.DrawRect(w - band, band, band, h - 2 * band);
 }
 
-void DrawGameOver() {
-  platform::Gfx().Flip(-1);
-  DrawGameOverText();
-  platform::Gfx().Flip(-1);
-}
-
-void DrawGameOverText() {
-  platform::Gfx().SetImageFont(Assets.Font[kFontSub96]);
+void DrawGameOverText(const std::vector<std::string>& lines) {
+  auto& g = platform::Gfx();
+  g.SetImageFont(Assets.Font[kFontSub96]);
+  const int below = Display.JScrh / 2 + g.TextHeight(kGameOver) / 2 + kCardGap;
   GameOverLayer(3, 255, 255, 255);
   GameOverLayer(2, 8, 8, 8);
   GameOverLayer(0, 255, 255, 0);
+  ResetDraw();
+  g.SetImageFont(Assets.Font[kFontMain32]);
+  SetCol(255, 255, 255);
+  int y = below;
+  for (const std::string& text : lines) {
+    const int h = g.TextHeight(text);
+    OnPlate(Display.JScrw / 2, y + h / 2 + kPlatePad, text);
+    y += h + 2 * kPlatePad + kHintGap;
+  }
 }

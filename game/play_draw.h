@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/level.h"
 #include "game/world.h"
@@ -51,7 +52,6 @@ void DrawBanner(const std::string& text);
 void DrawTally(const World& w, int t);
 // The window's edge in red, at `strength` (0 to 1) of its full colour: a life was lost.
 void DrawLossFlash(float strength);
-// The "Game Over" card between two flips.
-void DrawGameOver();
-// The card's text alone, over whatever the frame holds.
-void DrawGameOverText();
+// The "Game Over" card over whatever the frame holds, with `lines` (the score, its place)
+// under it on a plate.
+void DrawGameOverText(const std::vector<std::string>& lines);

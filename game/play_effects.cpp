@@ -10,8 +10,6 @@ namespace {
 constexpr int kCrumbleFrames = 4;
 constexpr int kCrumbleHold = 5;  // frames each picture stays: 20 frames in all
 constexpr int kFallFirst = 5;    // the figure's falling frames in Wah.png
-constexpr int kFallFrames = 3;
-constexpr int kFallHold = 10;
 constexpr int kFigureLift = 22;  // as the standing figure, so the fall starts where it stood
 
 int ScreenX(const Camera& c, int cell) { return static_cast<int>(static_cast<float>(cell * kCellSize) + c.scrollx); }
@@ -44,7 +42,7 @@ void DrawCrumbles(Crumbles& all, const Camera& camera) {
 }
 
 void DrawFall(const World& w, const Camera& c, int frame) {
-  if (frame >= kFallFrames * kFallHold) return;
+  if (frame >= kFallLength) return;
   const LevelState& f = w.field;
   const int drawx = static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) + c.scrollx);
   const int drawy = static_cast<int>(static_cast<float>(f.py * kCellSize + w.poy) + c.scrolly - kFigureLift);

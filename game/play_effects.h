@@ -21,6 +21,11 @@ void StartCrumble(Crumbles& c, int x, int y);
 void ClearCrumbles(Crumbles& c);
 // Draws the crumbles in progress over the field and moves them on by one frame.
 void DrawCrumbles(Crumbles& c, const Camera& camera);
+// The fall: the figure's falling frames, each held kFallHold frames; kFallLength in all.
+inline constexpr int kFallFrames = 3;
+inline constexpr int kFallHold = 10;
+inline constexpr int kFallLength = kFallFrames * kFallHold;
+
 // The figure at its cell, `frame` frames after it stepped into the hole: it spins down and
-// is gone after half a second.
+// is gone after kFallLength frames, half a second.
 void DrawFall(const World& w, const Camera& camera, int frame);

@@ -1,4 +1,5 @@
-// The end of a game: the player's name and the game's score record.
+// The end of a game: what its card and the name entry say of it, the player's name and the
+// game's score record.
 #include "game/play_record.h"
 
 #include <memory>
@@ -6,14 +7,59 @@
 #include "functions/account.h"
 #include "functions/name_entry.h"
 #include "functions/replay_files.h"
+#include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/timedate.h"
 #include "game/difficulty.h"
 #include "game/play.h"
 #include "game/replay.h"
+#include "state/debug_log.h"
+
+namespace {
+
+// "1st", "2nd", "3rd", "4th" ... "11th", "12th", "13th" ... "21st".
+std::string Ordinal(int n) {
+  const int tens = n % 100, units = n % 10;
+  const char* suffix = "th";
+  if (tens < 11 || tens > 13) {
+    if (units == 1) suffix = "st";
+    if (units == 2) suffix = "nd";
+    if (units == 3) suffix = "rd";
+  }
+  return std::to_string(n) + suffix;
+}
+
+}  // namespace
+
+GameResult ResultOf(const World& w) {
+  return {w.score, w.difficulty, ScoreRank(w.score, w.difficulty, GameLevel, GameFlags)};
+}
+
+bool EntersTable(const GameResult& r) { return r.score > 0 && r.rank <= kTableRows; }
+
+std::string ScoreText(int64_t score) {
+  const std::string digits = std::to_string(score < 0 ? -score : score);
+  std::string grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return std::string("Score ") + (score < 0 ? "-" : "") + grouped;
+}
+
+std::string RankText(const GameResult& r) {
+  if (r.score <= 0) return "No score to record";
+  const std::string place = Ordinal(r.rank) + " on " + ModeName(r.difficulty);
+  return EntersTable(r) ? place : "Would have been " + place;
+}
 
 void RecordGame(const World& w) {
-  GetPlayerName();
+  const GameResult result = ResultOf(w);
+  if (!EntersTable(result)) {
+    Debug("Game not recorded: " + ScoreText(result.score) + ", " + RankText(result));
+    return;
+  }
+  GetPlayerName({ScoreText(result.score), RankText(result)});
   auto High = std::make_shared<Scores>();
   High->Score = w.score;
   High->Timestamp = Timestamp("");

@@ -110,11 +110,6 @@ void ChooseTab(TitleState& t, int sideleft, int sidewide) {
 constexpr int kPanelPad = 10;
 constexpr int kHeadingTop = 50;
 
-const char* ModeName(int mode) {
-  static const char* const names[kDifficulties] = {"Easy", "Medium", "Hard"};
-  return mode >= kEasy && mode <= kHard ? names[mode] : "";
-}
-
 // The tab's heading; returns its bottom.
 int Heading(int centre, const char* text) {
   SetCol(255, 255, 255);

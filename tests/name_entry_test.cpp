@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "functions/account.h"
+#include "functions/assets.h"
+#include "functions/scores.h"
 #include "functions/score_keys.h"
 #include "platform/keys.h"
+#include "platform/platform.h"
 #include "state/app.h"
 #include "support/fixture.h"
 
@@ -164,3 +171,114 @@ TEST_F(NameEntryTest, TheAccountsNameIsOfferedInPlaceOfTheDefault) {
 }
 
 }  // namespace
+
+// The name offered is shown selected, and the first key that edits it replaces it: typing
+// Rae gives "Rae", not "PlayerRae". Enter at once keeps it; later keys edit as usual; no
+// name grows past kMaxNameLength.
+TEST_F(NameEntryTest, TheFirstKeyReplacesTheNameOffered) {
+  struct Case {
+    std::string start;
+    std::vector<std::string> keys;  // one per frame: a text typed, or "<" for Backspace
+    std::string want;
+  };
+  const std::string longest(kMaxNameLength, 'W');
+  const Case cases[] = {
+      {"Player", {"R", "a", "e"}, "Rae"},
+      {"Player", {"Rae"}, "Rae"},
+      {"Player", {}, "Player"},                      // Enter at once keeps it
+      {"Player", {"<"}, ""},                         // Backspace first clears it
+      {"Player", {"<", "<"}, ""},
+      {"Player", {"Ann", "<", "y"}, "Any"},          // then edits as usual
+      {"Player", {"|", "B"}, "B"},                   // a refused key replaces nothing
+      {"Player", {longest + "XY"}, longest},         // the longest name, no more
+      {longest + "XYZ", {}, longest},                // a longer name offered is cut
+  };
+  for (const Case& c : cases) {
+    SetMyName(c.start);
+    auto& in = *hl.input;
+    int f = hl.graphics->flips + 2;
+    for (const std::string& k : c.keys) {
+      if (k == "<") {
+        in.AtFrame(f, [](auto& i) {
+          i.SetKey(vk::Backspace, true);
+          i.SetKey(vk::Backspace, false);
+        });
+      } else {
+        in.TypeAt(f, k);
+      }
+      f += static_cast<int>(k.size()) + 1;
+    }
+    in.TapAt(f + 2, vk::Return);
+    GetPlayerName();
+    EXPECT_EQ(Account.MyName, c.want) << c.start << " with " << c.keys.size() << " keys";
+  }
+}
+
+// The name offered stands on a selection until the first key; the lines given (the score
+// and its place) are shown under it.
+TEST_F(NameEntryTest, TheNameOfferedIsShownSelectedWithTheScoreUnderIt) {
+  SetMyName("Player");
+  bool selected_first = false, selected_after = true, about = false;
+  const auto selection = [this] {
+    for (const auto& c : hl.graphics->LastFrame())
+      if (c.kind == platform::headless::DrawCall::kRect) return true;
+    return false;
+  };
+  hl.graphics->on_flip = [&](int f) {
+    if (f > 2000) hl.input->RequestClose();
+    if (hl.graphics->LastFrameHasText("Player_") || hl.graphics->LastFrameHasText("Player "))
+      selected_first = selection();
+    if (hl.graphics->LastFrameHasText("R_") || hl.graphics->LastFrameHasText("R "))
+      selected_after = selection();
+    about = hl.graphics->LastFrameHasText("Score 4,400") &&
+            hl.graphics->LastFrameHasText("3rd on Easy");
+  };
+  hl.input->TypeAt(hl.graphics->flips + 4, "R");
+  hl.input->TapAt(hl.graphics->flips + 8, vk::Return);
+  GetPlayerName({"Score 4,400", "3rd on Easy"});
+  EXPECT_EQ(Account.MyName, "R");
+  EXPECT_TRUE(selected_first);
+  EXPECT_FALSE(selected_after);
+  EXPECT_TRUE(about);
+}
+
+// The longest name, in the widest of the letters a pad can spell, is shown in full in the
+// ranked rows of the title's table at the smallest window, beside a seven-digit score.
+class NameLengthTest : public testing_support::WholeRunTest {};
+
+TEST_F(NameLengthTest, TheLongestNameFitsTheTableAtTheSmallestWindow) {
+  MakeGameTree(true);
+  std::ofstream(scratch + "Files/Setup.ini")
+      << "[Graphics]\r\nFullscreen = False\r\nWidth=640\r\nHeight=480\r\n";
+  std::string name;
+  std::vector<std::string> texts;
+  int mark = -1;
+  hl.graphics->on_flip = [&](int f) {
+    if (mark < 0 && Shows("Hit [Tab] for settings")) {
+      mark = f;
+      // The widest letter in the table's font.
+      auto& g = platform::Gfx();
+      g.SetImageFont(Assets.Font[kFontText16]);
+      char widest = 'A';
+      for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
+        if (g.TextWidth(std::string(1, c)) > g.TextWidth(std::string(1, widest))) widest = c;
+      name.assign(kMaxNameLength, widest);
+      auto r = std::make_shared<Scores>();
+      r->Name = name;
+      r->Score = 9999999;
+      r->Timestamp = 1000000;
+      AddRecord(r);
+    }
+    if (mark >= 0 && f == mark + 40) {  // the panel has slid in
+      texts = hl.graphics->LastFrameTexts();
+      hl.input->CloseAt(f + 1);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  ASSERT_FALSE(name.empty());
+  std::string shown;
+  for (const std::string& t : texts)
+    if (t.size() > shown.size() && name.compare(0, t.size(), t) == 0) shown = t;
+  EXPECT_EQ(shown, name) << "the table cuts the longest name";
+  EXPECT_LE(kMaxNameLength, 20) << "the score server takes at most 20 characters";
+}

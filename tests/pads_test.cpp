@@ -12,6 +12,7 @@
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/pad_menu.h"
+#include "functions/score_tables.h"
 #include "game/difficulty.h"
 #include "main/shell.h"
 #include "platform/common/pad_mappings.h"
@@ -274,6 +275,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
         if (modes.empty() || modes.back() != GameMode()) modes.push_back(GameMode());
         if (f == mark + 60) tab_after_right = Shows("A Game by Orlund") ? 2 : 0;
         if (App.InGame == GamePhase::kPlaying) {
+          Gimme(50, 0, 0, 255, 255, 255);  // a game that scores is named
           tap(f + 40, platform::kPadStart);
           phase = kPlaying;
         }
@@ -289,9 +291,11 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
       case kPaused:
         if (Shows("Enter Your Name")) {
           name_seen = Account.MyName;
-          tap(f + 5, -1, 0.5f);  // Player -> Playeq
-          tap(f + 15, platform::kPadEast);  // Playe
-          tap(f + 25, platform::kPadSouth);
+          tap(f + 5, -1, 0.0f);   // up: the name offered gives way to "A"
+          tap(f + 15, -1, 0.25f);  // right: "AA"
+          tap(f + 25, -1, 0.0f);   // up: "AB"
+          tap(f + 35, platform::kPadEast);  // "A"
+          tap(f + 45, platform::kPadSouth);
           phase = kName;
         }
         break;
@@ -317,7 +321,7 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
   EXPECT_EQ(tab_after_right, 2);
   EXPECT_TRUE(paused);
   EXPECT_EQ(name_seen, kDefaultName);
-  EXPECT_EQ(Account.MyName, "Playe");
+  EXPECT_EQ(Account.MyName, "A");
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "functions/assets.h"
@@ -98,12 +100,13 @@ class PlayTest : public testing_support::HeadlessTest {
     };
   }
 
-  // Once the game is over, the name entry types "2" after the name and confirms it. True
-  // in the name entry's frames.
+  // Once the game is over, the name entry types "Rae" over the name offered and confirms
+  // it. True in the name entry's frames.
   bool AnswerNameEntry() {
     if (App.InGame != GamePhase::kTitle) return false;
     ++name_frames;
-    if (name_frames == 1) hl.input->Type("2");
+    if (name_frames == 1) hl.input->Type("Rae");
+    if (name_frames == 2) name_texts = hl.graphics->LastFrameTexts();
     if (name_frames == 3) {
       hl.input->SetKey(vk::Return, true);
       hl.input->SetKey(vk::Return, false);
@@ -165,21 +168,27 @@ class PlayTest : public testing_support::HeadlessTest {
     EXPECT_EQ(s.pox, pox);
     EXPECT_EQ(s.poy, poy);
   }
-  // How the game ended, and the one record it added to the score table.
-  static void ExpectEnded(int endofgame, int score, int lives) {
+  // How the game ended, and the one record it added to the score table; a game that scored
+  // nothing asks no name and adds none.
+  void ExpectEnded(int endofgame, int score, int lives) const {
     const World& w = LastGame().world;
     EXPECT_EQ(GameInProgress(), nullptr);
     EXPECT_EQ(w.endofgame, endofgame);
     EXPECT_EQ(w.score, score);
     EXPECT_EQ(w.Lives, lives);
     EXPECT_EQ(App.InGame, GamePhase::kTitle);
+    if (score == 0) {
+      EXPECT_EQ(name_frames, 0) << "a name asked for a game that scored nothing";
+      EXPECT_TRUE(Scoreboard.Highscores.empty());
+      return;
+    }
     ASSERT_EQ(Scoreboard.Highscores.size(), 1u);
     const Scores& r = *Scoreboard.Highscores.front();
     EXPECT_EQ(Scoreboard.High.get(), &r);
     EXPECT_EQ(r.Score, score);
     EXPECT_EQ(r.Quit, endofgame == kPauseQuit ? 1 : 0);
     EXPECT_EQ(r.GameMode, GameMode());
-    EXPECT_EQ(r.Name, "Player2");
+    EXPECT_EQ(r.Name, "Rae");
     EXPECT_EQ(r.Timestamp, Timestamp(""));
     EXPECT_EQ(r.Badges, 0);
     EXPECT_EQ(r.Level, 0);
@@ -209,6 +218,7 @@ class PlayTest : public testing_support::HeadlessTest {
   static constexpr int kCardFrames = (1500 + 15) / 16;
   std::vector<Snapshot> shots;  // shots[i]: after the i-th frame shown
   int name_frames = 0;          // frames of the name entry so far
+  std::vector<std::string> name_texts;  // the texts of its second frame
 };
 
 TEST_F(PlayTest, FinishingTheFirstEasyLevelScoresItAndCarriesTheLivesOver) {
@@ -328,23 +338,26 @@ TEST_F(PlayTest, WalkingIntoAHoleEndsTheGameAtOnce) {
   const int fell = FirstFrame([](const Snapshot& s) { return s.px == 6; });
   ASSERT_GE(fell, 0);
   EXPECT_EQ(fell, 5 + 7);
-  // The frame of the fall is followed by the two flips of the card, then by the card's own
-  // frames for a second and a half, in which the figure drops out of sight.
-  ASSERT_EQ(static_cast<int>(shots.size()), fell + 3 + kCardFrames);
-  for (size_t i = static_cast<size_t>(fell) + 2; i < shots.size(); ++i) {
+  // The figure drops out of sight first, with nothing over it; the card then stays up for a
+  // second and a half with the score, redrawn meanwhile.
+  ASSERT_EQ(static_cast<int>(shots.size()), fell + 1 + kFallLength + kCardFrames);
+  for (int k = 0; k < kFallLength; ++k) {
+    const Snapshot& s = shots[static_cast<size_t>(fell + 1 + k)];
+    EXPECT_EQ(s.figure, 5 + k / kFallHold) << "fall frame " << k;
+    EXPECT_FALSE(Has(s, "Game Over")) << "fall frame " << k;
+  }
+  for (size_t i = static_cast<size_t>(fell + 1 + kFallLength); i < shots.size(); ++i) {
     const std::vector<std::string>& card = shots[i].texts;
     EXPECT_EQ(std::count(card.begin(), card.end(), "Game Over"), 49 + 25 + 1) << "frame " << i;
+    EXPECT_TRUE(Has(shots[i], "Score 0") && Has(shots[i], "No score to record")) << "frame " << i;
+    EXPECT_EQ(shots[i].figure, -1);
   }
-  const int first = fell + 3;
-  for (int k : {0, 9}) EXPECT_EQ(shots[first + k].figure, 5);
-  for (int k : {10, 19}) EXPECT_EQ(shots[first + k].figure, 6);
-  for (int k : {20, 29}) EXPECT_EQ(shots[first + k].figure, 7);
-  for (int k : {30, kCardFrames - 1}) EXPECT_EQ(shots[first + k].figure, -1);
 
   ExpectEnded(kPauseQuit, 0, 10);
   // The card stays up for a second and a half before the game returns.
-  EXPECT_GE(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500);
-  EXPECT_LT(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500 + 16 * 3);
+  const int64_t card = 1000 + int64_t{fell + 1} * 15 + kFallLength * 16;
+  EXPECT_GE(hl.system->now_ms, card + 1500);
+  EXPECT_LT(hl.system->now_ms, card + 1500 + 16 * 3);
   // The step into the hole never lands; the fall has its sound.
   EXPECT_EQ(SoundsPlayed(), std::vector<int>{kSfxFall});
 }
@@ -356,14 +369,14 @@ TEST_F(PlayTest, InSlowSystemModeTheCardShowsEverySecondFrameWithTheFall) {
 
   const int fell = FirstFrame([](const Snapshot& s) { return s.px == 6; });
   ASSERT_GE(fell, 0);
-  // Only the frames that draw are shown, so the card shows half of its frames, each one
-  // with the field and the falling figure (never the bare card).
-  const int shown = static_cast<int>(shots.size()) - (fell + 3);
-  EXPECT_NEAR(shown, kCardFrames / 2, 1);
+  // Only the frames that draw are shown, so the fall and the card show half their frames,
+  // the fall's with the field and the falling figure.
+  const int shown = static_cast<int>(shots.size()) - (fell + 1);
+  EXPECT_NEAR(shown, (kFallLength + kCardFrames) / 2, 1);
   ASSERT_GT(shown, 15);
-  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3].figure, 5);
-  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3 + 5].figure, 6);
-  EXPECT_EQ(shots[static_cast<size_t>(fell) + 3 + 10].figure, 7);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 1].figure, 5);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 1 + 5].figure, 6);
+  EXPECT_EQ(shots[static_cast<size_t>(fell) + 1 + 10].figure, 7);
   EXPECT_EQ(shots.back().figure, -1);
   EXPECT_GE(hl.system->now_ms, 1000 + int64_t{fell + 1} * 15 + 1500);
 }
@@ -505,7 +518,7 @@ TEST_F(PlayTest, LosingTheEleventhCountedTileEndsTheGame) {
   EXPECT_TRUE(Has(shots[last_life], "Lives 0"));
   const int lost = FirstFrame([](const Snapshot& s) { return s.Killed == 11; });
   EXPECT_EQ(lost, end - kStepGap + 9);
-  EXPECT_EQ(static_cast<int>(shots.size()), lost + 3 + kCardFrames);
+  EXPECT_EQ(static_cast<int>(shots.size()), lost + 1 + kCardFrames);
   // No fall: the figure stays standing on the card.
   EXPECT_EQ(shots.back().figure, 0);
   EXPECT_EQ(Count(SoundsPlayed(), kSfxCrumble), 12);
@@ -1094,5 +1107,109 @@ INSTANTIATE_TEST_SUITE_P(
                     OverviewCase{"Space", vk::Space, 30, 30},
                     OverviewCase{"Up", vk::Up, 45, 45}),
     [](const testing::TestParamInfo<OverviewCase>& info) { return std::string(info.param.what); });
+
+// The card, then the name entry, say what the game scored and the place it takes in its
+// difficulty's table; a game that would rank past the table's rows says where, and adds no
+// record and asks no name.
+struct PlaceCase {
+  const char* what;
+  std::vector<std::pair<int, int64_t>> others;  // difficulty and score of the records there
+  const char* place;
+  bool recorded;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.what; }
+
+class PlayPlaceTest : public PlayTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+std::vector<std::pair<int, int64_t>> Many(int n, int mode, int64_t score) {
+  return std::vector<std::pair<int, int64_t>>(static_cast<size_t>(n), {mode, score});
+}
+
+TEST_P(PlayPlaceTest, TheCardAndTheNameEntryShowTheScoreAndItsPlace) {
+  const PlaceCase& c = GetParam();
+  int64_t stamp = 1000;
+  for (const auto& [mode, points] : c.others) {
+    auto r = std::make_shared<Scores>();
+    r->Score = points;
+    r->GameMode = mode;
+    r->Timestamp = stamp++;
+    AddRecord(r);
+  }
+  const size_t before = Scoreboard.Highscores.size();
+  Steps(FinishEasyLevelOne() + 300, "RR");  // 4400 on level 1, then into a hole on level 2
+  Play1(kEasy);
+  ASSERT_EQ(LastGame().world.score, 4400);
+
+  const int card = FirstFrame([](const Snapshot& s) { return Has(s, "Game Over"); });
+  ASSERT_GE(card, 0);
+  EXPECT_TRUE(Has(shots[static_cast<size_t>(card)], "Score 4,400"));
+  EXPECT_TRUE(Has(shots[static_cast<size_t>(card)], c.place));
+  EXPECT_TRUE(Has(shots.back(), c.place)) << "the card ends as it began";
+  const auto shown = [this](const std::string& t) {
+    return std::find(name_texts.begin(), name_texts.end(), t) != name_texts.end();
+  };
+  if (c.recorded) {
+    EXPECT_TRUE(shown("Score 4,400") && shown(c.place)) << "the name entry shows them";
+    ASSERT_EQ(Scoreboard.Highscores.size(), before + 1);
+    EXPECT_EQ(Scoreboard.High->Score, 4400);
+    EXPECT_EQ(Scoreboard.High->Name, "Rae");
+    EXPECT_EQ(ScoreRank(4400, kEasy, 0, 0), ScoreRank(4401, kEasy, 0, 0));
+  } else {
+    EXPECT_EQ(name_frames, 0) << "no name asked";
+    EXPECT_EQ(Scoreboard.Highscores.size(), before) << "no record added";
+    EXPECT_FALSE(ReplayOf(*Scoreboard.Highscores.front()).has_value());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, PlayPlaceTest,
+    ::testing::Values(
+        PlaceCase{"an empty table", {}, "1st on Easy", true},
+        PlaceCase{"two better, one worse", {{kEasy, 5000}, {kEasy, 9000}, {kEasy, 100}},
+                  "3rd on Easy", true},
+        PlaceCase{"an older equal score ranks after it", {{kEasy, 4400}}, "1st on Easy", true},
+        PlaceCase{"better games of other difficulties", {{kMedium, 9000}, {kHard, 9000}},
+                  "1st on Easy", true},
+        PlaceCase{"twenty-four better", Many(24, kEasy, 5000), "25th on Easy", true},
+        PlaceCase{"a full table of better games", Many(25, kEasy, 5000),
+                  "Would have been 26th on Easy", false},
+        PlaceCase{"far down", Many(111, kEasy, 5000), "Would have been 112th on Easy", false},
+        PlaceCase{"twenty-one better", Many(20, kEasy, 5000), "21st on Easy", true}));
+
+// The card ends early on a key pressed for it, but not on one held from play or pressed
+// during the fall.
+struct CardKeyCase {
+  const char* what;
+  int key;
+  int from, to;  // held from..to, in frames after the one that steps into the hole
+  bool ends_early;
+};
+
+void PrintTo(const CardKeyCase& c, std::ostream* os) { *os << c.what; }
+
+class CardKeyTest : public PlayTest, public ::testing::WithParamInterface<CardKeyCase> {};
+
+TEST_P(CardKeyTest, AKeyPressedForTheCardEndsItEarly) {
+  const CardKeyCase& c = GetParam();
+  const int fell = 5 + 7;  // one step right from the start is a hole
+  Steps(5, "R");
+  Hold(c.key, fell + c.from, fell + c.to);
+  Play1(kEasy);
+  ASSERT_TRUE(WorldEnded(LastGame().world));
+  const int card = static_cast<int>(shots.size()) - (fell + 1 + kFallLength);
+  // A press is read before the card's next frame is drawn.
+  EXPECT_EQ(card, c.ends_early ? c.from - kFallLength - 1 : kCardFrames) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CardKeyTest,
+    ::testing::Values(
+        CardKeyCase{"Return on the card", vk::Return, kFallLength + 20, kFallLength + 20, true},
+        CardKeyCase{"Z on the card", vk::Z, kFallLength + 20, kFallLength + 20, true},
+        CardKeyCase{"Space on the card", vk::Space, kFallLength + 40, kFallLength + 41, true},
+        CardKeyCase{"Z held from play", vk::Z, -3, kFallLength + 200, false},
+        CardKeyCase{"Return pressed in the fall", vk::Return, 10, 10, false},
+        CardKeyCase{"another key", vk::Q, kFallLength + 20, kFallLength + 20, false}));
 
 }  // namespace

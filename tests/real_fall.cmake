@@ -1,5 +1,6 @@
 # A crumbling tile and a fall into a hole, and watching a game's replay from the Hiscore tab, in
-# the real game under Xvfb, at the smallest and the largest window the options offer; pictures
+# the real game under Xvfb, at the smallest and the largest window the options offer (the fall
+# also at 800x600); pictures
 # in build/test-artefacts/.
 foreach(size "640 480" "1920 1080")
   separate_arguments(wh UNIX_COMMAND "${size}")
@@ -21,3 +22,8 @@ add_test(NAME RealGame.WatchReplay800x600
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/watch.sh ${VORNIC_GAME_DIR}
                  ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> 800 600)
 set_tests_properties(RealGame.WatchReplay800x600 PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)
+# The card and the name entry at the size players meet most, too.
+add_test(NAME RealGame.Fall800x600
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/fall.sh ${VORNIC_GAME_DIR}
+                 ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen> 800 600)
+set_tests_properties(RealGame.Fall800x600 PROPERTIES TIMEOUT 300 LABELS xvfb PROCESSORS 3)

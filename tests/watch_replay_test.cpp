@@ -79,7 +79,10 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
         break;
       case kWatching:
         if (banner && !Shows("Game Over")) ++banner_frames;
-        if (banner && Shows("Game Over") && Shows(score_text)) saw_score_on_card = true;
+        // The status line's score, and the card's with the record's place.
+        if (banner && Shows("Game Over") && Shows(score_text) && Shows("Score 4,400") &&
+            Shows("1st on Easy"))
+          saw_score_on_card = true;
         if (!banner && Shows("Hit [Tab] for settings")) {
           in.TapAt(f + 40, vk::W, 2);
           in.TapAt(f + 80, vk::Space, 2);
@@ -110,8 +113,9 @@ TEST_F(WatchReplay, ARecordsReplayIsWatchedToItsEndAndLeftWithEscape) {
   EXPECT_EQ(phase, kDone);
   ASSERT_EQ(played.score, 4400);
   EXPECT_EQ(played.Level, 2);
-  // The watched game showed a frame for every step of the recorded one and ended on its score.
-  EXPECT_EQ(banner_frames, LastGameReplay().steps);
+  // The watched game showed a frame for every step of the recorded one, then its fall into the
+  // hole, and ended on its score.
+  EXPECT_EQ(banner_frames, LastGameReplay().steps + kFallLength);
   EXPECT_TRUE(saw_score_on_card);
   EXPECT_TRUE(back_after_escape);
   EXPECT_GT(fast_frames, 10);

@@ -56,10 +56,7 @@ keep_shot 1 damaged-title.png
 hold z 0.3     # start a game
 sleep 2
 skip_overview
-# Level 1 on Easy starts at the foot of a column of tiles: two steps up stay on the field
-# (vornic-tool level 1 0 shows it).
-hold Up 0.3
-sleep 0.5
+finish_level_one  # a game that scores, so it is recorded
 hold F11 0.2
 keep_shot 2 damaged-game.png
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real game loses its display: a game is played into a hole and its record named (the
+# The real game loses its display: a game is played through level 1 and into a hole and its record named (the
 # score file is not written until the game ends), then the X server is killed. The game
 # must end within about a second with a non-zero status, having saved the record, and must
 # not keep running on the dead connection.
@@ -22,8 +22,11 @@ sleep 4  # the 2.5 s hold, then the title screen slides in
 press z
 sleep 2
 skip_overview
-hold Left 0.3  # level 1 on Easy: a hole lies to the left of the start
-sleep 3        # "Game Over", then name entry
+finish_level_one
+hold Right 0.12  # level 2: into a hole
+sleep 0.12
+hold Right 0.12
+sleep 3        # the fall, "Game Over", then name entry
 type_held "Tess"
 press Return
 sleep 1.5

@@ -34,6 +34,20 @@ end_test() {  # other pids
   rm -rf "$work"
 }
 
+# Walks level 1 on Easy to its exit and takes it, then waits out the tally and ends level 2's
+# overview: a game that scores is named and recorded. On level 2, two steps right end in a
+# hole. With $1, the walk starts after that many of its steps, taken already.
+finish_level_one() {  # [steps taken]
+  local route=(Up Left Up Right Up Up) key
+  for key in "${route[@]:${1:-0}}"; do
+    hold "$key" 0.12
+    sleep 0.12
+  done
+  hold z 0.3
+  sleep 5  # the tally
+  skip_overview  # level 2's
+}
+
 # Types a text one key at a time, each held for a few frames as a person types, so that no
 # key is lost or read out of order while the machine is busy.
 type_held() {  # text

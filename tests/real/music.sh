@@ -31,7 +31,10 @@ press Escape  # the pause menu
 sleep 2
 press Escape  # and back into the game
 sleep 1
-hold Left 0.3  # level 1 on Easy: a hole lies to the left
+finish_level_one
+hold Right 0.12  # level 2: into a hole
+sleep 0.12
+hold Right 0.12
 sleep 4
 focus_game
 type_held "Mu"

@@ -67,11 +67,10 @@ fill_login Alice secret1
 log_in
 [[ -z $(fetch "$port" "/quorbit/tables/$VORNIC_GAME_FOLDER/0.txt" | grep '|') ]]  # nothing uploaded yet
 
-press z  # a game: two steps up, then quit through the pause menu
+press z  # a game: level 1, then quit through the pause menu
 sleep 2
 skip_overview
-hold Up 0.3
-sleep 0.5
+finish_level_one
 hold Escape 0.3
 sleep 1
 hold Down 0.3

@@ -30,12 +30,7 @@ hold z 0.3
 wait_for "Song started : music/stroll.ini" 30
 sleep 1
 skip_overview
-for key in Up Left Up Right Up Up; do
-  hold "$key" 0.12
-  sleep 0.12
-done
-hold z 0.3
-sleep 5  # the tally
+finish_level_one
 hold Right 0.12
 sleep 0.12
 hold Right 0.12
@@ -67,9 +62,10 @@ sleep 2.5
 "$grab_screen" "$artefacts/watch-tally-start-${width}x$height.png"
 sleep 1.8
 "$grab_screen" "$artefacts/watch-tally-${width}x$height.png"
-# The watched game ends where the recorded one did, on its score; its card stays 1.5 s.
+# The watched game ends where the recorded one did, on its score: the figure falls, then the
+# card stays 1.5 s.
 wait_for "Replay watched:" 60
-sleep 0.4
+sleep 1
 "$grab_screen" "$artefacts/watch-card-${width}x$height.png"
 watched=$(grep -m1 -o "Replay watched: .*" "$log" | tr -d '\r')
 echo "$watched"
