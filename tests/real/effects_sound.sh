@@ -71,7 +71,7 @@ play_recorded() {  # name music_volume
   hold z 0.1  # a fresh press skips the rest
   sleep 0.3
   [[ $1 == mixed ]] && "$grab_screen" "$artefacts/tally-skipped-$size.png"
-  sleep 0.7
+  skip_overview  # level 2's
   hold Right 0.1  # level 2: two steps right end in a hole
   sleep 0.4
   hold Right 0.1

@@ -59,6 +59,7 @@ focus_game
 hold z 0.3
 wait_for_count "Song started : music/stroll.ini" 2 30
 sleep 1
+skip_overview
 hold Left 0.3  # a hole lies to the left of the start
 sleep 1        # the fall, then the card
 "$grab_screen" "$artefacts/card-no-score-${width}x$height.png"

@@ -21,15 +21,16 @@ printf '[Graphics]\r\nFullscreen = False\r\nWidth=%s\r\nHeight=%s\r\n' "$width" 
   > "$work/Files/Setup.ini"
 mkdir -p "$artefacts"
 shot() { "$grab_screen" "$artefacts/level-start-$size-$1.png"; }
-# Out of a game through the pause menu (Escape, Down to Quit, Z), past the name entry, until
-# the title's song has started the given number of times.
-quit_game() {
+# Out of a game through the pause menu (Escape, Down to Quit, Z), past the card and, for a
+# game that scored ($2 "named"), the name entry, until the title's song has started the given
+# number of times.
+quit_game() {  # count [named]
   press Escape
   sleep 0.5
   press Down
   press z
   sleep 3
-  press Return
+  [[ ${2:-} == named ]] && press Return
   wait_for_count "Song started : music/title.ini" "$1" 30
   sleep 2
 }
@@ -67,7 +68,9 @@ shot easy-open-exit
 for _ in 1 2 3 4; do press Up; sleep 0.3; done
 sleep 0.3
 shot easy-on-the-exit
-quit_game 3
+hold z 0.3  # the level scores, so the game is recorded
+sleep 5     # the tally
+quit_game 3 named
 leave_game
-check_replays 2
+check_replays 1
 echo "a level's start, its status line and an open exit shown at $size"

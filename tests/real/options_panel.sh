@@ -46,6 +46,8 @@ panel_over_game() {
   focus_game
   hold z 0.3
   wait_for "Song started : music/stroll.ini" 30
+  sleep 0.5
+  skip_overview
   sleep 1.5  # the camera settles
   "$grab_screen" "$work/before.png"
 
