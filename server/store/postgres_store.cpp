@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <iostream>
+#include <iterator>
 #include <string_view>
 
 #include "server/api/protocol.h"
@@ -126,7 +127,8 @@ enum PostgresStore::Query : int {
   kSelectTable,
   kSelectReplay,
   kLock,
-  kQueries
+  kFirstRead,  // Store::Read's reads, in its order
+  kQueries = kFirstRead + Store::kReads
 };
 
 // One libpq connection, made again when it was lost.
@@ -247,6 +249,7 @@ PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settin
   queries_[kSelectTable] = Dollars(sql.select_table);
   queries_[kSelectReplay] = Dollars(sql.select_replay);
   queries_[kLock] = kLockTable;
+  for (size_t i = 0; i < std::size(sql.reads); ++i) queries_[kFirstRead + i] = Dollars(sql.reads[i]);
   writer_ = std::make_unique<Connection>(uri, queries_, &lost_);
   for (int i = 0; i < kReaders; ++i) {
     readers_.push_back(std::make_unique<Connection>(uri, queries_, &lost_));
@@ -439,6 +442,31 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
                left.end());
   }
   return true;  // every write failed: nothing to commit
+}
+
+// ---- Reads for the web pages and the health check ----
+
+bool PostgresStore::ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) {
+  rows->clear();
+  Connection* c = TakeReader();
+  bool ok = c->Ready();
+  if (ok) {
+    Result r = c->Read(static_cast<Query>(kFirstRead + static_cast<int>(read)), values);
+    ok = Succeeded(r);
+    for (int row = 0; ok && row < PQntuples(r.get()); ++row) {
+      std::vector<std::string>& texts = rows->emplace_back();
+      for (int column = 0; column < PQnfields(r.get()); ++column) {
+        texts.emplace_back(PQgetvalue(r.get(), row, column));
+      }
+    }
+  }
+  GiveBack(c);
+  return ok;
+}
+
+bool PostgresStore::Answers() {
+  Rows rows;
+  return ReadRows(Read::kHealth, {}, &rows);
 }
 
 }  // namespace scored

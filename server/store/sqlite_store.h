@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <iterator>
 #include <utility>
 
 #include "server/store/store.h"
@@ -25,18 +26,22 @@ class SqliteStore : public Store {
   Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
                   const std::string& replay) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
+  bool ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) override;
+  bool Answers() override;
 
  private:
-  explicit SqliteStore(const StoreSettings& settings);
+  SqliteStore(const std::string& path, const StoreSettings& settings);
   struct Statement;
   bool Upgrade(std::string* error);
   bool CommitBatch(std::vector<WriteQueue::Job*>& batch);
 
+  const std::string path_;
   const StoreSettings settings_;
   sqlite3* writer_ = nullptr;
   sqlite3* reader_ = nullptr;
   std::unique_ptr<Statement> insert_account_, insert_score_, prune_, ranked_, select_replay_;
   std::unique_ptr<Statement> select_account_, select_table_;
+  std::unique_ptr<Statement> reads_[kReads];  // by Read, on reader_
   std::unique_ptr<WriteQueue> writes_;
 
   std::mutex read_mutex_;  // guards reader_ and its statements

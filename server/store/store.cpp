@@ -29,11 +29,22 @@ std::string Served(bool verified_only) {
          (verified_only ? " AND verified <> 0 " : " ");
 }
 
+// The served records of a table ranked: the rank `n` and the records ranked `total`, in
+// `partition` (a table, or each table of the rows chosen).
+std::string RankedRows(const std::string& columns, const std::string& where, bool verified_only,
+                       const std::string& partition = "") {
+  const std::string over = "OVER (" + (partition.empty() ? "" : "PARTITION BY " + partition);
+  return "SELECT " + columns + ", row_number() " + over + kRankOrder + ") AS n, count(*) " + over +
+         ") AS total FROM scores WHERE " + where + Served(verified_only);
+}
+
 }  // namespace
 
 StoreSql MakeStoreSql(bool verified_only) {
   const std::string served = Served(verified_only);
-  const std::string best_of_table = "SELECT id FROM scores WHERE week = ?1 AND tkey = ?2";
+  const std::string table = "week = ?1 AND tkey = ?2";
+  const std::string best_of_table = "SELECT id FROM scores WHERE " + table;
+  const std::string top = " LIMIT " + std::to_string(kOnlineTableSize);
   StoreSql sql;
   sql.insert_account =
       "INSERT INTO accounts(name, hash, created) VALUES(?1, ?2, ?3) ON CONFLICT DO NOTHING";
@@ -46,19 +57,35 @@ StoreSql MakeStoreSql(bool verified_only) {
       "ON CONFLICT(week, tkey, fields, best) DO UPDATE SET verified = 1, "
       "replay = coalesce(scores.replay, excluded.replay), "
       "proven = coalesce(scores.proven, excluded.proven) WHERE excluded.verified <> 0";
+  // Each account's best stays past the 30: its rank is shown on its player's page.
   sql.prune_table = "DELETE FROM scores WHERE week = ?1 AND tkey = ?2 AND id NOT IN (" +
-                    best_of_table + served + kRankOrder + "LIMIT ?3)";
+                    best_of_table + served + kRankOrder + "LIMIT ?3) AND id NOT IN (SELECT id FROM (" +
+                    RankedRows("id", table, verified_only, "account") + ") AS each_best WHERE n = 1)";
   if (verified_only) {
     sql.prune_table +=
         " AND id NOT IN (" + best_of_table + Served(false) + kRankOrder + "LIMIT ?3)";
   }
-  sql.ranked =
-      "SELECT 1 FROM scores WHERE week = ?1 AND tkey = ?2 AND fields = ?3 AND best = ?4" + served;
+  sql.ranked = "SELECT 1 FROM (SELECT fields, best FROM scores WHERE " + table + served +
+               kRankOrder + top + ") AS served WHERE fields = ?3 AND best = ?4";
   sql.select_replay =
       "SELECT account, fields, best FROM scores WHERE week = ?1 AND tkey = ?2 AND replay = ?3";
   sql.select_account = "SELECT hash FROM accounts WHERE name = ?1";
-  sql.select_table =
-      "SELECT fields, best FROM scores WHERE week = ?1 AND tkey = ?2" + served + kRankOrder;
+  sql.select_table = "SELECT fields, best FROM scores WHERE " + table + served + kRankOrder + top;
+  const std::string shown = "fields, best, verified, coalesce(replay, '')";
+  sql.reads[static_cast<int>(Store::Read::kTableRows)] =
+      "SELECT " + shown + ", n, total FROM (" +
+      RankedRows("fields, best, verified, replay", table, verified_only) +
+      ") AS ranked WHERE n > CAST(?3 AS INTEGER) ORDER BY n LIMIT CAST(?4 AS INTEGER)";
+  sql.reads[static_cast<int>(Store::Read::kPlayerRows)] =
+      "SELECT week, tkey, " + shown + ", n, total FROM (" +
+      RankedRows("week, tkey, account, fields, best, verified, replay",
+                 "(week, tkey) IN (SELECT week, tkey FROM scores WHERE account = ?1)", verified_only,
+                 "week, tkey") +
+      ") AS ranked WHERE account = ?1 ORDER BY week DESC, tkey, n LIMIT CAST(?2 AS INTEGER)";
+  sql.reads[static_cast<int>(Store::Read::kWeeks)] =
+      "SELECT DISTINCT week FROM scores WHERE week >= 0" + served +
+      "ORDER BY week DESC LIMIT CAST(?1 AS INTEGER)";
+  sql.reads[static_cast<int>(Store::Read::kHealth)] = "SELECT count(*) FROM accounts WHERE name = ''";
   return sql;
 }
 
