@@ -98,11 +98,10 @@ std::string TableSection(const WeekView& view, const TableRows& table) {
   std::string out = "<section><h2>" + Link(TablePath(table.week, table.key, 1), TableName(table.key)) +
                     "</h2>\n";
   if (table.rows.empty()) {
-    out += "<p class=\"note\">" +
-           std::string(view.key >= 0 && table.of > 0 ? "No records on this page."
-                                                     : "No records yet.") +
-           "</p>\n";
-    return out + "</section>\n";
+    if (view.key < 0 || view.page == 1) return out + "<p class=\"note\">No records yet.</p>\n</section>\n";
+    // Past the last page the table's size is not known: back to its first.
+    return out + "<p class=\"note\">No records on this page. " +
+           Link(TablePath(table.week, table.key, 1), "The best ranks") + "</p>\n</section>\n";
   }
   out += "<p class=\"note\">" + Records(table.of) + "</p>\n" + Rows(table.rows, true);
   const int64_t shown = table.rows.back().rank;
