@@ -32,22 +32,31 @@ std::string Number(double v) {
 }  // namespace
 
 Metrics::Metrics() {
-  for (auto& row : requests_) for (auto& n : row) n.store(0, kRelaxed);
-  for (auto& row : buckets_) for (auto& n : row) n.store(0, kRelaxed);
-  for (auto& n : nanoseconds_) n.store(0, kRelaxed);
+  for (Shard& shard : shards_) {
+    for (auto& row : shard.requests) for (auto& n : row) n.store(0, kRelaxed);
+    for (auto& row : shard.buckets) for (auto& n : row) n.store(0, kRelaxed);
+    for (auto& n : shard.nanoseconds) n.store(0, kRelaxed);
+  }
   for (auto& n : checks_) n.store(0, kRelaxed);
+}
+
+Metrics::Shard& Metrics::Mine() {
+  static std::atomic<size_t> threads{0};
+  thread_local const size_t mine = threads.fetch_add(1, kRelaxed) % kShards;
+  return shards_[mine];
 }
 
 void Metrics::Answered(Endpoint endpoint, int status, std::chrono::nanoseconds took) {
   const int e = static_cast<int>(endpoint);
   size_t s = 0;
   while (s + 1 < kStatuses.size() && kStatuses[s] != status) ++s;
-  requests_[e][s].fetch_add(1, kRelaxed);
+  Shard& shard = Mine();
+  shard.requests[e][s].fetch_add(1, kRelaxed);
   const double seconds = std::chrono::duration<double>(took).count();
   size_t b = 0;
   while (b + 1 < kBuckets.size() && seconds > kBuckets[b]) ++b;
-  buckets_[e][b].fetch_add(1, kRelaxed);
-  nanoseconds_[e].fetch_add(static_cast<uint64_t>(std::max<int64_t>(0, took.count())), kRelaxed);
+  shard.buckets[e][b].fetch_add(1, kRelaxed);
+  shard.nanoseconds[e].fetch_add(static_cast<uint64_t>(std::max<int64_t>(0, took.count())), kRelaxed);
 }
 
 void Metrics::Checked(Verdict verdict) { checks_[static_cast<int>(verdict)].fetch_add(1, kRelaxed); }
@@ -60,7 +69,8 @@ std::string Metrics::Text(const Connections::Figures& connections) const {
            "Requests answered, by endpoint and HTTP status (status 0: any other).");
   for (int e = 0; e < kEndpointCount; ++e) {
     for (size_t s = 0; s < kStatuses.size(); ++s) {
-      const uint64_t n = requests_[e][s].load(kRelaxed);
+      uint64_t n = 0;
+      for (const Shard& shard : shards_) n += shard.requests[e][s].load(kRelaxed);
       if (n == 0) continue;
       out += std::string("vornic_scored_requests_total{endpoint=\"") + kEndpointNames[e] +
              "\",status=\"" + std::to_string(kStatuses[s]) + "\"} " + std::to_string(n) + "\n";
@@ -72,15 +82,17 @@ std::string Metrics::Text(const Connections::Figures& connections) const {
     uint64_t total = 0;
     std::string lines;
     for (size_t b = 0; b < kBuckets.size(); ++b) {
-      total += buckets_[e][b].load(kRelaxed);
+      for (const Shard& shard : shards_) total += shard.buckets[e][b].load(kRelaxed);
       const std::string le = b + 1 == kBuckets.size() ? "+Inf" : Number(kBuckets[b]);
       lines += std::string("vornic_scored_request_duration_seconds_bucket{endpoint=\"") +
                kEndpointNames[e] + "\",le=\"" + le + "\"} " + std::to_string(total) + "\n";
     }
     if (total == 0) continue;
     const std::string label = std::string("{endpoint=\"") + kEndpointNames[e] + "\"} ";
+    uint64_t nanoseconds = 0;
+    for (const Shard& shard : shards_) nanoseconds += shard.nanoseconds[e].load(kRelaxed);
     out += lines + "vornic_scored_request_duration_seconds_sum" + label +
-           Number(static_cast<double>(nanoseconds_[e].load(kRelaxed)) / 1e9) + "\n" +
+           Number(static_cast<double>(nanoseconds) / 1e9) + "\n" +
            "vornic_scored_request_duration_seconds_count" + label + std::to_string(total) + "\n";
   }
   Describe(&out, "vornic_scored_replay_checks_total", "counter",

@@ -1,7 +1,8 @@
 // The score server's figures for its operator, served at /metrics in the Prometheus text
 // format: requests by endpoint and status, their latency, replay checks by verdict, store
 // errors, and the connections the event loop holds. Counted with relaxed atomics on the
-// workers and the loop, so a request pays a few uncontended increments and no lock.
+// workers and the loop, each thread into a shard of its own cache lines, so a request pays
+// three uncontended increments and no lock (bench/metrics_bench.cpp).
 #pragma once
 #include <array>
 #include <atomic>
@@ -60,9 +61,17 @@ class Metrics {
                                                       1,      2.5,   5,      0};
   static constexpr int kEndpointCount = static_cast<int>(Endpoint::kEndpoints);
 
-  std::atomic<uint64_t> requests_[kEndpointCount][kStatuses.size()];
-  std::atomic<uint64_t> buckets_[kEndpointCount][kBuckets.size()];  // not cumulative
-  std::atomic<uint64_t> nanoseconds_[kEndpointCount];
+  // The request counters of the threads that take shard n (n modulo kShards, by the order
+  // in which threads first count), summed when written out.
+  static constexpr size_t kShards = 32;
+  struct alignas(64) Shard {
+    std::atomic<uint64_t> requests[kEndpointCount][kStatuses.size()];
+    std::atomic<uint64_t> buckets[kEndpointCount][kBuckets.size()];  // not cumulative
+    std::atomic<uint64_t> nanoseconds[kEndpointCount];
+  };
+  Shard& Mine();  // the calling thread's
+
+  Shard shards_[kShards];
   std::atomic<uint64_t> checks_[static_cast<int>(Verdict::kVerdicts)];
   std::atomic<uint64_t> store_errors_{0};
 };
