@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kReaders = 8;
 constexpr std::chrono::milliseconds kRetryTime{250};
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // Held while one server creates or upgrades the schema, so that servers starting together
 // do it once. An arbitrary number of this program's own.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
@@ -66,6 +66,11 @@ ALTER TABLE scores ADD COLUMN proven bigint;
 UPDATE scores SET proven = id WHERE verified <> 0;
 CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);
 INSERT INTO vornic_schema(version) VALUES(2);
+)"},
+    // An account's rows, for the prune past the 30 and the player's page.
+    {3, R"(
+CREATE INDEX scores_account ON scores(account, week, tkey);
+INSERT INTO vornic_schema(version) VALUES(3);
 )"},
 };
 
@@ -393,7 +398,7 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
       const std::string score = std::to_string(r.Score), stamp = std::to_string(r.Timestamp);
       if (!Succeeded(writer_->Run(kInsertScore, {w, k, score, stamp, fields, best, account,
                                                  verified ? "1" : "0", replay})) ||
-          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize)}))) {
+          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize), account}))) {
         return false;
       }
     }

@@ -48,8 +48,10 @@ const Change kChanges[] = {
      "ALTER TABLE scores ADD COLUMN proven INTEGER;"
      "UPDATE scores SET proven = id WHERE verified <> 0;"
      "CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);"},
+    // An account's rows, for the prune past the 30 and the player's page.
+    {4, "CREATE INDEX scores_account ON scores(account, week, tkey);"},
 };
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -263,7 +265,7 @@ Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
       changed_.emplace_back(week, key);
       if (insert_score_->Step(week, key, r.Score, r.Timestamp, fields, best, account,
                               verified ? 1 : 0, replay) != SQLITE_DONE ||
-          prune_->Step(week, key, kOnlineTableSize) != SQLITE_DONE) {
+          prune_->Step(week, key, kOnlineTableSize, account) != SQLITE_DONE) {
         return false;
       }
     }

@@ -57,10 +57,22 @@ StoreSql MakeStoreSql(bool verified_only) {
       "ON CONFLICT(week, tkey, fields, best) DO UPDATE SET verified = 1, "
       "replay = coalesce(scores.replay, excluded.replay), "
       "proven = coalesce(scores.proven, excluded.proven) WHERE excluded.verified <> 0";
-  // Each account's best stays past the 30: its rank is shown on its player's page.
-  sql.prune_table = "DELETE FROM scores WHERE week = ?1 AND tkey = ?2 AND id NOT IN (" +
-                    best_of_table + served + kRankOrder + "LIMIT ?3) AND id NOT IN (SELECT id FROM (" +
-                    RankedRows("id", table, verified_only, "account") + ") AS each_best WHERE n = 1)";
+  // Each account's best stays past the 30: its rank is shown on its player's page. Only the
+  // uploader's rows and those of the accounts at the edge of the 30 (the one pushed out) can
+  // have stopped being an account's best, so the prune looks at those accounts' rows alone
+  // (by the index on account), and at rows no longer served, which leave at any change.
+  std::string affected = "(SELECT CAST(?4 AS TEXT) UNION SELECT account FROM (SELECT account FROM "
+                         "scores WHERE " + table + served + kRankOrder + "LIMIT ?3 + 1) AS edge";
+  if (verified_only) {
+    affected += " UNION SELECT account FROM (SELECT account FROM scores WHERE " + table +
+                Served(false) + kRankOrder + "LIMIT ?3 + 1) AS edge_of_all";
+  }
+  affected += ")";
+  sql.prune_table = "DELETE FROM scores WHERE " + table + " AND (account IN " + affected +
+                    " OR NOT (1 = 1" + served + ")) AND id NOT IN (" + best_of_table + served +
+                    kRankOrder + "LIMIT ?3) AND id NOT IN (SELECT id FROM (" +
+                    RankedRows("id", table + " AND account IN " + affected, verified_only, "account") +
+                    ") AS each_best WHERE n = 1)";
   if (verified_only) {
     sql.prune_table +=
         " AND id NOT IN (" + best_of_table + Served(false) + kRankOrder + "LIMIT ?3)";

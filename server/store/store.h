@@ -99,7 +99,7 @@ struct StoreSql {
   std::string insert_account;  // ?1 name, ?2 hash, ?3 time; a row changed when made
   std::string insert_score;    // ?1 week, ?2 key, ?3 score, ?4 stamp, ?5 fields, ?6 best,
                                // ?7 account, ?8 verified (0 or 1), ?9 replay ("" for none)
-  std::string prune_table;     // ?1 week, ?2 key, ?3 records to keep
+  std::string prune_table;     // ?1 week, ?2 key, ?3 records to keep, ?4 the uploader's account
   std::string ranked;          // ?1 week, ?2 key, ?3 fields, ?4 best: a row when served
   std::string select_replay;   // ?1 week, ?2 key, ?3 replay: account, fields and best of its row
   std::string select_account;  // ?1 name: the hash

@@ -340,6 +340,18 @@ TEST_P(StoreTest, RanksPastTheThirtyServedAreRead) {
   ASSERT_TRUE(store->ReadRows(Read::kWeeks, {"10"}, &rows));
   EXPECT_EQ(rows, (scored::Store::Rows{{"117"}, {"116"}}));
   EXPECT_TRUE(store->Answers());
+
+  // P140's second record, 30th, is pushed out by a newcomer: it leaves, as P140's best is
+  // above; P111, pushed out before it, stays as its account's best.
+  EXPECT_EQ(store->AddScore(117, 0, Record(name(40), 1150), name(40), false), Stored::kRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Quinn", 5000), "Quinn", false), Stored::kRanked);
+  ASSERT_TRUE(store->ReadRows(Read::kPlayerRows, {name(40), "200"}, &rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][6], "2");
+  ASSERT_TRUE(store->ReadRows(Read::kPlayerRows, {name(11), "200"}, &rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][6], "31");  // again, once the record above it left
+  EXPECT_EQ(rows[0][7], "41");
 }
 
 // On equal scores: proven records first, in the order they were proven (a classic record sent
@@ -457,7 +469,8 @@ TEST_P(StoreTest, TheSchemaBeforeReplayDigestsIsUpgradedInPlace) {
     cluster_->Query(where_, old, &made);
     ASSERT_TRUE(made);
   }
-  const int upgraded = version() + 1;
+  // Upgraded to the replay digests, then to the index of an account's rows.
+  const int upgraded = version() + 2;
 
   auto store = Open();
   EXPECT_EQ(version(), upgraded);
@@ -603,7 +616,7 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 3);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 4);
   sqlite3_finalize(version);
   // A schema newer than this server's is refused, not overwritten.
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
