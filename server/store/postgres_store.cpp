@@ -67,9 +67,11 @@ UPDATE scores SET proven = id WHERE verified <> 0;
 CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);
 INSERT INTO vornic_schema(version) VALUES(2);
 )"},
-    // An account's rows, for the prune past the 30 and the player's page.
+    // A table's rows past the 30: an account's rows, for the prune and the player's page, and
+    // the rows in the order they rank, so that the best 30 are read without sorting them all.
     {3, R"(
 CREATE INDEX scores_account ON scores(account, week, tkey);
+CREATE INDEX scores_order ON scores(week, tkey, score DESC, verified DESC, proven, stamp, id);
 INSERT INTO vornic_schema(version) VALUES(3);
 )"},
 };
@@ -244,7 +246,7 @@ class PostgresStore::Connection {
 };
 
 PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
-  const StoreSql sql = MakeStoreSql(settings.verified_only);
+  const StoreSql sql = MakeStoreSql(settings.verified_only, false);
   queries_.resize(kQueries);
   queries_[kInsertAccount] = Dollars(sql.insert_account);
   queries_[kInsertScore] = Dollars(sql.insert_score);

@@ -48,8 +48,12 @@ const Change kChanges[] = {
      "ALTER TABLE scores ADD COLUMN proven INTEGER;"
      "UPDATE scores SET proven = id WHERE verified <> 0;"
      "CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);"},
-    // An account's rows, for the prune past the 30 and the player's page.
-    {4, "CREATE INDEX scores_account ON scores(account, week, tkey);"},
+    // A table's rows past the 30: an account's rows, for the prune and the player's page, and
+    // the rows in the order they rank, so that the best 30 are read without sorting them all.
+    {4,
+     "CREATE INDEX scores_account ON scores(account, week, tkey);"
+     "CREATE INDEX scores_order ON scores(week, tkey, score DESC, verified DESC, proven, stamp, "
+     "id);"},
 };
 constexpr int kSchemaVersion = 4;
 
@@ -133,8 +137,13 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
     return fail(store->reader_);
   }
   sqlite3_busy_timeout(store->reader_, kBusyTimeoutMs);
+  if (sqlite3_open_v2(path.c_str(), &store->web_reader_,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    return fail(store->web_reader_);
+  }
+  sqlite3_busy_timeout(store->web_reader_, kBusyTimeoutMs);
 
-  const StoreSql sql = MakeStoreSql(settings.verified_only);
+  const StoreSql sql = MakeStoreSql(settings.verified_only, true);
   struct {
     sqlite3* db;
     std::unique_ptr<Statement>* slot;
@@ -156,7 +165,9 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
     if (!prepare(s.db, s.slot, s.sql)) return fail(s.db);
   }
   for (size_t i = 0; i < std::size(sql.reads); ++i) {
-    if (!prepare(store->reader_, &store->reads_[i], sql.reads[i])) return fail(store->reader_);
+    if (!prepare(store->web_reader_, &store->reads_[i], sql.reads[i])) {
+      return fail(store->web_reader_);
+    }
   }
   SqliteStore* self = store.get();
   store->writes_ = std::make_unique<WriteQueue>(
@@ -206,6 +217,7 @@ SqliteStore::~SqliteStore() {
   select_account_.reset();
   select_table_.reset();
   for (auto& read : reads_) read.reset();
+  sqlite3_close(web_reader_);
   sqlite3_close(reader_);
   sqlite3_close(writer_);
 }
@@ -335,7 +347,7 @@ bool SqliteStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
 
 bool SqliteStore::ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) {
   rows->clear();
-  std::lock_guard<std::mutex> lock(read_mutex_);
+  std::lock_guard<std::mutex> lock(web_mutex_);
   Statement& statement = *reads_[static_cast<int>(read)];
   int rc = statement.Step(values);
   for (; rc == SQLITE_ROW; rc = statement.Next()) {
@@ -351,7 +363,7 @@ bool SqliteStore::Answers() {
   if (!ReadRows(Read::kHealth, {}, &rows)) return false;
   // The open connections keep reading a file that was removed or replaced; a new one reads
   // what a restart would.
-  const std::string health = MakeStoreSql(false).reads[static_cast<int>(Read::kHealth)];
+  const std::string health = MakeStoreSql(false, true).reads[static_cast<int>(Read::kHealth)];
   sqlite3* fresh = nullptr;
   bool ok = sqlite3_open_v2(path_.c_str(), &fresh, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                             nullptr) == SQLITE_OK;

@@ -1,6 +1,6 @@
 // The SQLite store: one file (WAL, full synchronous commits, prepared statements only) for one
 // server. Reads go through their own connection and a cache of the table texts, which only
-// this process's writes can make stale.
+// this process's writes can make stale; the web pages' reads through another.
 #pragma once
 #include <map>
 #include <memory>
@@ -41,7 +41,11 @@ class SqliteStore : public Store {
   sqlite3* reader_ = nullptr;
   std::unique_ptr<Statement> insert_account_, insert_score_, prune_, ranked_, select_replay_;
   std::unique_ptr<Statement> select_account_, select_table_;
-  std::unique_ptr<Statement> reads_[kReads];  // by Read, on reader_
+  // The web pages' reads run on a connection of their own, so that a page never holds up
+  // the game's reads (a login's account, a table).
+  sqlite3* web_reader_ = nullptr;
+  std::mutex web_mutex_;  // guards web_reader_ and reads_
+  std::unique_ptr<Statement> reads_[kReads];  // by Read, on web_reader_
   std::unique_ptr<WriteQueue> writes_;
 
   std::mutex read_mutex_;  // guards reader_ and its statements

@@ -40,7 +40,7 @@ std::string RankedRows(const std::string& columns, const std::string& where, boo
 
 }  // namespace
 
-StoreSql MakeStoreSql(bool verified_only) {
+StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
   const std::string served = Served(verified_only);
   const std::string table = "week = ?1 AND tkey = ?2";
   const std::string best_of_table = "SELECT id FROM scores WHERE " + table;
@@ -59,8 +59,8 @@ StoreSql MakeStoreSql(bool verified_only) {
       "proven = coalesce(scores.proven, excluded.proven) WHERE excluded.verified <> 0";
   // Each account's best stays past the 30: its rank is shown on its player's page. Only the
   // uploader's rows and those of the accounts at the edge of the 30 (the one pushed out) can
-  // have stopped being an account's best, so the prune looks at those accounts' rows alone
-  // (by the index on account), and at rows no longer served, which leave at any change.
+  // have stopped being an account's best, so the prune looks at those accounts' rows alone,
+  // by the index on account: an upload costs the same however many accounts the table holds.
   std::string affected = "(SELECT CAST(?4 AS TEXT) UNION SELECT account FROM (SELECT account FROM "
                          "scores WHERE " + table + served + kRankOrder + "LIMIT ?3 + 1) AS edge";
   if (verified_only) {
@@ -68,10 +68,14 @@ StoreSql MakeStoreSql(bool verified_only) {
                 Served(false) + kRankOrder + "LIMIT ?3 + 1) AS edge_of_all";
   }
   affected += ")";
-  sql.prune_table = "DELETE FROM scores WHERE " + table + " AND (account IN " + affected +
-                    " OR NOT (1 = 1" + served + ")) AND id NOT IN (" + best_of_table + served +
+  sql.prune_table = "DELETE FROM scores WHERE " + table + " AND account IN " + affected +
+                    " AND id NOT IN (" + best_of_table + served +
                     kRankOrder + "LIMIT ?3) AND id NOT IN (SELECT id FROM (" +
-                    RankedRows("id", table + " AND account IN " + affected, verified_only, "account") +
+                    // SQLite is steered to the account's index by "+" (the table's order would
+                    // read every row); PostgreSQL's planner finds it alone.
+                    RankedRows("id", std::string(sqlite ? "+week = ?1 AND +tkey = ?2" : table) +
+                                         " AND account IN " + affected,
+                               verified_only, "account") +
                     ") AS each_best WHERE n = 1)";
   if (verified_only) {
     sql.prune_table +=
@@ -84,10 +88,13 @@ StoreSql MakeStoreSql(bool verified_only) {
   sql.select_account = "SELECT hash FROM accounts WHERE name = ?1";
   sql.select_table = "SELECT fields, best FROM scores WHERE " + table + served + kRankOrder + top;
   const std::string shown = "fields, best, verified, coalesce(replay, '')";
+  // The page's rows in the order of the index, numbered from the ranks skipped; the count
+  // of the table alone reads all of its rows.
   sql.reads[static_cast<int>(Store::Read::kTableRows)] =
-      "SELECT " + shown + ", n, total FROM (" +
-      RankedRows("fields, best, verified, replay", table, verified_only) +
-      ") AS ranked WHERE n > CAST(?3 AS INTEGER) ORDER BY n LIMIT CAST(?4 AS INTEGER)";
+      "SELECT " + shown + ", CAST(?3 AS INTEGER) + row_number() OVER (" + kRankOrder +
+      "), (SELECT count(*) FROM scores WHERE " + table + served + ") FROM (SELECT * FROM scores "
+      "WHERE " + table + served + kRankOrder + "LIMIT CAST(?4 AS INTEGER) OFFSET CAST(?3 AS "
+      "INTEGER)) AS page ORDER BY 5";
   sql.reads[static_cast<int>(Store::Read::kPlayerRows)] =
       "SELECT week, tkey, " + shown + ", n, total FROM (" +
       RankedRows("week, tkey, account, fields, best, verified, replay",

@@ -108,7 +108,8 @@ struct StoreSql {
   // digest, the rank and the records ranked in its table; the player's rows week and key first.
   std::string reads[Store::kReads];
 };
-StoreSql MakeStoreSql(bool verified_only);
+// `sqlite`: in SQLite's form, which steers its planner where PostgreSQL's needs no help.
+StoreSql MakeStoreSql(bool verified_only, bool sqlite);
 // The order of a write to table `key` of `week` among the writes of a batch
 // (WriteQueue::Job::order); account writes go first ("a" + name).
 std::string WriteOrder(int week, int64_t key);
