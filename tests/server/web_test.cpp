@@ -277,6 +277,21 @@ TEST_P(WebServer, MetricsAndHealthForTheOperator) {
   EXPECT_EQ(status, 200);
 }
 
+// --metrics-from takes numeric addresses only: a name would be looked up nowhere, and the
+// server says so rather than serving its figures to nobody or to everyone.
+TEST(WebServerOptions, MetricsFromTakesNumericAddressesOnly) {
+  server_test::TempDir dir;
+  for (const char* wrong : {"localhost", "127.0.0.0/8", ""}) {
+    const ServerProcess::Refusal refusal =
+        ServerProcess::StartRefused(dir.File("scores.db"), {"--metrics-from", wrong});
+    EXPECT_EQ(refusal.exit_code, 1) << wrong;
+    EXPECT_EQ(refusal.error.rfind("vornic-scored: --metrics-from takes a numeric IPv4 or IPv6 "
+                                  "address\n", 0),
+              0u)
+        << refusal.error;
+  }
+}
+
 // Rows an older server stored may hold what no account takes now (quotes, ampersands): the
 // pages serve them as text too, and a link to their player finds them.
 TEST(WebPagesOfOlderRows, QuotesAndAmpersandsAreServedAsText) {
