@@ -246,7 +246,7 @@ class PostgresStore::Connection {
 };
 
 PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
-  const StoreSql sql = MakeStoreSql(settings.verified_only, false);
+  const StoreSql sql = MakeStoreSql(settings.verified_only);
   queries_.resize(kQueries);
   queries_[kInsertAccount] = Dollars(sql.insert_account);
   queries_[kInsertScore] = Dollars(sql.insert_score);

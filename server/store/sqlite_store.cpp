@@ -363,7 +363,7 @@ bool SqliteStore::Answers() {
   if (!ReadRows(Read::kHealth, {}, &rows)) return false;
   // The open connections keep reading a file that was removed or replaced; a new one reads
   // what a restart would.
-  const std::string health = MakeStoreSql(false, true).reads[static_cast<int>(Read::kHealth)];
+  const std::string health = MakeStoreSql(false).reads[static_cast<int>(Read::kHealth)];
   sqlite3* fresh = nullptr;
   bool ok = sqlite3_open_v2(path_.c_str(), &fresh, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
                             nullptr) == SQLITE_OK;

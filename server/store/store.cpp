@@ -61,22 +61,25 @@ StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
   // uploader's rows and those of the accounts at the edge of the 30 (the one pushed out) can
   // have stopped being an account's best, so the prune looks at those accounts' rows alone,
   // by the index on account: an upload costs the same however many accounts the table holds.
-  std::string affected = "(SELECT CAST(?4 AS TEXT) UNION SELECT account FROM (SELECT account FROM "
-                         "scores WHERE " + table + served + kRankOrder + "LIMIT ?3 + 1) AS edge";
+  std::string affected = "(SELECT CAST(?4 AS TEXT) AS account UNION SELECT account FROM (SELECT "
+                         "account FROM scores WHERE " + table + served + kRankOrder +
+                         "LIMIT ?3 + 1) AS edge";
   if (verified_only) {
     affected += " UNION SELECT account FROM (SELECT account FROM scores WHERE " + table +
                 Served(false) + kRankOrder + "LIMIT ?3 + 1) AS edge_of_all";
   }
   affected += ")";
+  // Each of those accounts' best row, found by the index on account (none for an account
+  // without a served row). SQLite is steered to that index by "+", where the table's order
+  // would read every row; PostgreSQL's planner finds it alone.
+  const std::string bests = "SELECT id FROM (SELECT (SELECT id FROM scores WHERE account = "
+                            "affected.account AND " +
+                            (sqlite ? "+week = ?1 AND +tkey = ?2" : table) + served + kRankOrder +
+                            "LIMIT 1) AS id FROM " + affected + " AS affected) AS bests WHERE id "
+                            "IS NOT NULL";
   sql.prune_table = "DELETE FROM scores WHERE " + table + " AND account IN " + affected +
-                    " AND id NOT IN (" + best_of_table + served +
-                    kRankOrder + "LIMIT ?3) AND id NOT IN (SELECT id FROM (" +
-                    // SQLite is steered to the account's index by "+" (the table's order would
-                    // read every row); PostgreSQL's planner finds it alone.
-                    RankedRows("id", std::string(sqlite ? "+week = ?1 AND +tkey = ?2" : table) +
-                                         " AND account IN " + affected,
-                               verified_only, "account") +
-                    ") AS each_best WHERE n = 1)";
+                    " AND id NOT IN (" + best_of_table + served + kRankOrder + "LIMIT ?3) AND id "
+                    "NOT IN (" + bests + ")";
   if (verified_only) {
     sql.prune_table +=
         " AND id NOT IN (" + best_of_table + Served(false) + kRankOrder + "LIMIT ?3)";

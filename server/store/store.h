@@ -109,7 +109,7 @@ struct StoreSql {
   std::string reads[Store::kReads];
 };
 // `sqlite`: in SQLite's form, which steers its planner where PostgreSQL's needs no help.
-StoreSql MakeStoreSql(bool verified_only, bool sqlite);
+StoreSql MakeStoreSql(bool verified_only, bool sqlite = false);
 // The order of a write to table `key` of `week` among the writes of a batch
 // (WriteQueue::Job::order); account writes go first ("a" + name).
 std::string WriteOrder(int week, int64_t key);
