@@ -10,6 +10,7 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
   Options o;
   bool have_port = false;
   bool have_checks = false;  // --replay-checks given
+  bool have_metrics_from = false;  // the first --metrics-from replaces the default
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -41,6 +42,15 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
         return std::nullopt;
       }
       o.server.trust_proxy = v;
+    } else if (a == "--metrics-from") {
+      std::optional<std::string> address = ExactAddress(v);
+      if (!address) {
+        *error = "--metrics-from takes a numeric IPv4 or IPv6 address";
+        return std::nullopt;
+      }
+      if (!have_metrics_from) o.server.metrics_from.clear();
+      have_metrics_from = true;
+      o.server.metrics_from.push_back(*address);
     } else if (a == "--listen") {
       o.server.listen = v;
     } else if (a == "--port") {

@@ -18,7 +18,7 @@ struct Options {
 inline constexpr char kUsage[] =
     "Usage: vornic-scored --db FILE|URI --port N [--listen ADDRESS] [--motd FILE] [--week W]\n"
     "                     [--rate N] [--threads N] [--trust-proxy ADDRESS]\n"
-    "                     [--verified-only] [--replay-checks N]\n"
+    "                     [--verified-only] [--replay-checks N] [--metrics-from ADDRESS]\n"
     "The score server of the game's online panel.\n"
     "  --db FILE         the SQLite database of accounts and scores (created if missing)\n"
     "  --db URI          a PostgreSQL database (postgresql://...), which several servers may\n"
@@ -37,6 +37,8 @@ inline constexpr char kUsage[] =
     "                    upload is refused\n"
     "  --replay-checks N replays checked at once, each on its upload's worker thread;\n"
     "                    at most --threads (default: --threads)\n"
+    "  --metrics-from ADDRESS  an address that may read /metrics and /healthz (repeatable;\n"
+    "                    default 127.0.0.1 and ::1); others get 403\n"
     "  --help            this text\n";
 
 // Reads the arguments (without the program name); nothing, with the reason in `error`, when

@@ -6,7 +6,8 @@ add_executable(server_unit_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/limits_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/http_head_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/event_loop_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_unit_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_unit_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/pages_test.cpp)
 # The replay checks run side by side on true replays of scripted games.
 target_link_libraries(server_unit_tests PRIVATE vornic_server vornic_server_testkit
                       vornic_server_true_replays GTest::gtest GTest::gtest_main)
@@ -23,12 +24,14 @@ add_executable(server_process_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/attack_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/shared_postgres_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/server/verified_tables_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/verified_tables_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/web_test.cpp)
 # The attack tests also lay out a database as an older server left it; the verified uploads
 # play their games through the replay check.
 target_link_libraries(server_process_tests PRIVATE vornic_server vornic_server_testkit
                       vornic_server_true_replays GTest::gtest GTest::gtest_main)
-target_compile_definitions(server_process_tests PRIVATE VORNIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_compile_definitions(server_process_tests PRIVATE VORNIC_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                           VORNIC_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/test-artefacts")
 gtest_discover_tests(server_process_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS server)
 
 # The game's whole run against the real server (tests/online_run_test.cpp).

@@ -9,8 +9,11 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libfreetype-de
           libsqlite3-dev libpq-dev libsodium-dev libx11-dev)
 # The score server's PostgreSQL tests make and start a server of their own with its binaries
 # (initdb, pg_ctl); the cluster the package may set up is not used.
+# The score server's web pages are drawn by headless Chromium, and its /metrics checked by
+# promtool (Debian's prometheus).
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core postgresql)
+  packages+=(googletest libgtest-dev xvfb xauth x11-utils xdotool fonts-dejavu-core postgresql
+             chromium prometheus)
   # The real game's sound is recorded from a sound server of the test's own and measured.
   packages+=(pulseaudio pulseaudio-utils sox bc)
 fi

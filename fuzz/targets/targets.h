@@ -25,6 +25,7 @@ int FuzzSong(const uint8_t* data, size_t size);
 int FuzzServer(const uint8_t* data, size_t size);
 int FuzzPadMappings(const uint8_t* data, size_t size);
 int FuzzReplay(const uint8_t* data, size_t size);
+int FuzzPages(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;  // the executable is fuzz_<name>; its regressions live in regressions/<name>/
@@ -46,6 +47,7 @@ inline constexpr Target kTargets[] = {
     {"server", FuzzServer},
     {"pad_mappings", FuzzPadMappings},
     {"replay", FuzzReplay},
+    {"pages", FuzzPages},
 };
 
 // Stops the run with a message naming the broken property.

@@ -7,11 +7,14 @@
 
 #include "server/api/protocol.h"
 #include "server/verify/replay_digest.h"
+#include "server/web/site.h"
 #include "server/wipe.h"
 
 namespace scored {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // One address may hold this many connections while the rate limit is on: a household or
 // an office behind one router still gets a 503 reply, not silence, past it.
@@ -23,12 +26,6 @@ constexpr char kNotFoundPage[] =
 
 std::string NotFound() { return HttpReply(404, "text/html", kNotFoundPage); }
 
-// The database could not be read or written (a PostgreSQL server down, a full disk): the game
-// may try again later.
-std::string Unavailable() {
-  return PlainReply(503, "database unavailable");
-}
-
 // What a classic upload gets from a server that ranks verified records only: the game shows
 // it as "Upload refused: ...".
 constexpr char kVerifiedOnly[] = "this server ranks only scores proven by a replay: update the game";
@@ -39,12 +36,37 @@ constexpr char kReplayTaken[] =
     "score not proven: this replay is already ranked for another player";
 
 constexpr std::string_view kScoresPage = "quorbit/scores.php", kVerifyPage = "quorbit/verify.php";
+constexpr std::string_view kLoginPage = "quorbit/login.php", kTables = "quorbit/tables/";
+constexpr std::string_view kMetricsPath = "metrics", kHealthPath = "healthz";
 
 // The request's path without its leading slashes: the game writes two, a hand-made request one.
 std::string_view Path(const Request& request) {
   std::string_view path = request.fields.path;
   path.remove_prefix(std::min(path.find_first_not_of('/'), path.size()));
   return path;
+}
+
+Endpoint EndpointOf(std::string_view path) {
+  if (path == kLoginPage) return Endpoint::kLogin;
+  if (path == kScoresPage) return Endpoint::kUpload;
+  if (path == kVerifyPage) return Endpoint::kVerify;
+  if (path.substr(0, kTables.size()) == kTables) return Endpoint::kTable;
+  if (path == kMetricsPath) return Endpoint::kMetrics;
+  if (path == kHealthPath) return Endpoint::kHealth;
+  if (IsWebPath(path)) return Endpoint::kPage;
+  return Endpoint::kOther;
+}
+
+Verdict VerdictOf(ReplayChecker::Outcome outcome) {
+  switch (outcome) {
+    case ReplayChecker::Outcome::kBusy: return Verdict::kBusy;
+    case ReplayChecker::Outcome::kClientBusy: return Verdict::kClientBusy;
+    case ReplayChecker::Outcome::kStopping: return Verdict::kStopping;
+    case ReplayChecker::Outcome::kFailed: return Verdict::kFailed;
+    case ReplayChecker::Outcome::kRefused: return Verdict::kRefused;
+    case ReplayChecker::Outcome::kPlayed: break;
+  }
+  return Verdict::kProven;
 }
 
 ConnectionLimits Limits(const ServerConfig& config) {
@@ -70,13 +92,20 @@ ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& c
       connections_(
           Limits(config),
           [this](Request& request) -> std::optional<std::string> {
-            if (!limiter_.Allow(request.address)) return PlainReply(429, "too many requests");
-            // Uploads wait for the database's writer or for a replay check.
             const std::string_view path = Path(request);
+            if (!limiter_.Allow(request.address)) {
+              metrics_.Answered(EndpointOf(path), 429, Clock::now() - request.complete);
+              return PlainReply(429, "too many requests");
+            }
+            // Uploads wait for the database's writer or for a replay check.
             request.heavy = path == kScoresPage || path == kVerifyPage;
             return std::nullopt;
           },
-          [this](Request& request) { return Answer(request); }) {}
+          [this](Request& request) { return Serve(request); }) {
+  connections_.OnRefused([this](int status) {
+    metrics_.Answered(Endpoint::kUnread, status, std::chrono::nanoseconds(0));
+  });
+}
 
 ScoreServer::~ScoreServer() = default;
 
@@ -93,16 +122,35 @@ void ScoreServer::Stop() {
   connections_.Stop();
 }
 
-std::string ScoreServer::Answer(Request& request) {
+std::string ScoreServer::Serve(Request& request) {
   const std::string_view path = Path(request);
-  constexpr std::string_view kTables = "quorbit/tables/", kText = ".txt";
+  std::string reply = Answer(request, path);
+  metrics_.Answered(EndpointOf(path), ReplyStatus(reply), Clock::now() - request.complete);
+  return reply;
+}
+
+std::string ScoreServer::Unavailable() {
+  metrics_.StoreFailed();
+  // A PostgreSQL server down, a full disk: the game may try again later.
+  return PlainReply(503, "database unavailable");
+}
+
+std::string ScoreServer::Answer(const Request& request, std::string_view path) {
+  constexpr std::string_view kText = ".txt";
   // The verified upload posts its replay; every other request is a GET.
   const bool post = request.fields.method == "POST";
   if (path == kVerifyPage) {
     return post ? VerifiedUpload(request) : PlainReply(405, "method not allowed");
   }
   if (post) return PlainReply(405, "method not allowed");
-  if (path == "quorbit/login.php") return Login(request);
+  if (path == kMetricsPath || path == kHealthPath) return Operator(request, path);
+  if (IsWebPath(path)) {
+    bool failed = false;
+    std::string reply = WebReply(store_, config_.week, path, request.fields.query, &failed);
+    if (failed) metrics_.StoreFailed();
+    return reply;
+  }
+  if (path == kLoginPage) return Login(request);
   if (path == kScoresPage) return Upload(request);
   if (path.substr(0, kTables.size()) == kTables && path.size() > kTables.size() + kText.size() &&
       path.substr(path.size() - kText.size()) == kText) {
@@ -111,6 +159,18 @@ std::string ScoreServer::Answer(Request& request) {
     if (slash != std::string_view::npos) return Table(rest.substr(0, slash), rest.substr(slash + 1));
   }
   return NotFound();
+}
+
+std::string ScoreServer::Operator(const Request& request, std::string_view path) {
+  const auto& allowed = config_.metrics_from;
+  if (std::find(allowed.begin(), allowed.end(), request.peer) == allowed.end()) {
+    return PlainReply(403, "forbidden: see --metrics-from");
+  }
+  if (path == kMetricsPath) {
+    const Connections::Figures figures = connections_.Counted();
+    return HttpReply(200, "text/plain; version=0.0.4; charset=utf-8", metrics_.Text(figures));
+  }
+  return store_.Answers() ? PlainReply(200, "ok") : Unavailable();
 }
 
 bool ScoreServer::WeekIs(std::optional<std::string_view> week) const {
@@ -196,6 +256,10 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
   // The client's address and its account each hold one check and one waiting place at most.
   const ReplayChecker::Verdict verdict =
       replays_.Check(*replay, {"address " + request.address, "account " + upload->account.name});
+  const std::string unproven = verdict.outcome == ReplayChecker::Outcome::kPlayed
+                                   ? Disproof(verdict.facts, upload->record, config_.week)
+                                   : "";
+  metrics_.Checked(unproven.empty() ? VerdictOf(verdict.outcome) : Verdict::kNotProven);
   switch (verdict.outcome) {
     case ReplayChecker::Outcome::kBusy: return PlainReply(503, "server busy: try again");
     case ReplayChecker::Outcome::kClientBusy:
@@ -208,7 +272,6 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
       return PlainReply(400, "replay refused: " + verdict.reason);
     case ReplayChecker::Outcome::kPlayed: break;
   }
-  const std::string unproven = Disproof(verdict.facts, upload->record, config_.week);
   if (!unproven.empty()) return PlainReply(403, "score not proven: " + unproven);
   return Keep(*upload, true, ReplayDigest(*replay));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/api/metrics.h"
 #include "server/net/event_loop.h"
 #include "state/app.h"
 #include "server/net/rate_limit.h"
@@ -27,6 +28,8 @@ struct ServerConfig {
   // verified records are ranked and a classic upload is refused.
   bool verified_only = false;
   ReplayLimits replays;
+  // The addresses (ExactAddress) that may read /metrics and /healthz; others get 403.
+  std::vector<std::string> metrics_from = {"127.0.0.1", "::1"};
 };
 
 class ScoreServer {
@@ -45,7 +48,13 @@ class ScoreServer {
   void Stop();
 
  private:
-  std::string Answer(Request& request);
+  // The reply to a request on its worker, counted in metrics_.
+  std::string Serve(Request& request);
+  std::string Answer(const Request& request, std::string_view path);
+  // /metrics and /healthz, for the addresses of ServerConfig::metrics_from.
+  std::string Operator(const Request& request, std::string_view path);
+  // A read or write the database failed: counted, and answered 503.
+  std::string Unavailable();
   std::string Login(const Request& request);
   std::string Upload(const Request& request);
   // The upload with the replay of its game: ranked as verified once the replay plays to it.
@@ -64,6 +73,7 @@ class ScoreServer {
   Store& store_;
   Accounts& accounts_;
   ServerConfig config_;
+  Metrics metrics_;
   RateLimiter limiter_;
   RateLimiter hash_limiter_;
   ReplayChecker replays_;

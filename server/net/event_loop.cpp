@@ -111,6 +111,13 @@ class Connections::Loop {
 
   bool Running() const { return running_; }
 
+  Figures Counted() const {
+    return {open_.load(std::memory_order_relaxed), reading_heads_.load(std::memory_order_relaxed),
+            reading_bodies_.load(std::memory_order_relaxed)};
+  }
+
+  void OnRefused(std::function<void(int)> refused) { refused_ = std::move(refused); }
+
   void Stop() {
     stop_ = true;
     Wake();
@@ -122,6 +129,7 @@ class Connections::Loop {
   using ConnList = std::list<Conn>;
   struct Conn {
     int fd = -1;
+    sockaddr_storage from{};  // the peer's own address (Request::peer)
     std::string address;
     std::string client;  // the address the limits count, once the head is read (see ClientKey)
     bool counted = false;  // in per_address_
@@ -224,6 +232,9 @@ class Connections::Loop {
       }
       Expire();
       graveyard_.clear();  // after the batch: a later event may still name a closed connection
+      open_.store(static_cast<int64_t>(Held()), std::memory_order_relaxed);
+      reading_heads_.store(static_cast<int64_t>(heads_.size()), std::memory_order_relaxed);
+      reading_bodies_.store(static_cast<int64_t>(bodies_.size()), std::memory_order_relaxed);
       if (!failure_.empty()) return;
     }
   }
@@ -281,6 +292,7 @@ class Connections::Loop {
       c->list = &heads_;
       c->self = std::prev(heads_.end());
       c->deadline = Clock::now() + limits_.head_time;
+      c->from = from;
       c->address = AddressKey(reinterpret_cast<sockaddr*>(&from));
       c->from_proxy = !proxy_.empty() && PeerAddress(reinterpret_cast<sockaddr*>(&from)) == proxy_;
       // The proxy carries every player's connections: the cap is not for it.
@@ -418,6 +430,8 @@ class Connections::Loop {
     Request request;
     request.head = std::move(c->in);
     request.address = c->client;
+    request.peer = PeerAddress(reinterpret_cast<const sockaddr*>(&c->from));
+    request.complete = Clock::now();
     ReadHead(std::string_view(request.head).substr(0, c->head_end), &request.fields);
     request.body = std::string_view(request.head).substr(c->head_end);
     if (std::optional<std::string> reply = screen_(request)) {
@@ -433,7 +447,10 @@ class Connections::Loop {
     Refuse(c, 503, kBusy);
   }
 
-  void Refuse(Conn* c, int status, const char* text) { StartWrite(c, PlainReply(status, text)); }
+  void Refuse(Conn* c, int status, const char* text) {
+    if (refused_) refused_(status);
+    StartWrite(c, PlainReply(status, text));
+  }
 
   void StartWrite(Conn* c, std::string reply) {
     Release(c->in);  // a refused head or body holds nothing while its reply goes out
@@ -532,6 +549,8 @@ class Connections::Loop {
   int listen_fd_ = -1, epoll_fd_ = -1, wake_fd_ = -1;
   char listen_mark_ = 0, wake_mark_ = 0;  // their addresses tell the two descriptors' events
   std::atomic<bool> running_{false}, stop_{false};
+  std::atomic<int64_t> open_{0}, reading_heads_{0}, reading_bodies_{0};  // Counted
+  std::function<void(int)> refused_;
 
   // The loop thread's own. Each list is in deadline order, its time being the same for all.
   ConnList heads_, bodies_, working_, writing_, draining_, graveyard_;
@@ -557,5 +576,11 @@ bool Connections::Run(std::string* error) { return loop_->Run(error); }
 bool Connections::Running() const { return loop_->Running(); }
 
 void Connections::Stop() { loop_->Stop(); }
+
+Connections::Figures Connections::Counted() const { return loop_->Counted(); }
+
+void Connections::OnRefused(std::function<void(int)> refused) {
+  loop_->OnRefused(std::move(refused));
+}
 
 }  // namespace scored

@@ -58,6 +58,15 @@ class Connections {
   bool Run(std::string* error);
   // True from the moment Run serves until it returns.
   bool Running() const;
+  // From any thread: the connections held, those sending heads and those sending bodies, as
+  // the loop last counted them.
+  struct Figures {
+    int64_t open = 0, heads = 0, bodies = 0;
+  };
+  Figures Counted() const;
+  // Before Run: `refused` runs in the loop with the status of every reply the loop makes
+  // itself (the limits' and a bad head's), which no handler sees.
+  void OnRefused(std::function<void(int status)> refused);
   // From any thread: Run stops accepting, closes the connections still sending heads, answers
   // the requests already read and returns (within about 1.5 s whatever happens).
   void Stop();

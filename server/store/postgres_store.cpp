@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <iostream>
+#include <iterator>
 #include <string_view>
 
 #include "server/api/protocol.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kReaders = 8;
 constexpr std::chrono::milliseconds kRetryTime{250};
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // Held while one server creates or upgrades the schema, so that servers starting together
 // do it once. An arbitrary number of this program's own.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
@@ -65,6 +66,13 @@ ALTER TABLE scores ADD COLUMN proven bigint;
 UPDATE scores SET proven = id WHERE verified <> 0;
 CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);
 INSERT INTO vornic_schema(version) VALUES(2);
+)"},
+    // A table's rows past the 30: an account's rows, for the prune and the player's page, and
+    // the rows in the order they rank, so that the best 30 are read without sorting them all.
+    {3, R"(
+CREATE INDEX scores_account ON scores(account, week, tkey);
+CREATE INDEX scores_order ON scores(week, tkey, score DESC, verified DESC, proven, stamp, id);
+INSERT INTO vornic_schema(version) VALUES(3);
 )"},
 };
 
@@ -126,7 +134,8 @@ enum PostgresStore::Query : int {
   kSelectTable,
   kSelectReplay,
   kLock,
-  kQueries
+  kFirstRead,  // Store::Read's reads, in its order
+  kQueries = kFirstRead + Store::kReads
 };
 
 // One libpq connection, made again when it was lost.
@@ -247,6 +256,7 @@ PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settin
   queries_[kSelectTable] = Dollars(sql.select_table);
   queries_[kSelectReplay] = Dollars(sql.select_replay);
   queries_[kLock] = kLockTable;
+  for (size_t i = 0; i < std::size(sql.reads); ++i) queries_[kFirstRead + i] = Dollars(sql.reads[i]);
   writer_ = std::make_unique<Connection>(uri, queries_, &lost_);
   for (int i = 0; i < kReaders; ++i) {
     readers_.push_back(std::make_unique<Connection>(uri, queries_, &lost_));
@@ -390,7 +400,7 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
       const std::string score = std::to_string(r.Score), stamp = std::to_string(r.Timestamp);
       if (!Succeeded(writer_->Run(kInsertScore, {w, k, score, stamp, fields, best, account,
                                                  verified ? "1" : "0", replay})) ||
-          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize)}))) {
+          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize), account}))) {
         return false;
       }
     }
@@ -439,6 +449,31 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
                left.end());
   }
   return true;  // every write failed: nothing to commit
+}
+
+// ---- Reads for the web pages and the health check ----
+
+bool PostgresStore::ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) {
+  rows->clear();
+  Connection* c = TakeReader();
+  bool ok = c->Ready();
+  if (ok) {
+    Result r = c->Read(static_cast<Query>(kFirstRead + static_cast<int>(read)), values);
+    ok = Succeeded(r);
+    for (int row = 0; ok && row < PQntuples(r.get()); ++row) {
+      std::vector<std::string>& texts = rows->emplace_back();
+      for (int column = 0; column < PQnfields(r.get()); ++column) {
+        texts.emplace_back(PQgetvalue(r.get(), row, column));
+      }
+    }
+  }
+  GiveBack(c);
+  return ok;
+}
+
+bool PostgresStore::Answers() {
+  Rows rows;
+  return ReadRows(Read::kHealth, {}, &rows);
 }
 
 }  // namespace scored

@@ -30,6 +30,8 @@ class PostgresStore : public Store {
   Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
                   const std::string& replay) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
+  bool ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) override;
+  bool Answers() override;
 
   class Connection;
   enum Query : int;

@@ -48,8 +48,14 @@ const Change kChanges[] = {
      "ALTER TABLE scores ADD COLUMN proven INTEGER;"
      "UPDATE scores SET proven = id WHERE verified <> 0;"
      "CREATE UNIQUE INDEX scores_replay ON scores(week, tkey, replay);"},
+    // A table's rows past the 30: an account's rows, for the prune and the player's page, and
+    // the rows in the order they rank, so that the best 30 are read without sorting them all.
+    {4,
+     "CREATE INDEX scores_account ON scores(account, week, tkey);"
+     "CREATE INDEX scores_order ON scores(week, tkey, score DESC, verified DESC, proven, stamp, "
+     "id);"},
 };
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -78,6 +84,7 @@ struct SqliteStore::Statement {
                 : std::string();
   }
   int64_t Int(int column) const { return sqlite3_column_int64(stmt, column); }
+  int Columns() const { return sqlite3_column_count(stmt); }
   // Releases the read transaction the statement holds open.
   void Done() { sqlite3_reset(stmt); }
 
@@ -87,13 +94,17 @@ struct SqliteStore::Statement {
   void Bind(int index, const std::string& v) {
     sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
   }
+  void Bind(int index, const std::vector<std::string>& values) {
+    for (const std::string& v : values) Bind(index++, v);
+  }
 };
 
-SqliteStore::SqliteStore(const StoreSettings& settings) : settings_(settings) {}
+SqliteStore::SqliteStore(const std::string& path, const StoreSettings& settings)
+    : path_(path), settings_(settings) {}
 
 std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSettings& settings,
                                          std::string* error) {
-  std::unique_ptr<SqliteStore> store(new SqliteStore(settings));
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, settings));
   auto fail = [&](sqlite3* db) {
     *error = path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     return nullptr;
@@ -126,8 +137,13 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
     return fail(store->reader_);
   }
   sqlite3_busy_timeout(store->reader_, kBusyTimeoutMs);
+  if (sqlite3_open_v2(path.c_str(), &store->web_reader_,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    return fail(store->web_reader_);
+  }
+  sqlite3_busy_timeout(store->web_reader_, kBusyTimeoutMs);
 
-  const StoreSql sql = MakeStoreSql(settings.verified_only);
+  const StoreSql sql = MakeStoreSql(settings.verified_only, true);
   struct {
     sqlite3* db;
     std::unique_ptr<Statement>* slot;
@@ -141,10 +157,16 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
       {store->reader_, &store->select_account_, sql.select_account},
       {store->reader_, &store->select_table_, sql.select_table},
   };
+  auto prepare = [](sqlite3* db, std::unique_ptr<Statement>* slot, const std::string& text) {
+    *slot = std::make_unique<Statement>();
+    return sqlite3_prepare_v2(db, text.c_str(), -1, &(*slot)->stmt, nullptr) == SQLITE_OK;
+  };
   for (const auto& s : statements) {
-    *s.slot = std::make_unique<Statement>();
-    if (sqlite3_prepare_v2(s.db, s.sql.c_str(), -1, &(*s.slot)->stmt, nullptr) != SQLITE_OK) {
-      return fail(s.db);
+    if (!prepare(s.db, s.slot, s.sql)) return fail(s.db);
+  }
+  for (size_t i = 0; i < std::size(sql.reads); ++i) {
+    if (!prepare(store->web_reader_, &store->reads_[i], sql.reads[i])) {
+      return fail(store->web_reader_);
     }
   }
   SqliteStore* self = store.get();
@@ -194,6 +216,8 @@ SqliteStore::~SqliteStore() {
   select_replay_.reset();
   select_account_.reset();
   select_table_.reset();
+  for (auto& read : reads_) read.reset();
+  sqlite3_close(web_reader_);
   sqlite3_close(reader_);
   sqlite3_close(writer_);
 }
@@ -253,7 +277,7 @@ Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
       changed_.emplace_back(week, key);
       if (insert_score_->Step(week, key, r.Score, r.Timestamp, fields, best, account,
                               verified ? 1 : 0, replay) != SQLITE_DONE ||
-          prune_->Step(week, key, kOnlineTableSize) != SQLITE_DONE) {
+          prune_->Step(week, key, kOnlineTableSize, account) != SQLITE_DONE) {
         return false;
       }
     }
@@ -317,6 +341,39 @@ bool SqliteStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
   for (const auto& table : changed_) cache_.erase(table);
   ++generation_;
   return true;
+}
+
+// ---- Reads for the web pages and the health check ----
+
+bool SqliteStore::ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) {
+  rows->clear();
+  std::lock_guard<std::mutex> lock(web_mutex_);
+  Statement& statement = *reads_[static_cast<int>(read)];
+  int rc = statement.Step(values);
+  for (; rc == SQLITE_ROW; rc = statement.Next()) {
+    std::vector<std::string>& row = rows->emplace_back();
+    for (int column = 0; column < statement.Columns(); ++column) row.push_back(statement.Text(column));
+  }
+  statement.Done();
+  return rc == SQLITE_DONE;
+}
+
+bool SqliteStore::Answers() {
+  Rows rows;
+  if (!ReadRows(Read::kHealth, {}, &rows)) return false;
+  // The open connections keep reading a file that was removed or replaced; a new one reads
+  // what a restart would.
+  const std::string health = MakeStoreSql(false).reads[static_cast<int>(Read::kHealth)];
+  sqlite3* fresh = nullptr;
+  bool ok = sqlite3_open_v2(path_.c_str(), &fresh, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK;
+  {
+    Statement check;  // finalized before its connection closes
+    ok = ok && sqlite3_prepare_v2(fresh, health.c_str(), -1, &check.stmt, nullptr) == SQLITE_OK &&
+         check.Step() == SQLITE_ROW;
+  }
+  sqlite3_close(fresh);
+  return ok;
 }
 
 }  // namespace scored

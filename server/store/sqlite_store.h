@@ -1,10 +1,11 @@
 // The SQLite store: one file (WAL, full synchronous commits, prepared statements only) for one
 // server. Reads go through their own connection and a cache of the table texts, which only
-// this process's writes can make stale.
+// this process's writes can make stale; the web pages' reads through another.
 #pragma once
 #include <map>
 #include <memory>
 #include <mutex>
+#include <iterator>
 #include <utility>
 
 #include "server/store/store.h"
@@ -25,18 +26,26 @@ class SqliteStore : public Store {
   Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
                   const std::string& replay) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
+  bool ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) override;
+  bool Answers() override;
 
  private:
-  explicit SqliteStore(const StoreSettings& settings);
+  SqliteStore(const std::string& path, const StoreSettings& settings);
   struct Statement;
   bool Upgrade(std::string* error);
   bool CommitBatch(std::vector<WriteQueue::Job*>& batch);
 
+  const std::string path_;
   const StoreSettings settings_;
   sqlite3* writer_ = nullptr;
   sqlite3* reader_ = nullptr;
   std::unique_ptr<Statement> insert_account_, insert_score_, prune_, ranked_, select_replay_;
   std::unique_ptr<Statement> select_account_, select_table_;
+  // The web pages' reads run on a connection of their own, so that a page never holds up
+  // the game's reads (a login's account, a table).
+  sqlite3* web_reader_ = nullptr;
+  std::mutex web_mutex_;  // guards web_reader_ and reads_
+  std::unique_ptr<Statement> reads_[kReads];  // by Read, on web_reader_
   std::unique_ptr<WriteQueue> writes_;
 
   std::mutex read_mutex_;  // guards reader_ and its statements

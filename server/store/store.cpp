@@ -29,11 +29,22 @@ std::string Served(bool verified_only) {
          (verified_only ? " AND verified <> 0 " : " ");
 }
 
+// The served records of a table ranked: the rank `n` and the records ranked `total`, in
+// `partition` (a table, or each table of the rows chosen).
+std::string RankedRows(const std::string& columns, const std::string& where, bool verified_only,
+                       const std::string& partition = "") {
+  const std::string over = "OVER (" + (partition.empty() ? "" : "PARTITION BY " + partition);
+  return "SELECT " + columns + ", row_number() " + over + kRankOrder + ") AS n, count(*) " + over +
+         ") AS total FROM scores WHERE " + where + Served(verified_only);
+}
+
 }  // namespace
 
-StoreSql MakeStoreSql(bool verified_only) {
+StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
   const std::string served = Served(verified_only);
-  const std::string best_of_table = "SELECT id FROM scores WHERE week = ?1 AND tkey = ?2";
+  const std::string table = "week = ?1 AND tkey = ?2";
+  const std::string best_of_table = "SELECT id FROM scores WHERE " + table;
+  const std::string top = " LIMIT " + std::to_string(kOnlineTableSize);
   StoreSql sql;
   sql.insert_account =
       "INSERT INTO accounts(name, hash, created) VALUES(?1, ?2, ?3) ON CONFLICT DO NOTHING";
@@ -46,19 +57,57 @@ StoreSql MakeStoreSql(bool verified_only) {
       "ON CONFLICT(week, tkey, fields, best) DO UPDATE SET verified = 1, "
       "replay = coalesce(scores.replay, excluded.replay), "
       "proven = coalesce(scores.proven, excluded.proven) WHERE excluded.verified <> 0";
-  sql.prune_table = "DELETE FROM scores WHERE week = ?1 AND tkey = ?2 AND id NOT IN (" +
-                    best_of_table + served + kRankOrder + "LIMIT ?3)";
+  // Each account's best stays past the 30: its rank is shown on its player's page. Only the
+  // uploader's rows and those of the accounts at the edge of the 30 (the one pushed out) can
+  // have stopped being an account's best, so the prune looks at those accounts' rows alone,
+  // by the index on account: an upload costs the same however many accounts the table holds.
+  std::string affected = "(SELECT CAST(?4 AS TEXT) AS account UNION SELECT account FROM (SELECT "
+                         "account FROM scores WHERE " + table + served + kRankOrder +
+                         "LIMIT ?3 + 1) AS edge";
+  if (verified_only) {
+    affected += " UNION SELECT account FROM (SELECT account FROM scores WHERE " + table +
+                Served(false) + kRankOrder + "LIMIT ?3 + 1) AS edge_of_all";
+  }
+  affected += ")";
+  // Each of those accounts' best row, found by the index on account (none for an account
+  // without a served row). SQLite is steered to that index by "+", where the table's order
+  // would read every row; PostgreSQL's planner finds it alone.
+  const std::string bests = "SELECT id FROM (SELECT (SELECT id FROM scores WHERE account = "
+                            "affected.account AND " +
+                            (sqlite ? "+week = ?1 AND +tkey = ?2" : table) + served + kRankOrder +
+                            "LIMIT 1) AS id FROM " + affected + " AS affected) AS bests WHERE id "
+                            "IS NOT NULL";
+  sql.prune_table = "DELETE FROM scores WHERE " + table + " AND account IN " + affected +
+                    " AND id NOT IN (" + best_of_table + served + kRankOrder + "LIMIT ?3) AND id "
+                    "NOT IN (" + bests + ")";
   if (verified_only) {
     sql.prune_table +=
         " AND id NOT IN (" + best_of_table + Served(false) + kRankOrder + "LIMIT ?3)";
   }
-  sql.ranked =
-      "SELECT 1 FROM scores WHERE week = ?1 AND tkey = ?2 AND fields = ?3 AND best = ?4" + served;
+  sql.ranked = "SELECT 1 FROM (SELECT fields, best FROM scores WHERE " + table + served +
+               kRankOrder + top + ") AS served WHERE fields = ?3 AND best = ?4";
   sql.select_replay =
       "SELECT account, fields, best FROM scores WHERE week = ?1 AND tkey = ?2 AND replay = ?3";
   sql.select_account = "SELECT hash FROM accounts WHERE name = ?1";
-  sql.select_table =
-      "SELECT fields, best FROM scores WHERE week = ?1 AND tkey = ?2" + served + kRankOrder;
+  sql.select_table = "SELECT fields, best FROM scores WHERE " + table + served + kRankOrder + top;
+  const std::string shown = "fields, best, verified, coalesce(replay, '')";
+  // The page's rows in the order of the index, numbered from the ranks skipped; the count
+  // of the table alone reads all of its rows.
+  sql.reads[static_cast<int>(Store::Read::kTableRows)] =
+      "SELECT " + shown + ", CAST(?3 AS INTEGER) + row_number() OVER (" + kRankOrder +
+      "), (SELECT count(*) FROM scores WHERE " + table + served + ") FROM (SELECT * FROM scores "
+      "WHERE " + table + served + kRankOrder + "LIMIT CAST(?4 AS INTEGER) OFFSET CAST(?3 AS "
+      "INTEGER)) AS page ORDER BY 5";
+  sql.reads[static_cast<int>(Store::Read::kPlayerRows)] =
+      "SELECT week, tkey, " + shown + ", n, total FROM (" +
+      RankedRows("week, tkey, account, fields, best, verified, replay",
+                 "(week, tkey) IN (SELECT week, tkey FROM scores WHERE account = ?1)", verified_only,
+                 "week, tkey") +
+      ") AS ranked WHERE account = ?1 ORDER BY week DESC, tkey, n LIMIT CAST(?2 AS INTEGER)";
+  sql.reads[static_cast<int>(Store::Read::kWeeks)] =
+      "SELECT DISTINCT week FROM scores WHERE week >= 0" + served +
+      "ORDER BY week DESC LIMIT CAST(?1 AS INTEGER)";
+  sql.reads[static_cast<int>(Store::Read::kHealth)] = "SELECT count(*) FROM accounts WHERE name = ''";
   return sql;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "functions/scores.h"
 
@@ -65,6 +66,24 @@ class Store {
   // be read. Records no longer accepted are left out.
   virtual std::optional<std::string> TableText(int week, int64_t key, bool* failed = nullptr) = 0;
 
+  // ---- Reads for the web pages and the health check (server/web/site.h): none writes ----
+
+  // The reads, each a statement of StoreSql (its parameters given as texts).
+  enum class Read {
+    kTableRows,   // ?1 week, ?2 key, ?3 ranks to skip, ?4 rows
+    kPlayerRows,  // ?1 account, ?2 rows
+    kWeeks,       // ?1 weeks
+    kHealth,      // none
+  };
+  static constexpr int kReads = 4;
+  using Rows = std::vector<std::vector<std::string>>;
+  // Runs `read` with `values`, every column as text (NULL as ""); false when the database
+  // could not be read.
+  virtual bool ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) = 0;
+  // True when the database answers a read now; SQLite's file must also open and read anew, as
+  // it would at a restart (a file removed, replaced or damaged under the server fails).
+  virtual bool Answers() = 0;
+
  protected:
   Store() = default;
   Store(const Store&) = delete;
@@ -74,18 +93,23 @@ class Store {
 // The statements both stores run, with numbered parameters ?1, ?2... The rows served are
 // those with a score a game can reach, a name the game does not read as "no table" (older
 // servers stored others) and, with `verified_only`, verified; prune_table keeps the best 30
-// of them and, with `verified_only`, the best 30 of all records too.
+// of them and, with `verified_only`, the best 30 of all records too. Past the 30 served, each
+// account's best record of a table stays, so that a player's rank can be told however far down.
 struct StoreSql {
   std::string insert_account;  // ?1 name, ?2 hash, ?3 time; a row changed when made
   std::string insert_score;    // ?1 week, ?2 key, ?3 score, ?4 stamp, ?5 fields, ?6 best,
                                // ?7 account, ?8 verified (0 or 1), ?9 replay ("" for none)
-  std::string prune_table;     // ?1 week, ?2 key, ?3 records to keep
+  std::string prune_table;     // ?1 week, ?2 key, ?3 records to keep, ?4 the uploader's account
   std::string ranked;          // ?1 week, ?2 key, ?3 fields, ?4 best: a row when served
   std::string select_replay;   // ?1 week, ?2 key, ?3 replay: account, fields and best of its row
   std::string select_account;  // ?1 name: the hash
   std::string select_table;    // ?1 week, ?2 key: fields and best of each served record
+  // The reads of Store::Read, by its order. Each gives fields, best, verified, the replay's
+  // digest, the rank and the records ranked in its table; the player's rows week and key first.
+  std::string reads[Store::kReads];
 };
-StoreSql MakeStoreSql(bool verified_only);
+// `sqlite`: in SQLite's form, which steers its planner where PostgreSQL's needs no help.
+StoreSql MakeStoreSql(bool verified_only, bool sqlite = false);
 // The order of a write to table `key` of `week` among the writes of a batch
 // (WriteQueue::Job::order); account writes go first ("a" + name).
 std::string WriteOrder(int week, int64_t key);

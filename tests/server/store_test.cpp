@@ -284,8 +284,8 @@ TEST_P(StoreTest, AReplayIsKeptOncePerTable) {
   EXPECT_EQ(store->AddScore(118, 0, Record("Cleo", 4400), "Cleo", true, "replay A"),
             Stored::kRanked);
 
-  // Pushed out of the table by 30 better proven records, the replay is no longer kept: sent
-  // again, it is not ranked, by any account.
+  // Pushed out of the 30 served by better proven records, the replay stays kept with its
+  // account's best record below them: sent again it is not ranked, and it is still Anna's.
   for (int i = 1; i <= 30; ++i) {
     store->AddScore(117, 0, Record("Dan", 4400 + 50 * i), "Dan", true,
                     "replay D" + std::to_string(i));
@@ -293,7 +293,65 @@ TEST_P(StoreTest, AReplayIsKeptOncePerTable) {
   EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 4400, 5), "Anna", true, "replay A"),
             Stored::kNotRanked);
   EXPECT_EQ(store->AddScore(117, 0, Record("Cleo", 4400), "Cleo", true, "replay A"),
-            Stored::kNotRanked);
+            Stored::kTaken);
+  EXPECT_EQ(Names(store->TableText(117, 0)), std::vector<std::string>(30, "Dan"));
+}
+
+// Past the 30 served, each account's best record stays, so the web pages can tell any
+// player's rank; the game's table is still the best 30. The reads give ranks and counts
+// page by page, a player's records in every week and table, and the weeks that have records.
+TEST_P(StoreTest, RanksPastTheThirtyServedAreRead) {
+  auto store = Open();
+  using Read = scored::Store::Read;
+  auto name = [](int i) { return "P" + std::to_string(100 + i); };
+  for (int i = 1; i <= 40; ++i) store->AddScore(117, 0, Record(name(i), 100 * i), name(i), false);
+  // A second record of P103's, worse than its first: not its best, so not kept past the 30.
+  EXPECT_EQ(store->AddScore(117, 0, Record(name(3), 250), name(3), false), Stored::kNotRanked);
+  store->AddScore(116, 2, Record(name(3), 5000), name(3), true, "replay C");
+  EXPECT_EQ(Names(store->TableText(117, 0)).size(), 30u);
+  EXPECT_EQ(Names(store->TableText(117, 0)).back(), name(11));
+
+  scored::Store::Rows rows;
+  ASSERT_TRUE(store->ReadRows(Read::kTableRows, {"117", "0", "30", "100"}, &rows));
+  ASSERT_EQ(rows.size(), 10u);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const int64_t rank = 31 + static_cast<int64_t>(r);
+    ASSERT_EQ(rows[r].size(), 6u);
+    EXPECT_EQ(ParseRecord(rows[r][0] + BestMarker + rows[r][1])->Name, name(41 - static_cast<int>(rank)));
+    EXPECT_EQ(rows[r][4], std::to_string(rank));
+    EXPECT_EQ(rows[r][5], "40");
+  }
+  ASSERT_TRUE(store->ReadRows(Read::kTableRows, {"117", "0", "38", "1"}, &rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][4], "39");
+
+  // Week, table, fields, best, verified, replay, rank, of: the newest week first.
+  ASSERT_TRUE(store->ReadRows(Read::kPlayerRows, {name(3), "200"}, &rows));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>({rows[0][0], rows[0][1], rows[0][4], rows[0][5], rows[0][6],
+                                      rows[0][7]}),
+            std::vector<std::string>({"117", "0", "0", "", "38", "40"}));
+  EXPECT_EQ(std::vector<std::string>({rows[1][0], rows[1][1], rows[1][4], rows[1][5], rows[1][6],
+                                      rows[1][7]}),
+            std::vector<std::string>({"116", "2", "1", "replay C", "1", "1"}));
+  ASSERT_TRUE(store->ReadRows(Read::kPlayerRows, {"Nobody", "200"}, &rows));
+  EXPECT_TRUE(rows.empty());
+
+  ASSERT_TRUE(store->ReadRows(Read::kWeeks, {"10"}, &rows));
+  EXPECT_EQ(rows, (scored::Store::Rows{{"117"}, {"116"}}));
+  EXPECT_TRUE(store->Answers());
+
+  // P140's second record, 30th, is pushed out by a newcomer: it leaves, as P140's best is
+  // above; P111, pushed out before it, stays as its account's best.
+  EXPECT_EQ(store->AddScore(117, 0, Record(name(40), 1150), name(40), false), Stored::kRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Quinn", 5000), "Quinn", false), Stored::kRanked);
+  ASSERT_TRUE(store->ReadRows(Read::kPlayerRows, {name(40), "200"}, &rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][6], "2");
+  ASSERT_TRUE(store->ReadRows(Read::kPlayerRows, {name(11), "200"}, &rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][6], "31");  // again, once the record above it left
+  EXPECT_EQ(rows[0][7], "41");
 }
 
 // On equal scores: proven records first, in the order they were proven (a classic record sent
@@ -411,7 +469,8 @@ TEST_P(StoreTest, TheSchemaBeforeReplayDigestsIsUpgradedInPlace) {
     cluster_->Query(where_, old, &made);
     ASSERT_TRUE(made);
   }
-  const int upgraded = version() + 1;
+  // Upgraded to the replay digests, then to the index of an account's rows.
+  const int upgraded = version() + 2;
 
   auto store = Open();
   EXPECT_EQ(version(), upgraded);
@@ -557,7 +616,7 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 3);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 4);
   sqlite3_finalize(version);
   // A schema newer than this server's is refused, not overwritten.
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -16,7 +16,7 @@
 #include "server/testkit/postgres_cluster.h"
 #include "server/testkit/server_process.h"
 #include "server/testkit/true_replays.h"
-#include "temp_dir.h"
+#include "either_store.h"
 
 namespace {
 
@@ -28,44 +28,18 @@ constexpr char kPassword[] = "pass word";
 constexpr char kTaken[] = "score not proven: this replay is already ranked for another player";
 
 
-enum class Kind { kSqlite, kPostgres };
+using server_test::Kind;
+using server_test::KindName;
 
-// A server on SQLite or on a PostgreSQL database of the test's own.
-class VerifiedTables : public testing::TestWithParam<Kind> {
+class VerifiedTables : public server_test::EitherStore {
  protected:
-  void SetUp() override {
-    db_ = dir_.File("scores.db");
-    if (GetParam() == Kind::kSqlite) return;
-    if (!PostgresCluster::Installed()) {
-      GTEST_SKIP() << "PostgreSQL is not installed (Debian's package postgresql)";
-    }
-    std::string error;
-    cluster_ = PostgresCluster::Start(&error);
-    ASSERT_TRUE(cluster_) << error;
-    db_ = cluster_->NewDatabase();
-    ASSERT_FALSE(db_.empty());
-  }
-  void Start(std::vector<std::string> extra) {
-    extra.insert(extra.end(), {"--rate", "0"});
-    std::string error;
-    server_ = ServerProcess::Start(db_, extra, &error);
-    ASSERT_TRUE(server_) << error;
-  }
   Reply Verified(const std::string& name, const Scores& r, const std::string& replay) {
     return GamePost(server_->port(), kVerifiedPage,
                     VerifiedForm(kWeek, name, kPassword, r, replay));
   }
   TableRows Table(int key) { return RankedRows(GameGet(server_->port(), TableGet(kWeek, key)).body); }
-
-  server_test::TempDir dir_;
-  std::unique_ptr<PostgresCluster> cluster_;
-  std::string db_;
-  std::unique_ptr<ServerProcess> server_;
 };
 
-std::string KindName(const testing::TestParamInfo<Kind>& kind) {
-  return kind.param == Kind::kSqlite ? "file" : "database";
-}
 INSTANTIATE_TEST_SUITE_P(Sqlite, VerifiedTables, testing::Values(Kind::kSqlite), KindName);
 INSTANTIATE_TEST_SUITE_P(Postgres, VerifiedTables, testing::Values(Kind::kPostgres), KindName);
 

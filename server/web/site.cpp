@@ -1,0 +1,166 @@
+// The web pages' requests: routes, reads and replies.
+#include "server/web/site.h"
+
+#include "functions/score_keys.h"
+#include "server/api/protocol.h"
+#include "server/net/http_head.h"
+#include "server/web/pages.h"
+
+namespace scored {
+
+namespace {
+
+constexpr char kHtml[] = "text/html; charset=utf-8";
+constexpr std::string_view kWeek = "week/", kPlayer = "player/", kDay = "day";
+// Further than this a table's pages stop: ten thousand pages of a hundred ranks.
+constexpr int64_t kMaxPage = 10000;
+constexpr int64_t kMaxWeek = 999999;
+// A name in a path longer than this is no account's.
+constexpr size_t kMaxNameBytes = 64;
+
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+// A row of Store::Read::kTableRows or kPlayerRows from `column` on: fields, best, verified,
+// replay, rank, records ranked.
+std::optional<RankedRecord> ReadRanked(const std::vector<std::string>& row, size_t column) {
+  if (row.size() < column + 6) return std::nullopt;
+  ScoreRef record = ParseRecord(row[column] + BestMarker + row[column + 1]);
+  RankedRecord out;
+  if (!record || !ReadDecimal(row[column + 4], 1, INT64_MAX, &out.rank) ||
+      !ReadDecimal(row[column + 5], 1, INT64_MAX, &out.of)) {
+    return std::nullopt;
+  }
+  out.record = *record;
+  out.verified = row[column + 2] != "0" && !row[column + 2].empty();
+  out.replay = row[column + 3];
+  return out;
+}
+
+class Site {
+ public:
+  Site(Store& store, int current_week) : store_(store), current_week_(current_week) {}
+
+  std::string Reply(std::string_view path, std::string_view query) {
+    if (path.empty()) return Week(current_week_, -1, 1);
+    if (path == kDay || StartsWith(path, std::string(kDay) + "/")) {
+      return Missing("No daily tables yet", "The daily tables are not played yet: see this week's.");
+    }
+    if (StartsWith(path, kPlayer)) return Player(path.substr(kPlayer.size()));
+    if (StartsWith(path, kWeek)) {
+      std::string_view rest = path.substr(kWeek.size());
+      const size_t slash = rest.find('/');
+      int64_t week = 0, key = -1, page = 1;
+      if (!ReadDecimal(rest.substr(0, slash), 0, kMaxWeek, &week) ||
+          (slash != std::string_view::npos &&
+           !ReadDecimal(rest.substr(slash + 1), 0, kMaxTableKey, &key))) {
+        return Missing("No such page", "There is no such week or table.");
+      }
+      if (std::optional<std::string_view> asked = QueryValue(query, "page")) {
+        if (!ReadDecimal(*asked, 1, kMaxPage, &page)) return Missing("No such page", "No such page.");
+      }
+      return Week(static_cast<int>(week), key, page);
+    }
+    return Missing("No such page", "There is no such page.");
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  std::string Week(int week, int64_t key, int64_t page) {
+    WeekView view;
+    view.week = week;
+    view.current_week = current_week_;
+    view.key = key;
+    view.page = page;
+    view.weeks = Weeks();
+    const int64_t rows = key < 0 ? kWeekPageRows : kTablePageRows;
+    for (int64_t k = key < 0 ? 0 : key; k <= (key < 0 ? kMaxTableKey : key); ++k) {
+      TableRows& table = view.tables.emplace_back();
+      table.week = week;
+      table.key = k;
+      for (const auto& row : Read(Store::Read::kTableRows,
+                                  {std::to_string(week), std::to_string(k),
+                                   std::to_string((page - 1) * rows), std::to_string(rows)})) {
+        if (std::optional<RankedRecord> r = ReadRanked(row, 0)) {
+          r->week = week;
+          r->key = k;
+          table.of = r->of;
+          table.rows.push_back(std::move(*r));
+        }
+      }
+    }
+    return Page(200, RenderWeek(view));
+  }
+
+  std::string Player(std::string_view part) {
+    PlayerView view;
+    view.current_week = current_week_;
+    if (part.size() > 3 * kMaxNameBytes || !UnescapePathPart(part, &view.name) ||
+        view.name.size() > kMaxNameBytes) {
+      return Missing("No such player", "There is no such player.");
+    }
+    for (const auto& row : Read(Store::Read::kPlayerRows,
+                                {view.name, std::to_string(kPlayerPageRows)})) {
+      int64_t week = 0, key = 0;
+      std::optional<RankedRecord> r = ReadRanked(row, 2);
+      if (!r || !ReadDecimal(row[0], 0, kMaxWeek, &week) || !ReadDecimal(row[1], 0, INT64_MAX, &key)) {
+        continue;
+      }
+      r->week = static_cast<int>(week);
+      r->key = key;
+      view.records.push_back(std::move(*r));
+    }
+    return Page(view.records.empty() ? 404 : 200, RenderPlayer(view));
+  }
+
+  std::vector<int> Weeks() {
+    std::vector<int> weeks;
+    for (const auto& row : Read(Store::Read::kWeeks, {std::to_string(kLinkedWeeks + 1)})) {
+      int64_t week = 0;
+      if (!row.empty() && ReadDecimal(row[0], 0, kMaxWeek, &week)) weeks.push_back(static_cast<int>(week));
+    }
+    return weeks;
+  }
+
+  Store::Rows Read(Store::Read read, const std::vector<std::string>& values) {
+    Store::Rows rows;
+    if (!failed_ && !store_.ReadRows(read, values, &rows)) failed_ = true;
+    return rows;
+  }
+
+  std::string Missing(std::string_view title, std::string_view text) {
+    return Page(404, RenderMessage(current_week_, title, text));
+  }
+
+  std::string Page(int status, const std::string& html) {
+    if (failed_) {
+      return HttpReply(503, kHtml,
+                       RenderMessage(current_week_, "Database unavailable",
+                                     "The score tables can't be read just now: try again soon."));
+    }
+    return HttpReply(status, kHtml, html);
+  }
+
+  Store& store_;
+  const int current_week_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+bool IsWebPath(std::string_view path) {
+  return path.empty() || StartsWith(path, kWeek) || StartsWith(path, kPlayer) || path == kDay ||
+         StartsWith(path, std::string(kDay) + "/");
+}
+
+std::string WebReply(Store& store, int current_week, std::string_view path, std::string_view query,
+                     bool* failed) {
+  Site site(store, current_week);
+  std::string reply = site.Reply(path, query);
+  *failed = site.failed();
+  return reply;
+}
+
+}  // namespace scored
