@@ -3,7 +3,9 @@
 #include "game/play.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "functions/assets.h"
 #include "functions/comments.h"
@@ -13,6 +15,8 @@
 #include "functions/input_map.h"
 #include "functions/options_panel.h"
 #include "functions/pause.h"
+#include "functions/replay_files.h"
+#include "functions/scores.h"
 #include "functions/sound.h"
 #include "game/difficulty.h"
 #include "game/play_record.h"
@@ -38,6 +42,8 @@ PlayScreen player;           // the player's game: the one in progress, or the l
 bool playing = false;        // PlayGame runs
 bool overviews = true;       // the player's games open each level with the whole field
 Replay last_replay;
+Ghost ghost;             // racing the player's game
+bool ghost_chosen = false;  // RaceGhost gave the next game's ghost
 
 // Marks the player's game as in progress for as long as PlayGame runs (also when a test's or
 // the headless back-end's end of the run leaves it by an exception).
@@ -85,6 +91,9 @@ void DrawScene(PlayScreen& s) {
   DrawField(s.world.field, s.camera);
   DrawExitGlow(s.guide, s.camera);
   DrawCrumbles(s.crumbles, s.camera);
+  if (s.ghost != nullptr && Settings.Options[kOptGhostOff] == 0 &&
+      GhostOn(*s.ghost, s.world.Level))
+    DrawGhost(s.ghost->world, s.ghost->name, s.camera);
   DrawPlayer(s.world, s.camera);
   DrawExitArrow(s.guide, s.camera);
   DrawLevelBanner(s.world.Level, s.guide.level_frames);
@@ -154,7 +163,10 @@ StepEvents StepScene(PlayScreen& s) {
     return {};
   }
   s.controls = PlayerControls();
+  const int level = s.world.Level;
   const StepEvents e = StepWorld(s.world, s.controls);
+  // After the player's step, reading nothing of it but its levels.
+  if (s.ghost != nullptr) StepGhost(*s.ghost, level, s.world.Level);
   ShowStep(s, e, score);
   return e;
 }
@@ -235,6 +247,21 @@ void HoldCard(PlayScreen& s, const Watching* watching) {
     sys.Delay(static_cast<int>(left < kCardFrameMillis ? left : kCardFrameMillis));
   }
 }
+
+// The best local record of `difficulty` whose replay can be read, as a ghost; none without.
+Ghost BestRecordGhost(int difficulty) {
+  ScoreRef best;
+  std::optional<std::string> bytes;
+  for (const ScoreRef& r : Scoreboard.Highscores) {
+    if (r->GameMode != difficulty || (best && best->Score >= r->Score)) continue;
+    if (auto read = ReplayOf(*r)) {
+      best = r;
+      bytes = std::move(read);
+    }
+  }
+  if (!best) return Ghost{};
+  return GhostFromBytes(*bytes, best->Name, difficulty, GameWeek());
+}
 }  // namespace
 
 PlayScreen* GameInProgress() {
@@ -256,6 +283,9 @@ void PlayGame() {
   PlayScreen& s = player;
   s = PlayScreen{NewWorld(GameMode()), {}, {}, {}, 0};
   s.guide.overviews = overviews;
+  if (!ghost_chosen) ghost = BestRecordGhost(GameMode());
+  ghost_chosen = false;
+  s.ghost = &ghost;
   StartRecording(s.world, GameWeek(), Settings.Options[kOptSlowSystem] == 1);
   StartScreen(s);
   held_over = 0;
@@ -273,6 +303,13 @@ void PlayGame() {
 const Replay& LastGameReplay() {
   return last_replay;
 }
+
+void RaceGhost(Ghost chosen) {
+  ghost = std::move(chosen);
+  ghost_chosen = true;
+}
+
+const Ghost& LastGhost() { return ghost; }
 
 ReplayOutcome WatchReplay(const Replay& replay) {
   // A watched game goes straight on: its watcher has seen the fields, and its steps keep the
