@@ -311,6 +311,11 @@ void RaceGhost(Ghost chosen) {
 
 const Ghost& LastGhost() { return ghost; }
 
+void ForgetGhost() {
+  ghost = Ghost{};
+  ghost_chosen = false;
+}
+
 ReplayOutcome WatchReplay(const Replay& replay) {
   // A watched game goes straight on: its watcher has seen the fields, and its steps keep the
   // pace they were played at.

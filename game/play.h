@@ -46,6 +46,8 @@ void PlayGame();
 void RaceGhost(Ghost ghost);
 // The ghost of the game in progress or the last one.
 const Ghost& LastGhost();
+// No ghost racing or chosen, as in a fresh process.
+void ForgetGhost();
 
 // The replay of the game PlayGame played last: no steps before the first game, and none for
 // a game longer than a replay holds.
