@@ -248,12 +248,13 @@ void HoldCard(PlayScreen& s, const Watching* watching) {
   }
 }
 
-// The best local record of `difficulty` whose replay can be read, as a ghost; none without.
+// The best local record of `difficulty` that has a replay, as a ghost; none without.
 Ghost BestRecordGhost(int difficulty) {
   ScoreRef best;
   std::optional<std::string> bytes;
   for (const ScoreRef& r : Scoreboard.Highscores) {
-    if (r->GameMode != difficulty || (best && best->Score >= r->Score)) continue;
+    // The list is newest first: of equal scores, the first to reach it wins.
+    if (r->GameMode != difficulty || (best && r->Score < best->Score)) continue;
     if (auto read = ReplayOf(*r)) {
       best = r;
       bytes = std::move(read);
