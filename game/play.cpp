@@ -287,6 +287,8 @@ void PlayGame() {
   if (!ghost_chosen) ghost = BestRecordGhost(GameMode());
   ghost_chosen = false;
   s.ghost = &ghost;
+  if (ghost.replay)
+    Debug("Ghost racing: " + ghost.name + ", score " + std::to_string(ghost.replay->score));
   StartRecording(s.world, GameWeek(), Settings.Options[kOptSlowSystem] == 1);
   StartScreen(s);
   held_over = 0;

@@ -26,7 +26,8 @@ constexpr float kLifeScale = 0.56f;  // a life's figure beside the count
 constexpr int kLifeGap = 2;         // between two lives' figures
 constexpr float kLostAlpha = 0.25f;  // a lost life's figure
 constexpr float kGhostAlpha = 0.5f;  // a ghost's figure, tinted as no tile or figure is
-constexpr int kGhostR = 110, kGhostG = 190, kGhostB = 255;
+constexpr float kGhostGlow = 0.5f;   // and lightened, so it reads over the darkest tiles
+constexpr int kGhostR = 110, kGhostG = 200, kGhostB = 255;
 constexpr int kGhostLabelGap = 4;  // between the ghost's name plate and its figure
 
 // A text line rebuilt every frame in place.
@@ -182,6 +183,9 @@ void DrawGhost(const World& ghost, const std::string& name, const Camera& c) {
   ResetDraw();
   SetSize(c.zoom);
   SetCol(kGhostR, kGhostG, kGhostB, kGhostAlpha);
+  drawimg(Assets.Wah, drawx, drawy, ghost.pstp / 3, kMainSprites);
+  Blend(platform::BlendMode::Light);
+  SetCol(kGhostR, kGhostG, kGhostB, kGhostGlow);
   drawimg(Assets.Wah, drawx, drawy, ghost.pstp / 3, kMainSprites);
   ResetDraw();
   UseFont(kFaceMain, kStep18);
