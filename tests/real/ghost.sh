@@ -7,36 +7,16 @@
 # hole, scores as alone, and both replays come to their scores with vornic-tool).
 #   ghost.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT
 set -euo pipefail
-game_dir=$1
-artefacts=$2
-grab_screen=$3
-width=$4
-height=$5
+game_dir=$1 artefacts=$2 grab_screen=$3 width=$4 height=$5
 work=$(mktemp -d /tmp/vornic-ghost-XXXXXX)
 source "$(dirname "$0")/lib.sh"
 trap 'end_test "${xvfb_pid:-}"' EXIT
-copy_game "$game_dir"
-rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
-rm -rf "$work/Files/$VORNIC_GAME_FOLDER/replays"
-printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
 mkdir -p "$artefacts"
 tool=$(dirname "$game_dir")/vornic-tool
-
-start_xvfb "${width}x${height}x24"
-start_game
-wait_for "Song started : music/title.ini" 120
-sleep 4
+start_fresh_game "$game_dir" "$width" "$height"
 
 # The first game: no record yet, so no ghost.
-hold z 0.3
-wait_for "Song started : music/stroll.ini" 30
-sleep 1
-skip_overview
-for key in Up Left Up Right Up Up; do
-  hold "$key" 0.12
-  sleep 0.5
-done
-hold z 0.3
+walk_easy_level_one 0.5
 sleep 5  # the tally
 press Escape
 sleep 0.5

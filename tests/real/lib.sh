@@ -2,6 +2,34 @@
 # (a copy of the runnable tree); it starts nothing itself. CTest names the game folder,
 # Files/$VORNIC_GAME_FOLDER, by the catalogue number.
 
+# Fills $work with a copy of the runnable tree $1 with no records or replays, set to a
+# window of $2 x $3, and starts the game there under an X server of that size; returns on
+# its title screen.
+start_fresh_game() {  # game_dir width height
+  copy_game "$1"
+  rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
+  rm -rf "$work/Files/$VORNIC_GAME_FOLDER/replays"
+  printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$2" "$3" > "$work/Files/Setup.ini"
+  start_xvfb "${2}x${3}x24"
+  start_game
+  wait_for "Song started : music/title.ini" 120
+  sleep 4
+}
+
+# From the title screen, a game on Easy whose level 1 is walked to its exit, a step each
+# $1 seconds, and the exit taken; returns as the tally begins.
+walk_easy_level_one() {  # seconds between steps
+  hold z 0.3
+  wait_for "Song started : music/stroll.ini" 30
+  sleep 1
+  skip_overview
+  for key in Up Left Up Right Up Up; do
+    hold "$key" 0.12
+    sleep "$1"
+  done
+  hold z 0.3
+}
+
 # Fills $work with a copy of the runnable tree $1, without an old log or screenshots.
 copy_game() {
   cp -r "$1"/. "$work"/

@@ -26,15 +26,7 @@ start_xvfb "${width}x${height}x24"
 start_game
 wait_for "Song started : music/title.ini" 120
 sleep 4
-hold z 0.3
-wait_for "Song started : music/stroll.ini" 30
-sleep 1
-skip_overview
-for key in Up Left Up Right Up Up; do
-  hold "$key" 0.12
-  sleep 0.12
-done
-hold z 0.3
+walk_easy_level_one 0.12
 sleep 5  # the tally
 hold Right 0.12
 sleep 0.12
