@@ -188,6 +188,7 @@ void DrawGhost(const World& ghost, const std::string& name, const Camera& c) {
   SetCol(kGhostR, kGhostG, kGhostB, kGhostGlow);
   drawimg(Assets.Wah, drawx, drawy, ghost.pstp / 3, kMainSprites);
   ResetDraw();
+  if (name.empty()) return;
   UseFont(kFaceMain, kStep18);
   const int h = platform::Gfx().TextHeight(name);
   SetCol(kGhostR, kGhostG, kGhostB);
