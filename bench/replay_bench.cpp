@@ -1,11 +1,13 @@
-// Replays: what recording costs a step, how big a 10-minute game's replay is, and how long a
-// 10-minute game takes to check (played in a world of its own).
+// Replays: what recording costs a step, how big a 10-minute game's replay is, how long a
+// 10-minute game takes to check (played in a world of its own), and the most a ghost's
+// catching up can take in one frame (a whole replay of the longest game).
 //
 //   build/bench/replay_bench [OUT.rpl]   (OUT.rpl: also write the 10-minute replay checked)
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "game/ghost.h"
 #include "game/replay.h"
 #include "game/replay_check.h"
 #include "platform/files.h"
@@ -91,6 +93,17 @@ int main(int argc, char** argv) {
               static_cast<long long>(check.outcome.steps), bytes.size(), took / 1000,
               took * 1000 / static_cast<double>(kTenMinutes),
               check.Matches() ? "matches" : "differs");
+  // A ghost of the longest game a replay holds, standing on level 1 throughout, caught up in
+  // one frame to a level it never reaches: the most one frame of a ghost can cost.
+  {
+    const Replay longest = Standing(kMaxReplaySteps);
+    Ghost g = MakeGhost(longest, "bench", 0, GameWeek());
+    const auto ghost_start = Clock::now();
+    StepGhost(g, 1, 2);
+    std::printf("ghost catching up through a %lld-step replay in one frame: %.2f ms (%lld steps)\n",
+                static_cast<long long>(longest.steps), MicrosSince(ghost_start) / 1000,
+                static_cast<long long>(g.cursor ? g.cursor->taken() : 0));
+  }
   if (argc > 1 && !platform::SaveFileAtomically(argv[1], bytes)) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;

@@ -289,6 +289,8 @@ void GraphicsColumn() {
   // Our engines by what they are; the setup file keeps their old names (platform/engines.h).
   OptionButton(kOptEngine, 20, 184, icons::kChoice, EngineLabel(0), EngineLabel(1), EngineLabel(2),
                EngineLabel(3), EngineLabel(4), EngineLabel(5));
+  // Acts at once, as the volumes do: the ghost's figure goes or comes in the next frame.
+  OptionButton(kOptGhostOff, 20, 220, icons::kChoice, "Ghost On", "Ghost Off");
   ApplyButton();
 }
 

@@ -109,6 +109,9 @@ bool ReadSetup() {
       SetOption(kOptMusicVolume, Percent(value));
     } else if (k == "GUIDE") {
       SetGuideOffered(Upper(value) == "OFFERED");
+    } else if (k == "GHOST") {
+      // Anything but "Off" leaves the ghosts on.
+      SetOption(kOptGhostOff, Upper(value) == "OFF" ? 1 : 0);
     }
   }
   return driver_chosen;
@@ -158,10 +161,11 @@ std::vector<std::string> SetupLines() {
   for (int k = 0; k <= 99; ++k)
     if (Settings.KeyV[k] > 0)
       out.push_back("Key=" + std::to_string(k) + "," + std::to_string(Settings.KeyV[k]));
-  if (Settings.GuideOffered) {
+  if (Settings.GuideOffered || Options[kOptGhostOff] == 1) {
     out.push_back("");
     out.push_back("[Game]");
-    out.push_back("Guide = Offered");
+    if (Settings.GuideOffered) out.push_back("Guide = Offered");
+    if (Options[kOptGhostOff] == 1) out.push_back("Ghost = Off");
   }
   if (!Online.server.empty()) {
     out.push_back("");

@@ -3,7 +3,9 @@
 #include "game/play.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "functions/assets.h"
@@ -15,6 +17,8 @@
 #include "functions/options_panel.h"
 #include "functions/pad_menu.h"
 #include "functions/pause.h"
+#include "functions/replay_files.h"
+#include "functions/scores.h"
 #include "functions/sound.h"
 #include "game/difficulty.h"
 #include "game/play_record.h"
@@ -46,6 +50,8 @@ PlayScreen player;           // the player's game: the one in progress, or the l
 bool playing = false;        // PlayGame runs
 bool overviews = true;       // the player's games open each level with the whole field
 Replay last_replay;
+Ghost ghost;             // racing the player's game
+bool ghost_chosen = false;  // RaceGhost gave the next game's ghost
 
 // Marks the player's game as in progress for as long as PlayGame runs (also when a test's or
 // the headless back-end's end of the run leaves it by an exception).
@@ -93,6 +99,9 @@ void DrawScene(PlayScreen& s) {
   DrawField(s.world.field, s.camera);
   DrawExitGlow(s.guide, s.camera);
   DrawCrumbles(s.crumbles, s.camera);
+  if (s.ghost != nullptr && Settings.Options[kOptGhostOff] == 0 &&
+      GhostOn(*s.ghost, s.world.Level))
+    DrawGhost(s.ghost->world, s.ghost->name, s.camera);
   DrawPlayer(s.world, s.camera);
   DrawExitArrow(s.guide, s.camera);
   DrawLevelBanner(s.world.Level, s.guide.level_frames);
@@ -194,8 +203,11 @@ StepEvents StepScene(PlayScreen& s) {
     return {};
   }
   s.controls = PlayerControls();
+  const int level = s.world.Level;
   StepEvents e = StepWorld(s.world, s.controls);
   if (SkipsTally(s, e, s.controls)) e = FinishTally(s.world, s.controls);
+  // After the player's steps, reading nothing of them but their levels.
+  if (s.ghost != nullptr) StepGhost(*s.ghost, level, s.world.Level);
   ShowStep(s, e, score);
   return e;
 }
@@ -296,6 +308,22 @@ void HoldCard(PlayScreen& s, const std::vector<std::string>& lines, const Watchi
     sys.Delay(static_cast<int>(left < kCardFrameMillis ? left : kCardFrameMillis));
   }
 }
+
+// The best local record of `difficulty` that has a replay, as a ghost; none without.
+Ghost BestRecordGhost(int difficulty) {
+  ScoreRef best;
+  std::optional<std::string> bytes;
+  for (const ScoreRef& r : Scoreboard.Highscores) {
+    // The list is newest first: of equal scores, the first to reach it wins.
+    if (r->GameMode != difficulty || (best && r->Score < best->Score)) continue;
+    if (auto read = ReplayOf(*r)) {
+      best = r;
+      bytes = std::move(read);
+    }
+  }
+  if (!best) return Ghost{};
+  return GhostFromBytes(*bytes, best->Name, difficulty, GameWeek());
+}
 }  // namespace
 
 PlayScreen* GameInProgress() {
@@ -317,6 +345,11 @@ void PlayGame() {
   PlayScreen& s = player;
   s = PlayScreen{NewWorld(GameMode()), {}, {}, {}, 0};
   s.guide.overviews = overviews;
+  if (!ghost_chosen) ghost = BestRecordGhost(GameMode());
+  ghost_chosen = false;
+  s.ghost = &ghost;
+  if (ghost.replay)
+    Debug("Ghost racing: " + ghost.name + ", score " + std::to_string(ghost.replay->score));
   StartRecording(s.world, GameWeek(), Settings.Options[kOptSlowSystem] == 1);
   StartScreen(s);
   held_over = 0;
@@ -334,6 +367,18 @@ void PlayGame() {
 
 const Replay& LastGameReplay() {
   return last_replay;
+}
+
+void RaceGhost(Ghost chosen) {
+  ghost = std::move(chosen);
+  ghost_chosen = true;
+}
+
+const Ghost& LastGhost() { return ghost; }
+
+void ForgetGhost() {
+  ghost = Ghost{};
+  ghost_chosen = false;
 }
 
 ReplayOutcome WatchReplay(const Replay& replay) {

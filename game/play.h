@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/ghost.h"
 #include "game/play_draw.h"
 #include "game/play_effects.h"
 #include "game/play_guide.h"
@@ -20,6 +21,7 @@ struct PlayScreen {
   uint8_t controls = 0;  // the player's controls as last read: a new press ends an overview
   int loss_flash = 0;        // frames left of the red edge that marks a lost life
   bool tally_skip_ready = false;  // the tally's skip keys were seen up since it began
+  Ghost* ghost = nullptr;  // racing this world, drawn only; none when null
 };
 
 // The player's game while PlayGame runs, null otherwise: the framework's Gimme adds to it,
@@ -36,8 +38,18 @@ void AddPlayScore(int points);
 void SetLevelOverviews(bool on);
 
 // Plays a game on the title screen's difficulty and returns when it is over (the record has
-// been added by then). The game is recorded: LastGameReplay() holds it afterwards.
+// been added by then). The game is recorded: LastGameReplay() holds it afterwards. A ghost
+// races it: the one handed to RaceGhost, else the best local record of the difficulty that
+// has a replay.
 void PlayGame();
+
+// The next game's ghost instead of the best local record's (MakeGhost, GhostFromBytes);
+// one without a replay means none. Used by the next PlayGame only.
+void RaceGhost(Ghost ghost);
+// The ghost of the game in progress or the last one.
+const Ghost& LastGhost();
+// No ghost racing or chosen, as in a fresh process.
+void ForgetGhost();
 
 // The replay of the game PlayGame played last: no steps before the first game, and none for
 // a game longer than a replay holds.

@@ -32,6 +32,10 @@ constexpr int kTallyScore = 60, kTallyCount = 60;
 static_assert(kTallyEnd - (kTallyScore + kTallyCount) >= 90, "the score stands at least 1.5 s");
 constexpr float kFlashBand = 10;  // the lost life's red edge, at least this thick
 constexpr int kCardGap = 12;     // between "Game Over" and the lines under it
+constexpr float kGhostAlpha = 0.5f;  // a ghost's figure, tinted as no tile or figure is
+constexpr float kGhostGlow = 0.5f;   // and lightened, so it reads over the darkest tiles
+constexpr int kGhostR = 110, kGhostG = 200, kGhostB = 255;
+constexpr int kGhostLabelGap = 4;  // between the ghost's name plate and its figure
 
 // A text line rebuilt every frame in place.
 class Line {
@@ -164,16 +168,40 @@ void DrawField(const LevelState& f, const Camera& c) {
   SetSize(1);
 }
 
-void DrawPlayer(const World& w, const Camera& c) {
+// Where a world's figure is drawn: its cell plus its walking offset, lifted above the cell.
+void FigureAt(const World& w, const Camera& c, int& drawx, int& drawy) {
   const LevelState& f = w.field;
   const float lift = static_cast<float>(kFigureLift) * c.zoom;
-  const int drawx =
-      static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) * c.zoom + c.scrollx);
-  const int drawy =
+  drawx = static_cast<int>(static_cast<float>(f.px * kCellSize + w.pox) * c.zoom + c.scrollx);
+  drawy =
       static_cast<int>(static_cast<float>(f.py * kCellSize + w.poy) * c.zoom + c.scrolly - lift);
+}
+
+void DrawPlayer(const World& w, const Camera& c) {
+  int drawx = 0, drawy = 0;
+  FigureAt(w, c, drawx, drawy);
   SetSize(c.zoom);
   drawimg(Assets.Wah, drawx, drawy, w.pstp / 3, kMainSprites);
   SetSize(1);
+}
+
+void DrawGhost(const World& ghost, const std::string& name, const Camera& c) {
+  int drawx = 0, drawy = 0;
+  FigureAt(ghost, c, drawx, drawy);
+  ResetDraw();
+  SetSize(c.zoom);
+  SetCol(kGhostR, kGhostG, kGhostB, kGhostAlpha);
+  drawimg(Assets.Wah, drawx, drawy, ghost.pstp / 3, kMainSprites);
+  Blend(platform::BlendMode::Light);
+  SetCol(kGhostR, kGhostG, kGhostB, kGhostGlow);
+  drawimg(Assets.Wah, drawx, drawy, ghost.pstp / 3, kMainSprites);
+  ResetDraw();
+  if (name.empty()) return;
+  UseFont(kFaceMain, kStep18);
+  const int h = platform::Gfx().TextHeight(name);
+  SetCol(kGhostR, kGhostG, kGhostB);
+  OnPlate(drawx + Frac(kCellSize, c.zoom * 0.5f), drawy - h / 2 - kPlatePad - kGhostLabelGap, name);
+  ResetDraw();
 }
 
 void DrawStatusLine(const World& w, int score) {

@@ -29,6 +29,9 @@ void EaseCamera(Camera& c, const LevelState& f);
 void DrawField(const LevelState& f, const Camera& c);
 // The figure at its cell plus its walking offset.
 void DrawPlayer(const World& w, const Camera& c);
+// A ghost's figure where its world has it, on the player's camera: tinted blue and half
+// transparent, with `name` (if any) on a small plate above it. Its own tiles are never drawn.
+void DrawGhost(const World& ghost, const std::string& name, const Camera& c);
 // The level with what is left to clear before the exit works ("Clear N more", then
 // "Exit open"), the lives as a count and a row of figures, and `score`: the world's figures
 // but for the score, which stays that of the level drawn in this frame.

@@ -9,4 +9,5 @@ void ResetGameState() {
   ResetFrameworkState();
   SetGameMode(kEasy);
   SetLevelOverviews(true);
+  ForgetGhost();
 }

@@ -1,5 +1,5 @@
 // Back to a fresh process's game state, for tests (see state/reset.h).
 #pragma once
 
-// The title screen's difficulty and the level overviews, then ResetFrameworkState.
+// The title screen's difficulty, the level overviews and the ghost, then ResetFrameworkState.
 void ResetGameState();

@@ -15,6 +15,7 @@ enum OptionSlot : int {
   kOptSoundVolume = 12,
   kOptMusicVolume = 13,
   kOptAudioDriver = 14,  // index into App.AuxDrivers
+  kOptGhostOff = 15,     // 0 (the default): a ghost races the player's games; 1: none shows
 };
 
 // Control slots of one player: player p's control for slot s is KeyV[(p - 1) * 20 + s].

@@ -163,6 +163,24 @@ TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
   EXPECT_TRUE(Shows("Fullscreen"));
 }
 
+// The Ghost switch flips at each click and, unlike the display, stays as chosen when the panel
+// closes without Apply; the setup file written at the close keeps it.
+TEST_F(OptionsScreen, TheGhostSwitchFlipsAtOnceAndIsKeptWhenThePanelCloses) {
+  Open();
+  EXPECT_TRUE(Shows("Ghost On"));
+  for (const int expected : {1, 0, 1}) {
+    Click(30, Y(236));
+    EXPECT_EQ(Settings.Options[kOptGhostOff], expected);
+    EXPECT_TRUE(Shows(expected == 1 ? "Ghost Off" : "Ghost On"));
+  }
+  hl.input->SetKey(vk::Tab, true);
+  fps(Pointer::kHidden);
+  hl.input->SetKey(vk::Tab, false);
+  EXPECT_EQ(Frame.OptionScreen, 0);
+  EXPECT_EQ(Settings.Options[kOptGhostOff], 1);
+  EXPECT_NE(ReadText(files + "Setup.ini").find("\r\n[Game]\r\nGhost = Off\r\n"), std::string::npos);
+}
+
 TEST_F(OptionsScreen, SetupFileEnginesStayOpenGLDX9DX7) {
   Open();
   const char* lines[] = {"GFX Engine = OpenGL", "GFX Engine = DX9", "GFX Engine = DX7"};

@@ -1213,3 +1213,158 @@ INSTANTIATE_TEST_SUITE_P(
         CardKeyCase{"another key", vk::Q, kFallLength + 20, kFallLength + 20, false}));
 
 }  // namespace
+
+// What a game shows of its world in each frame, and what it leaves behind: the comparison
+// of a game played with and without a ghost.
+struct GameTrace {
+  std::vector<std::vector<int>> fields;  // the tiles after each frame, as `shots`
+  std::vector<Snapshot> shots;
+  std::vector<int> sounds;
+  std::string replay;
+  int64_t score = 0;
+  bool ghost_named = false;  // a frame showed the ghost's name
+};
+
+class PlayGhostTest : public PlayTest {
+ protected:
+  // Level 1 to its exit, then on level 2 into a hole; `ghost` races it.
+  GameTrace PlayTraced(Ghost ghost) {
+    GameTrace t;
+    const auto snapshot = hl.graphics->on_flip;
+    hl.graphics->on_flip = [this, &t, snapshot](int flips) {
+      const size_t before = shots.size();
+      snapshot(flips);
+      if (shots.size() == before) return;  // a frame of the name entry
+      const LevelState& f = LastGame().world.field;
+      t.fields.emplace_back(std::begin(f.Map), std::end(f.Map));
+      t.ghost_named = t.ghost_named || GhostNamed();
+    };
+    Steps(FinishEasyLevelOne() + 300, "RR");
+    RaceGhost(std::move(ghost));
+    Play1(kEasy);
+    t.shots = shots;
+    t.sounds = SoundsPlayed();
+    t.replay = EncodeReplay(LastGameReplay());
+    t.score = LastGame().world.score;
+    return t;
+  }
+  // The last frame showed the name of the tests' ghost.
+  bool GhostNamed() const {
+    for (const auto& call : hl.graphics->LastFrame())
+      if (call.kind == platform::headless::DrawCall::kText && call.text == "Ghostly") return true;
+    return false;
+  }
+  // A fresh back-end and fresh state, as for the next test.
+  void Restart() {
+    TearDown();
+    shots.clear();
+    name_frames = 0;
+    SetUp();
+  }
+};
+
+// The ghost's world runs beside the player's and nothing of the game reads it: the same
+// inputs give the same tiles, figures, sounds, score and replay bytes with a ghost or none.
+TEST_F(PlayGhostTest, AGhostChangesNothingOfTheGame) {
+  const GameTrace alone = PlayTraced(Ghost{});
+  EXPECT_FALSE(alone.ghost_named);
+  Restart();
+  const Replay ghost_replay = testing_support::BotReplay(19, kEasy, 20000);
+  const GameTrace raced = PlayTraced(MakeGhost(ghost_replay, "Ghostly", kEasy, GameWeek()));
+  ASSERT_NE(LastGhost().replay, nullptr);
+  EXPECT_TRUE(raced.ghost_named) << "the ghost should have been shown";
+  EXPECT_GE(LastGhost().world.Level, 2) << "the ghost should have raced level 2 too";
+
+  EXPECT_EQ(raced.score, 4400);
+  EXPECT_EQ(raced.score, alone.score);
+  EXPECT_EQ(raced.replay, alone.replay);
+  EXPECT_EQ(raced.sounds, alone.sounds);
+  ASSERT_EQ(raced.shots.size(), alone.shots.size());
+  for (size_t i = 0; i < alone.fields.size(); ++i) {
+    ASSERT_EQ(raced.fields[i], alone.fields[i]) << "frame " << i;
+    const Snapshot &a = alone.shots[i], &b = raced.shots[i];
+    ASSERT_EQ(std::tie(a.px, a.py, a.pox, a.poy, a.panim, a.endoflevel, a.Level, a.score,
+                       a.Lives, a.Killed, a.LeftOver, a.TotalKills, a.scrollx, a.scrolly),
+              std::tie(b.px, b.py, b.pox, b.poy, b.panim, b.endoflevel, b.Level, b.score,
+                       b.Lives, b.Killed, b.LeftOver, b.TotalKills, b.scrollx, b.scrolly))
+        << "frame " << i;
+  }
+}
+
+// The Ghost switch acts in the next frame, as the volumes do; the ghost walks on unseen and
+// shows again where its replay has it.
+TEST_F(PlayGhostTest, TheSwitchHidesAndShowsTheGhostAtOnce) {
+  constexpr int kOff = 40, kOn = 120;
+  hl.input->AtFrame(kOff, [](auto&) { SetOption(kOptGhostOff, 1); });
+  hl.input->AtFrame(kOn, [](auto&) { SetOption(kOptGhostOff, 0); });
+  std::vector<bool> named;
+  std::vector<int64_t> ghost_steps;
+  const auto snapshot = hl.graphics->on_flip;
+  hl.graphics->on_flip = [&, snapshot](int flips) {
+    snapshot(flips);
+    if (GameInProgress() == nullptr) return;
+    named.push_back(GhostNamed());
+    ghost_steps.push_back(LastGhost().cursor->taken());
+  };
+  Steps(5, "UL");
+  Hold(vk::Escape, 200, 200);
+  Hold(vk::Down, 205, 205);
+  Hold(vk::Z, 210, 210);
+  RaceGhost(MakeGhost(testing_support::BotReplay(19, kEasy, 20000), "Ghostly", kEasy, GameWeek()));
+  Play1(kEasy);
+  ASSERT_GT(named.size(), static_cast<size_t>(kOn + 10));
+  for (int frame : {1, kOff - 2, kOn + 1, kOn + 10}) EXPECT_TRUE(named[frame]) << frame;
+  for (int frame : {kOff + 1, kOn - 2}) EXPECT_FALSE(named[frame]) << frame;
+  EXPECT_GT(ghost_steps[kOn - 2], ghost_steps[kOff + 1]) << "the ghost walks on unseen";
+}
+
+// A game races the best local record of its difficulty that has a replay it can read; with
+// none, no ghost.
+TEST_F(PlayGhostTest, AGameRacesTheBestLocalRecordOfItsDifficultyWithAReplay) {
+  const std::string easy = EncodeReplay(testing_support::BotReplay(19, kEasy, 20000));
+  const std::string medium = EncodeReplay(testing_support::BotReplay(3, kMedium, 20000));
+  struct Record {
+    const char* name;
+    int mode;
+    int64_t score;
+    std::string replay;  // "" none
+  };
+  const Record records[] = {
+      {"Low", kEasy, 900, easy},      {"NoReplay", kEasy, 9000, ""},
+      {"Best", kEasy, 3000, easy},    {"Medium", kMedium, 8000, medium},
+      {"Online", -1, 9500, easy},     {"Newer", kEasy, 3000, easy},  // the first to score it wins
+  };
+  const struct {
+    int mode;
+    const char* ghost;  // nullptr: none
+  } cases[] = {{kEasy, "Best"}, {kMedium, "Medium"}, {kHard, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Restart();
+    int64_t stamp = 1000;
+    for (const Record& r : records) {
+      auto record = std::make_shared<Scores>();
+      record->Name = r.name;
+      record->GameMode = r.mode;
+      record->Score = r.score;
+      record->Timestamp = ++stamp;
+      AddRecord(record);
+      if (!r.replay.empty()) {
+        ASSERT_TRUE(SaveReplay(record, r.replay));
+      }
+    }
+    ResetReplayFiles();  // read from the files, as in a later run
+    Steps(5, "URR");  // into the hole at (7, 8) on Easy; Medium and Hard end by Quit
+    Hold(vk::Escape, 100, 100);
+    Hold(vk::Down, 105, 105);
+    Hold(vk::Z, 110, 110);
+    Play1(c.mode);
+    if (c.ghost == nullptr) {
+      EXPECT_EQ(LastGhost().replay, nullptr);
+      continue;
+    }
+    ASSERT_NE(LastGhost().replay, nullptr);
+    EXPECT_EQ(LastGhost().name, c.ghost);
+    EXPECT_EQ(EncodeReplay(*LastGhost().replay), c.mode == kEasy ? easy : medium);
+  }
+}

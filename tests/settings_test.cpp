@@ -265,3 +265,46 @@ TEST_F(SetupFile, UnwritableFolderIsSkippedSilently) {
 }
 
 }  // namespace
+
+// The Ghost switch: on unless the file says "Off" (any letter case); the writer keeps an off
+// switch under [Game] and writes nothing for the default.
+TEST_F(SetupFile, TheGhostLineKeepsTheSwitchAndFallsBackToOn) {
+  const struct {
+    const char* file;
+    int before, after;  // slot kOptGhostOff before the file is read, and after
+  } cases[] = {
+      {"[Game]\r\nGhost = Off\r\n", 0, 1}, {"ghost=OFF\r\n", 0, 1},
+      {"[Game]\r\nGhost = On\r\n", 1, 0},  {"Ghost = maybe\r\n", 1, 0},
+      {"Ghost =\r\n", 1, 0},              {"Ghost = Off ; quiet\r\n", 1, 0},
+      {"[Audio]\r\nMaster = 20\r\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetOption(kOptGhostOff, c.before);
+    WriteSetup(c.file);
+    ReadSetup();
+    EXPECT_EQ(Settings.Options[kOptGhostOff], c.after);
+  }
+
+  const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  SetOption(kOptGhostOff, 0);
+  EXPECT_FALSE(has(SetupLines(), "[Game]"));
+  EXPECT_FALSE(has(SetupLines(), "Ghost = Off"));
+  SetOption(kOptGhostOff, 1);
+  SetGuideOffered(true);
+  const std::vector<std::string> lines = SetupLines();
+  const auto game = std::find(lines.begin(), lines.end(), "[Game]");
+  ASSERT_NE(game, lines.end());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[Game]"), 1);
+  EXPECT_TRUE(has(lines, "Guide = Offered"));
+  EXPECT_GT(std::find(lines.begin(), lines.end(), "Ghost = Off"), game);
+
+  SaveIni();
+  ResetSettingsState();
+  SetDefaultSettings();
+  ReadSetup();
+  EXPECT_EQ(Settings.Options[kOptGhostOff], 1);
+  EXPECT_TRUE(Settings.GuideOffered);
+}

@@ -14,6 +14,41 @@ sized_test_arguments() {
   mkdir -p "$artefacts"
 }
 
+# Fills $work with a copy of the runnable tree $1 with no records or replays, set to a
+# window of $2 x $3, and starts the game there under an X server of that size; returns on
+# its title screen.
+start_fresh_game() {  # game_dir width height
+  copy_game "$1"
+  rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
+  rm -rf "$work/Files/$VORNIC_GAME_FOLDER/replays"
+  printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$2" "$3" > "$work/Files/Setup.ini"
+  start_xvfb "${2}x${3}x24"
+  start_game
+  wait_for "Song started : music/title.ini" 120
+  sleep 4
+}
+
+# From the title screen, a game on Easy whose level 1 is walked to its exit, a step each
+# $1 seconds, and the exit taken; returns as the tally begins.
+walk_easy_level_one() {  # seconds between steps
+  hold z 0.3
+  wait_for "Song started : music/stroll.ini" 30
+  sleep 1
+  skip_overview
+  walk_level_one "$1"
+}
+
+# Level 1 on Easy walked to its exit, a step each $1 seconds, and the exit taken; with $2, the
+# walk starts after that many of its steps, taken already.
+walk_level_one() {  # seconds between steps [steps taken]
+  local route=(Up Left Up Right Up Up) key
+  for key in "${route[@]:${2:-0}}"; do
+    hold "$key" 0.12
+    sleep "$1"
+  done
+  hold z 0.3
+}
+
 # Fills $work with a copy of the runnable tree $1, without an old log or screenshots.
 copy_game() {
   cp -r "$1"/. "$work"/
@@ -38,12 +73,7 @@ end_test() {  # other pids
 # overview: a game that scores is named and recorded. On level 2, two steps right end in a
 # hole. With $1, the walk starts after that many of its steps, taken already.
 finish_level_one() {  # [steps taken]
-  local route=(Up Left Up Right Up Up) key
-  for key in "${route[@]:${1:-0}}"; do
-    hold "$key" 0.12
-    sleep 0.12
-  done
-  hold z 0.3
+  walk_level_one 0.12 "${1:-0}"
   sleep 5  # the tally
   skip_overview  # level 2's
 }
