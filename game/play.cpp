@@ -277,7 +277,7 @@ const Replay& LastGameReplay() {
 ReplayOutcome WatchReplay(const Replay& replay) {
   // A watched game goes straight on: its watcher has seen the fields, and its steps keep the
   // pace they were played at.
-  PlayScreen s{NewWorld(replay.difficulty), {}, {}, {}, 0};
+  PlayScreen s{NewReplayWorld(replay), {}, {}, {}, 0};
   s.guide.overviews = false;
   Watching v{ReplayCursor(replay)};
   StartScreen(s);

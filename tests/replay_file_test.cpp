@@ -38,6 +38,22 @@ Replay Walk() {
   return r;
 }
 
+// The bytes the format before the daily run wrote for `r` (a game on a difficulty): format 1,
+// with no daily date after the difficulty.
+std::string EarlierFormat(const Replay& r) {
+  std::string bytes = EncodeReplay(r);
+  // The magic, the format, the rules, the build's length and text, a one-byte week, the
+  // difficulty: then the date, one byte when it is 0.
+  const size_t date_at = 4 + 1 + 1 + 1 + r.build.size() + 1 + 1;
+  bytes[4] = 1;
+  bytes.erase(date_at, 1);
+  bytes.resize(bytes.size() - 4);
+  uint32_t h = 2166136261u;  // 32-bit FNV-1a
+  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+  for (int k = 0; k < 4; ++k) bytes += static_cast<char>((h >> (8 * k)) & 0xFF);
+  return bytes;
+}
+
 class ReplayFileTest : public testing_support::HeadlessTest {};
 
 TEST_F(ReplayFileTest, AReplayReadsBackAsWritten) {
@@ -63,6 +79,29 @@ TEST_F(ReplayFileTest, AReplayReadsBackAsWritten) {
   EXPECT_EQ(a.Next(), 0);
 }
 
+TEST_F(ReplayFileTest, ReplaysOfTheEarlierFormatReadAndCheckAsTheyDid) {
+  for (int difficulty = kEasy; difficulty <= kHard; ++difficulty) {
+    SCOPED_TRACE(difficulty);
+    Replay r = Walk();
+    r.difficulty = difficulty;
+    const std::string old = EarlierFormat(r);
+    ASSERT_EQ(old.size() + 1, EncodeReplay(r).size());
+    const ReadReplay read = DecodeReplay(old);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.replay.daily, 0);
+    EXPECT_EQ(read.replay.difficulty, difficulty);
+    EXPECT_EQ(read.replay.steps, 384);
+    const ReplayCheck then = CheckReplay(old, GameWeek());
+    const ReplayCheck now = CheckReplay(EncodeReplay(r), GameWeek());
+    ASSERT_EQ(then.error, "");
+    EXPECT_EQ(then.outcome.score, now.outcome.score);
+    EXPECT_EQ(then.outcome.level, now.outcome.level);
+    EXPECT_EQ(then.outcome.steps, now.outcome.steps);
+  }
+  // The Easy walk still scores what it always did.
+  EXPECT_TRUE(CheckReplay(EarlierFormat(Walk()), GameWeek()).Matches());
+}
+
 TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
   const std::string good = EncodeReplay(Walk());
   auto with = [](auto change) {
@@ -74,8 +113,8 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
   flipped[good.size() - 8] ^= 0x20;
   std::string bad_magic = good;
   bad_magic[0] = 'W';
-  std::string format2 = good;
-  format2[4] = 2;
+  std::string format3 = good;
+  format3[4] = 3;
   const struct {
     const char* name;
     std::string bytes;
@@ -87,7 +126,7 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
       {"a changed byte", flipped, "damaged"},
       {"bytes after the last run",
        good.substr(0, good.size() - 4) + "\x01" + good.substr(good.size() - 4), "damaged"},
-      {"another format", format2, "format 2"},
+      {"another format", format3, "format 3"},
       {"other play rules", with([](Replay& r) { r.rules = 2; }),
        "play rules 2, this build plays rules 1"},
       {"more steps than a replay holds", with([](Replay& r) {
@@ -104,6 +143,8 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
       {"no runs", with([](Replay& r) { r.runs.clear(); }), "run count"},
       {"a difficulty of 3", with([](Replay& r) { r.difficulty = 3; }), "difficulty"},
       {"level 0", with([](Replay& r) { r.level = 0; }), "level"},
+      {"a daily date that is no day", with([](Replay& r) { r.daily = 20270230; }),
+       "daily date 20270230 is not a day"},
       {"larger than a replay can be", std::string(kMaxReplayBytes + 1, 'V'), "larger than"},
   };
   for (const auto& c : cases) {

@@ -52,7 +52,7 @@ int FuzzReplay(const uint8_t* data, size_t size) {
   if (!check.ok()) Fail("replay: a replay read was not played");
   if (check.outcome.steps > r.steps) Fail("replay: the game ran past its steps");
   // The same game step by step: the kept tile count is the grid's, the figure stays on it.
-  World w = NewWorld(r.difficulty);
+  World w = NewReplayWorld(r);
   ReplayCursor cursor(r);
   while (!WorldEnded(w) && cursor.taken() < r.steps) {
     StepReplay(w, cursor);
