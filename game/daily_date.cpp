@@ -58,3 +58,14 @@ int DailyDateOfDays(int64_t days) {
   const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
   return static_cast<int>(y * 10000 + m * 100 + d);
 }
+
+int64_t DailyDaysOf(int date) {
+  // A civil date to days (proleptic Gregorian), years counted from March.
+  const int64_t m = date / 100 % 100, d = date % 100;
+  const int64_t y = date / 10000 - (m <= 2 ? 1 : 0);
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}

@@ -13,3 +13,5 @@ bool ParseDailyDate(std::string_view text, int& date);
 std::string DailyDateText(int date);
 // The day of `days` days since 1970-01-01 (the UTC day of a Unix time divided by 86400).
 int DailyDateOfDays(int64_t days);
+// The days since 1970-01-01 of the day `date`, DailyDateOfDays's inverse.
+int64_t DailyDaysOf(int date);

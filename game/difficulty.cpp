@@ -3,8 +3,13 @@
 
 namespace {
 int Chosen = kEasy;
+bool Daily = false;
 }  // namespace
 
 int GameMode() { return Chosen; }
 
 void SetGameMode(int mode) { Chosen = mode; }
+
+bool DailyChosen() { return Daily; }
+
+void SetDailyChosen(bool daily) { Daily = daily; }

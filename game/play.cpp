@@ -14,6 +14,7 @@
 #include "functions/options_panel.h"
 #include "functions/pause.h"
 #include "functions/sound.h"
+#include "game/daily_run.h"
 #include "game/difficulty.h"
 #include "game/play_record.h"
 #include "game/songs.h"
@@ -254,7 +255,9 @@ void AddPlayScore(int points) {
 void PlayGame() {
   const InProgress in_progress;
   PlayScreen& s = player;
-  s = PlayScreen{NewWorld(GameMode()), {}, {}, {}, 0};
+  // The day is read once: a run that goes on past midnight stays the day it began.
+  World w = DailyChosen() ? NewDailyWorld(DailyToday()) : NewWorld(GameMode());
+  s = PlayScreen{w, {}, {}, {}, 0};
   s.guide.overviews = overviews;
   StartRecording(s.world, GameWeek(), Settings.Options[kOptSlowSystem] == 1);
   StartScreen(s);

@@ -8,5 +8,6 @@
 void ResetGameState() {
   ResetFrameworkState();
   SetGameMode(kEasy);
+  SetDailyChosen(false);
   SetLevelOverviews(true);
 }
