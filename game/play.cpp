@@ -14,6 +14,7 @@
 #include "functions/options_panel.h"
 #include "functions/pause.h"
 #include "functions/sound.h"
+#include "game/daily_date.h"
 #include "game/daily_run.h"
 #include "game/difficulty.h"
 #include "game/play_record.h"
@@ -267,6 +268,9 @@ void PlayGame() {
     PlayFrame(s);
   } while (!WorldEnded(s.world));
   ClearComments();
+  const World& over = s.world;
+  Debug("Game over: score " + std::to_string(over.score) + " level " + std::to_string(over.Level) +
+        (over.daily != 0 ? ", daily run of " + DailyDateText(over.daily) : ""));
   last_replay = RecordedReplay(s.world);
   HoldCard(s, nullptr);
   LeaveGame();

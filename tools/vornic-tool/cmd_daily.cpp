@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/daily.h"
+#include "game/solve.h"
 #include "tools/vornic-tool/command.h"
 #include "tools/vornic-tool/level_text.h"
 
@@ -26,10 +27,13 @@ int RunDaily(const std::vector<std::string>& args) {
   LevelState field;
   RandomState rng;
   const DailyChoice choice = GetDailyLevel(field, date, 1, rng);
-  // The day's seed, and on the same line which of level 1's candidates was taken.
-  std::printf("daily %s seed %" PRId64 " level 1 seed %" PRId64 " candidate %d lives %d%s\n",
+  const Solution best = SolveField(field);
+  // The day's seed, and on the same line which of level 1's candidates was taken and its
+  // best route (for playing the day by script).
+  std::printf("daily %s seed %" PRId64 " level 1 seed %" PRId64 " candidate %d lives %d%s",
               DailyDateText(date).c_str(), DailySeed(date), choice.seed, choice.candidate,
               choice.lives, choice.fallback ? " fallback" : "");
+  std::printf(" route %s\n", best.found ? RouteText(best.moves).c_str() : "none");
   tool::PrintLevel(field);
   return 0;
 }
