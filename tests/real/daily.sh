@@ -7,18 +7,9 @@
 # table are kept in the artefact folder.
 #   daily.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT
 set -euo pipefail
-game_dir=$1
-artefacts=$2
-grab_screen=$3
-width=$4
-height=$5
-work=$(mktemp -d /tmp/vornic-daily-XXXXXX)
 source "$(dirname "$0")/lib.sh"
+sized_test daily "$@"
 trap 'end_test "${xvfb_pid:-}"' EXIT
-copy_game "$game_dir"
-printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
-mkdir -p "$artefacts"
-size=${width}x$height
 tool=$(dirname "$game_dir")/vornic-tool
 day=$(date -u +%F)
 route=$("$tool" daily "$day" | head -1 | sed 's/.* route //')
