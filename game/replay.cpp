@@ -12,7 +12,8 @@
 
 namespace {
 constexpr char kMagic[] = "VRPL";
-// Format 2 added the daily run's date after the difficulty; format 1 replays read with none.
+// Format 2 added the daily run's date after the difficulty. A game on a difficulty is still
+// written in format 1, byte for byte as before, so servers and tools of older builds take it.
 constexpr int kFormat = 2;
 constexpr int kFormatNoDaily = 1;
 constexpr int kControlBits = 5;
@@ -102,7 +103,7 @@ bool ReadVersion(Reader& in, Replay& r, int64_t& format) {
   if (!in.Ranged(format, 0, 255, "the format")) return false;
   if (format != kFormat && format != kFormatNoDaily)
     return in.Fail("the replay's format " + std::to_string(format) + " is not " +
-                   std::to_string(kFormat));
+                   std::to_string(kFormatNoDaily) + " or " + std::to_string(kFormat));
   if (!in.Ranged(rules, 0, 1 << 30, "the rules version")) return false;
   if (rules != kReplayRules)
     return in.Fail("the replay was made by play rules " + std::to_string(rules) +
@@ -184,14 +185,15 @@ std::string ReplayBuildText() {
 
 std::string EncodeReplay(const Replay& r) {
   std::string out = kMagic;
-  PutNumber(out, kFormat);
+  const bool daily = r.daily != 0;
+  PutNumber(out, daily ? kFormat : kFormatNoDaily);
   PutNumber(out, static_cast<uint64_t>(r.rules));
   const std::string build = r.build.substr(0, kMaxBuildText);
   PutNumber(out, build.size());
   out += build;
   PutNumber(out, static_cast<uint64_t>(r.week));
   out += static_cast<char>(r.difficulty);
-  PutNumber(out, static_cast<uint64_t>(r.daily));
+  if (daily) PutNumber(out, static_cast<uint64_t>(r.daily));
   out += static_cast<char>((r.slow_system ? kFlagSlow : 0) | (r.quit ? kFlagQuit : 0));
   PutNumber(out, Zigzag(r.score));
   PutNumber(out, static_cast<uint64_t>(r.level));

@@ -38,22 +38,6 @@ Replay Walk() {
   return r;
 }
 
-// The bytes the format before the daily run wrote for `r` (a game on a difficulty): format 1,
-// with no daily date after the difficulty.
-std::string EarlierFormat(const Replay& r) {
-  std::string bytes = EncodeReplay(r);
-  // The magic, the format, the rules, the build's length and text, a one-byte week, the
-  // difficulty: then the date, one byte when it is 0.
-  const size_t date_at = 4 + 1 + 1 + 1 + r.build.size() + 1 + 1;
-  bytes[4] = 1;
-  bytes.erase(date_at, 1);
-  bytes.resize(bytes.size() - 4);
-  uint32_t h = 2166136261u;  // 32-bit FNV-1a
-  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
-  for (int k = 0; k < 4; ++k) bytes += static_cast<char>((h >> (8 * k)) & 0xFF);
-  return bytes;
-}
-
 class ReplayFileTest : public testing_support::HeadlessTest {};
 
 TEST_F(ReplayFileTest, AReplayReadsBackAsWritten) {
@@ -79,27 +63,32 @@ TEST_F(ReplayFileTest, AReplayReadsBackAsWritten) {
   EXPECT_EQ(a.Next(), 0);
 }
 
-TEST_F(ReplayFileTest, ReplaysOfTheEarlierFormatReadAndCheckAsTheyDid) {
+TEST_F(ReplayFileTest, GamesOnADifficultyKeepTheirFormerBytesAndADailyRunNamesItsDay) {
+  // A replay the build before the daily run wrote: the Easy walk.
+  const std::string old =
+      testing_support::ReadText(std::string(VORNIC_SOURCE_DIR) + "/fuzz/seeds/replay/walk.rpl");
+  const ReadReplay read = DecodeReplay(old);
+  ASSERT_EQ(read.error, "");
+  EXPECT_EQ(read.replay.daily, 0);
+  EXPECT_EQ(read.replay.score, 4400);
+  EXPECT_TRUE(CheckReplay(old, GameWeek()).Matches());
+  // Written again, it is the same bytes, on every difficulty the same format.
+  EXPECT_EQ(EncodeReplay(read.replay), old);
   for (int difficulty = kEasy; difficulty <= kHard; ++difficulty) {
-    SCOPED_TRACE(difficulty);
     Replay r = Walk();
     r.difficulty = difficulty;
-    const std::string old = EarlierFormat(r);
-    ASSERT_EQ(old.size() + 1, EncodeReplay(r).size());
-    const ReadReplay read = DecodeReplay(old);
-    ASSERT_EQ(read.error, "");
-    EXPECT_EQ(read.replay.daily, 0);
-    EXPECT_EQ(read.replay.difficulty, difficulty);
-    EXPECT_EQ(read.replay.steps, 384);
-    const ReplayCheck then = CheckReplay(old, GameWeek());
-    const ReplayCheck now = CheckReplay(EncodeReplay(r), GameWeek());
-    ASSERT_EQ(then.error, "");
-    EXPECT_EQ(then.outcome.score, now.outcome.score);
-    EXPECT_EQ(then.outcome.level, now.outcome.level);
-    EXPECT_EQ(then.outcome.steps, now.outcome.steps);
+    EXPECT_EQ(EncodeReplay(r)[4], 1) << difficulty;
   }
-  // The Easy walk still scores what it always did.
-  EXPECT_TRUE(CheckReplay(EarlierFormat(Walk()), GameWeek()).Matches());
+  // A daily run's replay is of the newer format and reads back with its day.
+  Replay daily = Walk();
+  daily.daily = 20280229;
+  const std::string bytes = EncodeReplay(daily);
+  EXPECT_EQ(bytes[4], 2);
+  EXPECT_EQ(bytes.size(), EncodeReplay(Walk()).size() + 4);  // the day, 4 bytes of 7 bits
+  const ReadReplay day = DecodeReplay(bytes);
+  ASSERT_EQ(day.error, "");
+  EXPECT_EQ(day.replay.daily, 20280229);
+  EXPECT_EQ(day.replay.score, 4400);
 }
 
 TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
@@ -115,6 +104,11 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
   bad_magic[0] = 'W';
   std::string format3 = good;
   format3[4] = 3;
+  std::string daily_format = EncodeReplay([] {
+    Replay r = Walk();
+    r.daily = 20270103;
+    return r;
+  }());
   const struct {
     const char* name;
     std::string bytes;
@@ -126,7 +120,7 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
       {"a changed byte", flipped, "damaged"},
       {"bytes after the last run",
        good.substr(0, good.size() - 4) + "\x01" + good.substr(good.size() - 4), "damaged"},
-      {"another format", format3, "format 3"},
+      {"another format", format3, "format 3 is not 1 or 2"},
       {"other play rules", with([](Replay& r) { r.rules = 2; }),
        "play rules 2, this build plays rules 1"},
       {"more steps than a replay holds", with([](Replay& r) {
@@ -155,9 +149,10 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
     EXPECT_EQ(check.error, read.error) << c.name;
     EXPECT_FALSE(check.Matches()) << c.name;
   }
-  // Every cut of a good replay is refused.
-  for (size_t n = 0; n < good.size(); ++n)
-    EXPECT_FALSE(DecodeReplay(good.substr(0, n)).ok()) << "cut at " << n;
+  // Every cut of a good replay is refused, a daily run's too.
+  for (const std::string& whole : {good, daily_format})
+    for (size_t n = 0; n < whole.size(); ++n)
+      EXPECT_FALSE(DecodeReplay(whole.substr(0, n)).ok()) << "cut at " << n;
 }
 
 TEST_F(ReplayFileTest, AReplayPlaysToWhatItsControlsScoreNotToWhatItsHeaderSays) {
