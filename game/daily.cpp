@@ -2,7 +2,6 @@
 #include "game/daily.h"
 
 #include "game/solve.h"
-#include "game/world.h"
 
 namespace {
 // The route search behind each candidate: node and table bounds only (no clock), so every
