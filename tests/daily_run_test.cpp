@@ -14,6 +14,8 @@
 #include "game/daily_run.h"
 #include "game/difficulty.h"
 #include "game/play.h"
+#include "game/play_record.h"
+#include "game/world.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "state/app.h"
@@ -210,6 +212,17 @@ TEST_F(DailyTable, OnlyTheLastWeekOfDaysIsKept) {
     for (const ScoreRef& r : Scoreboard.Highscores) listed |= r == records[k];
     EXPECT_EQ(listed, cases[k].kept) << cases[k].day;
     EXPECT_EQ(platform::FileType(ReplayPath(*records[k])) == 1, cases[k].kept) << cases[k].day;
+  }
+}
+
+TEST_F(DailyTable, ADailyGameThatScoredNothingAddsNoRecord) {
+  MakeGameTree(false);
+  for (int score : {0, -250}) {
+    World w = NewDailyWorld(kToday);
+    w.score = score;
+    w.endofgame = kGameQuit;
+    RecordGame(w);
+    EXPECT_TRUE(Scoreboard.Highscores.empty()) << score;
   }
 }
 
