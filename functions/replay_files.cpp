@@ -26,9 +26,12 @@ std::string ReplayFolder() {
 }
 
 std::string ReplayPath(const Scores& record) {
-  return GameWritePath(ReplayFolder() + std::to_string(record.Timestamp) + "_" +
-                       std::to_string(record.GameMode) + "_" + std::to_string(record.Score) +
-                       ".rpl");
+  // A daily run's file names its day.
+  const std::string mode = record.GameMode == kDailyTableMode
+                               ? "daily" + std::to_string(record.Level)
+                               : std::to_string(record.GameMode);
+  return GameWritePath(ReplayFolder() + std::to_string(record.Timestamp) + "_" + mode + "_" +
+                       std::to_string(record.Score) + ".rpl");
 }
 
 bool SaveReplay(const ScoreRef& record, std::string_view bytes) {

@@ -11,7 +11,8 @@
 
 // The folder, "replays/" (under GameWritePath).
 std::string ReplayFolder();
-// The file of `record`'s replay, under GameWritePath: "replays/STAMP_MODE_SCORE.rpl".
+// The file of `record`'s replay, under GameWritePath: "replays/STAMP_MODE_SCORE.rpl", with
+// "dailyYYYYMMDD" for the MODE of a daily run's record.
 std::string ReplayPath(const Scores& record);
 
 // Writes the replay of a record that has just joined the tables, atomically, making the

@@ -268,7 +268,8 @@ int GraphList(const ScoreList& list, int fleft, int fwide, int fmode, int flevel
     if (!r) continue;
     if (rows == 0) {
       best = static_cast<int>(r->Score);
-      if (fmode >= 0) Tables.ThisIsHigh = r;
+      // The Online tab uploads a difficulty's best: a daily run has no weekly table.
+      if (fmode >= 0 && fmode != kDailyTableMode) Tables.ThisIsHigh = r;
     }
     rows = k;
   }

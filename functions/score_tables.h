@@ -21,7 +21,7 @@ inline constexpr int kTableRows = 25;
 
 struct ScoreTableState {
   ScoreRef HighTable[50];   // slots 1 to 25: the table Graph ranked last
-  ScoreRef ThisIsHigh;      // the best record of the last non-empty local table
+  ScoreRef ThisIsHigh;      // the best record of the last non-empty difficulty table
   std::list<ore> scoreget;  // live pop-ups
   float scrx = 0, scry = 0; // world-to-screen offset of the pop-ups
   int roof = 0;             // the highest the ranked rows may reach; 0: their own place

@@ -18,6 +18,9 @@
 // reads no more of a reply.
 inline constexpr int kOnlineTableSize = 30;
 
+// The GameMode of a daily run's records; their Level is the day (YYYYMMDD), one table a day.
+inline constexpr int kDailyTableMode = 3;
+
 // One game's result.
 struct Scores {
   int64_t Score = 0;
@@ -26,7 +29,8 @@ struct Scores {
   std::string Name;
   int Best[kBestSlots + 1] = {};  // slots 1 to kBestSlots; kCompletedSlot = 1: completed
   int Level = 0;
-  int GameMode = 0;       // 0 to 2 local; -(difficulty + 1) for a record of the online table
+  int GameMode = 0;       // 0 to 2 local; -(difficulty + 1) for a record of the online table;
+                          // kDailyTableMode for a daily run, whose Level is then its day
   int GameFlags = 0;
   int Quit = 0;           // 1 when the game was quit rather than lost
 

@@ -44,6 +44,11 @@ std::string TwoDigits(int64_t v) {
 
 int64_t MMillisecs() { return platform::Sys().Millisecs(); }
 
+int64_t UtcDays() {
+  const int64_t t = platform::Sys().UtcTime();
+  return (t >= 0 ? t : t - (kDay - 1)) / kDay;
+}
+
 int64_t Timestamp(const std::string& date) {
   // One reading of the clock: read apart, a game ending at midnight could take the old date
   // with the new time.

@@ -10,6 +10,8 @@
 
 // The millisecond clock.
 int64_t MMillisecs();
+// Whole days since 1970-01-01 by the UTC clock.
+int64_t UtcDays();
 
 // The time stamp of `date` (in the form of the platform's date text, "14 Mar 2010") at the
 // current time of day; an empty `date` means today. An unknown month abbreviation gives

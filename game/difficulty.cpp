@@ -3,6 +3,7 @@
 
 namespace {
 int Chosen = kEasy;
+bool Daily = false;
 }  // namespace
 
 int GameMode() { return Chosen; }
@@ -13,3 +14,7 @@ const char* ModeName(int mode) {
   static const char* const names[kDifficulties] = {"Easy", "Medium", "Hard"};
   return mode >= kEasy && mode <= kHard ? names[mode] : "";
 }
+
+bool DailyChosen() { return Daily; }
+
+void SetDailyChosen(bool daily) { Daily = daily; }

@@ -13,6 +13,10 @@ const char* ModeName(int mode);
 // A Difficulty.
 int GameMode();
 void SetGameMode(int mode);
+// The title's fourth choice: the daily run instead of the difficulty (which is kept for the
+// tabs that show a difficulty's table).
+bool DailyChosen();
+void SetDailyChosen(bool daily);
 // Further score-table keys, always 0 in this game.
 inline constexpr int GameLevel = 0;
 inline constexpr int GameFlags = 0;

@@ -9,18 +9,22 @@ bool CanStep(const Ghost& g) {
 }
 }  // namespace
 
-std::string GhostRefusal(const Replay& replay, int difficulty, int week) {
+std::string GhostRefusal(const Replay& replay, int difficulty, int week, int daily) {
   if (replay.rules != kReplayRules) return "the replay was made by other play rules";
   if (replay.week != week) return "the replay is of another game";
   if (replay.difficulty != difficulty) return "the replay is of another difficulty";
+  if (replay.daily != daily) {
+    return daily != 0 ? "the replay is not of this day's run" : "the replay is of a daily run";
+  }
   if (replay.steps > kMaxReplaySteps) return "the replay is longer than a replay may be";
   if (replay.steps <= 0) return "the replay has no steps";
   return "";
 }
 
-Ghost MakeGhost(const Replay& replay, const std::string& name, int difficulty, int week) {
+Ghost MakeGhost(const Replay& replay, const std::string& name, int difficulty, int week,
+                int daily) {
   Ghost g;
-  const std::string refusal = GhostRefusal(replay, difficulty, week);
+  const std::string refusal = GhostRefusal(replay, difficulty, week, daily);
   if (!refusal.empty()) {
     Debug("Ghost of " + name + " dropped: " + refusal);
     return g;
@@ -28,17 +32,18 @@ Ghost MakeGhost(const Replay& replay, const std::string& name, int difficulty, i
   g.name = name;
   g.replay = std::make_unique<Replay>(replay);
   g.cursor = std::make_unique<ReplayCursor>(*g.replay);
-  g.world = NewWorld(difficulty);
+  g.world = NewReplayWorld(*g.replay);
   return g;
 }
 
-Ghost GhostFromBytes(std::string_view bytes, const std::string& name, int difficulty, int week) {
+Ghost GhostFromBytes(std::string_view bytes, const std::string& name, int difficulty, int week,
+                     int daily) {
   const ReadReplay read = DecodeReplay(bytes);
   if (!read.ok()) {
     Debug("Ghost of " + name + " dropped: " + read.error);
     return Ghost{};
   }
-  return MakeGhost(read.replay, name, difficulty, week);
+  return MakeGhost(read.replay, name, difficulty, week, daily);
 }
 
 void StepGhost(Ghost& g, int level_before, int level_after) {

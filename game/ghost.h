@@ -20,15 +20,18 @@ struct Ghost {
   World world;
 };
 
-// Why `replay` cannot race a game of `difficulty` and catalogue number `week`: other play
-// rules, another game or difficulty, more steps than a replay holds or none; "" when it can.
-std::string GhostRefusal(const Replay& replay, int difficulty, int week);
+// Why `replay` cannot race a game of `difficulty` and catalogue number `week` (a daily run's
+// of the day `daily`, 0 for none): other play rules, another game, difficulty or day, more
+// steps than a replay holds or none; "" when it can.
+std::string GhostRefusal(const Replay& replay, int difficulty, int week, int daily = 0);
 
 // The ghost of `replay` named `name`, at the start of its first level; no ghost, with the
 // reason in Debug.txt, when the replay cannot race this game.
-Ghost MakeGhost(const Replay& replay, const std::string& name, int difficulty, int week);
+Ghost MakeGhost(const Replay& replay, const std::string& name, int difficulty, int week,
+                int daily = 0);
 // As MakeGhost, from a replay's bytes (a damaged file is refused with its reason).
-Ghost GhostFromBytes(std::string_view bytes, const std::string& name, int difficulty, int week);
+Ghost GhostFromBytes(std::string_view bytes, const std::string& name, int difficulty, int week,
+                     int daily = 0);
 
 // After a step of the player's game that began on `level_before` and ended on `level_after`:
 // a ghost on the level the step began on takes its next step too, then one behind the

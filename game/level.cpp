@@ -68,7 +68,12 @@ void SetCell(LevelState& f, int x, int y, int value) {
 }
 
 void GetLevel(LevelState& f, int Level, int mode, RandomState& rng) {
-  rng.SeedRnd(static_cast<int64_t>(Level) * 50 + static_cast<int64_t>(mode) * 12468);
+  GetSeededLevel(f, Level, mode,
+                 static_cast<int64_t>(Level) * 50 + static_cast<int64_t>(mode) * 12468, rng);
+}
+
+void GetSeededLevel(LevelState& f, int Level, int mode, int64_t seed, RandomState& rng) {
+  rng.SeedRnd(seed);
   ClearGrid(f);
 
   const int startx = rng.Rand(5, 20);

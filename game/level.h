@@ -41,6 +41,9 @@ inline bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x <= kMapLast && y
 // Builds level `Level` (1 up) of difficulty `mode` (0 Easy, 1 Medium, 2 Hard) into `f` and
 // puts the player on the start cell. Reseeds `rng` and draws the walk from it.
 void GetLevel(LevelState& f, int Level, int mode, RandomState& rng);
+// The same walk, the size of level `Level` of `mode`, drawn from `seed` instead of the seed
+// the level number and difficulty give.
+void GetSeededLevel(LevelState& f, int Level, int mode, int64_t seed, RandomState& rng);
 
 // Sets cell (x, y) of the grid to `value`, keeping the tile count.
 void SetCell(LevelState& f, int x, int y, int value);

@@ -20,6 +20,8 @@
 #include "functions/replay_files.h"
 #include "functions/scores.h"
 #include "functions/sound.h"
+#include "game/daily_date.h"
+#include "game/daily_run.h"
 #include "game/difficulty.h"
 #include "game/play_record.h"
 #include "game/songs.h"
@@ -309,20 +311,23 @@ void HoldCard(PlayScreen& s, const std::vector<std::string>& lines, const Watchi
   }
 }
 
-// The best local record of `difficulty` that has a replay, as a ghost; none without.
-Ghost BestRecordGhost(int difficulty) {
+// The best local record of the run `w` plays (its difficulty, or its day for a daily run)
+// that has a replay, as a ghost; none without.
+Ghost BestRecordGhost(const World& w) {
+  const int mode = w.daily != 0 ? kDailyTableMode : w.difficulty;
+  const int level = w.daily != 0 ? w.daily : GameLevel;
   ScoreRef best;
   std::optional<std::string> bytes;
   for (const ScoreRef& r : Scoreboard.Highscores) {
     // The list is newest first: of equal scores, the first to reach it wins.
-    if (r->GameMode != difficulty || (best && r->Score < best->Score)) continue;
+    if (r->GameMode != mode || r->Level != level || (best && r->Score < best->Score)) continue;
     if (auto read = ReplayOf(*r)) {
       best = r;
       bytes = std::move(read);
     }
   }
   if (!best) return Ghost{};
-  return GhostFromBytes(*bytes, best->Name, difficulty, GameWeek());
+  return GhostFromBytes(*bytes, best->Name, w.difficulty, GameWeek(), w.daily);
 }
 }  // namespace
 
@@ -343,9 +348,11 @@ void AddPlayScore(int points) {
 void PlayGame() {
   const InProgress in_progress;
   PlayScreen& s = player;
-  s = PlayScreen{NewWorld(GameMode()), {}, {}, {}, 0};
+  // The day is read once: a run that goes on past midnight stays the day it began.
+  World w = DailyChosen() ? NewDailyWorld(DailyToday()) : NewWorld(GameMode());
+  s = PlayScreen{w, {}, {}, {}, 0};
   s.guide.overviews = overviews;
-  if (!ghost_chosen) ghost = BestRecordGhost(GameMode());
+  if (!ghost_chosen) ghost = BestRecordGhost(s.world);
   ghost_chosen = false;
   s.ghost = &ghost;
   if (ghost.replay)
@@ -358,6 +365,9 @@ void PlayGame() {
     PlayFrame(s);
   } while (!WorldEnded(s.world));
   ClearComments();
+  const World& over = s.world;
+  Debug("Game over: score " + std::to_string(over.score) + " level " + std::to_string(over.Level) +
+        (over.daily != 0 ? ", daily run of " + DailyDateText(over.daily) : ""));
   last_replay = RecordedReplay(s.world);
   const GameResult result = ResultOf(s.world);
   HoldCard(s, {ScoreText(result.score), RankText(result)}, nullptr);
@@ -384,7 +394,7 @@ void ForgetGhost() {
 ReplayOutcome WatchReplay(const Replay& replay) {
   // A watched game goes straight on: its watcher has seen the fields, and its steps keep the
   // pace they were played at.
-  PlayScreen s{NewWorld(replay.difficulty), {}, {}, {}, 0};
+  PlayScreen s{NewReplayWorld(replay), {}, {}, {}, 0};
   s.guide.overviews = false;
   Watching v{ReplayCursor(replay)};
   StartScreen(s);

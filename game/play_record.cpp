@@ -10,6 +10,8 @@
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/timedate.h"
+#include "game/daily_date.h"
+#include "game/daily_run.h"
 #include "game/difficulty.h"
 #include "game/play.h"
 #include "game/replay.h"
@@ -32,7 +34,10 @@ std::string Ordinal(int n) {
 }  // namespace
 
 GameResult ResultOf(const World& w) {
-  return {w.score, w.difficulty, ScoreRank(w.score, w.difficulty, GameLevel, GameFlags)};
+  // A daily run's table is its day's.
+  const int rank = w.daily != 0 ? ScoreRank(w.score, kDailyTableMode, w.daily, GameFlags)
+                                : ScoreRank(w.score, w.difficulty, GameLevel, GameFlags);
+  return {w.score, w.difficulty, rank, w.daily};
 }
 
 bool EntersTable(const GameResult& r) { return r.score > 0 && r.rank <= kTableRows; }
@@ -49,7 +54,8 @@ std::string ScoreText(int64_t score) {
 
 std::string RankText(const GameResult& r) {
   if (r.score <= 0) return "No score to record";
-  const std::string place = Ordinal(r.rank) + " on " + ModeName(r.difficulty);
+  const std::string table = r.daily != 0 ? "Daily " + DailyDateText(r.daily) : ModeName(r.difficulty);
+  const std::string place = Ordinal(r.rank) + " on " + table;
   return EntersTable(r) ? place : "Would have been " + place;
 }
 
@@ -66,11 +72,13 @@ void RecordGame(const World& w) {
   High->Badges = w.Mybadges;
   High->Name = Account.MyName;
   for (int k = 1; k <= kBestSlots; ++k) High->Best[k] = w.MyBest[k];
-  High->Level = GameLevel;
-  High->GameMode = w.difficulty;
+  // A daily run's table is its day's.
+  High->Level = w.daily != 0 ? w.daily : GameLevel;
+  High->GameMode = w.daily != 0 ? kDailyTableMode : w.difficulty;
   High->GameFlags = GameFlags;
   if (w.endofgame == kGameQuit) High->Quit = 1;
   AddRecord(High);
   // A game too long for a replay has none.
   if (LastGameReplay().steps > 0) SaveReplay(High, EncodeReplay(LastGameReplay()));
+  if (w.daily != 0) PruneDailyRecords(w.daily);
 }

@@ -7,11 +7,13 @@
 
 #include "game/world.h"
 
-// A finished game's score and the place it takes in the local table of its difficulty.
+// A finished game's score and the place it takes in the local table of its difficulty, or of
+// its day for a daily run.
 struct GameResult {
   int64_t score = 0;
   int difficulty = 0;
   int rank = 0;  // from 1; a place past the table's rows is where it would have ranked
+  int daily = 0;  // the day (YYYYMMDD) of a daily run, whose table is its day's
 };
 
 // The result of the finished world `w` against the local records as they stand.

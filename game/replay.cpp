@@ -7,11 +7,15 @@
 // proves a replay by playing it.
 #include "game/replay.h"
 
+#include "game/daily_date.h"
 #include "game/difficulty.h"
 
 namespace {
 constexpr char kMagic[] = "VRPL";
-constexpr int kFormat = 1;
+// Format 2 added the daily run's date after the difficulty. A game on a difficulty is still
+// written in format 1, byte for byte as before, so servers and tools of older builds take it.
+constexpr int kFormat = 2;
+constexpr int kFormatNoDaily = 1;
 constexpr int kControlBits = 5;
 constexpr int kMaxWeek = 1000000;
 constexpr int kMaxLevel = 1000000;
@@ -94,12 +98,12 @@ class Reader {
   size_t pos_ = 0;
 };
 
-bool ReadVersion(Reader& in, Replay& r) {
-  int64_t format = 0, rules = 0;
+bool ReadVersion(Reader& in, Replay& r, int64_t& format) {
+  int64_t rules = 0;
   if (!in.Ranged(format, 0, 255, "the format")) return false;
-  if (format != kFormat)
+  if (format != kFormat && format != kFormatNoDaily)
     return in.Fail("the replay's format " + std::to_string(format) + " is not " +
-                   std::to_string(kFormat));
+                   std::to_string(kFormatNoDaily) + " or " + std::to_string(kFormat));
   if (!in.Ranged(rules, 0, 1 << 30, "the rules version")) return false;
   if (rules != kReplayRules)
     return in.Fail("the replay was made by play rules " + std::to_string(rules) +
@@ -108,8 +112,8 @@ bool ReadVersion(Reader& in, Replay& r) {
   return true;
 }
 
-bool ReadFields(Reader& in, Replay& r) {
-  int64_t week = 0, level = 0, steps = 0, count = 0;
+bool ReadFields(Reader& in, Replay& r, int64_t format) {
+  int64_t week = 0, level = 0, steps = 0, count = 0, daily = 0;
   uint64_t score = 0;
   if (!in.Text(r.build, kMaxBuildText, "the build text")) return false;
   if (!in.Ranged(week, 0, kMaxWeek, "the week")) return false;
@@ -118,6 +122,12 @@ bool ReadFields(Reader& in, Replay& r) {
   if (in.Last() > kHard)
     return in.Fail("the difficulty " + std::to_string(in.Last()) + " is out of range");
   r.difficulty = in.Last();
+  if (format != kFormatNoDaily) {
+    if (!in.Ranged(daily, 0, 1 << 30, "the daily date")) return false;
+    if (daily != 0 && !ValidDailyDate(static_cast<int>(daily)))
+      return in.Fail("the daily date " + std::to_string(daily) + " is not a day");
+    r.daily = static_cast<int>(daily);
+  }
   if (!in.Byte("the flags")) return false;
   const uint8_t flags = in.Last();
   if ((flags & ~(kFlagSlow | kFlagQuit)) != 0) return in.Fail("the flags are unknown");
@@ -175,13 +185,15 @@ std::string ReplayBuildText() {
 
 std::string EncodeReplay(const Replay& r) {
   std::string out = kMagic;
-  PutNumber(out, kFormat);
+  const bool daily = r.daily != 0;
+  PutNumber(out, daily ? kFormat : kFormatNoDaily);
   PutNumber(out, static_cast<uint64_t>(r.rules));
   const std::string build = r.build.substr(0, kMaxBuildText);
   PutNumber(out, build.size());
   out += build;
   PutNumber(out, static_cast<uint64_t>(r.week));
   out += static_cast<char>(r.difficulty);
+  if (daily) PutNumber(out, static_cast<uint64_t>(r.daily));
   out += static_cast<char>((r.slow_system ? kFlagSlow : 0) | (r.quit ? kFlagQuit : 0));
   PutNumber(out, Zigzag(r.score));
   PutNumber(out, static_cast<uint64_t>(r.level));
@@ -210,11 +222,12 @@ ReadReplay DecodeReplay(std::string_view bytes) {
   for (size_t k = 0; k < kChecksumBytes; ++k)
     stored |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[body.size() + k])) << (8 * k);
   Reader in(body.substr(magic));
+  int64_t format = 0;
   // The version is read before the checksum is looked at, so another build's replay is
   // refused as such and not as damaged.
-  if (ReadVersion(in, result.replay) && Checksum(body) != stored)
+  if (ReadVersion(in, result.replay, format) && Checksum(body) != stored)
     in.Fail("the replay is damaged (its checksum does not match)");
-  if (in.error.empty() && ReadFields(in, result.replay) && in.Left() != 0)
+  if (in.error.empty() && ReadFields(in, result.replay, format) && in.Left() != 0)
     in.Fail("the replay has bytes after its last run");
   result.error = in.error;
   if (!result.ok()) result.replay = Replay{};

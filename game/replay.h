@@ -43,6 +43,7 @@ struct Replay {
   std::string build;             // what made it, for people (compiler and game)
   int week = 0;                  // GameWeek() of the game
   int difficulty = 0;            // 0 Easy, 1 Medium, 2 Hard
+  int daily = 0;                 // the day (YYYYMMDD) of a daily run; 0 on a difficulty
   bool slow_system = false;      // slow-system mode (frames drawn every other step) was on
   bool quit = false;             // the last step ended the game from the pause menu
   int64_t score = 0;             // the game's final score

@@ -43,7 +43,7 @@ ReplayCheck CheckReplay(std::string_view bytes, int week, const StopCheck& stop)
                   std::to_string(week);
     return check;
   }
-  World world = NewWorld(check.replay.difficulty);
+  World world = NewReplayWorld(check.replay);
   ReplayCursor cursor(check.replay);
   while (!WorldEnded(world) && cursor.taken() < check.replay.steps) {
     if (stop && cursor.taken() % kStepsBetweenStops == 0 && stop()) {

@@ -8,6 +8,7 @@
 void ResetGameState() {
   ResetFrameworkState();
   SetGameMode(kEasy);
+  SetDailyChosen(false);
   SetLevelOverviews(true);
   ForgetGhost();
 }

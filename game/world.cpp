@@ -2,6 +2,7 @@
 // count, lives, the exit, the level tally and the end of the game.
 #include "game/world.h"
 
+#include "game/daily.h"
 #include "game/direction.h"
 
 namespace {
@@ -109,7 +110,12 @@ void CheckCell(World& w, uint8_t controls, StepEvents& e) {
   if (can_end && Held(controls, kCtlAction)) w.endoflevel = 1;
 }
 
-void MakeLevel(World& w) { GetLevel(w.field, w.Level, w.difficulty, w.rng); }
+void MakeLevel(World& w) {
+  if (w.daily != 0)
+    GetDailyLevel(w.field, w.daily, w.Level, w.rng);
+  else
+    GetLevel(w.field, w.Level, w.difficulty, w.rng);
+}
 
 // The tally runs alongside play; the figures it shows are the live ones. At its end the next
 // level is made and the finished one scored with this step's counts.
@@ -150,6 +156,19 @@ World NewWorld(int difficulty) {
   return w;
 }
 
+World NewDailyWorld(int date) {
+  World w;
+  w.difficulty = kDailyMode;
+  w.daily = date;
+  w.pause = kStartPause;
+  MakeLevel(w);
+  return w;
+}
+
+World NewReplayWorld(const Replay& replay) {
+  return replay.daily != 0 ? NewDailyWorld(replay.daily) : NewWorld(replay.difficulty);
+}
+
 void StartRecording(World& w, int week, bool slow_system) {
   w.recording = true;
   w.recording_full = false;
@@ -158,6 +177,7 @@ void StartRecording(World& w, int week, bool slow_system) {
   w.replay.build = ReplayBuildText();
   w.replay.week = week;
   w.replay.difficulty = w.difficulty;
+  w.replay.daily = w.daily;
   w.replay.slow_system = slow_system;
 }
 

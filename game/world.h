@@ -23,6 +23,7 @@ inline constexpr int kTallyEnd = 260;  // the tally's last count: the next level
 struct World {
   LevelState field;  // the level being played, the player's cell on it
   int difficulty = 0;  // 0 Easy, 1 Medium, 2 Hard
+  int daily = 0;       // the day (YYYYMMDD) of a daily run's levels; 0 for the difficulty's
   RandomState rng;     // the world's own generator; each level reseeds it
 
   int pox = 0, poy = 0;  // the figure's offset from its cell while walking, -64 to 64
@@ -68,6 +69,10 @@ struct StepEvents {
 
 // A new game of `difficulty` (0 to 2) on its first level.
 World NewWorld(int difficulty);
+// A new daily run (game/daily.h) of the day `date` (YYYYMMDD) on its first level.
+World NewDailyWorld(int date);
+// A new world for the game `replay` recorded: its daily run or its difficulty.
+World NewReplayWorld(const Replay& replay);
 
 // From now on the world's steps go into world.replay, whose header gets this build, `week`
 // and the slow-system flag.

@@ -192,9 +192,10 @@ void WithdrawGuideOffer() {
 void DrawGuideOffer(int sidewide, int slide) {
   if (!offered) return;
   auto& g = platform::Gfx();
-  // Below the last difficulty row (the title draws "Hard" at half height + 300, in this face).
+  // Below the title's last row of choices, in their face.
   UseFont(kFaceSub, Display.MyScrw < 900 ? kStep40 : kStep52);
-  const int top = Display.JScrh / 2 + 300 + g.TextHeight("Hard") + 4 - slide;
+  const int last = kTitleRowsTop + kTitleRowGap * (kTitleRows - 1);
+  const int top = Display.JScrh / 2 + last + g.TextHeight("Daily") + 4 - slide;
   const int room = Display.JScrw - sidewide - 40;
   const int x = (Display.JScrw - sidewide) / 2;
   const std::string first = "New here? Press G for a guided first level";

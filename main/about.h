@@ -25,6 +25,11 @@ bool GuideOnOffer();
 void WithdrawGuideOffer();
 // The offer, under the title's difficulty choice; nothing once it is no longer on offer.
 void DrawGuideOffer(int sidewide, int slide);
+// The title's rows of choices (the three difficulties, then the daily run): the first one's
+// top below the window's middle and their spacing. The guide offer stands below the last.
+inline constexpr int kTitleRowsTop = 160;
+inline constexpr int kTitleRowGap = 50;
+inline constexpr int kTitleRows = 4;
 // G on the title plays the guided level; true when it was played. On the title's first frame
 // after start-up or a game (`fresh`), G presses counted elsewhere are dropped.
 bool GuideFromTitle(bool fresh);

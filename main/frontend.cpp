@@ -20,6 +20,8 @@
 #include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
+#include "game/daily_date.h"
+#include "game/daily_run.h"
 #include "game/difficulty.h"
 #include "game/play.h"
 #include "game/replay.h"
@@ -110,6 +112,23 @@ void ChooseTab(TitleState& t, int sideleft, int sidewide) {
 constexpr int kPanelPad = 10;
 constexpr int kHeadingTop = 50;
 
+// The title's choices: the three difficulties, then the daily run.
+constexpr int kDailyEntry = kDifficulties;
+constexpr int kTitleEntries = kTitleRows;
+static_assert(kTitleEntries == kDifficulties + 1);
+
+int TitleEntry() { return DailyChosen() ? kDailyEntry : GameMode(); }
+
+void SetTitleEntry(int entry) {
+  SetDailyChosen(entry == kDailyEntry);
+  if (entry != kDailyEntry) SetGameMode(entry);
+}
+
+// What the Hiscore tab's table is: the chosen difficulty's, or today's daily run's.
+std::string TableName() {
+  return DailyChosen() ? "Daily " + DailyDateText(DailyToday()) : ModeName(GameMode());
+}
+
 // The tab's heading; returns its bottom.
 int Heading(int centre, const char* text) {
   SetCol(255, 255, 255);
@@ -133,12 +152,12 @@ void DrawHiscoreTab(int sideleft, int sidewide) {
   const int below = Heading(centre, "Hiscores");
   UseFont(kFaceMain, kStep18);
   SetCol(255, 220, 160);
-  const std::string which = std::string(ModeName(GameMode())) + " table";
+  const std::string which = TableName() + " table";
   ScaledText(centre, below, which, FitWidth(which, wide), kAlignCentre, kAlignTop);
   if (ScoreTables.HighTable[1]) return;
   // An empty table says so, in the middle of the room its rows would take.
   SetCol(255, 255, 255);
-  const std::string none = std::string("No scores yet on ") + ModeName(GameMode());
+  const std::string none = "No scores yet on " + TableName();
   const int middle = (HiscoreRoof() + Display.JScrh - 160) / 2;
   UseFont(kFaceMain, kStep18);
   ScaledText(centre, middle, none, FitWidth(none, wide), kAlignCentre, kAlignMiddle);
@@ -267,17 +286,30 @@ void StartPrompt(TitleState& t, int sidewide, int slide) {
   if (t.inny == 0) t.outty = 0;
 }
 
+// The daily entry's name and, after it, the day it plays (UTC).
+void DailyEntryText(int x, int y, bool small) {
+  Text(x, y, "Daily");
+  const int right = x + platform::Gfx().TextWidth("Daily ");
+  UseFont(kFaceSub, small ? kStep24 : kStep18);
+  Text(right, y + (small ? 12 : 18), DailyDateText(DailyToday()));
+}
+
 void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
-  // A step smaller in small windows, whose fonts are loaded larger: the rows are 50 apart.
-  UseFont(kFaceSub, Display.MyScrw < 900 ? kStep40 : kStep52);
-  for (int mode = kEasy; mode <= kHard; ++mode) {
-    SetCol(255, 255, 255, GameMode() == mode ? 1.0f : 0.5f);
+  // A step smaller in small windows, whose fonts are loaded larger: the rows are kTitleRowGap
+  // apart.
+  const bool small = Display.MyScrw < 900;
+  for (int entry = 0; entry < kTitleEntries; ++entry) {
+    UseFont(kFaceSub, small ? kStep40 : kStep52);
+    SetCol(255, 255, 255, TitleEntry() == entry ? 1.0f : 0.5f);
     const int x = (Display.JScrw - sidewide) / 2 - 100;
-    const int y = Display.JScrh / 2 + 200 + 50 * mode - slide;
-    Text(x, y, ModeName(mode));
+    const int y = Display.JScrh / 2 + kTitleRowsTop + kTitleRowGap * entry - slide;
+    if (entry == kDailyEntry)
+      DailyEntryText(x, y, small);
+    else
+      Text(x, y, ModeName(entry));
     if (Mousein(x, y, 200, 40) && platform::In().MouseDown(platform::kMouseLeft) &&
         !PanelHasMouse() && t.mudown == 0) {
-      SetGameMode(mode);
+      SetTitleEntry(entry);
       PlaySFX(kSfxChime, 1, 1, 0);
       t.mudown = 1;
     }
@@ -287,12 +319,12 @@ void ChooseDifficulty(TitleState& t, int sidewide, int slide) {
   if (PlayKey(kSlotUp, 1) || PlayKey(kSlotUp, 2)) {
     t.outty = 1;
     PlaySFX(kSfxChime, 0.95f, 1, 0);
-    SetGameMode(GameMode() == kEasy ? kHard : GameMode() - 1);
+    SetTitleEntry((TitleEntry() + kTitleEntries - 1) % kTitleEntries);
   }
   if (PlayKey(kSlotDown, 1) || PlayKey(kSlotDown, 2)) {
     t.outty = 1;
     PlaySFX(kSfxChime, 1.05f, 1, 0);
-    SetGameMode(GameMode() == kHard ? kEasy : GameMode() + 1);
+    SetTitleEntry((TitleEntry() + 1) % kTitleEntries);
   }
 }
 
@@ -313,7 +345,7 @@ void PadOnTitle(TitleState& t) {
   if (TextFieldHasKeyboard()) return;
   const int step = (PadPressed(PadMenu::kDown) ? 1 : 0) - (PadPressed(PadMenu::kUp) ? 1 : 0);
   if (step != 0 && t.outty == 0) {
-    SetGameMode((GameMode() + step + kDifficulties) % kDifficulties);
+    SetTitleEntry((TitleEntry() + step + kTitleEntries) % kTitleEntries);
     PlaySFX(kSfxChime, step < 0 ? 0.95f : 1.05f, 1, 0);
   }
   if (PadPressed(PadMenu::kBack)) t.endofall = 1;
@@ -359,7 +391,11 @@ void FrontEnd() {
 
     SetCol(255, 255, 255);
     SetTableRoof(HiscoreRoof());
-    Graph(sideleft, sidewide, GameMode(), GameLevel, GameFlags, t.sidetab == TitleTab::kHiscore);
+    const bool hiscore = t.sidetab == TitleTab::kHiscore;
+    if (DailyChosen())
+      Graph(sideleft, sidewide, kDailyTableMode, DailyToday(), GameFlags, hiscore);
+    else
+      Graph(sideleft, sidewide, GameMode(), GameLevel, GameFlags, hiscore);
 
     DrawTabContent(t, sideleft, sidewide);
     ChooseReplay(t);

@@ -29,6 +29,8 @@ class System {
   std::string CurrentTime() { return CurrentDateTime().time; }
   // Seconds since 1970 of the current local calendar time (for time stamps).
   virtual int64_t UnixTime() = 0;
+  // Seconds since 1970-01-01 00:00 UTC (the daily run's day, the same everywhere at once).
+  virtual int64_t UtcTime() = 0;
 
   // One line to the developer's console; never to a file.
   virtual void Trace(const std::string& line) = 0;

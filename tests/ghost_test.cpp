@@ -162,13 +162,14 @@ TEST_F(GhostRefusalTest, ADamagedForeignOrOverlongReplayIsDroppedWithALogLine) {
   std::string flipped = bytes;
   flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
   Replay other_rules = good, other_week = good, other_difficulty = good, too_long = good,
-         empty = good;
+         empty = good, daily = good;
   other_rules.rules = kReplayRules + 1;
   other_week.week = good.week + 1;
   other_difficulty.difficulty = kHard;
   too_long.steps = kMaxReplaySteps + 1;
   empty.steps = 0;
   empty.runs.clear();
+  daily.daily = 20270103;
   struct Case {
     const char* what;
     Ghost ghost;
@@ -191,6 +192,12 @@ TEST_F(GhostRefusalTest, ADamagedForeignOrOverlongReplayIsDroppedWithALogLine) {
        "Ghost of Hal dropped: the replay is longer than a replay may be"},
       {"no steps", MakeGhost(empty, "Ida", kEasy, good.week),
        "Ghost of Ida dropped: the replay has no steps"},
+      {"a daily run's for a game on a difficulty", MakeGhost(daily, "Jo", kEasy, good.week),
+       "Ghost of Jo dropped: the replay is of a daily run"},
+      {"another day's for a daily run", MakeGhost(daily, "Kai", kEasy, good.week, 20270104),
+       "Ghost of Kai dropped: the replay is not of this day's run"},
+      {"a difficulty's for a daily run", MakeGhost(good, "Lu", kEasy, good.week, 20270103),
+       "Ghost of Lu dropped: the replay is not of this day's run"},
   };
   CloseDebugLog();
   const std::string log = ReadText("Debug.txt");

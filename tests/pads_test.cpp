@@ -14,6 +14,7 @@
 #include "functions/pad_menu.h"
 #include "functions/score_tables.h"
 #include "game/difficulty.h"
+#include "game/play.h"
 #include "main/shell.h"
 #include "platform/common/pad_mappings.h"
 #include "platform/keys.h"
@@ -322,6 +323,40 @@ TEST_F(PadRun, TitlePauseMenuAndNameEntryWithAPadAlone) {
   EXPECT_TRUE(paused);
   EXPECT_EQ(name_seen, kDefaultName);
   EXPECT_EQ(Account.MyName, "A");
+}
+
+TEST_F(PadRun, ThePadStepsOntoTheDailyRunAndStartsIt) {
+  MakeGameTree(true);
+  auto& in = *hl.input;
+  constexpr int kDailyEntry = kDifficulties;  // the title's choice after the difficulties
+  constexpr float kHatUp = 0.0f, kHatDown = 0.5f;
+  int mark = -1;
+  std::vector<int> entries;
+  int started_daily = -1;
+  auto hat = [&](int frame, float to) {
+    in.AtFrame(frame, [to](HeadlessInput& i) { i.joysticks[0].hat = to; });
+    in.AtFrame(frame + 3, [](HeadlessInput& i) { i.joysticks[0].hat = -1; });
+  };
+  hl.graphics->on_flip = [&](int f) {
+    const int entry = DailyChosen() ? kDailyEntry : GameMode();
+    if (entries.empty() || entries.back() != entry) entries.push_back(entry);
+    if (mark < 0 && Shows("Hit [Tab] for settings")) {
+      in.Plug(0, StandardPad());
+      mark = f;
+      hat(f + 40, kHatUp);    // round from Easy to the daily run
+      hat(f + 50, kHatDown);  // Easy
+      hat(f + 60, kHatUp);    // the daily run again
+      in.AtFrame(f + 70, [](HeadlessInput& i) { i.joysticks[0].buttons = Bit(platform::kPadStart); });
+      in.AtFrame(f + 73, [](HeadlessInput& i) { i.joysticks[0].buttons = 0; });
+    }
+    if (started_daily < 0 && App.InGame == GamePhase::kPlaying) {
+      started_daily = GameInProgress() && GameInProgress()->world.daily != 0 ? 1 : 0;
+      in.RequestClose();
+    }
+  };
+  Run();
+  EXPECT_EQ(entries, (std::vector<int>{kEasy, kDailyEntry, kEasy, kDailyEntry}));
+  EXPECT_EQ(started_daily, 1);
 }
 
 }  // namespace

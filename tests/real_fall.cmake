@@ -1,11 +1,12 @@
-# A crumbling tile and a fall into a hole, watching a game's replay from the Hiscore tab, and a
-# first game's ghost racing the next one, in the real game under Xvfb, at the smallest and the
-# largest window the options offer (the fall also at 800x600); pictures in build/test-artefacts/.
+# A crumbling tile and a fall into a hole, watching a game's replay from the Hiscore tab, a
+# first game's ghost racing the next one, and the daily run (its title entry, today's first
+# level, the day's table), in the real game under Xvfb, at the smallest and the largest window
+# the options offer (the fall also at 800x600); pictures in build/test-artefacts/.
 foreach(size "640 480" "1920 1080")
   separate_arguments(wh UNIX_COMMAND "${size}")
   list(GET wh 0 w)
   list(GET wh 1 h)
-  foreach(test Fall:fall WatchReplay:watch Ghost:ghost)
+  foreach(test Fall:fall WatchReplay:watch Ghost:ghost Daily:daily)
     string(REPLACE ":" ";" names "${test}")
     list(GET names 0 name)
     list(GET names 1 script)

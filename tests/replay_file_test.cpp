@@ -63,6 +63,34 @@ TEST_F(ReplayFileTest, AReplayReadsBackAsWritten) {
   EXPECT_EQ(a.Next(), 0);
 }
 
+TEST_F(ReplayFileTest, GamesOnADifficultyKeepTheirFormerBytesAndADailyRunNamesItsDay) {
+  // A replay the build before the daily run wrote: the Easy walk.
+  const std::string old =
+      testing_support::ReadText(std::string(VORNIC_SOURCE_DIR) + "/fuzz/seeds/replay/walk.rpl");
+  const ReadReplay read = DecodeReplay(old);
+  ASSERT_EQ(read.error, "");
+  EXPECT_EQ(read.replay.daily, 0);
+  EXPECT_EQ(read.replay.score, 4400);
+  EXPECT_TRUE(CheckReplay(old, GameWeek()).Matches());
+  // Written again, it is the same bytes, on every difficulty the same format.
+  EXPECT_EQ(EncodeReplay(read.replay), old);
+  for (int difficulty = kEasy; difficulty <= kHard; ++difficulty) {
+    Replay r = Walk();
+    r.difficulty = difficulty;
+    EXPECT_EQ(EncodeReplay(r)[4], 1) << difficulty;
+  }
+  // A daily run's replay is of the newer format and reads back with its day.
+  Replay daily = Walk();
+  daily.daily = 20280229;
+  const std::string bytes = EncodeReplay(daily);
+  EXPECT_EQ(bytes[4], 2);
+  EXPECT_EQ(bytes.size(), EncodeReplay(Walk()).size() + 4);  // the day, 4 bytes of 7 bits
+  const ReadReplay day = DecodeReplay(bytes);
+  ASSERT_EQ(day.error, "");
+  EXPECT_EQ(day.replay.daily, 20280229);
+  EXPECT_EQ(day.replay.score, 4400);
+}
+
 TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
   const std::string good = EncodeReplay(Walk());
   auto with = [](auto change) {
@@ -74,8 +102,13 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
   flipped[good.size() - 8] ^= 0x20;
   std::string bad_magic = good;
   bad_magic[0] = 'W';
-  std::string format2 = good;
-  format2[4] = 2;
+  std::string format3 = good;
+  format3[4] = 3;
+  std::string daily_format = EncodeReplay([] {
+    Replay r = Walk();
+    r.daily = 20270103;
+    return r;
+  }());
   const struct {
     const char* name;
     std::string bytes;
@@ -87,7 +120,7 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
       {"a changed byte", flipped, "damaged"},
       {"bytes after the last run",
        good.substr(0, good.size() - 4) + "\x01" + good.substr(good.size() - 4), "damaged"},
-      {"another format", format2, "format 2"},
+      {"another format", format3, "format 3 is not 1 or 2"},
       {"other play rules", with([](Replay& r) { r.rules = 2; }),
        "play rules 2, this build plays rules 1"},
       {"more steps than a replay holds", with([](Replay& r) {
@@ -104,6 +137,8 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
       {"no runs", with([](Replay& r) { r.runs.clear(); }), "run count"},
       {"a difficulty of 3", with([](Replay& r) { r.difficulty = 3; }), "difficulty"},
       {"level 0", with([](Replay& r) { r.level = 0; }), "level"},
+      {"a daily date that is no day", with([](Replay& r) { r.daily = 20270230; }),
+       "daily date 20270230 is not a day"},
       {"larger than a replay can be", std::string(kMaxReplayBytes + 1, 'V'), "larger than"},
   };
   for (const auto& c : cases) {
@@ -114,9 +149,10 @@ TEST_F(ReplayFileTest, DamagedForeignAndHostileReplaysAreRefusedWithAReason) {
     EXPECT_EQ(check.error, read.error) << c.name;
     EXPECT_FALSE(check.Matches()) << c.name;
   }
-  // Every cut of a good replay is refused.
-  for (size_t n = 0; n < good.size(); ++n)
-    EXPECT_FALSE(DecodeReplay(good.substr(0, n)).ok()) << "cut at " << n;
+  // Every cut of a good replay is refused, a daily run's too.
+  for (const std::string& whole : {good, daily_format})
+    for (size_t n = 0; n < whole.size(); ++n)
+      EXPECT_FALSE(DecodeReplay(whole.substr(0, n)).ok()) << "cut at " << n;
 }
 
 TEST_F(ReplayFileTest, AReplayPlaysToWhatItsControlsScoreNotToWhatItsHeaderSays) {

@@ -37,6 +37,9 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class WholeRun : public testing_support::WholeRunTest {};
 
+// The title's choice after the three difficulties.
+constexpr int kDailyEntry = kDifficulties;
+
 TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   MakeGameTree(true);
   std::ofstream(scratch + "Files/Setup.ini") << "[Controls]\r\nKey=10,32\r\nMaster = 80\r\n";
@@ -72,7 +75,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
         if (f == mark + 75) {
           saw_hiscores = Shows("Hiscores");
           EXPECT_FALSE(Shows("A Game by Orlund"));
-          // Down, Up, Up, Down: Medium, Easy, Hard (wrapping), Easy.
+          // Down, Up, Up, Down: Medium, Easy, the daily run (wrapping), Easy.
           for (int i = 0; i < 4; ++i)
             in.TapAt(f + 1 + i * 6, i == 1 || i == 2 ? vk::Up : vk::Down, 2);
           phase = kDifficulty;
@@ -80,8 +83,8 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
         [[fallthrough]];
       case kDifficulty:
         if (phase == kDifficulty) {
-          if (modes_seen.empty() || modes_seen.back() != GameMode())
-            modes_seen.push_back(GameMode());
+          const int entry = DailyChosen() ? kDailyEntry : GameMode();
+          if (modes_seen.empty() || modes_seen.back() != entry) modes_seen.push_back(entry);
           if (f == mark + 110) {
             EXPECT_EQ(App.InGame, GamePhase::kTitle);  // up and down never start a game
             in.TapAt(f + 1, vk::Right, 2);
@@ -128,7 +131,7 @@ TEST_F(WholeRun, TitleScreenGameAndClosingScreen) {
   EXPECT_EQ(phase, kDone);
   EXPECT_TRUE(saw_about);
   EXPECT_TRUE(saw_hiscores);
-  EXPECT_EQ(modes_seen, (std::vector<int>{kEasy, kMedium, kEasy, kHard, kEasy}));
+  EXPECT_EQ(modes_seen, (std::vector<int>{kEasy, kMedium, kEasy, kDailyEntry, kEasy}));
   EXPECT_TRUE(played);
   EXPECT_TRUE(saw_game_over);
   const std::string week = std::to_string(kCatalogueNumber);

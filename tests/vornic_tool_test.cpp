@@ -17,11 +17,13 @@
 #include "functions/score_keys.h"
 #include "functions/scores.h"
 #include "game/replay.h"
+#include "game/world.h"
 #include "music/music_state.h"
 #include "music/patterns.h"
 #include "music/song_reader.h"
 #include "platform/files.h"
 #include "state/app.h"
+#include "support/bot_player.h"
 #include "support/fixture.h"
 
 namespace {
@@ -147,6 +149,49 @@ TEST_F(VornicToolTest, ReplayPrintsWhereAReplayGetsToAndJudgesItsHeader) {
   }
   EXPECT_EQ(RunTool("replay '" + scratch + "missing.rpl'").status, 1);
   EXPECT_EQ(RunTool("replay").status, 2);
+}
+
+TEST_F(VornicToolTest, ReplayNamesTheDayOfADailyRun) {
+  const Replay daily = testing_support::BotReplayOf(NewDailyWorld(20270103), 7, 3000);
+  const std::string file = scratch + "daily.rpl";
+  ASSERT_TRUE(platform::SaveFileAtomically(file, EncodeReplay(daily)));
+  const ToolRun run = RunTool("replay '" + file + "'");
+  EXPECT_EQ(run.status, 0);
+  const std::string tail = " daily 2027-01-03\n";
+  ASSERT_GE(run.out.size(), tail.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+  EXPECT_EQ(run.out.rfind("score " + std::to_string(daily.score) + " level ", 0), 0u) << run.out;
+}
+
+TEST_F(VornicToolTest, DailyPrintsTheDaysSeedAndFirstLevelAndRefusesNonDays) {
+  const ToolRun day = RunTool("daily 2027-01-03");
+  EXPECT_EQ(day.status, 0);
+  EXPECT_EQ(day.out.rfind("daily 2027-01-03 seed ", 0), 0u) << day.out;
+  EXPECT_EQ(RunTool("daily 2027-01-03").out, day.out);
+  // After its first line, the level as `vornic-tool level` prints one.
+  const std::string level = day.out.substr(day.out.find('\n') + 1);
+  EXPECT_EQ(level.rfind("start ", 0), 0u) << level;
+  EXPECT_EQ(level.size(), RunTool("level 1 1").out.size());
+  EXPECT_NE(level, RunTool("level 1 1").out);
+  const std::string leap = RunTool("daily 2028-02-29").out;
+  EXPECT_NE(leap.substr(leap.find('\n') + 1), level);
+  const struct {
+    const char* arg;
+    int status;
+    const char* err;
+  } refused[] = {
+      {"2027-02-30", 1, "2027-02-30 is not a date"},
+      {"2027-13-01", 1, "2027-13-01 is not a date"},
+      {"2027-02-29", 1, "is not a date"},
+      {"garbage", 1, "garbage is not a date"},
+      {"", 2, "usage"},
+  };
+  for (const auto& c : refused) {
+    const ToolRun run = RunTool(std::string("daily ") + c.arg, scratch + "err.txt");
+    EXPECT_EQ(run.status, c.status) << c.arg;
+    EXPECT_EQ(run.out, "") << c.arg;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << c.arg << ": " << run.err;
+  }
 }
 
 TEST_F(VornicToolTest, SongAndRenderRefuseBadArgumentsAndUnplayableFiles) {

@@ -1,11 +1,13 @@
 // Fuzz target for the replay reader, and for worlds stepped by whatever short replay it
-// accepts (controls no player could press in that order included), checked after every step.
+// accepts (controls no player could press in that order included), checked after every step;
+// and for the reader of the daily run's day texts (vornic-tool daily's argument).
 #include "game/replay.h"
 
 #include <string>
 #include <string_view>
 
 #include "fuzz/targets/targets.h"
+#include "game/daily_date.h"
 #include "game/replay_check.h"
 #include "game/world.h"
 
@@ -17,7 +19,7 @@ constexpr int64_t kMostStepsPlayed = 3000;
 
 bool SameReplay(const Replay& a, const Replay& b) {
   if (a.rules != b.rules || a.build != b.build || a.week != b.week ||
-      a.difficulty != b.difficulty || a.slow_system != b.slow_system || a.quit != b.quit ||
+      a.difficulty != b.difficulty || a.daily != b.daily || a.slow_system != b.slow_system || a.quit != b.quit ||
       a.score != b.score || a.level != b.level || a.steps != b.steps ||
       a.runs.size() != b.runs.size())
     return false;
@@ -30,6 +32,10 @@ bool SameReplay(const Replay& a, const Replay& b) {
 
 int FuzzReplay(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  int date = 0;
+  const std::string_view day = bytes.substr(0, 10);
+  if (ParseDailyDate(day, date) && (!ValidDailyDate(date) || DailyDateText(date) != day))
+    Fail("replay: a day text read as another day");
   const ReadReplay read = DecodeReplay(bytes);
   if (!read.ok()) {
     if (read.replay.steps != 0 || !read.replay.runs.empty())
@@ -52,7 +58,7 @@ int FuzzReplay(const uint8_t* data, size_t size) {
   if (!check.ok()) Fail("replay: a replay read was not played");
   if (check.outcome.steps > r.steps) Fail("replay: the game ran past its steps");
   // The same game step by step: the kept tile count is the grid's, the figure stays on it.
-  World w = NewWorld(r.difficulty);
+  World w = NewReplayWorld(r);
   ReplayCursor cursor(r);
   while (!WorldEnded(w) && cursor.taken() < r.steps) {
     StepReplay(w, cursor);

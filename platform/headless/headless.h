@@ -22,6 +22,8 @@ class HeadlessSystem : public System {
   void Delay(int ms) override;
   DateTime CurrentDateTime() override;
   int64_t UnixTime() override { return start_unix + now_ms / 1000; }
+  // The headless wall clock is UTC already.
+  int64_t UtcTime() override { return start_unix + now_ms / 1000; }
   void Trace(const std::string& line) override { traces.push_back(line); }
   int CollectMemory() override { return 0; }
   int64_t MemoryInUse() override { return 0; }

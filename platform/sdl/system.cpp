@@ -72,6 +72,8 @@ int64_t SdlSystem::UnixTime() {
   return static_cast<int64_t>(timegm(&local));
 }
 
+int64_t SdlSystem::UtcTime() { return static_cast<int64_t>(std::time(nullptr)); }
+
 void SdlSystem::Trace(const std::string& line) {
   // Labelled, so a player who started the game from a terminal can tell where it came from.
   std::fprintf(stderr, "vornic: %s\n", line.c_str());

@@ -24,6 +24,7 @@ class SdlSystem : public System {
   void DelayUs(int64_t us) override;
   DateTime CurrentDateTime() override;
   int64_t UnixTime() override;
+  int64_t UtcTime() override;
   void Trace(const std::string& line) override;
   // Hands freed heap pages back to the system (once in kTrimEvery calls); the result is
   // the kilobytes the last of these returned.

@@ -4,7 +4,8 @@
 # game the player stands still at the start while the first game's ghost walks away from
 # him, tinted and half transparent, with the first player's name above it. Pictures of the
 # second game are kept; the ghost leaves the game as it was (the second game, walked into a
-# hole, scores as alone, and both replays come to their scores with vornic-tool).
+# hole, scores nothing and is not recorded, and the first one's replay comes to its score
+# with vornic-tool).
 #   ghost.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT
 set -euo pipefail
 game_dir=$1 artefacts=$2 grab_screen=$3 width=$4 height=$5
@@ -33,7 +34,7 @@ sleep 2
 
 # The second game races the first one's ghost; the player waits while it walks away.
 hold z 0.3
-wait_for "Ghost racing: PlayerAnn, score 4400" 30  # the name entry starts from "Player"
+wait_for "Ghost racing: Ann, score 4400" 30
 wait_for_count "Song started : music/stroll.ini" 2 30
 sleep 1
 skip_overview
@@ -46,19 +47,15 @@ for key in Up Right Right; do
   hold "$key" 0.12
   sleep 0.2
 done
-sleep 3
-focus_game
-type_held "Bo"
-press Return
+wait_for "Game not recorded: Score 0" 30
 wait_for_count "Song started : music/title.ini" 3 30
 sleep 2
 leave_game
 
 grep -q "dropped" "$log" && { grep "Ghost" "$log"; echo "a ghost was dropped"; exit 1; }
 replays=("$work/Files/$VORNIC_GAME_FOLDER"/replays/*.rpl)
-[[ ${#replays[@]} -eq 2 ]] || { echo "expected two replays: ${replays[*]}"; exit 1; }
+[[ ${#replays[@]} -eq 1 ]] || { echo "expected one replay: ${replays[*]}"; exit 1; }
 for r in "${replays[@]}"; do "$tool" replay "$r"; done
 "$tool" scores "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat" > "$work/scores.txt"
-grep -q "Ann" "$work/scores.txt" && grep -q "Bo" "$work/scores.txt" ||
-  { cat "$work/scores.txt"; echo "a record is missing"; exit 1; }
+grep -q "Ann" "$work/scores.txt" || { cat "$work/scores.txt"; echo "Ann's record is missing"; exit 1; }
 echo "the second game raced Ann's ghost at ${width}x$height"

@@ -1,5 +1,5 @@
 # Helpers shared by the tests of the real game under Xvfb. Source it after setting `work`
-# (a copy of the runnable tree); it starts nothing itself. CTest names the game folder,
+# (a copy of the runnable tree), or before sized_test sets it; it starts nothing itself. CTest names the game folder,
 # Files/$VORNIC_GAME_FOLDER, by the catalogue number.
 
 # The arguments of a test in a window of a given size, GAME_DIR ARTEFACT_DIR GRAB_SCREEN
@@ -53,6 +53,23 @@ walk_level_one() {  # seconds between steps [steps taken]
 copy_game() {
   cp -r "$1"/. "$work"/
   rm -f "$work/Files/Debug.txt" "$work/Files/"*.png
+}
+
+# A test of one window size: reads GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT into
+# game_dir, artefacts, grab_screen, width, height and size ("WxH"), and fills $work, a new
+# folder named after the test, with the game and a setup file asking for that window. The
+# caller sets the trap (end_test) right after.
+sized_test() {  # test name, then the test's arguments
+  game_dir=$2
+  artefacts=$3
+  grab_screen=$4
+  width=$5
+  height=$6
+  size=${width}x$height
+  work=$(mktemp -d "/tmp/vornic-$1-XXXXXX")
+  copy_game "$game_dir"
+  printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
+  mkdir -p "$artefacts"
 }
 
 # The trap of every test: ends the game and waits for it (a game still running when its

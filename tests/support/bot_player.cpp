@@ -70,7 +70,10 @@ uint8_t BotPlayer::Controls(const World& w) {
 }
 
 Replay BotReplay(int64_t seed, int difficulty, int64_t most_steps) {
-  World w = NewWorld(difficulty);
+  return BotReplayOf(NewWorld(difficulty), seed, most_steps);
+}
+
+Replay BotReplayOf(World w, int64_t seed, int64_t most_steps) {
   StartRecording(w, GameWeek(), false);
   BotPlayer bot(seed);
   while (!WorldEnded(w)) {

@@ -25,5 +25,7 @@ class BotPlayer {
 // A game played by BotPlayer(seed) on `difficulty` and recorded, quit from the pause menu
 // after `most_steps` if it has not ended by then.
 Replay BotReplay(int64_t seed, int difficulty, int64_t most_steps);
+// The same from the new world `w` (a daily run's, say).
+Replay BotReplayOf(World w, int64_t seed, int64_t most_steps);
 
 }  // namespace testing_support

@@ -7,21 +7,9 @@
 #include "game/difficulty.h"
 #include "game/level.h"
 #include "tools/vornic-tool/command.h"
+#include "tools/vornic-tool/level_text.h"
 
-namespace {
-constexpr const char* kUsage = "level LEVEL DIFFICULTY  (LEVEL 1 up, DIFFICULTY 0 Easy, 1 Medium, 2 Hard)";
-
-int RunLevel(const std::vector<std::string>& args) {
-  int level = 0, difficulty = 0;
-  if (args.size() != 2 || !tool::ParseInt(args[0], level) || !tool::ParseInt(args[1], difficulty) ||
-      level < 1 || difficulty < kEasy || difficulty > kHard) {
-    std::fprintf(stderr, "usage: vornic-tool %s\n", kUsage);
-    return 2;
-  }
-  LevelState Field;
-  RandomState rng;
-  GetLevel(Field, level, difficulty, rng);
-
+void tool::PrintLevel(const LevelState& Field) {
   int exit_x = Field.px, exit_y = Field.py;
   std::string rows;
   rows.reserve((kMapLast + 2) * (kMapLast + 1));
@@ -38,6 +26,22 @@ int RunLevel(const std::vector<std::string>& args) {
   }
   std::printf("start %d %d\nexit %d %d\ntotal %d\ntotalon %d\n%s", Field.px, Field.py, exit_x,
               exit_y, Field.Total, Field.TotalOn, rows.c_str());
+}
+
+namespace {
+constexpr const char* kUsage = "level LEVEL DIFFICULTY  (LEVEL 1 up, DIFFICULTY 0 Easy, 1 Medium, 2 Hard)";
+
+int RunLevel(const std::vector<std::string>& args) {
+  int level = 0, difficulty = 0;
+  if (args.size() != 2 || !tool::ParseInt(args[0], level) || !tool::ParseInt(args[1], difficulty) ||
+      level < 1 || difficulty < kEasy || difficulty > kHard) {
+    std::fprintf(stderr, "usage: vornic-tool %s\n", kUsage);
+    return 2;
+  }
+  LevelState Field;
+  RandomState rng;
+  GetLevel(Field, level, difficulty, rng);
+  tool::PrintLevel(Field);
   return 0;
 }
 

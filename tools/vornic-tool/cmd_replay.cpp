@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/daily_date.h"
 #include "game/replay_check.h"
 #include "platform/files.h"
 #include "state/app.h"
@@ -33,8 +34,10 @@ int RunReplay(const std::vector<std::string>& args) {
     return 1;
   }
   const ReplayOutcome& got = check.outcome;
-  std::printf("score %" PRId64 " level %d steps %" PRId64 " seconds %.2f\n", got.score, got.level,
-              got.steps, ReplaySeconds(got.steps));
+  const std::string day =
+      check.replay.daily != 0 ? " daily " + DailyDateText(check.replay.daily) : "";
+  std::printf("score %" PRId64 " level %d steps %" PRId64 " seconds %.2f%s\n", got.score,
+              got.level, got.steps, ReplaySeconds(got.steps), day.c_str());
   if (check.Matches()) return 0;
   const Replay& r = check.replay;
   std::fprintf(stderr, "replay: the header says score %" PRId64 " level %d steps %" PRId64 "%s\n",
