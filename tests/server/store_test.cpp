@@ -411,7 +411,8 @@ TEST_P(StoreTest, TheSchemaBeforeReplayDigestsIsUpgradedInPlace) {
     cluster_->Query(where_, old, &made);
     ASSERT_TRUE(made);
   }
-  const int upgraded = version() + 1;
+  // Every later version's change is made, in one go.
+  const int upgraded = sqlite ? 4 : 3;
 
   auto store = Open();
   EXPECT_EQ(version(), upgraded);
@@ -557,7 +558,7 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 3);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 4);
   sqlite3_finalize(version);
   // A schema newer than this server's is refused, not overwritten.
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
