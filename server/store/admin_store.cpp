@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,8 @@ namespace scored {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Ample time for every server listening on the database to hear of a change.
+constexpr std::chrono::milliseconds kHeard{300};
 // The channel the servers listen on for changes (server/store/postgres_store.cpp); no payload
 // means every table and ban.
 constexpr char kNotifyAll[] = "NOTIFY vornic_changes";
@@ -160,7 +164,12 @@ class PostgresAdmin : public AdminStore {
     }
     // Heard by every server when the transaction commits.
     ok = ok && Run({kNotifyAll, {}}, nullptr) && Run({"COMMIT", {}}, nullptr);
-    if (ok) return changed;
+    if (ok) {
+      // The servers hear of it a moment after the commit (a fraction of a millisecond when
+      // idle, some milliseconds on a loaded machine): the command returns once they have.
+      std::this_thread::sleep_for(kHeard);
+      return changed;
+    }
     *error = Reason();
     Run({"ROLLBACK", {}}, nullptr);
     return std::nullopt;

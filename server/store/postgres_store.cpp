@@ -23,7 +23,7 @@ constexpr std::chrono::milliseconds kRetryTime{250};
 constexpr int kSchemaVersion = 3;
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
 // The channel on which every server, and vornic-scored admin, tells the others that tables
-// changed: the payload "WEEK KEY" names one table, an empty one all of them and the bans.
+// changed: the payload "WEEK KEY" names one table, an empty one all of them.
 constexpr char kChannel[] = "vornic_changes";
 // The cache holds at most this many texts (tables and bans); past that it starts again.
 constexpr size_t kMaxCached = 4096;
@@ -338,7 +338,7 @@ void PostgresStore::Forget(const std::string& payload) {
   if (payload.empty()) {
     cache_.clear();
   } else {
-    cache_.erase("t " + payload);
+    cache_.erase(payload);
   }
   ++generation_;
 }
@@ -375,7 +375,7 @@ std::optional<std::string> PostgresStore::Read(const std::string& cache_key, Que
                                                const std::vector<std::string>& values,
                                                bool* failed) {
   // Only while notifications come is a cached text known to be fresh.
-  const bool cached = listening_;
+  const bool cached = listening_ && !cache_key.empty();
   uint64_t generation = 0;
   if (cached) {
     std::lock_guard<std::mutex> lock(cache_mutex_);
@@ -410,8 +410,10 @@ std::optional<std::string> PostgresStore::Read(const std::string& cache_key, Que
   return text;
 }
 
+// Read every time: an upload or a login reads the database anyway or is rare beside the
+// fetches, and a ban holds from the request after its commit, with no notice to wait for.
 std::optional<std::string> PostgresStore::BanReason(const std::string& name, bool* failed) {
-  return Read("b " + name, kSelectBan, {name}, failed);
+  return Read("", kSelectBan, {name}, failed);
 }
 
 PostgresStore::Connection* PostgresStore::TakeReader() {
@@ -446,7 +448,7 @@ std::optional<std::string> PostgresStore::AccountHash(const std::string& name, b
 
 std::optional<std::string> PostgresStore::TableText(int week, int64_t key, bool* failed) {
   const std::string w = std::to_string(week), k = std::to_string(key);
-  return Read("t " + w + " " + k, kSelectTable, {w, k}, failed);
+  return Read(w + " " + k, kSelectTable, {w, k}, failed);
 }
 
 bool PostgresStore::CreateAccount(const std::string& name, const std::string& hash, bool* failed,

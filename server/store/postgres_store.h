@@ -1,5 +1,5 @@
 // The PostgreSQL store: a database that several servers share. Reads go through a small
-// pool of connections and a cache of tables and bans, which every server's writes keep fresh
+// pool of connections and a cache of the tables, which every server's writes keep fresh
 // through NOTIFY on one channel, heard by a listening connection of each server; while that
 // connection is lost, every read goes to the database. Writes through one connection, in batches (WriteQueue), at
 // READ COMMITTED with a row lock per score table so that writers to one table, through any
@@ -47,7 +47,7 @@ class PostgresStore : public Store {
   Connection* TakeReader();
   void GiveBack(Connection* connection);
   // The values of every row of query `q`, joined by line feeds (nothing for no row), from the
-  // cache under `cache_key` while the listener hears the changes.
+  // cache under `cache_key` (none for "") while the listener hears the changes.
   std::optional<std::string> Read(const std::string& cache_key, Query q,
                                   const std::vector<std::string>& values, bool* failed);
   // The listener's thread: LISTEN, and each notification forgets what it changed.
@@ -70,7 +70,7 @@ class PostgresStore : public Store {
   std::atomic<bool> stopping_{false};
   std::atomic<bool> listening_{false};  // LISTEN holds: the cache may be used
   std::mutex cache_mutex_;              // guards cache_ and generation_
-  std::map<std::string, std::optional<std::string>> cache_;  // "t WEEK KEY" or "b NAME"
+  std::map<std::string, std::optional<std::string>> cache_;  // by "WEEK KEY"
   uint64_t generation_ = 0;             // bumped by every change heard
 };
 
