@@ -353,29 +353,44 @@ void PostgresStore::Listen() {
       continue;
     }
     if (!listening_) {
+      listen_socket_ = PQsocket(listener_->pg());
       Forget("");
       listening_ = true;
     }
     pollfd wait{PQsocket(listener_->pg()), POLLIN, 0};
     poll(&wait, 1, kListenPollMs);
+    hearing_ = true;
     if (!PQconsumeInput(listener_->pg()) || PQstatus(listener_->pg()) != CONNECTION_OK) {
       // Until the listener is back, every read goes to the database.
       listening_ = false;
+      listen_socket_ = -1;
       Forget("");
+      hearing_ = false;
       continue;
     }
     while (PGnotify* note = PQnotifies(listener_->pg())) {
       Forget(note->extra);
       PQfreemem(note);
     }
+    hearing_ = false;
   }
+}
+
+bool PostgresStore::CacheFresh() const {
+  const int socket = listen_socket_;
+  if (!listening_ || socket < 0) return false;
+  // Bytes waiting on the listening socket are a notice (or the session's end) not yet heard;
+  // looked at before whether the listener is handling what it read, so that neither slips by.
+  pollfd waiting{socket, POLLIN, 0};
+  if (poll(&waiting, 1, 0) != 0) return false;
+  return !hearing_;
 }
 
 std::optional<std::string> PostgresStore::Read(const std::string& cache_key, Query q,
                                                const std::vector<std::string>& values,
                                                bool* failed) {
-  // Only while notifications come is a cached text known to be fresh.
-  const bool cached = listening_ && !cache_key.empty();
+  // Only while notifications come, and none is waiting, is a cached text known to be fresh.
+  const bool cached = !cache_key.empty() && CacheFresh();
   uint64_t generation = 0;
   if (cached) {
     std::lock_guard<std::mutex> lock(cache_mutex_);

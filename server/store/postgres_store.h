@@ -53,6 +53,8 @@ class PostgresStore : public Store {
   // The listener's thread: LISTEN, and each notification forgets what it changed.
   void Listen();
   void Forget(const std::string& payload);
+  // Whether the cache holds every change heard: listening, with nothing waiting to be heard.
+  bool CacheFresh() const;
 
   std::vector<std::string> queries_;    // by Query
   std::atomic<bool> lost_{false};       // the database could not be reached
@@ -69,6 +71,8 @@ class PostgresStore : public Store {
   std::thread listening_thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> listening_{false};  // LISTEN holds: the cache may be used
+  std::atomic<int> listen_socket_{-1};  // the listening session's, while listening
+  std::atomic<bool> hearing_{false};    // the listener is handling what it read
   std::mutex cache_mutex_;              // guards cache_ and generation_
   std::map<std::string, std::optional<std::string>> cache_;  // by "WEEK KEY"
   uint64_t generation_ = 0;             // bumped by every change heard
