@@ -25,7 +25,7 @@ constexpr int64_t kDaySeconds = 24 * 60 * 60;
 // The channel on which every server, and vornic-scored admin, tells the others that tables
 // changed: the payload "WEEK KEY" names one table, an empty one all of them.
 constexpr char kChannel[] = "vornic_changes";
-// The cache holds at most this many texts (tables and bans); past that it starts again.
+// The cache holds at most this many tables; past that it starts again.
 constexpr size_t kMaxCached = 4096;
 // How long the listener waits for a notification before looking whether it should stop.
 constexpr int kListenPollMs = 100;
