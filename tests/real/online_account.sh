@@ -39,17 +39,8 @@ fetch() {  # port path
   exec 3<&-
 }
 
-log_in() {
-  click $(( $(side_left) + 100 )) 945  # Login
-  pointer_to 300 500
-  sleep 2
-}
-
 # --- Our own server: the account decides the name ---
-"$scored" --db "$work/scores.db" --port 0 --rate 0 --verified-only > "$work/scored.out" &
-server_pid=$!
-for _ in $(seq 50); do grep -q "listening on" "$work/scored.out" && break; sleep 0.1; done
-port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/scored.out")
+start_scored "$scored" "$work/scores.db" --rate 0 --verified-only
 setup "127.0.0.1:$port"
 
 start_xvfb "$((width > 1024 ? width : 1024))x$((height > 768 ? height : 768))x24"
@@ -58,25 +49,8 @@ fill_login Alice secret1
 log_in
 [[ -z $(fetch "$port" "/quorbit/tables/$VORNIC_GAME_FOLDER/0.txt" | grep '|') ]]  # nothing uploaded yet
 
-press z  # a game: two steps up, then quit through the pause menu
-sleep 2
-hold Up 0.3
-sleep 0.5
-hold Escape 0.3
-sleep 1
-hold Down 0.3
-sleep 0.3
-hold z 0.3
-sleep 3  # "Game Over", then the name entry
-"$grab_screen" "$artefacts/online-name-entry-$size.png"
-press Return  # the name as offered
-sleep 3
-focus_game
-press 2
-sleep 0.5
-click $(( $(side_left) + 150 )) 140  # Refresh Scores
-pointer_to 300 500
-sleep 2
+play_and_quit "$artefacts/online-name-entry-$size.png"  # the name as offered
+refresh_online
 "$grab_screen" "$artefacts/online-account-table-$size.png"
 leave_game
 game_pid=

@@ -3,8 +3,8 @@
 # one window size.
 #   online_ban.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN SCORED WIDTH HEIGHT
 # Log in as "Alice" to our own server, then the operator bans that account (vornic-scored
-# admin) while the server runs; a game played and quit is uploaded on the refresh, and the panel shows the
-# server's refusal with the operator's reason; the server's table stays empty and the audit
+# admin) while the server runs; a game played and quit is uploaded on the refresh, and the
+# panel shows the server's refusal with the operator's reason; the server's table stays empty and the audit
 # holds the ban. A picture of the panel is kept in the artefact folder.
 set -euo pipefail
 game_dir=$1
@@ -23,19 +23,14 @@ rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
 mkdir -p "$artefacts"
 size=${width}x${height}
 
-"$scored" --db "$work/scores.db" --port 0 --rate 0 > "$work/scored.out" &
-server_pid=$!
-for _ in $(seq 50); do grep -q "listening on" "$work/scored.out" && break; sleep 0.1; done
-port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/scored.out")
+start_scored "$scored" "$work/scores.db" --rate 0
 printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n\r\n[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = 127.0.0.1:%s\r\n' \
   "$width" "$height" "$port" > "$work/Files/Setup.ini"
 
 start_xvfb "$((width > 1024 ? width : 1024))x$((height > 768 ? height : 768))x24"
 open_online_tab
 fill_login Alice secret1
-click $(( $(side_left) + 100 )) 945  # Login
-pointer_to 300 500
-sleep 2
+log_in
 
 # The account the game registered (the form's fields sit elsewhere in some window sizes, so
 # the name may be another than the one typed).
@@ -47,24 +42,8 @@ for _ in $(seq 300); do  # the game's login may come late on a loaded machine
 done
 "$scored" admin --db "$work/scores.db" ban "$account" --reason "scripted scores"
 
-press z  # a game: two steps up, then quit through the pause menu
-sleep 2
-hold Up 0.3
-sleep 0.5
-hold Escape 0.3
-sleep 1
-hold Down 0.3
-sleep 0.3
-hold z 0.3
-sleep 3  # "Game Over", then the name entry
-press Return
-sleep 3
-focus_game
-press 2
-sleep 0.5
-click $(( $(side_left) + 150 )) 140  # Refresh Scores
-pointer_to 300 500
-sleep 2
+play_and_quit
+refresh_online
 "$grab_screen" "$artefacts/online-banned-$size.png"
 grep -q "refused an upload: account banned: scripted scores" "$work/Files/Debug.txt"
 leave_game
