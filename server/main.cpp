@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "functions/scores.h"
+#include "server/admin.h"
 #include "server/api/endpoints.h"
 #include "server/api/protocol.h"
 #include "server/options.h"
@@ -54,6 +55,17 @@ void RaiseDescriptorLimit() {
 
 int main(int argc, char** argv) {
   KeepMemoryPrivate();
+  // The database, its journal and backups hold the password hashes: readable by their owner
+  // only.
+  umask(077);
+  if (argc > 1 && std::string(argv[1]) == "admin") {
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+      std::cout << scored::kAdminUsage;
+      return 0;
+    }
+    return scored::RunAdmin(args, std::cout, std::cerr);
+  }
   RaiseDescriptorLimit();
   std::string error;
   std::optional<scored::Options> options =
@@ -88,10 +100,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  // The database and its journal hold the password hashes: readable by their owner only.
-  umask(077);
   scored::StoreSettings settings;
   settings.verified_only = options->server.verified_only;
+  settings.registrations_per_day = options->registrations_per_day;
   std::unique_ptr<scored::Store> store = scored::Store::Open(options->db, settings, &error);
   if (!store) return Fail(error);
   // The game key of the catalogue number served, made as the game makes it.

@@ -11,6 +11,7 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
   bool have_port = false;
   bool have_checks = false;  // --replay-checks given
   bool have_metrics_from = false;  // the first --metrics-from replaces the default
+  bool have_registrations = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -67,6 +68,10 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
       if (!number(1, 256)) return std::nullopt;
       o.server.replays.concurrent = static_cast<int>(n);
       have_checks = true;
+    } else if (a == "--accounts-per-address") {
+      if (!number(0, 1000000)) return std::nullopt;
+      o.registrations_per_day = static_cast<int>(n);
+      have_registrations = true;
     } else if (a == "--threads") {
       if (!number(1, 256)) return std::nullopt;
       o.server.threads = static_cast<int>(n);
@@ -79,6 +84,8 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
     *error = "--db and --port are needed";
     return std::nullopt;
   }
+  // --rate 0 turns the limits per address off, and this one with them unless it is given.
+  if (!have_registrations) o.registrations_per_day = o.server.rate > 0 ? kDefaultRegistrations : 0;
   // A check runs on its upload's worker: more checks than workers would never run at once.
   if (!have_checks) {
     o.server.replays.concurrent = o.server.threads;

@@ -12,13 +12,20 @@ struct Options {
   std::string db;
   std::string motd_file;  // empty: no message of the day
   ServerConfig server;
+  // Accounts one client address may register a day (StoreSettings::registrations_per_day):
+  // kDefaultRegistrations, or none capped with --rate 0, unless given.
+  int registrations_per_day = 0;
   bool help = false;
 };
+
+inline constexpr int kDefaultRegistrations = 10;
 
 inline constexpr char kUsage[] =
     "Usage: vornic-scored --db FILE|URI --port N [--listen ADDRESS] [--motd FILE] [--week W]\n"
     "                     [--rate N] [--threads N] [--trust-proxy ADDRESS]\n"
     "                     [--verified-only] [--replay-checks N] [--metrics-from ADDRESS]\n"
+    "                     [--accounts-per-address N]\n"
+    "       vornic-scored admin --db FILE|URI COMMAND ...  (vornic-scored admin --help)\n"
     "The score server of the game's online panel.\n"
     "  --db FILE         the SQLite database of accounts and scores (created if missing)\n"
     "  --db URI          a PostgreSQL database (postgresql://...), which several servers may\n"
@@ -39,6 +46,9 @@ inline constexpr char kUsage[] =
     "                    at most --threads (default: --threads)\n"
     "  --metrics-from ADDRESS  an address that may read /metrics and /healthz (repeatable;\n"
     "                    default 127.0.0.1 and ::1); others get 403\n"
+    "  --accounts-per-address N  accounts one address (IPv6: /64) may register in 24 hours,\n"
+    "                    through any server of the database (default 10; 0: no cap;\n"
+    "                    with --rate 0 no cap unless given)\n"
     "  --help            this text\n";
 
 // Reads the arguments (without the program name); nothing, with the reason in `error`, when

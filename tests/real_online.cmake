@@ -23,3 +23,15 @@ foreach(size 640x480 800x600 1600x1200 1920x1080)
   set_tests_properties(RealOnline.account_names_the_score_${size} PROPERTIES TIMEOUT 300
                        LABELS xvfb PROCESSORS 3)
 endforeach()
+
+# An account banned by the operator while its player plays: the panel shows the server's
+# refusal with the reason, at the smallest window and the largest.
+foreach(size 640x480 1920x1080)
+  string(REPLACE "x" ";" wh ${size})
+  add_test(NAME RealOnline.banned_account_sees_the_reason_${size}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/online_ban.sh ${VORNIC_GAME_DIR}
+                   ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>
+                   $<TARGET_FILE:vornic-scored> ${wh})
+  set_tests_properties(RealOnline.banned_account_sees_the_reason_${size} PROPERTIES TIMEOUT 300
+                       LABELS xvfb PROCESSORS 3)
+endforeach()

@@ -19,6 +19,7 @@ gtest_discover_tests(server_unit_tests TEST_FILTER "Postgres/*" DISCOVERY_TIMEOU
                      PROPERTIES TIMEOUT 300 LABELS server)
 
 add_executable(server_process_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/admin_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/endpoints_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/crash_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/attack_test.cpp

@@ -187,6 +187,8 @@ std::string ScoreServer::CheckFailed(Accounts::Result result) {
     case Accounts::Result::kLocked: return PlainReply(429, "too many wrong passwords: wait a minute");
     case Accounts::Result::kBusy: return PlainReply(503, "server busy");
     case Accounts::Result::kFailed: return Unavailable();
+    case Accounts::Result::kCapped:
+      return PlainReply(429, "too many accounts registered from this address today");
     default: return PlainReply(403, kWrongPassword);
   }
 }
@@ -199,11 +201,20 @@ std::string ScoreServer::Login(const Request& request) {
   if (!account) return PlainReply(400, kWrongPassword);
   WipeAtEnd wipe{account->password};
   if (!MayHash(request, *account)) return PlainReply(429, "too many requests");
-  switch (Accounts::Result result = accounts_.Check(*account, true, request.address)) {
-    case Accounts::Result::kWelcome: return PlainReply(200, LoginReply(true, config_.motd));
-    case Accounts::Result::kCorrect: return PlainReply(200, LoginReply(false, config_.motd));
-    default: return CheckFailed(result);
+  const Accounts::Result result = accounts_.Check(*account, true, request.address);
+  if (result != Accounts::Result::kWelcome && result != Accounts::Result::kCorrect) {
+    return CheckFailed(result);
   }
+  if (std::optional<std::string> banned = Banned(account->name)) return *banned;
+  return PlainReply(200, LoginReply(result == Accounts::Result::kWelcome, config_.motd));
+}
+
+std::optional<std::string> ScoreServer::Banned(const std::string& name) {
+  bool failed = false;
+  std::optional<std::string> reason = store_.BanReason(name, &failed);
+  if (failed) return Unavailable();
+  if (reason) return PlainReply(403, "account banned: " + *reason);
+  return std::nullopt;
 }
 
 std::optional<std::string> ScoreServer::CheckUploader(const Request& request,
@@ -213,7 +224,7 @@ std::optional<std::string> ScoreServer::CheckUploader(const Request& request,
   if (result != Accounts::Result::kWelcome && result != Accounts::Result::kCorrect) {
     return CheckFailed(result);
   }
-  return std::nullopt;
+  return Banned(account.name);
 }
 
 std::string ScoreServer::Keep(const scored::Upload& upload, bool verified,

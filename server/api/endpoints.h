@@ -69,6 +69,9 @@ class ScoreServer {
   // tenth of its request rate of those.
   bool MayHash(const Request& request, const Account& account);
   std::string CheckFailed(Accounts::Result result);
+  // The refusal of an account an operator banned, with the reason given; nothing when it is
+  // not banned.
+  std::optional<std::string> Banned(const std::string& name);
 
   Store& store_;
   Accounts& accounts_;

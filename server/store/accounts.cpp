@@ -106,12 +106,13 @@ Accounts::Result Accounts::Check(const Account& account, bool may_register,
   if (!hash && may_register && NameAllowed(account.name) && PasswordAllowed(account.password)) {
     const std::string made = HashOf(account.password.data(), account.password.size());
     if (made.empty()) return Result::kFailed;
-    bool failed = false;
-    if (store_.CreateAccount(account.name, made, &failed)) {
+    bool failed = false, capped = false;
+    if (store_.CreateAccount(account.name, made, &failed, address, &capped)) {
       Remember(key, account.name, address);
       return Result::kWelcome;
     }
     if (failed) return Result::kFailed;
+    if (capped) return Result::kCapped;
     // Registered by another request meanwhile: check against that account.
     hash = store_.AccountHash(account.name, &unreadable);
     if (!hash) return Result::kFailed;

@@ -27,12 +27,13 @@ class Accounts {
   // Calls sodium_init; the store must outlive this.
   explicit Accounts(Store& store);
 
-  enum class Result { kWelcome, kCorrect, kWrong, kLocked, kBusy, kFailed };
+  enum class Result { kWelcome, kCorrect, kWrong, kLocked, kBusy, kFailed, kCapped };
   // The right password of a known account: kCorrect. An unknown name when `may_register`:
   // registered (kWelcome) if the name and password are allowed. kLocked when the account has
   // had too many wrong passwords lately and `address` (the client's AddressKey) is not the
   // one that last logged in to it; kBusy when too many checks are waiting; kFailed when the
-  // database could not be read or written; kWrong for everything else.
+  // database could not be read or written; kCapped when `address` has registered the accounts
+  // it may today; kWrong for everything else.
   Result Check(const Account& account, bool may_register, const std::string& address);
   // True when Check would answer from the memo, without the slow hash.
   bool Remembered(const Account& account);

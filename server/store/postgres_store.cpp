@@ -3,6 +3,7 @@
 #include "server/store/postgres_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +21,15 @@ namespace {
 
 constexpr int kReaders = 8;
 constexpr std::chrono::milliseconds kRetryTime{250};
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
+constexpr int64_t kDaySeconds = 24 * 60 * 60;
+// The channel on which every server, and vornic-scored admin, tells the others that tables
+// changed: the payload "WEEK KEY" names one table, an empty one all of them.
+constexpr char kChannel[] = "vornic_changes";
+// The cache holds at most this many tables; past that it starts again.
+constexpr size_t kMaxCached = 4096;
+// How long the listener waits for a notification before looking whether it should stop.
+constexpr int kListenPollMs = 100;
 // Held while one server creates or upgrades the schema, so that servers starting together
 // do it once. An arbitrary number of this program's own.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
@@ -74,6 +83,17 @@ CREATE INDEX scores_account ON scores(account, week, tkey);
 CREATE INDEX scores_order ON scores(week, tkey, score DESC, verified DESC, proven, stamp, id);
 INSERT INTO vornic_schema(version) VALUES(3);
 )"},
+    // Operators' bans and the audit of what they did (vornic-scored admin), and the recent
+    // registrations by client address, for the cap on accounts per address and day.
+    {4, R"(
+CREATE TABLE bans(name text PRIMARY KEY, reason text NOT NULL, since bigint NOT NULL);
+CREATE TABLE audit(id bigserial PRIMARY KEY, at bigint NOT NULL, action text NOT NULL,
+  target text NOT NULL, reason text NOT NULL);
+CREATE TABLE registrations(address text NOT NULL, at bigint NOT NULL);
+CREATE INDEX registrations_address ON registrations(address, at);
+CREATE INDEX registrations_at ON registrations(at);
+INSERT INTO vornic_schema(version) VALUES(4);
+)"},
 };
 
 // A server's wait for the database: a statement stopped past these gets 503 rather than
@@ -106,12 +126,6 @@ std::string Reason(PGconn* pg) {
   return text;
 }
 
-// "?1" to "$1": the shared statements in PostgreSQL's form.
-std::string Dollars(std::string sql) {
-  std::replace(sql.begin(), sql.end(), '?', '$');
-  return sql;
-}
-
 // True when the connection text names a password itself.
 bool HoldsPassword(const std::string& uri) {
   PQconninfoOption* options = PQconninfoParse(uri.c_str(), nullptr);
@@ -134,6 +148,11 @@ enum PostgresStore::Query : int {
   kSelectTable,
   kSelectReplay,
   kLock,
+  kSelectBan,
+  kPurgeRegistrations,
+  kCountRegistrations,
+  kInsertRegistration,
+  kNotify,
   kFirstRead,  // Store::Read's reads, in its order
   kQueries = kFirstRead + Store::kReads
 };
@@ -248,16 +267,26 @@ class PostgresStore::Connection {
 PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settings) {
   const StoreSql sql = MakeStoreSql(settings.verified_only);
   queries_.resize(kQueries);
-  queries_[kInsertAccount] = Dollars(sql.insert_account);
-  queries_[kInsertScore] = Dollars(sql.insert_score);
-  queries_[kPruneTable] = Dollars(sql.prune_table);
-  queries_[kRanked] = Dollars(sql.ranked);
-  queries_[kSelectAccount] = Dollars(sql.select_account);
-  queries_[kSelectTable] = Dollars(sql.select_table);
-  queries_[kSelectReplay] = Dollars(sql.select_replay);
+  const std::pair<Query, const std::string&> shared[] = {
+      {kInsertAccount, sql.insert_account},
+      {kInsertScore, sql.insert_score},
+      {kPruneTable, sql.prune_table},
+      {kRanked, sql.ranked},
+      {kSelectAccount, sql.select_account},
+      {kSelectTable, sql.select_table},
+      {kSelectReplay, sql.select_replay},
+      {kSelectBan, sql.select_ban},
+      {kPurgeRegistrations, sql.purge_registrations},
+      {kCountRegistrations, sql.count_registrations},
+      {kInsertRegistration, sql.insert_registration},
+  };
+  for (const auto& [query, text] : shared) queries_[query] = PostgresForm(text);
   queries_[kLock] = kLockTable;
-  for (size_t i = 0; i < std::size(sql.reads); ++i) queries_[kFirstRead + i] = Dollars(sql.reads[i]);
+  for (size_t i = 0; i < std::size(sql.reads); ++i) queries_[kFirstRead + i] = PostgresForm(sql.reads[i]);
+  queries_[kNotify] = std::string("SELECT pg_notify('") + kChannel + "', $1)";
+  registrations_per_day_ = settings.registrations_per_day;
   writer_ = std::make_unique<Connection>(uri, queries_, &lost_);
+  listener_ = std::make_unique<Connection>(uri, queries_, &lost_);
   for (int i = 0; i < kReaders; ++i) {
     readers_.push_back(std::make_unique<Connection>(uri, queries_, &lost_));
     free_.push_back(readers_.back().get());
@@ -304,11 +333,112 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
   store->writes_ = std::make_unique<WriteQueue>(
       [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); },
       settings.held_up_writes);
+  store->listening_thread_ = std::thread([self] { self->Listen(); });
   return store;
 }
 
 PostgresStore::~PostgresStore() {
   writes_.reset();
+  stopping_ = true;
+  if (listening_thread_.joinable()) listening_thread_.join();
+}
+
+void PostgresStore::Forget(const std::string& payload) {
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  if (payload.empty()) {
+    cache_.clear();
+  } else {
+    cache_.erase(payload);
+  }
+  ++generation_;
+}
+
+void PostgresStore::Listen() {
+  while (!stopping_) {
+    // Every change missed while not listening is forgotten with the whole cache, once
+    // listening again and before the cache is used.
+    if (!listening_ && (!listener_->Ready() || !listener_->Exec((std::string("LISTEN ") +
+                                                                  kChannel).c_str()))) {
+      std::this_thread::sleep_for(kRetryTime);
+      continue;
+    }
+    if (!listening_) {
+      listen_socket_ = PQsocket(listener_->pg());
+      Forget("");
+      listening_ = true;
+    }
+    pollfd wait{PQsocket(listener_->pg()), POLLIN, 0};
+    poll(&wait, 1, kListenPollMs);
+    hearing_ = true;
+    if (!PQconsumeInput(listener_->pg()) || PQstatus(listener_->pg()) != CONNECTION_OK) {
+      // Until the listener is back, every read goes to the database.
+      listening_ = false;
+      listen_socket_ = -1;
+      Forget("");
+      hearing_ = false;
+      continue;
+    }
+    while (PGnotify* note = PQnotifies(listener_->pg())) {
+      Forget(note->extra);
+      PQfreemem(note);
+    }
+    hearing_ = false;
+  }
+}
+
+bool PostgresStore::CacheFresh() const {
+  const int socket = listen_socket_;
+  if (!listening_ || socket < 0) return false;
+  // Bytes waiting on the listening socket are a notice (or the session's end) not yet heard;
+  // looked at before whether the listener is handling what it read, so that neither slips by.
+  pollfd waiting{socket, POLLIN, 0};
+  if (poll(&waiting, 1, 0) != 0) return false;
+  return !hearing_;
+}
+
+std::optional<std::string> PostgresStore::ReadCached(const std::string& cache_key, Query q,
+                                               const std::vector<std::string>& values,
+                                               bool* failed) {
+  // Only while notifications come, and none is waiting, is a cached text known to be fresh.
+  const bool cached = !cache_key.empty() && CacheFresh();
+  uint64_t generation = 0;
+  if (cached) {
+    std::lock_guard<std::mutex> lock(cache_mutex_);
+    auto it = cache_.find(cache_key);
+    if (it != cache_.end()) {
+      if (failed) *failed = false;
+      return it->second;
+    }
+    generation = generation_;
+  }
+  Connection* c = TakeReader();
+  std::optional<std::string> text;
+  bool ok = c->Ready();
+  if (ok) {
+    Result r = c->Read(q, values);
+    ok = Succeeded(r);
+    for (int row = 0; ok && row < PQntuples(r.get()); ++row) {
+      for (int column = 0; column < PQnfields(r.get()); ++column) {
+        text = (text ? *text + "\n" : std::string()) + PQgetvalue(r.get(), row, column);
+      }
+    }
+  }
+  GiveBack(c);
+  if (failed) *failed = !ok;
+  if (!ok) return std::nullopt;
+  // A change noted since the read began may not be in it: then the text is not kept.
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  if (cached && listening_ && generation == generation_) {
+    if (cache_.size() >= kMaxCached) cache_.clear();
+    cache_[cache_key] = text;
+  }
+  return text;
+}
+
+// Read every time: an upload or a login reads the database anyway or is rare beside the
+// fetches, and a ban holds from the request after its commit, with no notice to wait for.
+std::optional<std::string> PostgresStore::BanReason(const std::string& name, bool* failed) {
+  return ReadCached("", kSelectBan, {name}, failed);
 }
 
 PostgresStore::Connection* PostgresStore::TakeReader() {
@@ -342,32 +472,33 @@ std::optional<std::string> PostgresStore::AccountHash(const std::string& name, b
 }
 
 std::optional<std::string> PostgresStore::TableText(int week, int64_t key, bool* failed) {
-  Connection* c = TakeReader();
-  std::optional<std::string> text;
-  bool ok = c->Ready();
-  if (ok) {
-    Result r = c->Read(kSelectTable, {std::to_string(week), std::to_string(key)});
-    ok = Succeeded(r);
-    for (int row = 0; ok && row < PQntuples(r.get()); ++row) {
-      text = (text ? *text + "\n" : std::string()) + PQgetvalue(r.get(), row, 0) + "\n" +
-             PQgetvalue(r.get(), row, 1);
-    }
-  }
-  GiveBack(c);
-  if (failed) *failed = !ok;
-  return ok ? text : std::nullopt;
+  const std::string w = std::to_string(week), k = std::to_string(key);
+  return ReadCached(w + " " + k, kSelectTable, {w, k}, failed);
 }
 
-bool PostgresStore::CreateAccount(const std::string& name, const std::string& hash, bool* failed) {
-  bool created = false;
+bool PostgresStore::CreateAccount(const std::string& name, const std::string& hash, bool* failed,
+                                  const std::string& address, bool* capped) {
+  bool created = false, full = false;
   WriteQueue::Job job;
   job.order = "a" + name;
   job.apply = [&] {
-    Result r = writer_->Run(kInsertAccount, {name, hash, std::to_string(std::time(nullptr))});
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const std::string day_ago = std::to_string(now - kDaySeconds);
+    if (registrations_per_day_ > 0) {
+      if (!Succeeded(writer_->Run(kPurgeRegistrations, {day_ago}))) return false;
+      Result count = writer_->Run(kCountRegistrations, {address, day_ago});
+      if (!Succeeded(count)) return false;
+      full = std::atoll(PQgetvalue(count.get(), 0, 0)) >= registrations_per_day_;
+      if (full) return true;
+    }
+    Result r = writer_->Run(kInsertAccount, {name, hash, std::to_string(now)});
     created = Succeeded(r) && std::string(PQcmdTuples(r.get())) == "1";
-    return Succeeded(r);
+    if (!Succeeded(r)) return false;
+    return !created || registrations_per_day_ <= 0 ||
+           Succeeded(writer_->Run(kInsertRegistration, {address, std::to_string(now)}));
   };
   *failed = !writes_->Run(job);
+  if (capped) *capped = !*failed && full;
   return !*failed && created;
 }
 
@@ -400,9 +531,11 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
       const std::string score = std::to_string(r.Score), stamp = std::to_string(r.Timestamp);
       if (!Succeeded(writer_->Run(kInsertScore, {w, k, score, stamp, fields, best, account,
                                                  verified ? "1" : "0", replay})) ||
-          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize), account}))) {
+          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize), account})) ||
+          !Succeeded(writer_->Run(kNotify, {w + " " + k}))) {
         return false;
       }
+      changed_.push_back(w + " " + k);
     }
     Result found = writer_->Run(kRanked, {w, k, kept_fields, kept_best});
     ranked = Succeeded(found) && PQntuples(found.get()) > 0;
@@ -417,7 +550,10 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
   Connection& w = *writer_;
   // A connection the database dropped since the last batch fails at BEGIN: once more on a
   // new one.
-  auto begin = [&] { return w.Ready() && w.Exec("BEGIN"); };
+  auto begin = [&] {
+    changed_.clear();
+    return w.Ready() && w.Exec("BEGIN");
+  };
   // No savepoint per write (two more round trips each): a write that fails rolls the batch
   // back, and the batch runs again without it.
   std::vector<WriteQueue::Job*> left = batch;
@@ -428,6 +564,9 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
     if (failed == left.end()) {
       // A COMMIT of a transaction that failed answers ROLLBACK.
       Result commit(PQexec(w.pg(), "COMMIT"), PQclear);
+      // This server's next request sees its own writes without waiting for their notices
+      // (and a commit cut off may have gone through).
+      for (const std::string& table : changed_) Forget(table);
       return Succeeded(commit) && std::string(PQcmdStatus(commit.get())) == "COMMIT";
     }
     w.Exec("ROLLBACK");

@@ -1,15 +1,20 @@
 // The PostgreSQL store: a database that several servers share. Reads go through a small
-// pool of connections, straight to the database (no cache: another server's acknowledged
-// upload is in the next read); writes through one connection, in batches (WriteQueue), at
-// READ COMMITTED with a row lock per score table so that writers to one table, through any
-// server, take turns. A lost connection fails the requests of the moment (503) and is made
-// again for the next one; a statement held up by a lock (1 s) or slow (2 s) is stopped (503).
+// pool of connections and a cache of the tables, which every server's writes keep fresh
+// through NOTIFY on one channel, heard by a listening connection of each server; while that
+// connection is lost, every read goes to the database. Writes through one connection, in
+// batches (WriteQueue), at READ COMMITTED with a row lock per score table so that writers to
+// one table, through any server, take turns. A lost connection fails the requests of the
+// moment (503) and is made again for the next one; a statement held up by a lock (1 s) or
+// slow (2 s) is stopped (503).
 #pragma once
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/store/store.h"
@@ -26,7 +31,9 @@ class PostgresStore : public Store {
   ~PostgresStore() override;
 
   std::optional<std::string> AccountHash(const std::string& name, bool* failed) override;
-  bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) override;
+  bool CreateAccount(const std::string& name, const std::string& hash, bool* failed,
+                     const std::string& address, bool* capped) override;
+  std::optional<std::string> BanReason(const std::string& name, bool* failed) override;
   Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
                   const std::string& replay) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
@@ -42,6 +49,15 @@ class PostgresStore : public Store {
   // A connection of the read pool, waiting for one to come free.
   Connection* TakeReader();
   void GiveBack(Connection* connection);
+  // The values of every row of query `q`, joined by line feeds (nothing for no row), from the
+  // cache under `cache_key` (none for "") while the listener hears the changes.
+  std::optional<std::string> ReadCached(const std::string& cache_key, Query q,
+                                        const std::vector<std::string>& values, bool* failed);
+  // The listener's thread: LISTEN, and each notification forgets what it changed.
+  void Listen();
+  void Forget(const std::string& payload);
+  // Whether the cache holds every change heard: listening, with nothing waiting to be heard.
+  bool CacheFresh() const;
 
   std::vector<std::string> queries_;    // by Query
   std::atomic<bool> lost_{false};       // the database could not be reached
@@ -51,6 +67,18 @@ class PostgresStore : public Store {
   std::condition_variable reader_free_;
   std::vector<Connection*> free_;
   std::unique_ptr<WriteQueue> writes_;
+  int registrations_per_day_ = 0;
+  std::vector<std::string> changed_;  // "WEEK KEY" of the batch being written: writer thread only
+
+  std::unique_ptr<Connection> listener_;  // the listening thread's
+  std::thread listening_thread_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> listening_{false};  // LISTEN holds: the cache may be used
+  std::atomic<int> listen_socket_{-1};  // the listening session's, while listening
+  std::atomic<bool> hearing_{false};    // the listener is handling what it read
+  std::mutex cache_mutex_;              // guards cache_ and generation_
+  std::map<std::string, std::optional<std::string>> cache_;  // by "WEEK KEY"
+  uint64_t generation_ = 0;             // bumped by every change heard
 };
 
 }  // namespace scored

@@ -54,8 +54,18 @@ const Change kChanges[] = {
      "CREATE INDEX scores_account ON scores(account, week, tkey);"
      "CREATE INDEX scores_order ON scores(week, tkey, score DESC, verified DESC, proven, stamp, "
      "id);"},
+    // Operators' bans and the audit of what they did (vornic-scored admin), and the recent
+    // registrations by client address, for the cap on accounts per address and day.
+    {5,
+     "CREATE TABLE bans(name TEXT PRIMARY KEY, reason TEXT NOT NULL, since INTEGER NOT NULL);"
+     "CREATE TABLE audit(id INTEGER PRIMARY KEY, at INTEGER NOT NULL, action TEXT NOT NULL, "
+     "target TEXT NOT NULL, reason TEXT NOT NULL);"
+     "CREATE TABLE registrations(address TEXT NOT NULL, at INTEGER NOT NULL);"
+     "CREATE INDEX registrations_address ON registrations(address, at);"
+     "CREATE INDEX registrations_at ON registrations(at);"},
 };
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
+constexpr int64_t kDaySeconds = 24 * 60 * 60;
 
 bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -147,15 +157,20 @@ std::unique_ptr<Store> SqliteStore::Open(const std::string& path, const StoreSet
   struct {
     sqlite3* db;
     std::unique_ptr<Statement>* slot;
-    const std::string& sql;
+    std::string sql;
   } const statements[] = {
       {w, &store->insert_account_, sql.insert_account},
       {w, &store->insert_score_, sql.insert_score},
       {w, &store->prune_, sql.prune_table},
       {w, &store->ranked_, sql.ranked},
       {w, &store->select_replay_, sql.select_replay},
+      {w, &store->purge_registrations_, sql.purge_registrations},
+      {w, &store->count_registrations_, sql.count_registrations},
+      {w, &store->insert_registration_, sql.insert_registration},
       {store->reader_, &store->select_account_, sql.select_account},
       {store->reader_, &store->select_table_, sql.select_table},
+      {store->reader_, &store->select_ban_, sql.select_ban},
+      {store->reader_, &store->data_version_, "PRAGMA data_version"},
   };
   auto prepare = [](sqlite3* db, std::unique_ptr<Statement>* slot, const std::string& text) {
     *slot = std::make_unique<Statement>();
@@ -214,10 +229,15 @@ SqliteStore::~SqliteStore() {
   prune_.reset();
   ranked_.reset();
   select_replay_.reset();
+  purge_registrations_.reset();
+  count_registrations_.reset();
+  insert_registration_.reset();
   select_account_.reset();
   select_table_.reset();
   for (auto& read : reads_) read.reset();
   sqlite3_close(web_reader_);
+  select_ban_.reset();
+  data_version_.reset();
   sqlite3_close(reader_);
   sqlite3_close(writer_);
 }
@@ -232,19 +252,38 @@ std::optional<std::string> SqliteStore::AccountHash(const std::string& name, boo
   return hash;
 }
 
-bool SqliteStore::CreateAccount(const std::string& name, const std::string& hash, bool* failed) {
-  bool created = false;
+std::optional<std::string> SqliteStore::BanReason(const std::string& name, bool* failed) {
+  std::lock_guard<std::mutex> lock(read_mutex_);
+  std::optional<std::string> reason;
+  const int rc = select_ban_->Step(name);
+  if (rc == SQLITE_ROW) reason = select_ban_->Text(0);
+  select_ban_->Done();
+  if (failed) *failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+  return reason;
+}
+
+bool SqliteStore::CreateAccount(const std::string& name, const std::string& hash, bool* failed,
+                                const std::string& address, bool* capped) {
+  bool created = false, full = false;
   WriteQueue::Job job;
   job.order = "a" + name;
   job.apply = [&] {
-    if (insert_account_->Step(name, hash, static_cast<int64_t>(std::time(nullptr))) !=
-        SQLITE_DONE) {
-      return false;
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    const int cap = settings_.registrations_per_day;
+    if (cap > 0) {
+      if (purge_registrations_->Step(now - kDaySeconds) != SQLITE_DONE) return false;
+      const int rc = count_registrations_->Step(address, now - kDaySeconds);
+      full = rc == SQLITE_ROW && count_registrations_->Int(0) >= cap;
+      count_registrations_->Done();
+      if (rc != SQLITE_ROW) return false;
+      if (full) return true;
     }
+    if (insert_account_->Step(name, hash, now) != SQLITE_DONE) return false;
     created = sqlite3_changes(writer_) == 1;
-    return true;
+    return !created || cap <= 0 || insert_registration_->Step(address, now) == SQLITE_DONE;
   };
   *failed = !writes_->Run(job);
+  if (capped) *capped = !*failed && full;
   return !*failed && created;
 }
 
@@ -295,8 +334,21 @@ Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
 std::optional<std::string> SqliteStore::TableText(int week, int64_t key, bool* failed) {
   if (failed) *failed = false;
   uint64_t generation = 0;
+  // Another process (vornic-scored admin) may have changed the file since: any commit of
+  // another connection changes the data version, and then no cached table is trusted.
+  int64_t version = -1;
+  {
+    std::lock_guard<std::mutex> lock(read_mutex_);
+    if (data_version_->Step() == SQLITE_ROW) version = data_version_->Int(0);
+    data_version_->Done();
+  }
   {
     std::lock_guard<std::mutex> lock(cache_mutex_);
+    if (version < 0 || version != cached_version_) {
+      cache_.clear();
+      ++generation_;
+      cached_version_ = version;
+    }
     auto it = cache_.find({week, key});
     if (it != cache_.end()) return it->second;
     generation = generation_;

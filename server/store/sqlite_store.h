@@ -1,6 +1,7 @@
 // The SQLite store: one file (WAL, full synchronous commits, prepared statements only) for one
-// server. Reads go through their own connection and a cache of the table texts, which only
-// this process's writes can make stale; the web pages' reads through another.
+// server. Reads go through their own connection and a cache of the table texts, which this
+// process's writes keep fresh, and which is dropped whenever another process (the operator's
+// vornic-scored admin) has committed to the file; the web pages' reads go through another.
 #pragma once
 #include <map>
 #include <memory>
@@ -22,7 +23,9 @@ class SqliteStore : public Store {
   ~SqliteStore() override;
 
   std::optional<std::string> AccountHash(const std::string& name, bool* failed) override;
-  bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) override;
+  bool CreateAccount(const std::string& name, const std::string& hash, bool* failed,
+                     const std::string& address, bool* capped) override;
+  std::optional<std::string> BanReason(const std::string& name, bool* failed) override;
   Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
                   const std::string& replay) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
@@ -40,7 +43,8 @@ class SqliteStore : public Store {
   sqlite3* writer_ = nullptr;
   sqlite3* reader_ = nullptr;
   std::unique_ptr<Statement> insert_account_, insert_score_, prune_, ranked_, select_replay_;
-  std::unique_ptr<Statement> select_account_, select_table_;
+  std::unique_ptr<Statement> purge_registrations_, count_registrations_, insert_registration_;
+  std::unique_ptr<Statement> select_account_, select_table_, select_ban_, data_version_;
   // The web pages' reads run on a connection of their own, so that a page never holds up
   // the game's reads (a login's account, a table).
   sqlite3* web_reader_ = nullptr;
@@ -52,9 +56,10 @@ class SqliteStore : public Store {
 
   std::vector<std::pair<int, int64_t>> changed_;  // by the batch being written: writer thread only
 
-  std::mutex cache_mutex_;  // guards cache_ and generation_
+  std::mutex cache_mutex_;  // guards cache_, generation_ and cached_version_
   std::map<std::pair<int, int64_t>, std::optional<std::string>> cache_;
   uint64_t generation_ = 0;  // bumped by every commit that changes a table
+  int64_t cached_version_ = -1;  // the file's data version the cache was read at
 };
 
 }  // namespace scored

@@ -1,6 +1,7 @@
 // Choosing the store by the --db text, and what both stores serve.
 #include "server/store/store.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "server/api/protocol.h"
@@ -11,8 +12,7 @@ namespace scored {
 
 std::unique_ptr<Store> Store::Open(const std::string& where, const StoreSettings& settings,
                                    std::string* error) {
-  const bool postgres = where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;
-  if (postgres) return PostgresStore::Open(where, settings, error);
+  if (IsPostgresUri(where)) return PostgresStore::Open(where, settings, error);
   return SqliteStore::Open(where, settings, error);
 }
 
@@ -108,6 +108,10 @@ StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
       "SELECT DISTINCT week FROM scores WHERE week >= 0" + served +
       "ORDER BY week DESC LIMIT CAST(?1 AS INTEGER)";
   sql.reads[static_cast<int>(Store::Read::kHealth)] = "SELECT count(*) FROM accounts WHERE name = ''";
+  sql.select_ban = "SELECT reason FROM bans WHERE name = ?1";
+  sql.purge_registrations = "DELETE FROM registrations WHERE at < ?1";
+  sql.count_registrations = "SELECT count(*) FROM registrations WHERE address = ?1 AND at >= ?2";
+  sql.insert_registration = "INSERT INTO registrations(address, at) VALUES(?1, ?2)";
   return sql;
 }
 
@@ -115,6 +119,15 @@ std::string WriteOrder(int week, int64_t key) {
   char text[64];
   std::snprintf(text, sizeof text, "t%011d:%020lld", week, static_cast<long long>(key));
   return text;
+}
+
+bool IsPostgresUri(const std::string& where) {
+  return where.rfind("postgresql://", 0) == 0 || where.rfind("postgres://", 0) == 0;
+}
+
+std::string PostgresForm(std::string sql) {
+  std::replace(sql.begin(), sql.end(), '?', '$');
+  return sql;
 }
 
 }  // namespace scored

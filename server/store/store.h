@@ -24,6 +24,9 @@ struct StoreSettings {
   // refused at once (kBusy): each would wait out the database's time-out, and the uploads
   // queued behind them for a worker longer still.
   int held_up_writes = 2;
+  // Accounts one client address (AddressKey) may register in 24 hours, through any server of
+  // the database; 0: no cap.
+  int registrations_per_day = 0;
 };
 
 class Store {
@@ -39,9 +42,16 @@ class Store {
   // `failed` set, when the database could not be read.
   virtual std::optional<std::string> AccountHash(const std::string& name,
                                                  bool* failed = nullptr) = 0;
-  // Adds an account. False when the name is taken (or the write failed: `failed` says which).
-  // Of simultaneous registrations of one name, through any server, one makes the account.
-  virtual bool CreateAccount(const std::string& name, const std::string& hash, bool* failed) = 0;
+  // Adds an account. False when the name is taken, when `address` has registered its
+  // registrations_per_day in the last 24 hours (`capped` set) or when the write failed
+  // (`failed` set). Of simultaneous registrations of one name, through any server, one makes
+  // the account.
+  virtual bool CreateAccount(const std::string& name, const std::string& hash, bool* failed,
+                             const std::string& address = "", bool* capped = nullptr) = 0;
+  // The reason an operator gave when banning `name` (vornic-scored admin ban), or nothing
+  // when it is not banned or, with `failed` set, when the database could not be read. A ban
+  // made while the server runs holds from the next request on.
+  virtual std::optional<std::string> BanReason(const std::string& name, bool* failed) = 0;
 
   enum class Stored {
     kRanked,
@@ -107,11 +117,19 @@ struct StoreSql {
   // The reads of Store::Read, by its order. Each gives fields, best, verified, the replay's
   // digest, the rank and the records ranked in its table; the player's rows week and key first.
   std::string reads[Store::kReads];
+  std::string select_ban;      // ?1 name: the reason of its ban
+  // The registrations of the last 24 hours by client address: ?1 the time a day ago, the
+  // rows before it dropped; ?1 address, ?2 that time: how many; ?1 address, ?2 now: one more.
+  std::string purge_registrations, count_registrations, insert_registration;
 };
 // `sqlite`: in SQLite's form, which steers its planner where PostgreSQL's needs no help.
 StoreSql MakeStoreSql(bool verified_only, bool sqlite = false);
 // The order of a write to table `key` of `week` among the writes of a batch
 // (WriteQueue::Job::order); account writes go first ("a" + name).
 std::string WriteOrder(int week, int64_t key);
+// Whether the --db text names a PostgreSQL database rather than an SQLite file.
+bool IsPostgresUri(const std::string& where);
+// A statement with numbered parameters ?1, ?2... in PostgreSQL's form ($1, $2...).
+std::string PostgresForm(std::string sql);
 
 }  // namespace scored

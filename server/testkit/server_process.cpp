@@ -48,6 +48,43 @@ pid_t Spawn(std::vector<std::string> args, const int* out, const int* err) {
   return pid;
 }
 
+// Reads the child's standard output into `said` and its standard error into `error` until
+// both pipes end (it exited), `stop` is in `said`, or 10 s have passed; closes the read ends.
+// Whether both ended.
+bool Collect(int out, int err, std::string* said, std::string* error, const char* stop) {
+  pollfd p[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((p[0].fd >= 0 || p[1].fd >= 0) && (!stop || said->find(stop) == std::string::npos) &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (poll(p, 2, 100) <= 0) continue;
+    for (pollfd& f : p) {
+      if (f.fd < 0 || f.revents == 0) continue;
+      char c[256];
+      ssize_t n = read(f.fd, c, sizeof c);
+      if (n <= 0) {
+        close(f.fd);
+        f.fd = -1;
+      } else {
+        (&f == &p[0] ? said : error)->append(c, static_cast<size_t>(n));
+      }
+    }
+  }
+  const bool ended = p[0].fd < 0 && p[1].fd < 0;
+  for (pollfd& f : p) {
+    if (f.fd >= 0) close(f.fd);
+  }
+  return ended;
+}
+
+// Two pipes, or false with none open.
+bool Pipes(int* out, int* err) {
+  if (pipe(out) != 0) return false;
+  if (pipe(err) == 0) return true;
+  close(out[0]);
+  close(out[1]);
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<ServerProcess> ServerProcess::Start(const std::string& db,
@@ -87,42 +124,33 @@ ServerProcess::Refusal ServerProcess::StartRefused(const std::string& db,
                                                    const std::vector<std::string>& extra) {
   Refusal refusal;
   int out[2], err[2];
-  if (pipe(out) != 0) return refusal;
-  if (pipe(err) != 0) {
-    close(out[0]);
-    close(out[1]);
-    return refusal;
-  }
+  if (!Pipes(out, err)) return refusal;
   const pid_t pid = Spawn(Arguments("", db, extra), out, err);
   std::string said;
-  pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   // Both pipes are at their end once the server has exited.
-  while ((p[0].fd >= 0 || p[1].fd >= 0) && said.find("listening on ") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    if (poll(p, 2, 100) <= 0) continue;
-    for (pollfd& f : p) {
-      if (f.fd < 0 || f.revents == 0) continue;
-      char c[256];
-      ssize_t n = read(f.fd, c, sizeof c);
-      if (n <= 0) {
-        close(f.fd);
-        f.fd = -1;
-      } else {
-        (&f == &p[0] ? said : refusal.error).append(c, static_cast<size_t>(n));
-      }
-    }
-  }
+  bool ended = Collect(out[0], err[0], &said, &refusal.error, "listening on ");
   refusal.started = said.find("listening on ") != std::string::npos;
-  const bool ended = p[0].fd < 0 && p[1].fd < 0 && !refusal.started;
-  for (pollfd& f : p) {
-    if (f.fd >= 0) close(f.fd);
-  }
+  ended = ended && !refusal.started;
   if (!ended) kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
   if (ended && WIFEXITED(status)) refusal.exit_code = WEXITSTATUS(status);
   return refusal;
+}
+
+ServerProcess::Ran ServerProcess::Admin(const std::string& db,
+                                         const std::vector<std::string>& command) {
+  Ran ran;
+  int out[2], err[2];
+  if (!Pipes(out, err)) return ran;
+  std::vector<std::string> args = {VORNIC_SCORED_BINARY, "admin", "--db", db};
+  args.insert(args.end(), command.begin(), command.end());
+  const pid_t pid = Spawn(args, out, err);
+  if (!Collect(out[0], err[0], &ran.out, &ran.err, nullptr)) kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) ran.exit_code = WEXITSTATUS(status);
+  return ran;
 }
 
 int ServerProcess::Kill(int signal) {

@@ -26,6 +26,13 @@ class ServerProcess {
   };
   // Runs the server as Start does, for a start-up it must refuse, until it exits.
   static Refusal StartRefused(const std::string& db, const std::vector<std::string>& extra);
+  // What `vornic-scored admin --db DB COMMAND...` printed and its exit code (-1 when it did not
+  // exit within 10 s).
+  struct Ran {
+    int exit_code = -1;
+    std::string out, err;
+  };
+  static Ran Admin(const std::string& db, const std::vector<std::string>& command);
   // Stops the server (SIGTERM) if it still runs.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;

@@ -286,6 +286,56 @@ fill_login() {  # name password
   press Return
 }
 
+# Starts the score server (program $1) on the database $2 on a free port with the further
+# arguments, its output in $work/scored.out; sets server_pid, and port once it listens.
+start_scored() {  # program db args...
+  local program=$1 db=$2
+  shift 2
+  "$program" --db "$db" --port 0 "$@" > "$work/scored.out" &
+  server_pid=$!
+  for _ in $(seq 50); do grep -q "listening on" "$work/scored.out" && break; sleep 0.1; done
+  port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/scored.out")
+}
+
+# Clicks Login on the Online tab's form and gives the server a moment.
+log_in() {
+  local vw vh
+  read -r vw vh < <(virtual_size)
+  click $(( $(side_left) + 100 )) $(( vh - 30 ))  # Login, just above the panel's foot
+  pointer_to 300 500
+  sleep 2
+}
+
+# From the title screen: a game whose level 1 is finished, quit through the pause menu on
+# level 2, then the name entry ("Game Over" first) taken as offered; with a file, a picture
+# of the name entry first.
+play_and_quit() {  # [picture of the name entry]
+  press z
+  sleep 2
+  skip_overview
+  finish_level_one
+  hold Escape 0.3
+  sleep 1
+  hold Down 0.3
+  sleep 0.3
+  hold z 0.3
+  sleep 3
+  if [[ -n ${1:-} ]]; then "$grab_screen" "$1"; fi
+  press Return
+  sleep 3
+}
+
+# Back on the title screen: the Online tab, and its Refresh Scores (which uploads the records
+# not yet sent), the pointer away from the panel.
+refresh_online() {
+  focus_game
+  press 2
+  sleep 0.5
+  click $(( $(side_left) + 150 )) 140  # Refresh Scores
+  pointer_to 300 500
+  sleep 2
+}
+
 # Plays every replay the game kept beside its score file (Files/<game folder>/replays/) with
 # `vornic-tool replay` (the tool beside the runnable tree): each must come to the score,
 # level and steps its header says. At least $1 (default 1) must be there: each game played

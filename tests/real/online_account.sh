@@ -40,19 +40,8 @@ fetch() {  # port path
   exec 3<&-
 }
 
-log_in() {
-  local vw vh
-  read -r vw vh < <(virtual_size)
-  click $(( $(side_left) + 100 )) $(( vh - 30 ))  # Login, just above the panel's foot
-  pointer_to 300 500
-  sleep 2
-}
-
 # --- Our own server: the account decides the name ---
-"$scored" --db "$work/scores.db" --port 0 --rate 0 --verified-only > "$work/scored.out" &
-server_pid=$!
-for _ in $(seq 50); do grep -q "listening on" "$work/scored.out" && break; sleep 0.1; done
-port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$work/scored.out")
+start_scored "$scored" "$work/scores.db" --rate 0 --verified-only
 setup "127.0.0.1:$port"
 
 # The screen has the window's size: a larger one offers no mode as small as 640 x 480, and
@@ -67,25 +56,8 @@ fill_login Alice secret1
 log_in
 [[ -z $(fetch "$port" "/quorbit/tables/$VORNIC_GAME_FOLDER/0.txt" | grep '|') ]]  # nothing uploaded yet
 
-press z  # a game: level 1, then quit through the pause menu
-sleep 2
-skip_overview
-finish_level_one
-hold Escape 0.3
-sleep 1
-hold Down 0.3
-sleep 0.3
-hold z 0.3
-sleep 3  # "Game Over", then the name entry
-"$grab_screen" "$artefacts/online-name-entry-$size.png"
-press Return  # the name as offered
-sleep 3
-focus_game
-press 2
-sleep 0.5
-click $(( $(side_left) + 150 )) 140  # Refresh Scores
-pointer_to 300 500
-sleep 2
+play_and_quit "$artefacts/online-name-entry-$size.png"  # the name as offered
+refresh_online
 "$grab_screen" "$artefacts/online-account-table-$size.png"
 leave_game
 game_pid=

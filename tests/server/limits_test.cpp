@@ -144,7 +144,28 @@ TEST(ServerOptions, CommandLine) {
   ASSERT_TRUE(as_many) << error;
   EXPECT_EQ(as_many->server.replays.concurrent, 4);
   EXPECT_TRUE(scored::ReadOptions({"--help"}, &error)->help);
+  // The cap on registrations per address: 10 by default, off with the other per-address
+  // limits (--rate 0) unless given.
+  const struct {
+    std::vector<std::string> extra;
+    int cap;
+  } caps[] = {
+      {{}, scored::kDefaultRegistrations},
+      {{"--rate", "0"}, 0},
+      {{"--rate", "0", "--accounts-per-address", "3"}, 3},
+      {{"--accounts-per-address", "0"}, 0},
+      {{"--accounts-per-address", "1000000"}, 1000000},
+  };
+  for (const auto& c : caps) {
+    std::vector<std::string> args = {"--db", "s.db", "--port", "0"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    auto capped = scored::ReadOptions(args, &error);
+    ASSERT_TRUE(capped) << error;
+    EXPECT_EQ(capped->registrations_per_day, c.cap) << c.extra.size();
+  }
   const std::vector<std::vector<std::string>> bad = {
+      {"--db", "s.db", "--port", "80", "--accounts-per-address", "-1"},
+      {"--db", "s.db", "--port", "80", "--accounts-per-address", "many"},
       {},
       {"--db", "s.db"},
       {"--port", "80"},

@@ -125,6 +125,55 @@ TEST_F(SharedPostgres, AnUploadThroughOneIsServedByTheOther) {
   }
 }
 
+// Each server keeps the tables in memory, told of the other's uploads by the database. With the
+// listening session of each ended by the database (pg_terminate_backend) and kept from coming
+// back, an upload through one is still in what the other serves next: the servers read the
+// database meanwhile. Once sessions may connect again, they listen again, and their tables are
+// fresh still.
+TEST_F(SharedPostgres, UploadsAreServedByTheOtherWhileItsListenerIsGone) {
+  const size_t at = uri_.find("@/") + 2, end = uri_.find('?');
+  const std::string database = uri_.substr(at, end - at);
+  const std::string maintenance = uri_.substr(0, at) + "postgres" + uri_.substr(end);
+  const std::string listeners = "FROM pg_stat_activity WHERE datname = '" + database +
+                                "' AND application_name = 'vornic-scored' AND query LIKE 'LISTEN%'";
+  auto listening = [&](const std::string& count) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (cluster_->Query(maintenance, "SELECT count(*) " + listeners) != count &&
+           Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return cluster_->Query(maintenance, "SELECT count(*) " + listeners) == count;
+  };
+  // The table in the other's memory first, then an upload through one, then the other's.
+  auto round = [&](int n) {
+    const int via = n % 2, other = 1 - via;
+    ASSERT_EQ(Scores_(GameGet(port(other), TableGet(kWeek, 0)).body).size(),
+              static_cast<size_t>(n - 1));
+    ASSERT_EQ(GameGet(port(via), UploadGet(kWeek, kName, kPassword, Record(n))).body,
+              "Score Saved");
+    std::vector<int64_t> table = Scores_(GameGet(port(other), TableGet(kWeek, 0)).body);
+    ASSERT_EQ(table.size(), static_cast<size_t>(n)) << "upload " << n;
+    EXPECT_EQ(table.front(), 50 * n);
+  };
+  ASSERT_TRUE(listening("2"));
+  for (int n = 1; n <= 2; ++n) round(n);
+
+  bool ok = false;
+  cluster_->Query(maintenance, "ALTER DATABASE " + database + " ALLOW_CONNECTIONS false", &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(cluster_->Query(maintenance, "SELECT count(pg_terminate_backend(pid)) " + listeners),
+            "2");
+  ASSERT_TRUE(listening("0"));
+  // A moment for each server to see its session's end.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int n = 3; n <= 8; ++n) round(n);
+
+  cluster_->Query(maintenance, "ALTER DATABASE " + database + " ALLOW_CONNECTIONS true", &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(listening("2")) << "the servers listen again";
+  for (int n = 9; n <= 12; ++n) round(n);
+}
+
 // Registrations of one name through both servers at once, with different passwords: one
 // account, whose password is the one that was welcomed.
 TEST_F(SharedPostgres, SimultaneousRegistrationsMakeOneAccount) {

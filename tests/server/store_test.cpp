@@ -469,8 +469,8 @@ TEST_P(StoreTest, TheSchemaBeforeReplayDigestsIsUpgradedInPlace) {
     cluster_->Query(where_, old, &made);
     ASSERT_TRUE(made);
   }
-  // Upgraded to the replay digests, then to the index of an account's rows.
-  const int upgraded = version() + 2;
+  // Upgraded to the replay digests, the index of an account's rows, and the operators' tables.
+  const int upgraded = version() + 3;
 
   auto store = Open();
   EXPECT_EQ(version(), upgraded);
@@ -546,6 +546,69 @@ TEST_P(StoreLockTest, ALockedTableIsTurnedAwayAndTheOthersLand) {
 
 // A writer held up (here by another connection's write lock on the file) lets only so many
 // writes wait: the rest are refused at once, and the waiting ones all land once it moves.
+// One address registers so many accounts in 24 hours; another address, or the same one a day
+// later, is not held up; a taken name stays taken.
+TEST_P(StoreTest, RegistrationsAreCappedPerAddressForADay) {
+  auto store = Open({.registrations_per_day = 2});
+  const struct {
+    const char* name;
+    const char* address;
+    bool made, capped;
+  } cases[] = {
+      {"Anna", "192.0.2.1", true, false},  {"Bo", "192.0.2.1", true, false},
+      {"Cleo", "192.0.2.1", false, true},  {"Cleo", "192.0.2.2", true, false},
+      {"Anna", "192.0.2.3", false, false}, {"Dan", "192.0.2.1", false, true},
+  };
+  for (const auto& c : cases) {
+    bool failed = true, capped = true;
+    EXPECT_EQ(store->CreateAccount(c.name, "hash", &failed, c.address, &capped), c.made)
+        << c.name << " from " << c.address;
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(capped, c.capped) << c.name << " from " << c.address;
+  }
+  EXPECT_FALSE(store->AccountHash("Dan"));
+  const std::string aged = "UPDATE registrations SET at = at - 86401";
+  if (cluster_) {
+    bool ok = false;
+    cluster_->Query(where_, aged, &ok);
+    ASSERT_TRUE(ok);
+  } else {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(where_.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, aged.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  bool failed = true, capped = true;
+  EXPECT_TRUE(store->CreateAccount("Dan", "hash", &failed, "192.0.2.1", &capped));
+  EXPECT_FALSE(capped);
+}
+
+// Another process's commit to the file (the operator's command) is in the next fetch, though
+// the table was cached, and so is a ban.
+TEST(SqliteStoreShared, ChangesOfAnotherConnectionAreServedAtTheNextFetch) {
+  server_test::TempDir dir;
+  const std::string path = dir.File("scores.db");
+  std::string error;
+  auto store = scored::Store::Open(path, {}, &error);
+  ASSERT_TRUE(store) << error;
+  ASSERT_EQ(store->AddScore(117, 0, Record("Anna", 900), "Anna", false), Stored::kRanked);
+  ASSERT_EQ(store->AddScore(117, 0, Record("Bo", 800), "Bo", false), Stored::kRanked);
+  EXPECT_EQ(Names(store->TableText(117, 0)), (std::vector<std::string>{"Anna", "Bo"}));
+  bool failed = true;
+  EXPECT_FALSE(store->BanReason("Anna", &failed));
+  EXPECT_FALSE(failed);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other,
+                         "BEGIN; DELETE FROM scores WHERE account = 'Anna'; INSERT INTO "
+                         "bans VALUES('Anna', 'scripted', 1); COMMIT;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(Names(store->TableText(117, 0)), (std::vector<std::string>{"Bo"}));
+  EXPECT_EQ(store->BanReason("Anna", &failed), "scripted");
+}
+
 TEST(SqliteStoreHeldUp, OnlySoManyWritesWaitAndNoneIsLost) {
   server_test::TempDir dir;
   const std::string path = dir.File("scores.db");
@@ -616,7 +679,7 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 4);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 5);
   sqlite3_finalize(version);
   // A schema newer than this server's is refused, not overwritten.
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
