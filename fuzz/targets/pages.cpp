@@ -32,7 +32,9 @@ scored::RankedRecord Row(Input& in, const std::string& name, const std::string& 
   r.record.Score = in.Int();
   r.record.Level = in.Int();
   r.record.Timestamp = static_cast<int64_t>(in.Int()) * 97;
-  r.verified = in.Byte() & 1;
+  const int proof = in.Byte();
+  r.verified = proof & 1;
+  r.replay_kept = (proof & 2) != 0;  // linked by its digest, which comes from the fuzzer
   r.replay = replay;
   return r;
 }

@@ -230,7 +230,8 @@ std::optional<std::string> ScoreServer::CheckUploader(const Request& request,
 std::string ScoreServer::Keep(const scored::Upload& upload, bool verified,
                               const std::string& replay) {
   switch (store_.AddScore(config_.week, TableKey(upload.record), upload.record,
-                          upload.account.name, verified, replay)) {
+                          upload.account.name, verified, replay.empty() ? "" : ReplayDigest(replay),
+                          replay)) {
     case Store::Stored::kRanked: return PlainReply(200, "Score Saved");
     case Store::Stored::kNotRanked: return PlainReply(200, "Score Saved (not in the top 30)");
     case Store::Stored::kTaken: return PlainReply(403, kReplayTaken);
@@ -284,7 +285,7 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
     case ReplayChecker::Outcome::kPlayed: break;
   }
   if (!unproven.empty()) return PlainReply(403, "score not proven: " + unproven);
-  return Keep(*upload, true, ReplayDigest(*replay));
+  return Keep(*upload, true, *replay);
 }
 
 std::string ScoreServer::Table(std::string_view week, std::string_view key) {

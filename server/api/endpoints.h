@@ -61,7 +61,8 @@ class ScoreServer {
   std::string VerifiedUpload(const Request& request);
   // The checks of the account both uploads make: an error reply, or nothing when it passes.
   std::optional<std::string> CheckUploader(const Request& request, const Account& account);
-  // Stores the upload; a verified one with the digest of its replay (ReplayDigest).
+  // Stores the upload; a verified one with its replay's bytes, kept by their digest
+  // (ReplayDigest).
   std::string Keep(const scored::Upload& upload, bool verified, const std::string& replay = "");
   std::string Table(std::string_view week, std::string_view key);
   bool WeekIs(std::optional<std::string_view> week) const;

@@ -161,6 +161,17 @@ std::optional<std::string> ReadReplayHex(std::string_view hex) {
   return bytes;
 }
 
+std::string ReplayHex(std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(2 * bytes.size());
+  for (unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  return hex;
+}
+
 std::optional<Scores> ReadRecordText(std::string_view text, std::string_view name) {
   std::vector<std::string_view> parts = Split(text, '|');
   if (parts.size() != kRecordFields + 1 + kBestSlots) return std::nullopt;

@@ -83,6 +83,8 @@ std::optional<VerifiedForm> ReadVerifiedForm(std::string_view body);
 // The replay's bytes from its hexadecimal digits (either case); nothing for an odd count, a
 // character that is no digit, no bytes or more than kMaxVerifiedReplayBytes.
 std::optional<std::string> ReadReplayHex(std::string_view hex);
+// The bytes as lowercase hexadecimal digits, which ReadReplayHex reads back.
+std::string ReplayHex(std::string_view bytes);
 
 // The record text of an upload ("fields|marker|best") checked as above; `name` is the
 // account's, which the record takes.

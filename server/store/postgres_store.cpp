@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kReaders = 8;
 constexpr std::chrono::milliseconds kRetryTime{250};
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
 // The channel on which every server, and vornic-scored admin, tells the others that tables
 // changed: the payload "WEEK KEY" names one table, an empty one all of them.
@@ -93,6 +93,11 @@ CREATE TABLE registrations(address text NOT NULL, at bigint NOT NULL);
 CREATE INDEX registrations_address ON registrations(address, at);
 CREATE INDEX registrations_at ON registrations(at);
 INSERT INTO vornic_schema(version) VALUES(4);
+)"},
+    // The bytes of a verified record's replay, as hex digits, served beside its record.
+    {5, R"(
+ALTER TABLE scores ADD COLUMN replay_data text;
+INSERT INTO vornic_schema(version) VALUES(5);
 )"},
 };
 
@@ -504,7 +509,8 @@ bool PostgresStore::CreateAccount(const std::string& name, const std::string& ha
 
 Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
                                       const std::string& account, bool verified,
-                                      const std::string& replay) {
+                                      const std::string& replay,
+                                      const std::string& replay_bytes) {
   const std::string w = std::to_string(week), k = std::to_string(key);
   const std::string fields = RecordFields(r), best = BestValues(r);
   bool ranked = false, taken = false;
@@ -530,7 +536,8 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
     if (!kept) {
       const std::string score = std::to_string(r.Score), stamp = std::to_string(r.Timestamp);
       if (!Succeeded(writer_->Run(kInsertScore, {w, k, score, stamp, fields, best, account,
-                                                 verified ? "1" : "0", replay})) ||
+                                                 verified ? "1" : "0", replay,
+                                                 ReplayHex(replay_bytes)})) ||
           !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize), account})) ||
           !Succeeded(writer_->Run(kNotify, {w + " " + k}))) {
         return false;

@@ -35,7 +35,7 @@ class PostgresStore : public Store {
                      const std::string& address, bool* capped) override;
   std::optional<std::string> BanReason(const std::string& name, bool* failed) override;
   Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account, bool verified,
-                  const std::string& replay) override;
+                  const std::string& replay, const std::string& replay_bytes) override;
   std::optional<std::string> TableText(int week, int64_t key, bool* failed) override;
   bool ReadRows(Read read, const std::vector<std::string>& values, Rows* rows) override;
   bool Answers() override;

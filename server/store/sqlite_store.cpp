@@ -63,8 +63,10 @@ const Change kChanges[] = {
      "CREATE TABLE registrations(address TEXT NOT NULL, at INTEGER NOT NULL);"
      "CREATE INDEX registrations_address ON registrations(address, at);"
      "CREATE INDEX registrations_at ON registrations(at);"},
+    // The bytes of a verified record's replay, as hex digits, served beside its record.
+    {6, "ALTER TABLE scores ADD COLUMN replay_data TEXT"},
 };
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
 
 bool Exec(sqlite3* db, const char* sql) {
@@ -289,7 +291,8 @@ bool SqliteStore::CreateAccount(const std::string& name, const std::string& hash
 
 Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
                                     const std::string& account, bool verified,
-                                    const std::string& replay) {
+                                    const std::string& replay,
+                                    const std::string& replay_bytes) {
   const std::string fields = RecordFields(r);
   const std::string best = BestValues(r);
   bool ranked = false, taken = false;
@@ -315,7 +318,7 @@ Store::Stored SqliteStore::AddScore(int week, int64_t key, const Scores& r,
     if (!kept) {
       changed_.emplace_back(week, key);
       if (insert_score_->Step(week, key, r.Score, r.Timestamp, fields, best, account,
-                              verified ? 1 : 0, replay) != SQLITE_DONE ||
+                              verified ? 1 : 0, replay, ReplayHex(replay_bytes)) != SQLITE_DONE ||
           prune_->Step(week, key, kOnlineTableSize, account) != SQLITE_DONE) {
         return false;
       }

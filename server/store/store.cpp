@@ -52,10 +52,13 @@ StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
   // writers of a table take turns, so each one sees the places given before it.
   sql.insert_score =
       "INSERT INTO scores(week, tkey, score, stamp, fields, best, account, verified, replay, "
-      "proven) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, nullif(?9, ''), CASE WHEN ?8 <> 0 THEN "
-      "(SELECT coalesce(max(proven), 0) + 1 FROM scores WHERE week = ?1 AND tkey = ?2) END) "
+      "proven, replay_data) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, nullif(?9, ''), CASE WHEN "
+      "?8 <> 0 THEN (SELECT coalesce(max(proven), 0) + 1 FROM scores WHERE week = ?1 AND "
+      "tkey = ?2) END, nullif(?10, '')) "
       "ON CONFLICT(week, tkey, fields, best) DO UPDATE SET verified = 1, "
       "replay = coalesce(scores.replay, excluded.replay), "
+      "replay_data = CASE WHEN scores.replay IS NULL THEN excluded.replay_data ELSE "
+      "scores.replay_data END, "
       "proven = coalesce(scores.proven, excluded.proven) WHERE excluded.verified <> 0";
   // Each account's best stays past the 30: its rank is shown on its player's page. Only the
   // uploader's rows and those of the accounts at the edge of the 30 (the one pushed out) can
@@ -91,16 +94,20 @@ StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
   sql.select_account = "SELECT hash FROM accounts WHERE name = ?1";
   sql.select_table = "SELECT fields, best FROM scores WHERE " + table + served + kRankOrder + top;
   const std::string shown = "fields, best, verified, coalesce(replay, '')";
+  // Whether the replay's bytes are kept, so the page links only replays it can serve (rows
+  // proven before they were kept have none).
+  const std::string kept = "CASE WHEN replay_data IS NULL THEN 0 ELSE 1 END";
   // The page's rows in the order of the index, numbered from the ranks skipped; the count
   // of the table alone reads all of its rows.
   sql.reads[static_cast<int>(Store::Read::kTableRows)] =
       "SELECT " + shown + ", CAST(?3 AS INTEGER) + row_number() OVER (" + kRankOrder +
-      "), (SELECT count(*) FROM scores WHERE " + table + served + ") FROM (SELECT * FROM scores "
+      "), (SELECT count(*) FROM scores WHERE " + table + served + "), " + kept +
+      " FROM (SELECT * FROM scores "
       "WHERE " + table + served + kRankOrder + "LIMIT CAST(?4 AS INTEGER) OFFSET CAST(?3 AS "
       "INTEGER)) AS page ORDER BY 5";
   sql.reads[static_cast<int>(Store::Read::kPlayerRows)] =
-      "SELECT week, tkey, " + shown + ", n, total FROM (" +
-      RankedRows("week, tkey, account, fields, best, verified, replay",
+      "SELECT week, tkey, " + shown + ", n, total, kept FROM (" +
+      RankedRows("week, tkey, account, fields, best, verified, replay, " + kept + " AS kept",
                  "(week, tkey) IN (SELECT week, tkey FROM scores WHERE account = ?1)", verified_only,
                  "week, tkey") +
       ") AS ranked WHERE account = ?1 ORDER BY week DESC, tkey, n LIMIT CAST(?2 AS INTEGER)";
@@ -108,6 +115,9 @@ StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
       "SELECT DISTINCT week FROM scores WHERE week >= 0" + served +
       "ORDER BY week DESC LIMIT CAST(?1 AS INTEGER)";
   sql.reads[static_cast<int>(Store::Read::kHealth)] = "SELECT count(*) FROM accounts WHERE name = ''";
+  sql.reads[static_cast<int>(Store::Read::kReplay)] =
+      "SELECT replay_data FROM scores WHERE " + table + " AND replay = ?3 AND replay_data IS NOT "
+      "NULL" + served;
   sql.select_ban = "SELECT reason FROM bans WHERE name = ?1";
   sql.purge_registrations = "DELETE FROM registrations WHERE at < ?1";
   sql.count_registrations = "SELECT count(*) FROM registrations WHERE address = ?1 AND at >= ?2";

@@ -67,9 +67,11 @@ class Store {
   // `replay` (ReplayDigest) is kept once per table: sent again by the same account, whatever
   // its record, it is answered as the record kept for it; by another account, kTaken.
   // kNotRanked when it is not among the 30 served. Records no longer accepted (kept by an
-  // older server) are dropped from the table.
+  // older server) are dropped from the table. `replay_bytes`, the verified replay itself, is
+  // kept with its record and goes when the record goes (Read::kReplay serves it).
   virtual Stored AddScore(int week, int64_t key, const Scores& r, const std::string& account,
-                          bool verified, const std::string& replay = "") = 0;
+                          bool verified, const std::string& replay = "",
+                          const std::string& replay_bytes = "") = 0;
 
   // The table's text (TableLines of each record, best first, joined by line feeds), or
   // nothing when no record has that key or, with `failed` set, when the database could not
@@ -84,8 +86,9 @@ class Store {
     kPlayerRows,  // ?1 account, ?2 rows
     kWeeks,       // ?1 weeks
     kHealth,      // none
+    kReplay,      // ?1 week, ?2 key, ?3 digest: the replay's bytes as hex digits, of a served row
   };
-  static constexpr int kReads = 4;
+  static constexpr int kReads = 5;
   using Rows = std::vector<std::vector<std::string>>;
   // Runs `read` with `values`, every column as text (NULL as ""); false when the database
   // could not be read.
@@ -108,14 +111,16 @@ class Store {
 struct StoreSql {
   std::string insert_account;  // ?1 name, ?2 hash, ?3 time; a row changed when made
   std::string insert_score;    // ?1 week, ?2 key, ?3 score, ?4 stamp, ?5 fields, ?6 best,
-                               // ?7 account, ?8 verified (0 or 1), ?9 replay ("" for none)
+                               // ?7 account, ?8 verified (0 or 1), ?9 replay ("" for none),
+                               // ?10 the replay's bytes as hex digits ("" for none)
   std::string prune_table;     // ?1 week, ?2 key, ?3 records to keep, ?4 the uploader's account
   std::string ranked;          // ?1 week, ?2 key, ?3 fields, ?4 best: a row when served
   std::string select_replay;   // ?1 week, ?2 key, ?3 replay: account, fields and best of its row
   std::string select_account;  // ?1 name: the hash
   std::string select_table;    // ?1 week, ?2 key: fields and best of each served record
-  // The reads of Store::Read, by its order. Each gives fields, best, verified, the replay's
-  // digest, the rank and the records ranked in its table; the player's rows week and key first.
+  // The reads of Store::Read, by its order. The rows' reads give fields, best, verified, the
+  // replay's digest, the rank, the records ranked in its table and 1 when the replay's bytes
+  // are kept (else 0); the player's rows week and key first.
   std::string reads[Store::kReads];
   std::string select_ban;      // ?1 name: the reason of its ban
   // The registrations of the last 24 hours by client address: ?1 the time a day ago, the

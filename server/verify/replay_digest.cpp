@@ -36,6 +36,7 @@ class Digest {
   std::string Hex() {
     unsigned char out[crypto_generichash_BYTES];
     crypto_generichash_final(&state_, out, sizeof out);
+    static_assert(2 * sizeof out == kReplayDigestDigits);
     char hex[2 * sizeof out + 1];
     sodium_bin2hex(hex, sizeof hex, out, sizeof out);
     return hex;

@@ -1,6 +1,7 @@
 // Which game a replay holds, for keeping one row of a replay per table: the same game sent
 // again, re-encoded by another build or with another record time stamp, is the same replay.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,7 @@ namespace scored {
 // how the steps are split into runs and their numbers into bytes. "" for bytes the replay
 // reader refuses, which no replay check passes.
 std::string ReplayDigest(std::string_view bytes);
+// The digits of a ReplayDigest, all of them lowercase hexadecimal.
+inline constexpr size_t kReplayDigestDigits = 64;
 
 }  // namespace scored

@@ -67,17 +67,20 @@ std::string Foot() {
 
 std::string Proof(const RankedRecord& r) {
   if (!r.verified) return "<td></td>";
-  // Only the replay's digest is kept, which names the game it proved.
   std::string title = "proven by the replay of its game";
   if (!r.replay.empty()) title += ", digest " + r.replay.substr(0, 16);
-  return "<td><span class=\"proof\" title=\"" + EscapeHtml(title) + "\">&#10003; proven</span></td>";
+  const std::string mark =
+      "<span class=\"proof\" title=\"" + EscapeHtml(title) + "\">&#10003; proven</span>";
+  if (r.replay.empty() || !r.replay_kept) return "<td>" + mark + "</td>";
+  return "<td>" + mark + " " + Link(ReplayPath(r.week, r.key, r.replay), "replay") + "</td>";
 }
 
 // The rows of a table; `with_names`: a week's table, or else a player's own records.
 std::string Rows(const std::vector<RankedRecord>& rows, bool with_names) {
   std::string out = "<div class=\"wrap\"><table>\n<thead><tr><th class=\"n\">Rank</th>";
   if (with_names) out += "<th>Name</th>";
-  out += "<th class=\"n\">Score</th><th class=\"n\">Level</th><th class=\"date\">Date</th>"
+  // No level column: this game's records hold no level reached (their Level is always 0).
+  out += "<th class=\"n\">Score</th><th class=\"date\">Date</th>"
          "<th>Proof</th></tr></thead>\n<tbody>\n";
   for (const RankedRecord& r : rows) {
     out += "<tr><td class=\"n\">" + Grouped(r.rank) + "</td>";
@@ -85,8 +88,7 @@ std::string Rows(const std::vector<RankedRecord>& rows, bool with_names) {
       out += "<td class=\"name\">" + Link(PlayerPath(r.record.Name), EscapeHtml(r.record.Name)) +
              "</td>";
     }
-    out += "<td class=\"n\">" + Grouped(r.record.Score) + "</td><td class=\"n\">" +
-           std::to_string(r.record.Level) + "</td><td class=\"date\">" +
+    out += "<td class=\"n\">" + Grouped(r.record.Score) + "</td><td class=\"date\">" +
            StampDay(r.record.Timestamp) + "</td>" + Proof(r) + "</tr>\n";
   }
   return out + "</tbody></table></div>\n";
@@ -222,6 +224,11 @@ std::string WeekPath(int week) { return "/week/" + std::to_string(week); }
 std::string TablePath(int week, int64_t key, int64_t page) {
   std::string path = WeekPath(week) + "/" + std::to_string(key);
   return page > 1 ? path + "?page=" + std::to_string(page) : path;
+}
+
+std::string ReplayPath(int week, int64_t key, std::string_view digest) {
+  return "/quorbit/replays/" + std::to_string(week) + "/" + std::to_string(key) + "/" +
+         EscapePathPart(digest) + ".rpl";
 }
 
 std::string RenderWeek(const WeekView& view) {

@@ -29,6 +29,7 @@ struct RankedRecord {
   Scores record;     // the name is the account's
   bool verified = false;
   std::string replay;  // the digest of a verified record's replay (ReplayDigest); may be empty
+  bool replay_kept = false;  // its bytes are served at ReplayPath
 };
 
 // A table, or the part of it a page shows.
@@ -81,5 +82,7 @@ std::string StampDay(int64_t stamp);
 std::string PlayerPath(std::string_view name);
 std::string WeekPath(int week);
 std::string TablePath(int week, int64_t key, int64_t page);
+// The path of a proven record's replay file, by its table and its digest.
+std::string ReplayPath(int week, int64_t key, std::string_view digest);
 
 }  // namespace scored

@@ -4,6 +4,7 @@
 #include "functions/score_keys.h"
 #include "server/api/protocol.h"
 #include "server/net/http_head.h"
+#include "server/verify/replay_digest.h"
 #include "server/web/pages.h"
 
 namespace scored {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr char kHtml[] = "text/html; charset=utf-8";
 constexpr std::string_view kWeek = "week/", kPlayer = "player/", kDay = "day";
+constexpr std::string_view kReplays = "quorbit/replays/", kReplayEnd = ".rpl";
 // Further than this a table's pages stop: ten thousand pages of a hundred ranks.
 constexpr int64_t kMaxPage = 10000;
 constexpr int64_t kMaxWeek = 999999;
@@ -23,9 +25,9 @@ bool StartsWith(std::string_view text, std::string_view start) {
 }
 
 // A row of Store::Read::kTableRows or kPlayerRows from `column` on: fields, best, verified,
-// replay, rank, records ranked.
+// replay, rank, records ranked, whether the replay's bytes are kept.
 std::optional<RankedRecord> ReadRanked(const std::vector<std::string>& row, size_t column) {
-  if (row.size() < column + 6) return std::nullopt;
+  if (row.size() < column + 7) return std::nullopt;
   ScoreRef record = ParseRecord(row[column] + BestMarker + row[column + 1]);
   RankedRecord out;
   if (!record || !ReadDecimal(row[column + 4], 1, INT64_MAX, &out.rank) ||
@@ -35,7 +37,26 @@ std::optional<RankedRecord> ReadRanked(const std::vector<std::string>& row, size
   out.record = *record;
   out.verified = row[column + 2] != "0" && !row[column + 2].empty();
   out.replay = row[column + 3];
+  out.replay_kept = row[column + 6] == "1";
   return out;
+}
+
+// A replay's path after kReplays: WEEK/KEY/DIGEST.rpl, the week and the key in decimal, the
+// digest as ReplayDigest writes it (lowercase hexadecimal); false for anything else.
+bool ReadReplayPath(std::string_view rest, int64_t* week, int64_t* key, std::string* digest) {
+  const size_t first = rest.find('/');
+  const size_t second = first == std::string_view::npos ? first : rest.find('/', first + 1);
+  if (second == std::string_view::npos || rest.size() != second + 1 + kReplayDigestDigits + kReplayEnd.size() ||
+      rest.substr(rest.size() - kReplayEnd.size()) != kReplayEnd ||
+      !ReadDecimal(rest.substr(0, first), 0, kMaxWeek, week) ||
+      !ReadDecimal(rest.substr(first + 1, second - first - 1), 0, kMaxTableKey, key)) {
+    return false;
+  }
+  *digest = rest.substr(second + 1, kReplayDigestDigits);
+  for (char c : *digest) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 class Site {
@@ -44,6 +65,7 @@ class Site {
 
   std::string Reply(std::string_view path, std::string_view query) {
     if (path.empty()) return Week(current_week_, -1, 1);
+    if (StartsWith(path, kReplays)) return Replay(path.substr(kReplays.size()));
     if (path == kDay || StartsWith(path, std::string(kDay) + "/")) {
       return Missing("No daily tables yet", "The daily tables are not played yet: see this week's.");
     }
@@ -115,6 +137,18 @@ class Site {
     return Page(view.records.empty() ? 404 : 200, RenderPlayer(view));
   }
 
+  std::string Replay(std::string_view part) {
+    int64_t week = 0, key = 0;
+    std::string digest;
+    if (!ReadReplayPath(part, &week, &key, &digest)) return Missing("No such replay", "There is no such replay.");
+    const Store::Rows rows =
+        Read(Store::Read::kReplay, {std::to_string(week), std::to_string(key), digest});
+    std::optional<std::string> bytes;
+    if (!rows.empty() && !rows[0].empty()) bytes = ReadReplayHex(rows[0][0]);
+    if (failed_ || !bytes) return Missing("No such replay", "There is no such replay.");
+    return HttpReply(200, "application/octet-stream", *bytes);
+  }
+
   std::vector<int> Weeks() {
     std::vector<int> weeks;
     for (const auto& row : Read(Store::Read::kWeeks, {std::to_string(kLinkedWeeks + 1)})) {
@@ -151,7 +185,7 @@ class Site {
 }  // namespace
 
 bool IsWebPath(std::string_view path) {
-  return path.empty() || StartsWith(path, kWeek) || StartsWith(path, kPlayer) || path == kDay ||
+  return path.empty() || StartsWith(path, kReplays) || StartsWith(path, kWeek) || StartsWith(path, kPlayer) || path == kDay ||
          StartsWith(path, std::string(kDay) + "/");
 }
 

@@ -33,6 +33,7 @@ RankedRecord Row(const std::string& name, int64_t rank, int64_t of, bool verifie
   r.record.Timestamp = ((2027 * 12 * 31) + 31 + 2) * 86400LL + 3600;
   r.verified = verified;
   if (verified) r.replay = "00112233445566778899aabbccddeeff";
+  r.replay_kept = verified;
   return r;
 }
 
@@ -147,7 +148,7 @@ TEST(WebPages, EverythingFromAPlayerIsEscaped) {
     const std::string html = scored::EscapeHtml(name);
     const std::string link = "href=\"/player/" + scored::EscapePathPart(name) + "\"";
     std::vector<RankedRecord> rows = {Row(name, 1, 2, true), Row("Plain", 2, 2)};
-    rows[0].replay = std::string("\"><script>") + name;
+    rows[0].replay = std::string("\"><script>") + name;  // linked as well as shown
     scored::PlayerView player;
     player.name = name;
     player.current_week = 117;
@@ -178,9 +179,11 @@ TEST(WebPages, AWeeksPageShowsEachTableWithRanksProofAndLinks) {
         "<a href=\"/week/116\">116</a>", "<a href=\"/week/115\">115</a>",
         "Daily tables: none yet", "40 records", "<a href=\"/week/117/0\">All 40 records</a>",
         "<td class=\"n\">1</td><td class=\"name\"><a href=\"/player/P1\">P1</a></td>"
-        "<td class=\"n\">99,950</td><td class=\"n\">0</td><td class=\"date\">2027-01-02</td>"
-        "<td></td></tr>",
-        "digest 0011223344556677\">&#10003; proven</span>", "No records yet.",
+        "<td class=\"n\">99,950</td><td class=\"date\">2027-01-02</td><td></td></tr>",
+        "<th class=\"n\">Score</th><th class=\"date\">Date</th>",
+        "digest 0011223344556677\">&#10003; proven</span> <a href=\"/quorbit/replays/117/0/"
+        "00112233445566778899aabbccddeeff.rpl\">replay</a></td>",
+        "No records yet.",
         "<meta name=\"viewport\""}) {
     EXPECT_NE(page.find(expected), std::string::npos) << expected;
   }
@@ -189,6 +192,13 @@ TEST(WebPages, AWeeksPageShowsEachTableWithRanksProofAndLinks) {
   EXPECT_NE(page.substr(second, third - second).find("proven</span>"), std::string::npos);
   EXPECT_EQ(page.substr(third).find("proven</span></td>"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
+  EXPECT_EQ(page.find(">Level<"), std::string::npos);  // the records hold no level reached
+
+  // A record proven before replays were kept shows its mark without a link to nothing.
+  rows[1].replay_kept = false;
+  const std::string older = scored::RenderWeek(Week(rows));
+  EXPECT_NE(older.find("0011223344556677\">&#10003; proven</span></td>"), std::string::npos);
+  EXPECT_EQ(older.find("/quorbit/replays/"), std::string::npos);
 }
 
 // A table of its own goes page by page: a link to better ranks past the first page, to

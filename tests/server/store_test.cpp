@@ -297,6 +297,60 @@ TEST_P(StoreTest, AReplayIsKeptOncePerTable) {
   EXPECT_EQ(Names(store->TableText(117, 0)), std::vector<std::string>(30, "Dan"));
 }
 
+// A verified record keeps its replay's bytes, read back whole by its table and digest: every
+// byte value, the largest replay an upload carries, and a classic record sent again verified.
+// What no served row holds reads as no row.
+TEST_P(StoreTest, AVerifiedRecordKeepsItsReplaysBytes) {
+  auto store = Open();
+  std::string every_byte;
+  for (int i = 0; i < 256; ++i) every_byte += static_cast<char>(i);
+  std::string largest(scored::kMaxVerifiedReplayBytes, '\0');
+  for (size_t i = 0; i < largest.size(); ++i) largest[i] = static_cast<char>(i * 7 + i / 256);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 700), "Anna", true, "digest A", every_byte),
+            Stored::kRanked);
+  EXPECT_EQ(store->AddScore(117, 1, Record("Anna", 900), "Anna", true, "digest L", largest),
+            Stored::kRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Bo", 800), "Bo", false), Stored::kRanked);
+  EXPECT_EQ(store->AddScore(117, 0, Record("Bo", 800), "Bo", true, "digest B", "bo's"),
+            Stored::kRanked);
+  // The same replay again, re-encoded: the bytes first kept stay.
+  EXPECT_EQ(store->AddScore(117, 0, Record("Anna", 700, 5), "Anna", true, "digest A", "again"),
+            Stored::kRanked);
+
+  using Read = scored::Store::Read;
+  const struct {
+    std::vector<std::string> values;  // week, key, digest
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {{"117", "0", "digest A"}, every_byte},
+      {{"117", "1", "digest L"}, largest},
+      {{"117", "0", "digest B"}, std::string("bo's")},
+      {{"117", "1", "digest A"}, std::nullopt},  // another table
+      {{"116", "0", "digest A"}, std::nullopt},
+      {{"117", "0", "digest"}, std::nullopt},
+      {{"117", "0", "digest A' OR '1' = '1"}, std::nullopt},
+      {{"117", "0", ""}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.values[0] + " " + c.values[1] + " " + c.values[2]);
+    scored::Store::Rows rows;
+    ASSERT_TRUE(store->ReadRows(Read::kReplay, c.values, &rows));
+    if (!c.bytes) {
+      EXPECT_TRUE(rows.empty());
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 1u);
+    EXPECT_EQ(scored::ReadReplayHex(rows[0][0]), c.bytes);
+  }
+  // The pages are told which rows have their bytes kept.
+  scored::Store::Rows rows;
+  ASSERT_TRUE(store->ReadRows(Read::kTableRows, {"117", "0", "0", "30"}, &rows));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][6], "1");
+  EXPECT_EQ(rows[1][6], "1");
+}
+
 // Past the 30 served, each account's best record stays, so the web pages can tell any
 // player's rank; the game's table is still the best 30. The reads give ranks and counts
 // page by page, a player's records in every week and table, and the weeks that have records.
@@ -316,7 +370,8 @@ TEST_P(StoreTest, RanksPastTheThirtyServedAreRead) {
   ASSERT_EQ(rows.size(), 10u);
   for (size_t r = 0; r < rows.size(); ++r) {
     const int64_t rank = 31 + static_cast<int64_t>(r);
-    ASSERT_EQ(rows[r].size(), 6u);
+    ASSERT_EQ(rows[r].size(), 7u);
+    EXPECT_EQ(rows[r][6], "0");  // no replay kept
     EXPECT_EQ(ParseRecord(rows[r][0] + BestMarker + rows[r][1])->Name, name(41 - static_cast<int>(rank)));
     EXPECT_EQ(rows[r][4], std::to_string(rank));
     EXPECT_EQ(rows[r][5], "40");
@@ -325,7 +380,7 @@ TEST_P(StoreTest, RanksPastTheThirtyServedAreRead) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][4], "39");
 
-  // Week, table, fields, best, verified, replay, rank, of: the newest week first.
+  // Week, table, fields, best, verified, replay, rank, of, replay kept: the newest week first.
   ASSERT_TRUE(store->ReadRows(Read::kPlayerRows, {name(3), "200"}, &rows));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(std::vector<std::string>({rows[0][0], rows[0][1], rows[0][4], rows[0][5], rows[0][6],
@@ -334,6 +389,7 @@ TEST_P(StoreTest, RanksPastTheThirtyServedAreRead) {
   EXPECT_EQ(std::vector<std::string>({rows[1][0], rows[1][1], rows[1][4], rows[1][5], rows[1][6],
                                       rows[1][7]}),
             std::vector<std::string>({"116", "2", "1", "replay C", "1", "1"}));
+  EXPECT_EQ(rows[1][8], "0");
   ASSERT_TRUE(store->ReadRows(Read::kPlayerRows, {"Nobody", "200"}, &rows));
   EXPECT_TRUE(rows.empty());
 
@@ -469,8 +525,9 @@ TEST_P(StoreTest, TheSchemaBeforeReplayDigestsIsUpgradedInPlace) {
     cluster_->Query(where_, old, &made);
     ASSERT_TRUE(made);
   }
-  // Upgraded to the replay digests, the index of an account's rows, and the operators' tables.
-  const int upgraded = version() + 3;
+  // Upgraded to the replay digests, the index of an account's rows, the operators' tables and
+  // the replays' bytes.
+  const int upgraded = version() + 4;
 
   auto store = Open();
   EXPECT_EQ(version(), upgraded);
@@ -679,7 +736,7 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 5);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 6);
   sqlite3_finalize(version);
   // A schema newer than this server's is refused, not overwritten.
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);

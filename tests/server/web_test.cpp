@@ -15,9 +15,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "functions/scores.h"
+#include "game/replay.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/postgres_cluster.h"
 #include "server/testkit/server_process.h"
@@ -208,6 +210,108 @@ TEST_P(WebServer, PagesTellEveryRankAndTheGamesTableStaysAsItWas) {
   EXPECT_EQ(table.front().first, PlayerName(1));
   EXPECT_EQ(table.back().first, PlayerName(30));
   EXPECT_NE(GameGet(server_->port(), "/quorbit/nothing.php").raw.find("<HEAD>"), std::string::npos);
+}
+
+// The replay files the pages link, by their hrefs in `body`.
+std::vector<std::string> ReplayLinks(const std::string& body) {
+  std::vector<std::string> links;
+  const std::string start = "<a href=\"/quorbit/replays/";
+  for (size_t at = body.find(start); at != std::string::npos; at = body.find(start, at + 1)) {
+    const size_t from = at + start.size() - std::string("/quorbit/replays/").size();
+    links.push_back(body.substr(from, body.find('"', from) - from));
+  }
+  return links;
+}
+
+// Each proven record's page links its replay file, served byte for byte as the upload sent it
+// (the game's replay reader takes it) until its record goes: pruned once its account has a
+// better record past the 30, removed by the operator, or its account banned. Any other path
+// of a replay is a 404.
+TEST_P(WebServer, ProvenRecordsLinkTheirReplaysUntilTheRecordGoes) {
+  ASSERT_NO_FATAL_FAILURE(Start({}));
+  const int port = server_->port();
+  // Hard's 30 served are taken, so the lost games below rank past them.
+  for (int i = 1; i <= 30; ++i) {
+    ASSERT_EQ(Upload(PlayerName(i), Record(PlayerName(i), 10000 + 50 * i, 2)), "Score Saved");
+  }
+  const struct {
+    const char* name;
+    TrueGame game;
+    const char* saved;
+  } proven[] = {
+      {"Verity", EasyGameOfTwoLevels(), "Score Saved"},
+      {"Prunie", HardGameLostAtOnce(5), "Score Saved (not in the top 30)"},
+      {"Hardy", HardGameLostAtOnce(9), "Score Saved (not in the top 30)"},
+  };
+  std::map<std::string, std::string> links;  // by name
+  for (const auto& p : proven) {
+    ASSERT_EQ(p.game.error, "");
+    ASSERT_EQ(GameGet(port, LoginGet(kWeek, p.name, kPassword)).status, 200);
+    ASSERT_EQ(GamePost(port, kVerifiedPage,
+                       VerifiedForm(kWeek, p.name, kPassword, p.game.record, p.game.bytes))
+                  .body,
+              p.saved)
+        << p.name;
+    const std::vector<std::string> found = ReplayLinks(Get(std::string("/player/") + p.name).body);
+    ASSERT_EQ(found.size(), 1u) << p.name;
+    links[p.name] = found[0];
+    const Page replay = Get(found[0]);
+    EXPECT_EQ(replay.status, 200) << found[0];
+    EXPECT_NE(replay.head.find("Content-Type: application/octet-stream"), std::string::npos);
+    EXPECT_EQ(replay.body, p.game.bytes) << p.name;
+    const ReadReplay read = DecodeReplay(replay.body);
+    EXPECT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.replay.score, p.game.replay.score) << p.name;
+  }
+  // The front page links the proven record it shows, and its tables have no level column.
+  const Page front = Get("/");
+  EXPECT_EQ(ReplayLinks(front.body), std::vector<std::string>{links["Verity"]});
+  EXPECT_EQ(front.body.find(">Level<"), std::string::npos);
+  EXPECT_EQ(ReplayLinks(Get("/week/117/2").body).size(), 2u);
+
+  // Verity's path, /quorbit/replays/117/0/DIGEST.rpl, with one part made wrong at a time.
+  const std::string good = links["Verity"];
+  const std::string digest = good.substr(good.rfind('/') + 1, 64);
+  std::string upper = digest;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string other = digest;
+  other[0] = other[0] == '0' ? '1' : '0';
+  for (const std::string& bad : {
+           "/quorbit/replays/117/1/" + digest + ".rpl",   // another table
+           "/quorbit/replays/116/0/" + digest + ".rpl",   // another week
+           "/quorbit/replays/117/0/" + other + ".rpl",    // no such replay
+           "/quorbit/replays/0117/0/" + digest + ".rpl",  // a leading zero
+           "/quorbit/replays/117/3/" + digest + ".rpl",   // no such table
+           "/quorbit/replays/117/-0/" + digest + ".rpl",
+           "/quorbit/replays/117/0/" + upper + ".rpl",
+           "/quorbit/replays/117/0/" + digest.substr(1) + ".rpl",
+           "/quorbit/replays/117/0/" + digest + "0.rpl",
+           "/quorbit/replays/117/0/" + digest + ".txt",
+           "/quorbit/replays/117/0/" + digest,
+           "/quorbit/replays/117/0/" + digest + ".rpl/",
+           "/quorbit/replays/117/0/" + digest.substr(0, 62) + "'-.rpl",
+           "/quorbit/replays/117/0/../0/" + digest + ".rpl",
+           "/quorbit/replays/117/" + digest + ".rpl",
+           "/quorbit/replays/117/0/0/" + digest + ".rpl",
+           std::string("/quorbit/replays/"),
+       }) {
+    const Page page = Get(bad);
+    EXPECT_EQ(page.status, 404) << bad;
+    EXPECT_NE(page.body.find("There is no such replay."), std::string::npos) << bad;
+  }
+  EXPECT_EQ(Get(good).status, 200);  // none of those changed it
+
+  // Prunie's better record makes the proven one no longer its best past the 30: it leaves.
+  ASSERT_EQ(Upload("Prunie", Record("Prunie", 50, 2)), "Score Saved (not in the top 30)");
+  // Verity's record removed by its time stamp, Hardy banned.
+  ServerProcess::Ran ran = ServerProcess::Admin(
+      db_, {"remove-record", "Verity", std::to_string(proven[0].game.record.Timestamp), "--reason",
+            "test"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  ran = ServerProcess::Admin(db_, {"ban", "Hardy", "--reason", "test"});
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  for (const auto& [name, link] : links) EXPECT_EQ(Get(link).status, 404) << name;
+  EXPECT_TRUE(ReplayLinks(Get("/week/117/2").body).empty());
 }
 
 // /metrics passes promtool and counts what was asked; both it and /healthz answer only the
