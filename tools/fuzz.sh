@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(png wav ogg font setup scores unscramble text words online song server pad_mappings replay)
+((${#targets[@]})) || targets=(png wav ogg font setup scores unscramble text words online song server pad_mappings replay pages)
 
 bash tools/deps.sh fuzz
 export CCACHE_BASEDIR=$PWD
