@@ -23,9 +23,13 @@ namespace {
 // replay holds none), then the others, the earlier game first.
 constexpr char kRankOrder[] = " ORDER BY score DESC, verified DESC, proven, stamp, id ";
 
+// The step is checked as "<= 0", the same as "= 0" for a score not below 0: PostgreSQL's
+// planner guesses an equality on an expression keeps one row in 200, then expects fewer served
+// rows than a LIMIT of 30 asks for and sorts the whole table instead of reading the order's
+// index; an inequality it guesses at a third.
 std::string Served(bool verified_only) {
   return " AND score BETWEEN 0 AND " + std::to_string(kMaxScore) + " AND score % " +
-         std::to_string(kScoreStep) + " = 0 AND upper(fields) NOT LIKE '%<HEAD>%'" +
+         std::to_string(kScoreStep) + " <= 0 AND upper(fields) NOT LIKE '%<HEAD>%'" +
          (verified_only ? " AND verified <> 0 " : " ");
 }
 
@@ -72,17 +76,24 @@ StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
                 Served(false) + kRankOrder + "LIMIT ?3 + 1) AS edge_of_all";
   }
   affected += ")";
-  // Each of those accounts' best row, found by the index on account (none for an account
-  // without a served row). SQLite is steered to that index by "+", where the table's order
-  // would read every row; PostgreSQL's planner finds it alone.
-  const std::string bests = "SELECT id FROM (SELECT (SELECT id FROM scores WHERE account = "
-                            "affected.account AND " +
-                            (sqlite ? "+week = ?1 AND +tkey = ?2" : table) + served + kRankOrder +
-                            "LIMIT 1) AS id FROM " + affected + " AS affected) AS bests WHERE id "
-                            "IS NOT NULL";
-  sql.prune_table = "DELETE FROM scores WHERE " + table + " AND account IN " + affected +
-                    " AND id NOT IN (" + best_of_table + served + kRankOrder + "LIMIT ?3) AND id "
-                    "NOT IN (" + bests + ")";
+  // An account's rows of the table, by the index on account alone: "+" leaves week and key
+  // out of reach of the table's order, which either planner may otherwise take (PostgreSQL
+  // does while its statistics lag a table that grew) and then read every row of the table.
+  const std::string of_account = "account = affected.account AND +week = ?1 AND +tkey = ?2";
+  // Each of those accounts' best row (none for an account without a served row).
+  const std::string bests = "SELECT id FROM (SELECT (SELECT id FROM scores WHERE " + of_account +
+                            served + kRankOrder + "LIMIT 1) AS id FROM " + affected +
+                            " AS affected) AS bests WHERE id IS NOT NULL";
+  // The candidates are those accounts' rows. PostgreSQL would join the accounts to a read of
+  // the whole table; there the rows of each account are read apart (a lateral read, kept
+  // apart by OFFSET 0).
+  const std::string candidates =
+      sqlite ? table + " AND account IN " + affected
+             : "id = ANY (ARRAY(SELECT mine.id FROM " + affected + " AS affected CROSS JOIN "
+               "LATERAL (SELECT id FROM scores WHERE " + of_account + " OFFSET 0) AS mine))";
+  sql.prune_table = "DELETE FROM scores WHERE " + candidates + " AND id NOT IN (" +
+                    best_of_table + served + kRankOrder + "LIMIT ?3) AND id NOT IN (" + bests +
+                    ")";
   if (verified_only) {
     sql.prune_table +=
         " AND id NOT IN (" + best_of_table + Served(false) + kRankOrder + "LIMIT ?3)";

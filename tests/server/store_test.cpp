@@ -145,6 +145,7 @@ TEST_P(StoreTest, RecordsNoLongerAcceptedAreNotServed) {
   store->AddScore(117, 0, Record("Cleo", INT64_MAX), "Cleo", false);
   store->AddScore(117, 0, Record("Cleo", 2147483650), "Cleo", false);
   store->AddScore(117, 0, Record("Cleo", 725), "Cleo", false);
+  store->AddScore(117, 0, Record("Cleo", -30), "Cleo", false);  // below 0, its step check passes
   std::vector<Scores> table = ReadTable(*store->TableText(117, 0));
   ASSERT_EQ(table.size(), 1u);
   EXPECT_EQ(table[0].Name, "Anna");
