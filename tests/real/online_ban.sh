@@ -27,8 +27,11 @@ start_scored "$scored" "$work/scores.db" --rate 0
 printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n\r\n[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = 127.0.0.1:%s\r\n' \
   "$width" "$height" "$port" > "$work/Files/Setup.ini"
 
-start_xvfb "$((width > 1024 ? width : 1024))x$((height > 768 ? height : 768))x24"
+# The screen has the window's size: a larger one offers no mode as small as 640 x 480.
+start_xvfb "${width}x${height}x24"
 open_online_tab
+read -r real_w real_h < <(window_size)
+[[ "$real_w $real_h" == "$width $height" ]] || { echo "window is ${real_w}x${real_h}"; exit 1; }
 fill_login Alice secret1
 log_in
 
@@ -45,6 +48,9 @@ done
 play_and_quit
 refresh_online
 "$grab_screen" "$artefacts/online-banned-$size.png"
+press m  # the messages whole, where the table leaves them too little room
+sleep 0.5
+"$grab_screen" "$artefacts/online-banned-reason-$size.png"
 grep -q "refused an upload: account banned: scripted scores" "$work/Files/Debug.txt"
 leave_game
 game_pid=
