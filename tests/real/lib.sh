@@ -1,6 +1,6 @@
 # Helpers shared by the tests of the real game under Xvfb. Source it after setting `work`
-# (a copy of the runnable tree), or before sized_test sets it; it starts nothing itself. CTest names the game folder,
-# Files/$VORNIC_GAME_FOLDER, by the catalogue number.
+# (a copy of the runnable tree), or before sized_test sets it; it starts nothing itself.
+# CTest names the game folder, Files/$VORNIC_GAME_FOLDER, by the catalogue number.
 
 # The arguments of a test in a window of a given size, GAME_DIR ARTEFACT_DIR GRAB_SCREEN
 # WIDTH HEIGHT, as game_dir, artefacts (made), grab_screen, width, height and size (WxH).
@@ -60,16 +60,10 @@ copy_game() {
 # folder named after the test, with the game and a setup file asking for that window. The
 # caller sets the trap (end_test) right after.
 sized_test() {  # test name, then the test's arguments
-  game_dir=$2
-  artefacts=$3
-  grab_screen=$4
-  width=$5
-  height=$6
-  size=${width}x$height
+  sized_test_arguments "${@:2}"
   work=$(mktemp -d "/tmp/vornic-$1-XXXXXX")
   copy_game "$game_dir"
   printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
-  mkdir -p "$artefacts"
 }
 
 # The trap of every test: ends the game and waits for it (a game still running when its
