@@ -159,7 +159,7 @@ TEST(Mixer, LimiterTurnsLoudSumsDownInsteadOfClipping) {
     ASSERT_GT(v, 0.0f);  // no wrap-around to the other sign
     ASSERT_LE(v, 1.0f);
   }
-  EXPECT_GT(out.back(), 0.9f);  // and still loud, not squashed to nothing
+  EXPECT_GT(out.back(), 0.85f);  // and still loud, not squashed to nothing
   // Once the loud sounds are over the level comes back up smoothly to the quiet one.
   out = Mix(mixer, kRate);
   for (size_t i = 2; i < out.size(); i += 2) ASSERT_GE(out[i], out[i - 2]);

@@ -9,7 +9,9 @@ namespace platform {
 namespace {
 
 constexpr int kChunkFrames = 512;   // mixed at a time, so the sum stays in the cache
-constexpr float kCeiling = 0.97f;   // the limiter keeps every output sample within this
+// The limiter keeps every output sample within this, a dB under full scale: the sound
+// server's resampler after us overshoots a limited signal by a fraction of a dB.
+constexpr float kCeiling = 0.89f;
 constexpr double kReleaseSeconds = 0.2;  // how fast the limiter lets the level back up
 constexpr double kOne = 4294967296.0;    // 1.0 in the 32.32 fixed-point positions
 // The slowest rate above 0 (six octaves down), so a sound always ends within 64 times its
