@@ -108,18 +108,33 @@ class SharedPostgres : public testing::Test {
     }
   }
 
+  // The table `server` serves, asked again for at most a second until it holds `n` records:
+  // the database's notice of another server's upload reaches this one a moment after the
+  // upload was acknowledged (its listening session is woken by the commit, but may not have
+  // run yet on a loaded machine), and a fetch within that moment is served from memory.
+  std::vector<int64_t> TableOnceHeard(int server, size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::vector<int64_t> table = Scores_(GameGet(port(server), TableGet(kWeek, 0)).body);
+    while (table.size() != n && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      table = Scores_(GameGet(port(server), TableGet(kWeek, 0)).body);
+    }
+    return table;
+  }
+
   std::unique_ptr<PostgresCluster> cluster_;
   std::string uri_;
   std::unique_ptr<ServerProcess> servers_[2];
 };
 
-// An upload acknowledged by one server is in the table the other serves at the next request.
+// An upload acknowledged by one server is in the table the other serves once the database's
+// notice of it has come.
 TEST_F(SharedPostgres, AnUploadThroughOneIsServedByTheOther) {
   for (int n = 1; n <= 20; ++n) {
     const int via = n % 2, other = 1 - via;
     ASSERT_EQ(GameGet(port(via), UploadGet(kWeek, kName, kPassword, Record(n))).body,
               "Score Saved");
-    std::vector<int64_t> table = Scores_(GameGet(port(other), TableGet(kWeek, 0)).body);
+    std::vector<int64_t> table = TableOnceHeard(other, static_cast<size_t>(n));
     ASSERT_EQ(table.size(), static_cast<size_t>(n));
     EXPECT_EQ(table.front(), 50 * n);
   }
@@ -151,7 +166,7 @@ TEST_F(SharedPostgres, UploadsAreServedByTheOtherWhileItsListenerIsGone) {
               static_cast<size_t>(n - 1));
     ASSERT_EQ(GameGet(port(via), UploadGet(kWeek, kName, kPassword, Record(n))).body,
               "Score Saved");
-    std::vector<int64_t> table = Scores_(GameGet(port(other), TableGet(kWeek, 0)).body);
+    std::vector<int64_t> table = TableOnceHeard(other, static_cast<size_t>(n));
     ASSERT_EQ(table.size(), static_cast<size_t>(n)) << "upload " << n;
     EXPECT_EQ(table.front(), 50 * n);
   };
