@@ -16,22 +16,7 @@
 #include "game/play.h"
 #include "game/replay.h"
 #include "state/debug_log.h"
-
-namespace {
-
-// "1st", "2nd", "3rd", "4th" ... "11th", "12th", "13th" ... "21st".
-std::string Ordinal(int n) {
-  const int tens = n % 100, units = n % 10;
-  const char* suffix = "th";
-  if (tens < 11 || tens > 13) {
-    if (units == 1) suffix = "st";
-    if (units == 2) suffix = "nd";
-    if (units == 3) suffix = "rd";
-  }
-  return std::to_string(n) + suffix;
-}
-
-}  // namespace
+#include "state/number_text.h"
 
 GameResult ResultOf(const World& w) {
   // A daily run's table is its day's.
@@ -42,20 +27,12 @@ GameResult ResultOf(const World& w) {
 
 bool EntersTable(const GameResult& r) { return r.score > 0 && r.rank <= kTableRows; }
 
-std::string ScoreText(int64_t score) {
-  const std::string digits = std::to_string(score < 0 ? -score : score);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return std::string("Score ") + (score < 0 ? "-" : "") + grouped;
-}
+std::string ScoreText(int64_t score) { return "Score " + GroupedDigits(score); }
 
 std::string RankText(const GameResult& r) {
   if (r.score <= 0) return "No score to record";
   const std::string table = r.daily != 0 ? "Daily " + DailyDateText(r.daily) : ModeName(r.difficulty);
-  const std::string place = Ordinal(r.rank) + " on " + table;
+  const std::string place = std::to_string(r.rank) + OrdinalSuffix(r.rank) + " on " + table;
   return EntersTable(r) ? place : "Would have been " + place;
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "state/number_text.h"
+
 namespace scored {
 
 namespace {
@@ -182,25 +184,9 @@ bool UnescapePathPart(std::string_view part, std::string* out) {
   return true;
 }
 
-std::string Grouped(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
-}
+std::string Grouped(int64_t n) { return GroupedDigits(n); }
 
-std::string Ordinal(int64_t n) {
-  const int64_t tens = n % 100, ones = n % 10;
-  const char* suffix = "th";
-  if (tens < 11 || tens > 13) {
-    if (ones == 1) suffix = "st";
-    if (ones == 2) suffix = "nd";
-    if (ones == 3) suffix = "rd";
-  }
-  return Grouped(n) + suffix;
-}
+std::string Ordinal(int64_t n) { return Grouped(n) + OrdinalSuffix(n); }
 
 std::string TableName(int64_t key) {
   static const char* const kNames[] = {"Easy", "Medium", "Hard"};
