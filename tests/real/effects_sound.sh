@@ -33,9 +33,10 @@ game_audio=pulseaudio
 
 start_xvfb "${size}x24"
 
-now() { date +%s.%N; }
-# Seconds since the recording began.
-since_start() { echo "$(now) - $rec_start" | bc; }
+# Seconds of sound recorded so far, read from the recording itself: on a loaded machine the
+# recorder may start well after it was launched, and a clock on this side would then mark a
+# later stretch of the recording than was meant.
+since_start() { echo "scale=3; $(stat -c %s "$rec_file") / ($rate * 4)" | bc; }
 
 # One game, recorded to $1.raw, with `Music = $2`; marks the seconds of the music heard alone.
 play_recorded() {  # name music_volume
@@ -43,9 +44,9 @@ play_recorded() {  # name music_volume
   printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n[Audio]\r\nMaster = 50\r\nSound = 50\r\nMusic = %s\r\n' \
     "$width" "$height" "$2" >"$work/Files/Setup.ini"
   rm -rf "$work/Files/$VORNIC_GAME_FOLDER/replays"
-  parec -d rec.monitor --raw --format=s16le --rate=$rate --channels=2 >"$work/$1.raw" &
+  rec_file=$work/$1.raw
+  parec -d rec.monitor --raw --format=s16le --rate=$rate --channels=2 --latency-msec=20 >"$rec_file" &
   rec_pid=$!
-  rec_start=$(now)
   start_game
   wait_for "Song started : music/title.ini" 120
   sleep 4  # the 2.5 s hold, then the title screen slides in
