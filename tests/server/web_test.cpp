@@ -151,7 +151,7 @@ TEST_P(WebServer, PagesTellEveryRankAndTheGamesTableStaysAsItWas) {
         "All " + std::to_string(of) + " records", std::string("&#10003; proven"),
         "<a href=\"/player/" + scored::EscapePathPart(kMarkupName) + "\">" +
             scored::EscapeHtml(kMarkupName) + "</a>",
-        scored::EscapeHtml(kScriptName), std::string("Daily tables: none yet")}) {
+        scored::EscapeHtml(kScriptName), std::string("<a href=\"/day\">past days</a>")}) {
     EXPECT_NE(front.body.find(expected), std::string::npos) << expected;
   }
   EXPECT_EQ(front.body.find("<svg"), std::string::npos);
@@ -195,7 +195,11 @@ TEST_P(WebServer, PagesTellEveryRankAndTheGamesTableStaysAsItWas) {
       {"/week/117/3", 404, "There is no such week or table."},
       {"/week/117/0?page=0", 404, "No such page."},
       {"/week/117/0?page=9", 200, "No records on this page."},
-      {"/day", 404, "The daily tables are not played yet"},
+      {"/day", 200, "No daily run has records yet."},
+      {"/day/2027-02-30", 404, "There is no such day or page."},
+      {"/day/20270103", 404, "There is no such day or page."},
+      {"/day/2027-01-03?page=0", 404, "There is no such day or page."},
+      {"/day/2027-01-03", 200, "No records yet."},
   };
   for (const auto& m : missing) {
     const Page page = Get(m.target);
