@@ -100,6 +100,56 @@ TEST_P(DailyTables, AProvenRunIsRankedAndServedWithItsReplays) {
   }
 }
 
+// The day's pages on the real server, and the operator's commands on a daily table: /day lists
+// the day, its page ranks both players with their replays, a player's page gives the daily
+// rank, the front page links today's run; a record removed and an account banned take their
+// rows and replays with them, and the game's table and the leader's replay are what is left.
+TEST_P(DailyTables, ThePagesShowTheDayAndTheOperatorsCommandsReachIt) {
+  ASSERT_NO_FATAL_FAILURE(StartToday());
+  const TrueGame walked = DailyGame(kToday, true), quit = DailyGame(kToday, false),
+                 again = DailyGame(kToday, false, 11);
+  ASSERT_EQ(Daily("Anna_D", walked).body, "Score Saved");
+  ASSERT_EQ(Daily("Bo_D", quit).body, "Score Saved");
+  Scores cleo = again.record;
+  cleo.Timestamp = 777;
+  ASSERT_EQ(GamePost(server_->port(), kDailyPage, DailyForm(kToday, "Cleo_D", kPassword, cleo, again.bytes)).body,
+            "Score Saved");
+  auto replay_path = [](const TrueGame& game) {
+    return "/quorbit/replays/daily/20270103/" + scored::ReplayDigest(game.bytes) + ".rpl";
+  };
+  const struct {
+    const char* path;
+    std::vector<std::string> expected;
+  } pages[] = {
+      {"/", {"<a href=\"/day/2027-01-03\">today (2027-01-03)</a>"}},
+      {"/day", {"<li><a href=\"/day/2027-01-03\">2027-01-03</a> (today): 3 records</li>"}},
+      {"/day/2027-01-03",
+       {"<title>Daily run of 2027-01-03 (today) - Vornic</title>",
+        "<a href=\"/player/Anna_D\">Anna_D</a>", "<a href=\"/player/Bo_D\">Bo_D</a>",
+        "<a href=\"" + replay_path(walked) + "\">replay</a>",
+        "<a href=\"" + replay_path(quit) + "\">replay</a>"}},
+      {"/player/Bo_D",
+       {"<a href=\"/day/2027-01-03\">Daily run of 2027-01-03</a>: <strong>2nd</strong> of 3"}},
+  };
+  for (const auto& p : pages) {
+    const Reply page = Get(p.path);
+    EXPECT_EQ(page.status, 200) << p.path;
+    for (const std::string& e : p.expected) EXPECT_NE(page.raw.find(e), std::string::npos) << p.path << ": " << e;
+  }
+  EXPECT_LT(Get("/day/2027-01-03").raw.find("Anna_D"), Get("/day/2027-01-03").raw.find("Bo_D"));
+
+  ServerProcess::Ran ran = ServerProcess::Admin(db_, {"remove-record", "Cleo_D", "777", "--reason", "test"});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  ran = ServerProcess::Admin(db_, {"ban", "Anna_D", "--reason", "a bot"});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(Table(), (TableRows{{"Bo_D", 0}}));
+  EXPECT_EQ(Get(replay_path(walked)).status, 404);
+  EXPECT_EQ(Get(replay_path(again)).status, 404);
+  EXPECT_EQ(Get(replay_path(quit)).status, 200);
+  const Reply leader = Get("/quorbit/daily/20270103/leader.rpl");
+  EXPECT_EQ(leader.raw.substr(leader.raw.size() - quit.bytes.size()), quit.bytes);
+}
+
 // Every refusal, with the table left as it was (one record of Bo's) and nothing kept.
 TEST_P(DailyTables, EachRefusalSaysWhyAndKeepsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartToday());
