@@ -60,7 +60,7 @@ std::string Navigation(int current_week, int today, const std::vector<int>& week
   if (!past.empty()) out += "<span>Past weeks:" + past + "</span>";
   out += "<span>Daily run: ";
   if (today != 0) out += Link(DayPath(today), "today (" + DailyDateText(today) + ")") + " ";
-  out += Link(kDaysPath, "past days") + "</span></nav></header>\n<main>\n";
+  out += Link(kDaysPath, "all days") + "</span></nav></header>\n<main>\n";
   return out;
 }
 

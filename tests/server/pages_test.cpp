@@ -178,7 +178,7 @@ TEST(WebPages, AWeeksPageShowsEachTableWithRanksProofAndLinks) {
        {"<title>Week 117 (this week) - Vornic</title>", "<a href=\"/week/117/0\">Easy</a>",
         "<a href=\"/week/117/1\">Medium</a>", "<a href=\"/week/117/2\">Hard</a>",
         "<a href=\"/week/116\">116</a>", "<a href=\"/week/115\">115</a>",
-        "Daily run: <a href=\"/day\">past days</a>", "40 records", "<a href=\"/week/117/0\">All 40 records</a>",
+        "Daily run: <a href=\"/day\">all days</a>", "40 records", "<a href=\"/week/117/0\">All 40 records</a>",
         "<td class=\"n\">1</td><td class=\"name\"><a href=\"/player/P1\">P1</a></td>"
         "<td class=\"n\">99,950</td><td class=\"date\">2027-01-02</td><td></td></tr>",
         "<th class=\"n\">Score</th><th class=\"date\">Date</th>",
@@ -281,7 +281,7 @@ TEST(WebPages, TheDailyTablesAreTitledAndLinkedByTheirDays) {
   EXPECT_EQ(Unbalanced(table), "");
   for (const char* expected :
        {"<title>Daily run of 2027-01-03 (today) - Vornic</title>",
-        "Daily run: <a href=\"/day/2027-01-03\">today (2027-01-03)</a> <a href=\"/day\">past days</a>",
+        "Daily run: <a href=\"/day/2027-01-03\">today (2027-01-03)</a> <a href=\"/day\">all days</a>",
         "<h2><a href=\"/day/2027-01-03\">Daily run of 2027-01-03</a></h2>", "250 records",
         "<td class=\"n\">101</td><td class=\"name\"><a href=\"/player/P101\">P101</a></td>",
         "<a href=\"/quorbit/replays/daily/20270103/00112233445566778899aabbccddeeff.rpl\">replay</a>",
