@@ -219,6 +219,18 @@ TEST_P(DailyTables, EachRefusalSaysWhyAndKeepsNothing) {
   EXPECT_EQ(Table(), before);
   for (int day : {20270102, 20261231, 20270105}) EXPECT_EQ(Get(DailyTableGet(day)).status, 404) << day;
   EXPECT_EQ(Get(TableGet(kWeek, 1)).status, 404);
+
+  // The daily uploads counted as their own endpoint, their checks with the verified uploads'.
+  const std::string metrics = Get("/metrics").raw;
+  for (const char* line : {"vornic_scored_requests_total{endpoint=\"daily\",status=\"200\"} 1\n",
+                           "vornic_scored_requests_total{endpoint=\"daily\",status=\"403\"} 6\n",
+                           "vornic_scored_requests_total{endpoint=\"daily\",status=\"400\"} 5\n",
+                           "vornic_scored_requests_total{endpoint=\"verify\",status=\"403\"} 2\n",
+                           "vornic_scored_requests_total{endpoint=\"upload\",status=\"403\"} 1\n",
+                           "vornic_scored_replay_checks_total{verdict=\"proven\"} 1\n",
+                           "vornic_scored_replay_checks_total{verdict=\"not_proven\"} 3\n"}) {
+    EXPECT_NE(metrics.find(line), std::string::npos) << line << metrics;
+  }
 }
 
 // The days open are yesterday, today and tomorrow by the server's today, over the ends of a
