@@ -182,6 +182,8 @@ TEST_P(DailyTables, EachRefusalSaysWhyAndKeepsNothing) {
       {"the replay twice", kDailyPage, RawForm("20270103", "Anna_D", mine, replay + replay), 400,
        "bad score"},
       {"a classic upload", "", UploadGet(kWeek, "Anna_D", kPassword, mine), 403, kNeedsReplay},
+      {"a GET of the daily upload", "", "/quorbit/daily.php?Day=20270103", 405,
+       "method not allowed"},
       {"a week's verified upload", scored::testkit::kVerifiedPage,
        VerifiedForm(kWeek, "Anna_D", kPassword, mine, today.bytes), 403, kNeedsReplay},
       {"yesterday's run for today", kDailyPage,
