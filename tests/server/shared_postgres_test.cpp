@@ -9,14 +9,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "game/daily_date.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/postgres_cluster.h"
 #include "server/testkit/server_process.h"
+#include "server/testkit/true_replays.h"
 
 namespace {
 
@@ -123,6 +126,38 @@ TEST_F(SharedPostgres, AnUploadThroughOneIsServedByTheOtherAtItsNextFetch) {
     const std::vector<int64_t> table = Scores_(GameGet(port(other), TableGet(kWeek, 0)).body);
     ASSERT_EQ(table.size(), static_cast<size_t>(n)) << "upload " << n;
     EXPECT_EQ(table.front(), 50 * n);
+  }
+}
+
+// A day's table the same: each daily run uploaded through one server is in the other's next
+// fetch of the day's table, ranked, and its leader's replay is the best run's.
+TEST_F(SharedPostgres, ADailyUploadThroughOneIsServedByTheOtherAtItsNextFetch) {
+  // The servers' own today: a day stays open until the day after tomorrow.
+  const int today = DailyDateOfDays(std::time(nullptr) / 86400);
+  const TrueGame quit = DailyGame(today, false), walked = DailyGame(today, true);
+  ASSERT_EQ(quit.error, "");
+  ASSERT_EQ(walked.error, "");
+  ASSERT_EQ(GameGet(port(1), DailyTableGet(today)).status, 404);
+  ASSERT_EQ(GameGet(port(1), LoginGet(kWeek, "Bo_Lo", kPassword)).status, 200);
+  const struct {
+    int via;
+    const char* name;
+    const TrueGame& game;
+    TableRows table;
+  } uploads[] = {
+      {0, "Bo_Lo", quit, {{"Bo_Lo", 0}}},
+      {1, kName.c_str(), walked, {{kName, walked.record.Score}, {"Bo_Lo", 0}}},
+  };
+  for (const auto& u : uploads) {
+    ASSERT_EQ(GamePost(port(u.via), kDailyPage,
+                       DailyForm(today, u.name, kPassword, u.game.record, u.game.bytes)).body,
+              "Score Saved");
+    const int other = 1 - u.via;
+    EXPECT_EQ(RankedRows(GameGet(port(other), DailyTableGet(today)).body), u.table) << u.name;
+    const std::string leader =
+        GameGet(port(other), "/quorbit/daily/" + std::to_string(today) + "/leader.rpl").raw;
+    const std::string& best = u.table.size() == 1 ? quit.bytes : walked.bytes;
+    EXPECT_EQ(leader.substr(leader.size() - std::min(leader.size(), best.size())), best) << u.name;
   }
 }
 
