@@ -1295,8 +1295,8 @@ TEST_F(PlayGhostTest, AGhostChangesNothingOfTheGame) {
 // shows again where its replay has it.
 TEST_F(PlayGhostTest, TheSwitchHidesAndShowsTheGhostAtOnce) {
   constexpr int kOff = 40, kOn = 120;
-  hl.input->AtFrame(kOff, [](auto&) { SetOption(kOptGhostOff, 1); });
-  hl.input->AtFrame(kOn, [](auto&) { SetOption(kOptGhostOff, 0); });
+  hl.input->AtFrame(kOff, [](auto&) { SetOption(kOptGhost, 1); });
+  hl.input->AtFrame(kOn, [](auto&) { SetOption(kOptGhost, 0); });
   std::vector<bool> named;
   std::vector<int64_t> ghost_steps;
   const auto snapshot = hl.graphics->on_flip;
