@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "game/daily_date.h"
 #include "server/api/protocol.h"
 #include "server/store/admin_store.h"
 
@@ -13,6 +14,9 @@ namespace scored {
 namespace {
 
 constexpr size_t kMaxReason = 200;
+// The prune keeps daily tables this long: past a year, for a player's page a year on.
+constexpr int64_t kDailyTablesKeptDays = 400;
+constexpr int64_t kDaySeconds = 86400;
 constexpr int kListedAccounts = 1000;
 
 // What the database holds came partly from players: shown with anything that is no printable
@@ -222,15 +226,24 @@ class Admin {
   }
 
   std::string Prune() {
-    const std::string top = std::to_string(kMaxTableKey);
-    std::vector<AdminStore::Step> steps = {
-        {"DELETE FROM scores WHERE tkey < 0 OR tkey > ?1", {top}}};
+    const std::string top = std::to_string(kMaxTableKey), daily = std::to_string(kDailyWeek);
+    // A daily table's key is its day as YYYYMMDD, which orders as the days do.
+    const std::string oldest = std::to_string(
+        DailyDateOfDays(std::time(nullptr) / kDaySeconds - kDailyTablesKeptDays));
+    const std::string no_game = " WHERE week <> ?2 AND (tkey < 0 OR tkey > ?1)";
+    const std::string old_day = " WHERE week = ?1 AND tkey < ?2";
+    std::vector<AdminStore::Step> steps = {{"DELETE FROM scores" + no_game, {top, daily}},
+                                           {"DELETE FROM scores" + old_day, {daily, oldest}}};
     if (store_.Postgres()) {
-      steps.push_back({"DELETE FROM score_tables WHERE tkey < 0 OR tkey > ?1", {top}});
+      steps.push_back({"DELETE FROM score_tables" + no_game, {top, daily}});
+      steps.push_back({"DELETE FROM score_tables" + old_day, {daily, oldest}});
     }
-    std::optional<std::vector<int64_t>> changed = Change(steps, "prune", "keys past " + top);
+    std::optional<std::vector<int64_t>> changed =
+        Change(steps, "prune", "keys past " + top + ", days before " + oldest);
     if (!changed) return error_;
-    out_ << "removed " << (*changed)[0] << " records of tables no game plays\n";
+    out_ << "removed " << (*changed)[0] << " records of tables no game plays\n"
+         << "removed " << (*changed)[1] << " records of daily tables more than "
+         << kDailyTablesKeptDays << " days old\n";
     return "";
   }
 

@@ -19,6 +19,7 @@ inline constexpr char kAdminUsage[] =
     "  backup FILE                  a copy of the SQLite file, made while it is served\n"
     "  audit                        every action above, with its time and reason\n"
     "  prune [--reason TEXT]        remove the tables of keys no game plays (older servers')\n"
+    "                               and the daily tables more than 400 days old\n"
     "The reason: 1 to 200 printable characters. Running servers serve every change from\n"
     "their next request.\n";
 

@@ -1,6 +1,7 @@
 // The score server's command line.
 #include "server/options.h"
 
+#include "game/daily_date.h"
 #include "server/api/protocol.h"
 #include "server/net/address_keys.h"
 
@@ -61,6 +62,11 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& args, std::st
     } else if (a == "--week") {
       if (!number(0, 999999)) return std::nullopt;
       o.server.week = static_cast<int>(n);
+    } else if (a == "--today") {
+      if (!ParseDailyDate(v, o.server.today)) {
+        *error = "--today takes a day written YYYY-MM-DD";
+        return std::nullopt;
+      }
     } else if (a == "--rate") {
       if (!number(0, 1000000)) return std::nullopt;
       o.server.rate = static_cast<double>(n);

@@ -24,7 +24,7 @@ inline constexpr char kUsage[] =
     "Usage: vornic-scored --db FILE|URI --port N [--listen ADDRESS] [--motd FILE] [--week W]\n"
     "                     [--rate N] [--threads N] [--trust-proxy ADDRESS]\n"
     "                     [--verified-only] [--replay-checks N] [--metrics-from ADDRESS]\n"
-    "                     [--accounts-per-address N]\n"
+    "                     [--accounts-per-address N] [--today YYYY-MM-DD]\n"
     "       vornic-scored admin --db FILE|URI COMMAND ...  (vornic-scored admin --help)\n"
     "The score server of the game's online panel.\n"
     "  --db FILE         the SQLite database of accounts and scores (created if missing)\n"
@@ -49,6 +49,8 @@ inline constexpr char kUsage[] =
     "  --accounts-per-address N  accounts one address (IPv6: /64) may register in 24 hours,\n"
     "                    through any server of the database (default 10; 0: no cap;\n"
     "                    with --rate 0 no cap unless given)\n"
+    "  --today YYYY-MM-DD  for tests: the day taken as today for the daily uploads, in place\n"
+    "                    of the UTC clock's\n"
     "  --help            this text\n";
 
 // Reads the arguments (without the program name); nothing, with the reason in `error`, when

@@ -22,6 +22,7 @@ add_executable(server_process_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/server/admin_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/endpoints_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/crash_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/server/daily_tables_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/attack_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/shared_postgres_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/server/verify_test.cpp

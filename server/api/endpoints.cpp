@@ -3,8 +3,10 @@
 #include "server/api/endpoints.h"
 
 #include <algorithm>
+#include <ctime>
 #include <iostream>
 
+#include "game/daily_date.h"
 #include "server/api/protocol.h"
 #include "server/verify/replay_digest.h"
 #include "server/web/site.h"
@@ -35,7 +37,13 @@ constexpr char kVerifiedOnly[] = "this server ranks only scores proven by a repl
 constexpr char kReplayTaken[] =
     "score not proven: this replay is already ranked for another player";
 
+// What a daily record gets without its replay, or sent as a week's upload: a daily table ranks
+// proven records only.
+constexpr char kDailyNeedsReplay[] = "a daily score needs the replay of its game";
+
 constexpr std::string_view kScoresPage = "quorbit/scores.php", kVerifyPage = "quorbit/verify.php";
+constexpr std::string_view kDailyPage = "quorbit/daily.php", kDaily = "quorbit/daily/";
+constexpr std::string_view kLeader = "/leader.rpl", kText = ".txt";
 constexpr std::string_view kLoginPage = "quorbit/login.php", kTables = "quorbit/tables/";
 constexpr std::string_view kMetricsPath = "metrics", kHealthPath = "healthz";
 
@@ -46,11 +54,18 @@ std::string_view Path(const Request& request) {
   return path;
 }
 
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 Endpoint EndpointOf(std::string_view path) {
   if (path == kLoginPage) return Endpoint::kLogin;
   if (path == kScoresPage) return Endpoint::kUpload;
   if (path == kVerifyPage) return Endpoint::kVerify;
-  if (path.substr(0, kTables.size()) == kTables) return Endpoint::kTable;
+  if (path == kDailyPage) return Endpoint::kDaily;
+  if (path.substr(0, kTables.size()) == kTables || path.substr(0, kDaily.size()) == kDaily) {
+    return Endpoint::kTable;
+  }
   if (path == kMetricsPath) return Endpoint::kMetrics;
   if (path == kHealthPath) return Endpoint::kHealth;
   if (IsWebPath(path)) return Endpoint::kPage;
@@ -98,7 +113,7 @@ ScoreServer::ScoreServer(Store& store, Accounts& accounts, const ServerConfig& c
               return PlainReply(429, "too many requests");
             }
             // Uploads wait for the database's writer or for a replay check.
-            request.heavy = path == kScoresPage || path == kVerifyPage;
+            request.heavy = path == kScoresPage || path == kVerifyPage || path == kDailyPage;
             return std::nullopt;
           },
           [this](Request& request) { return Serve(request); }) {
@@ -136,11 +151,11 @@ std::string ScoreServer::Unavailable() {
 }
 
 std::string ScoreServer::Answer(const Request& request, std::string_view path) {
-  constexpr std::string_view kText = ".txt";
-  // The verified upload posts its replay; every other request is a GET.
+  // The verified and daily uploads post their replays; every other request is a GET.
   const bool post = request.fields.method == "POST";
-  if (path == kVerifyPage) {
-    return post ? VerifiedUpload(request) : PlainReply(405, "method not allowed");
+  if (path == kVerifyPage || path == kDailyPage) {
+    if (!post) return PlainReply(405, "method not allowed");
+    return path == kVerifyPage ? VerifiedUpload(request) : DailyUpload(request);
   }
   if (post) return PlainReply(405, "method not allowed");
   if (path == kMetricsPath || path == kHealthPath) return Operator(request, path);
@@ -152,6 +167,7 @@ std::string ScoreServer::Answer(const Request& request, std::string_view path) {
   }
   if (path == kLoginPage) return Login(request);
   if (path == kScoresPage) return Upload(request);
+  if (path.substr(0, kDaily.size()) == kDaily) return Daily(path.substr(kDaily.size()));
   if (path.substr(0, kTables.size()) == kTables && path.size() > kTables.size() + kText.size() &&
       path.substr(path.size() - kText.size()) == kText) {
     std::string_view rest = path.substr(kTables.size(), path.size() - kTables.size() - kText.size());
@@ -227,11 +243,10 @@ std::optional<std::string> ScoreServer::CheckUploader(const Request& request,
   return Banned(account.name);
 }
 
-std::string ScoreServer::Keep(const scored::Upload& upload, bool verified,
+std::string ScoreServer::Keep(const scored::Upload& upload, int week, int64_t key, bool verified,
                               const std::string& replay) {
-  switch (store_.AddScore(config_.week, TableKey(upload.record), upload.record,
-                          upload.account.name, verified, replay.empty() ? "" : ReplayDigest(replay),
-                          replay)) {
+  switch (store_.AddScore(week, key, upload.record, upload.account.name, verified,
+                          replay.empty() ? "" : ReplayDigest(replay), replay)) {
     case Store::Stored::kRanked: return PlainReply(200, "Score Saved");
     case Store::Stored::kNotRanked: return PlainReply(200, "Score Saved (not in the top 30)");
     case Store::Stored::kTaken: return PlainReply(403, kReplayTaken);
@@ -248,9 +263,10 @@ std::string ScoreServer::Upload(const Request& request) {
   if (WeekIs(QueryValue(query, "Week")) && input) upload = ReadUpload(*input);
   if (!upload) return PlainReply(400, "bad score");
   WipeAtEnd wipe{upload->account.password};
+  if (upload->record.GameMode == kDailyTableMode) return PlainReply(403, kDailyNeedsReplay);
   if (config_.verified_only) return PlainReply(403, kVerifiedOnly);
   if (std::optional<std::string> refused = CheckUploader(request, upload->account)) return *refused;
-  return Keep(*upload, false);
+  return Keep(*upload, config_.week, TableKey(upload->record), false);
 }
 
 std::string ScoreServer::VerifiedUpload(const Request& request) {
@@ -259,17 +275,51 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
   if (form && WeekIs(form->week)) upload = ReadUpload(form->input);
   if (!upload) return PlainReply(400, "bad score");
   WipeAtEnd wipe{upload->account.password};
-  std::optional<std::string> replay = ReadReplayHex(form->replay_hex);
+  if (upload->record.GameMode == kDailyTableMode) return PlainReply(403, kDailyNeedsReplay);
+  return Proven(request, *upload, form->replay_hex, config_.week, TableKey(upload->record), 0);
+}
+
+int ScoreServer::Today() const {
+  constexpr int64_t kDaySeconds = 86400;
+  if (config_.today != 0) return config_.today;
+  return DailyDateOfDays(static_cast<int64_t>(std::time(nullptr)) / kDaySeconds);
+}
+
+std::string ScoreServer::DailyUpload(const Request& request) {
+  std::optional<DailyForm> form = ReadDailyForm(request.body);
+  std::optional<scored::Upload> upload;
+  if (form) upload = ReadUpload(form->input);
+  if (!upload) return PlainReply(400, "bad score");
+  WipeAtEnd wipe{upload->account.password};
+  int day = 0;
+  if (!ReadDay(form->day, &day)) return PlainReply(400, "bad day: not a date written YYYYMMDD");
+  const Scores& record = upload->record;
+  if (record.GameMode != kDailyTableMode || record.Level != day) {
+    return PlainReply(400, "bad score: not a record of the daily run of " + DailyDateText(day));
+  }
+  if (form->replay_hex.empty()) return PlainReply(403, kDailyNeedsReplay);
+  // Yesterday, today and tomorrow are open: somewhere on Earth it is each of them.
+  const int64_t after_today = DailyDaysOf(day) - DailyDaysOf(Today());
+  if (after_today < -1) return PlainReply(403, "the daily run of " + DailyDateText(day) + " is closed");
+  if (after_today > 1) {
+    return PlainReply(403, "the daily run of " + DailyDateText(day) + " has not begun");
+  }
+  return Proven(request, *upload, form->replay_hex, kDailyWeek, day, day);
+}
+
+std::string ScoreServer::Proven(const Request& request, const scored::Upload& upload,
+                                std::string_view replay_hex, int week, int64_t key, int day) {
+  std::optional<std::string> replay = ReadReplayHex(replay_hex);
   if (!replay) {
     return PlainReply(400, "bad replay: not hexadecimal, or larger than " +
                                std::to_string(kMaxVerifiedReplayBytes / 1024) + " KiB");
   }
-  if (std::optional<std::string> refused = CheckUploader(request, upload->account)) return *refused;
+  if (std::optional<std::string> refused = CheckUploader(request, upload.account)) return *refused;
   // The client's address and its account each hold one check and one waiting place at most.
   const ReplayChecker::Verdict verdict =
-      replays_.Check(*replay, {"address " + request.address, "account " + upload->account.name});
+      replays_.Check(*replay, {"address " + request.address, "account " + upload.account.name});
   const std::string unproven = verdict.outcome == ReplayChecker::Outcome::kPlayed
-                                   ? Disproof(verdict.facts, upload->record, config_.week)
+                                   ? Disproof(verdict.facts, upload.record, config_.week, day)
                                    : "";
   metrics_.Checked(unproven.empty() ? VerdictOf(verdict.outcome) : Verdict::kNotProven);
   switch (verdict.outcome) {
@@ -285,7 +335,7 @@ std::string ScoreServer::VerifiedUpload(const Request& request) {
     case ReplayChecker::Outcome::kPlayed: break;
   }
   if (!unproven.empty()) return PlainReply(403, "score not proven: " + unproven);
-  return Keep(*upload, true, *replay);
+  return Keep(upload, week, key, true, *replay);
 }
 
 std::string ScoreServer::Table(std::string_view week, std::string_view key) {
@@ -296,6 +346,35 @@ std::string ScoreServer::Table(std::string_view week, std::string_view key) {
   if (failed) return Unavailable();
   if (!text) return NotFound();
   return PlainReply(200, *text);
+}
+
+std::string ScoreServer::Daily(std::string_view rest) {
+  constexpr size_t kDayDigits = 8;
+  const bool leader = EndsWith(rest, kLeader);
+  int day = 0;
+  if ((!leader && !EndsWith(rest, kText)) ||
+      rest.size() != kDayDigits + (leader ? kLeader : kText).size() ||
+      !ReadDay(rest.substr(0, kDayDigits), &day)) {
+    return NotFound();
+  }
+  bool failed = false;
+  if (!leader) {
+    std::optional<std::string> text = store_.TableText(kDailyWeek, day, &failed);
+    if (failed) return Unavailable();
+    return text ? PlainReply(200, *text) : NotFound();
+  }
+  // The first-ranked row's digest, then its replay's bytes.
+  const std::string week = std::to_string(kDailyWeek), key = std::to_string(day);
+  Store::Rows first, bytes;
+  constexpr size_t kDigestColumn = 3;
+  if (!store_.ReadRows(Store::Read::kTableRows, {week, key, "0", "1"}, &first) ||
+      (!first.empty() && first[0].size() > kDigestColumn &&
+       !store_.ReadRows(Store::Read::kReplay, {week, key, first[0][kDigestColumn]}, &bytes))) {
+    return Unavailable();
+  }
+  std::optional<std::string> replay;
+  if (!bytes.empty() && !bytes[0].empty()) replay = ReadReplayHex(bytes[0][0]);
+  return replay ? HttpReply(200, "application/octet-stream", *replay) : NotFound();
 }
 
 }  // namespace scored

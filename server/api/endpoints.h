@@ -30,6 +30,9 @@ struct ServerConfig {
   ReplayLimits replays;
   // The addresses (ExactAddress) that may read /metrics and /healthz; others get 403.
   std::vector<std::string> metrics_from = {"127.0.0.1", "::1"};
+  // The day (YYYYMMDD) the daily uploads take as today instead of the UTC clock's: for tests
+  // of the days open to uploads (--today). 0: the clock.
+  int today = 0;
 };
 
 class ScoreServer {
@@ -59,12 +62,24 @@ class ScoreServer {
   std::string Upload(const Request& request);
   // The upload with the replay of its game: ranked as verified once the replay plays to it.
   std::string VerifiedUpload(const Request& request);
+  // The upload of a daily run's record with its replay, for the day's table.
+  std::string DailyUpload(const Request& request);
+  // The shared end of both: the account checked, the replay (hex digits) played within the
+  // checks' bounds, and the record kept in table `key` of `week` once the replay proves it
+  // for `day` (0: a week's table).
+  std::string Proven(const Request& request, const scored::Upload& upload,
+                     std::string_view replay_hex, int week, int64_t key, int day);
   // The checks of the account both uploads make: an error reply, or nothing when it passes.
   std::optional<std::string> CheckUploader(const Request& request, const Account& account);
-  // Stores the upload; a verified one with its replay's bytes, kept by their digest
-  // (ReplayDigest).
-  std::string Keep(const scored::Upload& upload, bool verified, const std::string& replay = "");
+  // Stores the upload in table `key` of `week`; a verified one with its replay's bytes, kept by
+  // their digest (ReplayDigest).
+  std::string Keep(const scored::Upload& upload, int week, int64_t key, bool verified,
+                   const std::string& replay = "");
   std::string Table(std::string_view week, std::string_view key);
+  // quorbit/daily/DAY.txt and quorbit/daily/DAY/leader.rpl, `rest` the part after daily/.
+  std::string Daily(std::string_view rest);
+  // Today by the server's clock (or ServerConfig::today), as YYYYMMDD.
+  int Today() const;
   bool WeekIs(std::optional<std::string_view> week) const;
   // The slow password hash is what a flood of made-up logins would cost: an address gets a
   // tenth of its request rate of those.

@@ -10,8 +10,8 @@ namespace scored {
 
 namespace {
 
-constexpr const char* kEndpointNames[] = {"login", "upload", "verify", "table", "page",
-                                          "metrics", "healthz", "other", "unread"};
+constexpr const char* kEndpointNames[] = {"login",   "upload",  "verify", "daily", "table",
+                                          "page",    "metrics", "healthz", "other", "unread"};
 constexpr const char* kVerdictNames[] = {"proven", "not_proven", "refused", "busy",
                                          "client_busy", "stopping", "failed"};
 static_assert(std::size(kEndpointNames) == static_cast<size_t>(Endpoint::kEndpoints));

@@ -20,7 +20,8 @@ enum class Endpoint {
   kLogin,
   kUpload,
   kVerify,
-  kTable,     // the game's table text
+  kDaily,     // the daily upload (its replay checks are counted with verify's)
+  kTable,     // the game's table text, a daily table's too, and a day's leader's replay
   kPage,      // a web page of the tables
   kMetrics,
   kHealth,

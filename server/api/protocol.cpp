@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "functions/score_keys.h"
+#include "game/daily_date.h"
 #include "server/net/http_head.h"
 #include "server/wipe.h"
 
@@ -72,6 +73,14 @@ std::optional<Account> OpenAccount(std::string_view hex, std::string* rest) {
   size_t inner_bar = account.find('|');
   if (inner_bar == std::string::npos || account.substr(0, inner_bar) != name) return std::nullopt;
   return Account{std::string(name), std::string(account.substr(inner_bar + 1))};
+}
+
+// Whether a field of the form `body` is named `name`.
+bool Named(std::string_view body, std::string_view name) {
+  for (std::string_view pair : Split(body, '&')) {
+    if (pair.substr(0, pair.find('=')) == name) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -144,6 +153,24 @@ std::optional<VerifiedForm> ReadVerifiedForm(std::string_view body) {
   return VerifiedForm{*week, *input, *replay};
 }
 
+std::optional<DailyForm> ReadDailyForm(std::string_view body) {
+  std::optional<std::string_view> day = QueryValue(body, "Day"), input = QueryValue(body, "Input");
+  if (!day || !input) return std::nullopt;
+  // QueryValue reads a repeated field as none: only one never named reads as empty.
+  std::optional<std::string_view> replay = QueryValue(body, "Replay");
+  if (!replay && Named(body, "Replay")) return std::nullopt;
+  return DailyForm{*day, *input, replay.value_or("")};
+}
+
+bool ReadDay(std::string_view text, int* day) {
+  int64_t n = 0;
+  if (text.size() != 8 || !ReadDecimal(text, 0, 99999999, &n) || !ValidDailyDate(static_cast<int>(n))) {
+    return false;
+  }
+  *day = static_cast<int>(n);
+  return true;
+}
+
 std::optional<std::string> ReadReplayHex(std::string_view hex) {
   if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * kMaxVerifiedReplayBytes) return std::nullopt;
   auto digit = [](char c) {
@@ -177,11 +204,19 @@ std::optional<Scores> ReadRecordText(std::string_view text, std::string_view nam
   if (parts.size() != kRecordFields + 1 + kBestSlots) return std::nullopt;
   if (parts[kRecordFields] != BestMarker || !NameAllowed(name)) return std::nullopt;
   // Score, (name), Badges, Timestamp, Level, GameMode, GameFlags, Quit.
-  const int64_t highest[kRecordFields] = {kMaxScore, 0, kInt32Max, kInt64Max, 0, 2, 0, 1};
-  int64_t v = 0;
+  constexpr int kLevel = 4, kMode = 5;
+  const int64_t highest[kRecordFields] = {kMaxScore, 0, kInt32Max, kInt64Max, kInt32Max,
+                                          kDailyTableMode, 0, 1};
+  int64_t v = 0, level = 0, mode = 0;
   for (int i = 0; i < kRecordFields; ++i) {
     if (i != 1 && !ReadDecimal(parts[i], 0, highest[i], &v)) return std::nullopt;
     if (i == 0 && v % kScoreStep != 0) return std::nullopt;
+    if (i == kLevel) level = v;
+    if (i == kMode) mode = v;
+  }
+  // A daily run's level is its day; on a difficulty the game writes level 0.
+  if (mode == kDailyTableMode ? !ValidDailyDate(static_cast<int>(level)) : level != 0) {
+    return std::nullopt;
   }
   for (int k = 1; k <= kBestSlots; ++k) {
     if (!ReadDecimal(parts[kRecordFields + k], 0, kInt32Max, &v)) return std::nullopt;

@@ -22,6 +22,9 @@ inline constexpr int64_t kScoreStep = 50;
 inline constexpr int64_t kMaxScore = 2147483600;
 // The game writes level and flags 0 only, so its tables are those of the three difficulties.
 inline constexpr int64_t kMaxTableKey = 2;
+// The daily tables are kept under this week, no catalogue number, keyed by their day
+// (YYYYMMDD): one table a day.
+inline constexpr int kDailyWeek = -1;
 
 // The answers the game recognises.
 inline constexpr char kWelcome[] = "Welcome!";
@@ -65,7 +68,8 @@ std::optional<Account> ReadLogin(std::string_view hex);
 // The upload message: as the login message with "|" + the record text after the block.
 // Nothing when the message is malformed or the record fails a check: eight fields, the
 // best-list marker, thirty Best values, each number in its range (a score a game can reach,
-// difficulty 0 to 2, level and flags 0) and the text exactly as the game writes it. The record comes back under the
+// difficulty 0 to 2 with level 0, or a daily run's kDailyTableMode with its day as the level;
+// flags 0) and the text exactly as the game writes it. The record comes back under the
 // account's name, whatever name it carried.
 std::optional<Upload> ReadUpload(std::string_view hex);
 
@@ -80,6 +84,17 @@ struct VerifiedForm {
 };
 // The three fields, each once; nothing when one is missing or repeated.
 std::optional<VerifiedForm> ReadVerifiedForm(std::string_view body);
+
+// The form a daily upload posts: "Day=YYYYMMDD&Input=MESSAGE&Replay=HEX". The replay is
+// empty when missing, which is refused with a reason of its own.
+struct DailyForm {
+  std::string_view day, input, replay_hex;
+};
+// Day and Input, each once (and Replay at most once); nothing otherwise.
+std::optional<DailyForm> ReadDailyForm(std::string_view body);
+// A day as the daily upload and its paths write it: eight digits YYYYMMDD naming a real day
+// (ValidDailyDate); true with `day` set.
+bool ReadDay(std::string_view text, int* day);
 // The replay's bytes from its hexadecimal digits (either case); nothing for an odd count, a
 // character that is no digit, no bytes or more than kMaxVerifiedReplayBytes.
 std::optional<std::string> ReadReplayHex(std::string_view hex);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kReaders = 8;
 constexpr std::chrono::milliseconds kRetryTime{250};
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
 // The channel on which every server, and vornic-scored admin, tells the others that tables
 // changed: the payload "WEEK KEY" names one table, an empty one all of them.
@@ -98,6 +98,12 @@ INSERT INTO vornic_schema(version) VALUES(4);
     {5, R"(
 ALTER TABLE scores ADD COLUMN replay_data text;
 INSERT INTO vornic_schema(version) VALUES(5);
+)"},
+    // The daily tables: rows of week -1 (kDailyWeek) keyed by their day, in the tables as
+    // they are. Nothing to change; the version alone keeps servers before it off the
+    // database, which would list those rows as a week's and prune them away.
+    {6, R"(
+INSERT INTO vornic_schema(version) VALUES(6);
 )"},
 };
 

@@ -65,8 +65,12 @@ const Change kChanges[] = {
      "CREATE INDEX registrations_at ON registrations(at);"},
     // The bytes of a verified record's replay, as hex digits, served beside its record.
     {6, "ALTER TABLE scores ADD COLUMN replay_data TEXT"},
+    // The daily tables: rows of week -1 (kDailyWeek) keyed by their day, in the tables as
+    // they are. Nothing to change; the version alone keeps servers before it off the file,
+    // which would list those rows as a week's and prune them away.
+    {7, ""},
 };
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
 
 bool Exec(sqlite3* db, const char* sql) {

@@ -148,6 +148,14 @@ std::string VerifiedForm(int week, const std::string& name, const std::string& p
          "&Replay=" + HexBytes(replay);
 }
 
+std::string DailyForm(int day, const std::string& name, const std::string& password,
+                      const Scores& r, const std::string& replay) {
+  return "Day=" + std::to_string(day) + "&Input=" + UploadInput(name, password, UploadRecordText(r)) +
+         "&Replay=" + HexBytes(replay);
+}
+
+std::string DailyTableGet(int day) { return "/quorbit/daily/" + std::to_string(day) + ".txt"; }
+
 std::string TableGet(int week, int64_t key) {
   return "/quorbit/tables/" + std::to_string(week) + "/" + std::to_string(key) + ".txt";
 }

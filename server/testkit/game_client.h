@@ -56,6 +56,11 @@ inline constexpr char kVerifiedPage[] = "/quorbit/verify.php";
 std::string VerifiedForm(int week, const std::string& name, const std::string& password,
                          const Scores& r, const std::string& replay);
 std::string HexBytes(const std::string& bytes);
+// The page and the form of a daily upload (Day=YYYYMMDD), and the path of a day's table.
+inline constexpr char kDailyPage[] = "/quorbit/daily.php";
+std::string DailyForm(int day, const std::string& name, const std::string& password,
+                      const Scores& r, const std::string& replay);
+std::string DailyTableGet(int day);
 // Message 2 and 3 themselves (the scrambled hex), for building bad requests from good ones.
 std::string LoginInput(const std::string& name, const std::string& password);
 std::string UploadInput(const std::string& name, const std::string& password,

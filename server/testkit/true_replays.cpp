@@ -1,7 +1,9 @@
 // Scripted games for the server's tests, played by the replay check.
 #include "server/testkit/true_replays.h"
 
+#include "game/daily.h"
 #include "game/replay_check.h"
+#include "game/solve.h"
 #include "state/app.h"
 
 namespace scored::testkit {
@@ -40,7 +42,9 @@ TrueGame Replayed(Replay replay) {
   TrueGame game{played.error, recorded, EncodeReplay(recorded), {}};
   if (game.error.empty() && !played.outcome.ended) game.error = "the scripted game did not end";
   game.record.Score = played.outcome.score;
-  game.record.GameMode = recorded.difficulty;
+  // A daily run's record names its mode and its day, as the game writes it.
+  game.record.GameMode = recorded.daily != 0 ? kDailyTableMode : recorded.difficulty;
+  game.record.Level = recorded.daily;
   game.record.Quit = played.outcome.quit ? 1 : 0;
   game.record.Timestamp = 64612319400;
   return game;
@@ -53,6 +57,25 @@ TrueGame EasyGameOfTwoLevels() {
   r.difficulty = 0;
   Moves(r, 5, "ULURUUZ");
   Moves(r, kTally, "RR");
+  return Replayed(r);
+}
+
+TrueGame DailyGame(int day, bool walk, int idle) {
+  constexpr int kActionSteps = 3;
+  Replay r;
+  r.build = ReplayBuildText();
+  r.week = GameWeek();
+  r.daily = day;
+  r.difficulty = kDailyMode;
+  r.quit = true;
+  Moves(r, idle, "");
+  if (walk) {
+    const World start = NewDailyWorld(day);
+    for (uint8_t controls : RouteControls(SolveField(start.field).moves, kActionSteps)) {
+      r.AddStep(controls);
+    }
+    Moves(r, kTally, "");
+  }
   return Replayed(r);
 }
 

@@ -20,6 +20,9 @@ struct TrueGame {
 TrueGame EasyGameOfTwoLevels();
 // Hard: a step into the hole beside the start, for 0 points; `idle` steps before it.
 TrueGame HardGameLostAtOnce(int idle = 5);
+// The daily run of `day` (YYYYMMDD): `idle` steps, then, when `walk`, its first level walked by
+// its best route and taken; then Quit from the pause menu (on level 1, 0 points, or on 2).
+TrueGame DailyGame(int day, bool walk, int idle = 5);
 // The game of `replay`'s controls played again, its header made to match: a changed control
 // gives a game of its own.
 TrueGame Replayed(Replay replay);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "game/daily_date.h"
 #include "server/api/protocol.h"
 
 namespace scored {
@@ -55,6 +56,7 @@ ReplayChecker::Verdict Judged(const ReplayCheck& check) {
   ReplayFacts& facts = verdict.facts;
   facts.week = r.week;
   facts.difficulty = r.difficulty;
+  facts.daily = r.daily;
   facts.score = played.score;
   facts.level = played.level;
   facts.steps = played.steps;
@@ -66,14 +68,20 @@ ReplayChecker::Verdict Judged(const ReplayCheck& check) {
 
 }  // namespace
 
-std::string Disproof(const ReplayFacts& f, const Scores& r, int week) {
+std::string Disproof(const ReplayFacts& f, const Scores& r, int week, int day) {
   auto number = [](int64_t n) { return std::to_string(n); };
+  auto game = [](int64_t daily) {
+    return daily == 0 ? std::string("a game on a difficulty")
+                      : "the daily run of " + DailyDateText(static_cast<int>(daily));
+  };
+  if (f.daily != day) return "the replay is of " + game(f.daily) + ", not of " + game(day);
   if (f.week != week) return "the replay is of week " + number(f.week) + ", not " + number(week);
   if (f.claimed_score != f.score || f.claimed_level != f.level) {
     return "the replay claims " + number(f.claimed_score) + " at level " + number(f.claimed_level) +
            " but plays to " + number(f.score) + " at level " + number(f.level);
   }
-  if (r.GameMode != f.difficulty) {
+  // A daily run's record names its day as its mode and level, checked above.
+  if (day == 0 && r.GameMode != f.difficulty) {
     return "the record's difficulty is " + number(r.GameMode) + ", the replay's " +
            number(f.difficulty);
   }

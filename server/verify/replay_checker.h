@@ -26,6 +26,7 @@ namespace scored {
 struct ReplayFacts {
   int64_t week = 0;        // the header's catalogue number
   int64_t difficulty = 0;  // the header's, as the play used it
+  int64_t daily = 0;       // the header's day of a daily run (YYYYMMDD), 0 on a difficulty
   int64_t score = 0;       // played
   int64_t level = 0;       // played: the level the game ended on
   int64_t steps = 0;       // logic steps played
@@ -33,11 +34,12 @@ struct ReplayFacts {
   int64_t claimed_score = 0, claimed_level = 0;  // the header's
 };
 
-// Why a replay that played to `facts` does not prove `record` on the server of `week`: its
-// header claims another result than it plays to, or the record's score, difficulty or ending
-// differ from the game's, or it holds badges or per-level values no game earns. Empty when it
-// proves the record.
-std::string Disproof(const ReplayFacts& facts, const Scores& record, int week);
+// Why a replay that played to `facts` does not prove `record` on the server of `week`, for the
+// daily table of `day` (0: a week's table): it is of another day or not of a daily run (or, for
+// a week's table, of one), its header claims another result than it plays to, or the record's
+// score, difficulty or ending differ from the game's, or it holds badges or per-level values
+// no game earns. Empty when it proves the record.
+std::string Disproof(const ReplayFacts& facts, const Scores& record, int week, int day = 0);
 
 struct ReplayLimits {
   int concurrent = 16;  // checks at once; the server's default is one per worker (--threads)

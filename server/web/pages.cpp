@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "game/daily_date.h"
+#include "server/api/protocol.h"
 #include "state/number_text.h"
 
 namespace scored {
@@ -213,8 +215,9 @@ std::string TablePath(int week, int64_t key, int64_t page) {
 }
 
 std::string ReplayPath(int week, int64_t key, std::string_view digest) {
-  return "/quorbit/replays/" + std::to_string(week) + "/" + std::to_string(key) + "/" +
-         EscapePathPart(digest) + ".rpl";
+  const std::string table = week == kDailyWeek ? std::string("daily") : std::to_string(week);
+  return "/quorbit/replays/" + table + "/" + std::to_string(key) + "/" + EscapePathPart(digest) +
+         ".rpl";
 }
 
 std::string RenderWeek(const WeekView& view) {

@@ -14,6 +14,7 @@ namespace {
 constexpr char kHtml[] = "text/html; charset=utf-8";
 constexpr std::string_view kWeek = "week/", kPlayer = "player/", kDay = "day";
 constexpr std::string_view kReplays = "quorbit/replays/", kReplayEnd = ".rpl";
+constexpr std::string_view kDailyReplays = "daily";
 // Further than this a table's pages stop: ten thousand pages of a hundred ranks.
 constexpr int64_t kMaxPage = 10000;
 constexpr int64_t kMaxWeek = 999999;
@@ -41,15 +42,23 @@ std::optional<RankedRecord> ReadRanked(const std::vector<std::string>& row, size
   return out;
 }
 
-// A replay's path after kReplays: WEEK/KEY/DIGEST.rpl, the week and the key in decimal, the
-// digest as ReplayDigest writes it (lowercase hexadecimal); false for anything else.
+// A replay's path after kReplays: WEEK/KEY/DIGEST.rpl, the week and the key in decimal, or
+// daily/DAY/DIGEST.rpl, the day as YYYYMMDD (kDailyWeek, the day as its key); the digest as
+// ReplayDigest writes it (lowercase hexadecimal). False for anything else.
 bool ReadReplayPath(std::string_view rest, int64_t* week, int64_t* key, std::string* digest) {
   const size_t first = rest.find('/');
   const size_t second = first == std::string_view::npos ? first : rest.find('/', first + 1);
   if (second == std::string_view::npos || rest.size() != second + 1 + kReplayDigestDigits + kReplayEnd.size() ||
-      rest.substr(rest.size() - kReplayEnd.size()) != kReplayEnd ||
-      !ReadDecimal(rest.substr(0, first), 0, kMaxWeek, week) ||
-      !ReadDecimal(rest.substr(first + 1, second - first - 1), 0, kMaxTableKey, key)) {
+      rest.substr(rest.size() - kReplayEnd.size()) != kReplayEnd) {
+    return false;
+  }
+  const std::string_view table = rest.substr(0, first), part = rest.substr(first + 1, second - first - 1);
+  int day = 0;
+  if (table == kDailyReplays) {
+    if (!ReadDay(part, &day)) return false;
+    *week = kDailyWeek;
+    *key = day;
+  } else if (!ReadDecimal(table, 0, kMaxWeek, week) || !ReadDecimal(part, 0, kMaxTableKey, key)) {
     return false;
   }
   *digest = rest.substr(second + 1, kReplayDigestDigits);

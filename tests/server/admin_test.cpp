@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <ctime>
 #include <sstream>
 #include <thread>
+
+#include "game/daily_date.h"
 
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
@@ -194,19 +197,29 @@ TEST_P(Admin, ListAccountsFindsAPlainSubstring) {
   EXPECT_NE(all.find("\tbanned: rude name\n"), std::string::npos) << all;
 }
 
-TEST_P(Admin, PruneRemovesTablesOfKeysNoGamePlays) {
+// The daily tables (week -1, the day as the key) stay for 400 days by the clock.
+TEST_P(Admin, PruneRemovesTablesOfKeysNoGamePlaysAndOldDays) {
   ASSERT_EQ(Login("Anna_B").status, 200);
   ASSERT_EQ(Upload("Anna_B", 900, 1).body, "Score Saved");
+  auto insert = [&](int week, int64_t key) {
+    Sql("INSERT INTO scores(week, tkey, score, stamp, fields, best, account) VALUES(" +
+        std::to_string(week) + ", " + std::to_string(key) + ", 50, 1, 'f" + std::to_string(key) +
+        "', 'b', 'Anna_B')");
+  };
   // Tables of levels and flags, as servers before stored them.
-  for (int key : {105, 2000}) {
-    Sql("INSERT INTO scores(week, tkey, score, stamp, fields, best, account) VALUES(117, " +
-        std::to_string(key) + ", 50, 1, 'f" + std::to_string(key) + "', 'b', 'Anna_B')");
-  }
+  for (int key : {105, 2000}) insert(117, key);
+  const int64_t today = std::time(nullptr) / 86400;
+  for (int64_t days_ago : {-1, 0, 1, 400, 401, 4000}) insert(-1, DailyDateOfDays(today - days_ago));
   ServerProcess::Ran ran = Run({"prune", "--reason", "old keys"});
   ASSERT_EQ(ran.exit_code, 0) << ran.err;
-  EXPECT_EQ(ran.out, "removed 2 records of tables no game plays\n");
+  EXPECT_EQ(ran.out,
+            "removed 2 records of tables no game plays\n"
+            "removed 2 records of daily tables more than 400 days old\n");
   EXPECT_EQ(Table(), (std::vector<std::string>{"Anna_B"}));
-  EXPECT_EQ(Run({"prune"}).out, "removed 0 records of tables no game plays\n");
+  EXPECT_EQ(Run({"prune"}).out,
+            "removed 0 records of tables no game plays\n"
+            "removed 0 records of daily tables more than 400 days old\n");
+  EXPECT_NE(Run({"audit"}).out.find("\tprune\tkeys past 2, days before "), std::string::npos);
 }
 
 TEST_P(Admin, RefusesWhatItCantDoAndSaysWhy) {

@@ -526,9 +526,9 @@ TEST_P(StoreTest, TheSchemaBeforeReplayDigestsIsUpgradedInPlace) {
     cluster_->Query(where_, old, &made);
     ASSERT_TRUE(made);
   }
-  // Upgraded to the replay digests, the index of an account's rows, the operators' tables and
-  // the replays' bytes.
-  const int upgraded = version() + 4;
+  // Upgraded to the replay digests, the index of an account's rows, the operators' tables,
+  // the replays' bytes and the daily tables.
+  const int upgraded = version() + 5;
 
   auto store = Open();
   EXPECT_EQ(version(), upgraded);
@@ -737,7 +737,7 @@ TEST(SqliteStoreUpgrade, FirstSchemaIsUpgradedInPlace) {
   sqlite3_stmt* version = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
   ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(version, 0), 6);
+  EXPECT_EQ(sqlite3_column_int(version, 0), 7);
   sqlite3_finalize(version);
   // A schema newer than this server's is refused, not overwritten.
   ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
