@@ -35,3 +35,16 @@ foreach(size 640x480 1920x1080)
   set_tests_properties(RealOnline.banned_account_sees_the_reason_${size} PROPERTIES TIMEOUT 300
                        LABELS xvfb PROCESSORS 3)
 endforeach()
+
+# The daily run online (our own server): the day's table on the Hiscore and Online tabs, its
+# upload with the replay, and the next run racing the day's leader, at the smallest window and
+# the largest.
+foreach(size 640x480 1920x1080)
+  string(REPLACE "x" ";" wh ${size})
+  add_test(NAME RealOnline.daily_run_and_its_leader_${size}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/daily_online.sh ${VORNIC_GAME_DIR}
+                   ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>
+                   $<TARGET_FILE:vornic-scored> ${wh})
+  set_tests_properties(RealOnline.daily_run_and_its_leader_${size} PROPERTIES TIMEOUT 300
+                       LABELS xvfb PROCESSORS 3)
+endforeach()
