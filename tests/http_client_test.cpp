@@ -124,20 +124,21 @@ TEST_F(ScoreClient, TheBodyLiesBetweenTheFirstTwoEmptyLines) {
 // kept; a body shorter than its Content-Length says is cut and none at all, a longer one ends
 // where it says; anything but a 2xx answer gives none.
 TEST_F(ScoreClient, TheLeadersReplayIsTheBodysBytesAsTheyCame) {
-  const std::string bytes("VRPL\n\n\r\n\0\x01\xff end", 17);
+  static const char kBytes[] = "VRPL\n\n\r\n\0\x01\xff end";
+  const std::string bytes(kBytes, sizeof kBytes - 1);
   struct Case {
     const char* what;
     std::string raw, body;
   } cases[] = {
-      {"CR LF head", "HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n" + bytes, bytes},
+      {"CR LF head", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n" + bytes, bytes},
       {"LF head", "HTTP/1.0 200 OK\n\n" + bytes, bytes},
       {"no length", "HTTP/1.1 200 OK\r\nContent-Type: x\r\n\r\n" + bytes, bytes},
       {"length in any case", "HTTP/1.1 200 OK\r\ncontent-LENGTH:  5\r\n\r\n" + bytes,
        "VRPL\n"},
-      {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 18\r\n\r\n" + bytes, ""},
+      {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n" + bytes, ""},
       {"a length past any reply",
        "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999\r\n\r\n" + bytes, ""},
-      {"no head's end", "HTTP/1.1 200 OK\r\nContent-Length: 17\r\n", ""},
+      {"no head's end", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n", ""},
       {"none yet", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", ""},
       {"no status line", "\r\n\r\n" + bytes, ""},
   };
