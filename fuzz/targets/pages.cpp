@@ -1,6 +1,7 @@
 // Fuzz target for the score server's web pages: names, digests and figures from the input,
 // as an older server or a hostile account could have left them in the database, rendered
-// into a week's page, a table's page and a player's page, and a path part read back. What
+// into a week's page, a table's page, a player's page and a day's table (and days and counts
+// into the days' page), and a path part read back. What
 // came from a player must add no markup: the page holds as many < > " ' as the same page with
 // every name and digest replaced by letters.
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "fuzz/targets/input.h"
 #include "fuzz/targets/targets.h"
+#include "server/api/protocol.h"
 #include "server/web/pages.h"
 
 namespace fuzz {
@@ -39,9 +41,9 @@ scored::RankedRecord Row(Input& in, const std::string& name, const std::string& 
   return r;
 }
 
-// A week's, a table's and a player's page of the same rows.
+// A week's, a table's and a player's page of the same rows, and the rows as a day's table.
 std::string Pages(const std::vector<scored::RankedRecord>& rows, int week, int64_t key,
-                  int64_t page) {
+                  int64_t page, int day) {
   scored::WeekView view;
   view.week = week;
   view.current_week = week + 1;
@@ -57,7 +59,14 @@ std::string Pages(const std::vector<scored::RankedRecord>& rows, int week, int64
   player.name = rows.empty() ? "" : rows.front().record.Name;
   player.current_week = week;
   player.records = rows;
-  return scored::RenderWeek(view) + scored::RenderPlayer(player);
+  player.today = day;
+  scored::WeekView daily = view;
+  daily.week = scored::kDailyWeek;
+  daily.key = day;
+  daily.today = day;
+  daily.tables.front().week = scored::kDailyWeek;
+  daily.tables.front().key = day;
+  return scored::RenderWeek(view) + scored::RenderPlayer(player) + scored::RenderWeek(daily);
 }
 
 }  // namespace
@@ -67,6 +76,7 @@ int FuzzPages(const uint8_t* data, size_t size) {
   const int week = in.Int() % 1000000;
   const int64_t key = static_cast<int64_t>(in.Byte() % 4) - 1;
   const int64_t page = 1 + in.Byte();
+  const int day = in.Int();  // a day as a database row may hold it, real or not
   std::vector<scored::RankedRecord> rows, plain;
   for (int n = in.Byte() % 8; n > 0; --n) {
     const std::string name = in.Text(40), replay = in.Text(40);
@@ -74,8 +84,15 @@ int FuzzPages(const uint8_t* data, size_t size) {
     rows.push_back(Row(in, name, replay));
     plain.push_back(Row(again, std::string(name.size(), 'n'), std::string(replay.size(), 'r')));
   }
-  if (Markup(Pages(rows, week, key, page)) != Markup(Pages(plain, week, key, page)))
+  if (Markup(Pages(rows, week, key, page, day)) != Markup(Pages(plain, week, key, page, day)))
     Fail("pages: text from a player added markup to a page");
+  // The days' page holds no text of a player's: whatever days and counts, its tags close.
+  scored::DaysView days;
+  days.today = day;
+  for (int n = in.Byte() % 8; n > 0; --n) days.days.push_back({in.Int(), in.Int()});
+  const std::string listed = scored::RenderDays(days);
+  if (std::count(listed.begin(), listed.end(), '<') != std::count(listed.begin(), listed.end(), '>'))
+    Fail("pages: the days' page has a tag without its end");
 
   const std::string part = in.Rest();
   const std::string escaped = scored::EscapePathPart(part);

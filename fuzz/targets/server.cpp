@@ -1,11 +1,12 @@
 // Fuzz target for the score server's reading of requests: the request head as it comes off
 // the wire (whole and in pieces), the scrambled login and upload messages, the verified
-// upload's form with its replay's digits, and, scrambled here as the game would so that the
+// and the daily upload's forms with the replay's digits and the day, and, scrambled here as the game would so that the
 // checks are passed, the account and the record text inside them.
 #include <algorithm>
 #include <string>
 
 #include "functions/score_keys.h"
+#include "game/daily_date.h"
 #include "fuzz/targets/input.h"
 #include "fuzz/targets/targets.h"
 #include "server/api/protocol.h"
@@ -71,6 +72,18 @@ int FuzzServer(const uint8_t* data, size_t size) {
       if (replay->size() > scored::kMaxVerifiedReplayBytes || 2 * replay->size() != form->replay_hex.size())
         Fail("server: a replay's digits gave bytes of the wrong size");
     }
+  }
+  // A daily upload's form: a day taken is a real day of eight digits, whose date text reads
+  // back to it.
+  if (auto form = scored::ReadDailyForm(text)) {
+    int day = 0;
+    if (scored::ReadDay(form->day, &day)) {
+      int back = 0;
+      if (form->day.size() != 8 || !ParseDailyDate(DailyDateText(day), back) || back != day)
+        Fail("server: a daily upload's day is no real day written YYYYMMDD");
+    }
+    if (form->replay_hex.find('&') != std::string_view::npos)
+      Fail("server: a daily upload's replay runs into the next field");
   }
   std::string error;
   if (auto motd = scored::ReadMotd(text, &error)) {

@@ -161,7 +161,7 @@ std::string ScoreServer::Answer(const Request& request, std::string_view path) {
   if (path == kMetricsPath || path == kHealthPath) return Operator(request, path);
   if (IsWebPath(path)) {
     bool failed = false;
-    std::string reply = WebReply(store_, config_.week, path, request.fields.query, &failed);
+    std::string reply = WebReply(store_, config_.week, Today(), path, request.fields.query, &failed);
     if (failed) metrics_.StoreFailed();
     return reply;
   }

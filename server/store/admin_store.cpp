@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +19,9 @@ namespace scored {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
-// Ample time for every server listening on the database to hear of a change.
-constexpr std::chrono::milliseconds kHeard{300};
-// The channel the servers listen on for changes (server/store/postgres_store.cpp); no payload
-// means every table and ban.
-constexpr char kNotifyAll[] = "NOTIFY vornic_changes";
+// The servers keep each table's text with its row's `writes` (server/store/postgres_store.cpp):
+// raised for every table, the change is served by each server from its next fetch.
+constexpr char kNewVersions[] = "UPDATE score_tables SET writes = writes + 1";
 // The servers' writers lock a table's row in score_tables before changing its records: the
 // operator's change takes all of them first, in the writers' order, so the two can't deadlock.
 constexpr char kLockTables[] = "SELECT 1 FROM score_tables ORDER BY week, tkey FOR UPDATE";
@@ -162,14 +158,8 @@ class PostgresAdmin : public AdminStore {
     for (size_t i = 0; ok && i < steps.size(); ++i) {
       ok = Run(steps[i], nullptr, &changed);
     }
-    // Heard by every server when the transaction commits.
-    ok = ok && Run({kNotifyAll, {}}, nullptr) && Run({"COMMIT", {}}, nullptr);
-    if (ok) {
-      // The servers hear of it a moment after the commit (a fraction of a millisecond when
-      // idle, some milliseconds on a loaded machine): the command returns once they have.
-      std::this_thread::sleep_for(kHeard);
-      return changed;
-    }
+    ok = ok && Run({kNewVersions, {}}, nullptr) && Run({"COMMIT", {}}, nullptr);
+    if (ok) return changed;
     *error = Reason();
     Run({"ROLLBACK", {}}, nullptr);
     return std::nullopt;

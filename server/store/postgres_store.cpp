@@ -3,7 +3,6 @@
 #include "server/store/postgres_store.h"
 
 #include <libpq-fe.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,13 +22,8 @@ constexpr int kReaders = 8;
 constexpr std::chrono::milliseconds kRetryTime{250};
 constexpr int kSchemaVersion = 6;
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
-// The channel on which every server, and vornic-scored admin, tells the others that tables
-// changed: the payload "WEEK KEY" names one table, an empty one all of them.
-constexpr char kChannel[] = "vornic_changes";
 // The cache holds at most this many tables; past that it starts again.
 constexpr size_t kMaxCached = 4096;
-// How long the listener waits for a notification before looking whether it should stop.
-constexpr int kListenPollMs = 100;
 // Held while one server creates or upgrades the schema, so that servers starting together
 // do it once. An arbitrary number of this program's own.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(7428135001)";
@@ -118,10 +112,15 @@ constexpr char kSessionTimeouts[] =
 constexpr std::string_view kLockTimedOut = "55P03", kStatementTimedOut = "57014";
 
 // The writers of one table take turns on its row, held to the end of their transaction:
-// what the next one ranks and prunes includes what the one before committed.
+// what the next one ranks and prunes includes what the one before committed. Each raises the
+// row's `writes`, the version by which the servers' caches know the table's text. A row made
+// anew (`admin prune` drops rows) starts at the time in microseconds, past any version its
+// table had before, so that a text cached then is never taken for the new one's.
 constexpr char kLockTable[] =
-    "INSERT INTO score_tables(week, tkey) VALUES($1, $2) ON CONFLICT(week, tkey) "
-    "DO UPDATE SET writes = score_tables.writes + 1";
+    "INSERT INTO score_tables(week, tkey, writes) "
+    "VALUES($1, $2, (extract(epoch FROM clock_timestamp()) * 1000000)::bigint) "
+    "ON CONFLICT(week, tkey) DO UPDATE SET writes = score_tables.writes + 1";
+constexpr char kSelectVersion[] = "SELECT writes FROM score_tables WHERE week = $1 AND tkey = $2";
 
 using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
@@ -163,7 +162,7 @@ enum PostgresStore::Query : int {
   kPurgeRegistrations,
   kCountRegistrations,
   kInsertRegistration,
-  kNotify,
+  kTableVersion,
   kFirstRead,  // Store::Read's reads, in its order
   kQueries = kFirstRead + Store::kReads
 };
@@ -294,10 +293,9 @@ PostgresStore::PostgresStore(const std::string& uri, const StoreSettings& settin
   for (const auto& [query, text] : shared) queries_[query] = PostgresForm(text);
   queries_[kLock] = kLockTable;
   for (size_t i = 0; i < std::size(sql.reads); ++i) queries_[kFirstRead + i] = PostgresForm(sql.reads[i]);
-  queries_[kNotify] = std::string("SELECT pg_notify('") + kChannel + "', $1)";
+  queries_[kTableVersion] = kSelectVersion;
   registrations_per_day_ = settings.registrations_per_day;
   writer_ = std::make_unique<Connection>(uri, queries_, &lost_);
-  listener_ = std::make_unique<Connection>(uri, queries_, &lost_);
   for (int i = 0; i < kReaders; ++i) {
     readers_.push_back(std::make_unique<Connection>(uri, queries_, &lost_));
     free_.push_back(readers_.back().get());
@@ -344,112 +342,58 @@ std::unique_ptr<Store> PostgresStore::Open(const std::string& uri, const StoreSe
   store->writes_ = std::make_unique<WriteQueue>(
       [self](std::vector<WriteQueue::Job*>& batch) { return self->CommitBatch(batch); },
       settings.held_up_writes);
-  store->listening_thread_ = std::thread([self] { self->Listen(); });
   return store;
 }
 
-PostgresStore::~PostgresStore() {
-  writes_.reset();
-  stopping_ = true;
-  if (listening_thread_.joinable()) listening_thread_.join();
-}
+PostgresStore::~PostgresStore() { writes_.reset(); }
 
-void PostgresStore::Forget(const std::string& payload) {
-  std::lock_guard<std::mutex> lock(cache_mutex_);
-  if (payload.empty()) {
-    cache_.clear();
-  } else {
-    cache_.erase(payload);
-  }
-  ++generation_;
-}
+namespace {
 
-void PostgresStore::Listen() {
-  while (!stopping_) {
-    // Every change missed while not listening is forgotten with the whole cache, once
-    // listening again and before the cache is used.
-    if (!listening_ && (!listener_->Ready() || !listener_->Exec((std::string("LISTEN ") +
-                                                                  kChannel).c_str()))) {
-      std::this_thread::sleep_for(kRetryTime);
-      continue;
-    }
-    if (!listening_) {
-      listen_socket_ = PQsocket(listener_->pg());
-      Forget("");
-      listening_ = true;
-    }
-    pollfd wait{PQsocket(listener_->pg()), POLLIN, 0};
-    poll(&wait, 1, kListenPollMs);
-    hearing_ = true;
-    if (!PQconsumeInput(listener_->pg()) || PQstatus(listener_->pg()) != CONNECTION_OK) {
-      // Until the listener is back, every read goes to the database.
-      listening_ = false;
-      listen_socket_ = -1;
-      Forget("");
-      hearing_ = false;
-      continue;
-    }
-    while (PGnotify* note = PQnotifies(listener_->pg())) {
-      Forget(note->extra);
-      PQfreemem(note);
-    }
-    hearing_ = false;
-  }
-}
-
-bool PostgresStore::CacheFresh() const {
-  const int socket = listen_socket_;
-  if (!listening_ || socket < 0) return false;
-  // Bytes waiting on the listening socket are a notice (or the session's end) not yet heard;
-  // looked at before whether the listener is handling what it read, so that neither slips by.
-  pollfd waiting{socket, POLLIN, 0};
-  if (poll(&waiting, 1, 0) != 0) return false;
-  return !hearing_;
-}
-
-std::optional<std::string> PostgresStore::ReadCached(const std::string& cache_key, Query q,
-                                               const std::vector<std::string>& values,
-                                               bool* failed) {
-  // Only while notifications come, and none is waiting, is a cached text known to be fresh.
-  const bool cached = !cache_key.empty() && CacheFresh();
-  uint64_t generation = 0;
-  if (cached) {
-    std::lock_guard<std::mutex> lock(cache_mutex_);
-    auto it = cache_.find(cache_key);
-    if (it != cache_.end()) {
-      if (failed) *failed = false;
-      return it->second;
-    }
-    generation = generation_;
-  }
-  Connection* c = TakeReader();
+// The values of every row of `r`, joined by line feeds; nothing for no row.
+std::optional<std::string> Joined(const Result& r) {
   std::optional<std::string> text;
-  bool ok = c->Ready();
-  if (ok) {
-    Result r = c->Read(q, values);
-    ok = Succeeded(r);
-    for (int row = 0; ok && row < PQntuples(r.get()); ++row) {
-      for (int column = 0; column < PQnfields(r.get()); ++column) {
-        text = (text ? *text + "\n" : std::string()) + PQgetvalue(r.get(), row, column);
-      }
+  for (int row = 0; row < PQntuples(r.get()); ++row) {
+    for (int column = 0; column < PQnfields(r.get()); ++column) {
+      text = (text ? *text + "\n" : std::string()) + PQgetvalue(r.get(), row, column);
     }
-  }
-  GiveBack(c);
-  if (failed) *failed = !ok;
-  if (!ok) return std::nullopt;
-  // A change noted since the read began may not be in it: then the text is not kept.
-  std::lock_guard<std::mutex> lock(cache_mutex_);
-  if (cached && listening_ && generation == generation_) {
-    if (cache_.size() >= kMaxCached) cache_.clear();
-    cache_[cache_key] = text;
   }
   return text;
 }
 
+}  // namespace
+
+std::optional<std::optional<std::string>> PostgresStore::Cached(const std::string& table,
+                                                                int64_t version) {
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  auto it = cache_.find(table);
+  if (it == cache_.end() || it->second.version != version) return std::nullopt;
+  return it->second.text;
+}
+
+void PostgresStore::Keep(const std::string& table, int64_t version,
+                         const std::optional<std::string>& text) {
+  std::lock_guard<std::mutex> lock(cache_mutex_);
+  auto it = cache_.find(table);
+  // Of two reads racing, the one of the later version stays.
+  if (it != cache_.end() && it->second.version > version) return;
+  if (it == cache_.end() && cache_.size() >= kMaxCached) cache_.clear();
+  cache_[table] = Version{version, text};
+}
+
 // Read every time: an upload or a login reads the database anyway or is rare beside the
-// fetches, and a ban holds from the request after its commit, with no notice to wait for.
+// fetches, and a ban holds from the request after its commit.
 std::optional<std::string> PostgresStore::BanReason(const std::string& name, bool* failed) {
-  return ReadCached("", kSelectBan, {name}, failed);
+  Connection* c = TakeReader();
+  std::optional<std::string> reason;
+  bool ok = c->Ready();
+  if (ok) {
+    Result r = c->Read(kSelectBan, {name});
+    ok = Succeeded(r);
+    if (ok) reason = Joined(r);
+  }
+  GiveBack(c);
+  if (failed) *failed = !ok;
+  return reason;
 }
 
 PostgresStore::Connection* PostgresStore::TakeReader() {
@@ -483,8 +427,32 @@ std::optional<std::string> PostgresStore::AccountHash(const std::string& name, b
 }
 
 std::optional<std::string> PostgresStore::TableText(int week, int64_t key, bool* failed) {
-  const std::string w = std::to_string(week), k = std::to_string(key);
-  return ReadCached(w + " " + k, kSelectTable, {w, k}, failed);
+  const std::string w = std::to_string(week), k = std::to_string(key), table = w + " " + k;
+  Connection* c = TakeReader();
+  std::optional<std::string> text;
+  bool ok = c->Ready();
+  if (ok) {
+    // The version first, then the text: a write committed between the two is in the text
+    // kept under the older version, which the next fetch finds moved and reads again.
+    Result v = c->Read(kTableVersion, {w, k});
+    ok = Succeeded(v);
+    // A table never written has no row and no records: nothing to keep.
+    const bool versioned = ok && PQntuples(v.get()) > 0;
+    const int64_t version = versioned ? std::atoll(PQgetvalue(v.get(), 0, 0)) : 0;
+    std::optional<std::optional<std::string>> cached;
+    if (versioned) cached = Cached(table, version);
+    if (cached) {
+      text = *cached;
+    } else if (ok) {
+      Result r = c->Read(kSelectTable, {w, k});
+      ok = Succeeded(r);
+      if (ok) text = Joined(r);
+      if (ok && versioned) Keep(table, version, text);
+    }
+  }
+  GiveBack(c);
+  if (failed) *failed = !ok;
+  return ok ? text : std::nullopt;
 }
 
 bool PostgresStore::CreateAccount(const std::string& name, const std::string& hash, bool* failed,
@@ -544,11 +512,9 @@ Store::Stored PostgresStore::AddScore(int week, int64_t key, const Scores& r,
       if (!Succeeded(writer_->Run(kInsertScore, {w, k, score, stamp, fields, best, account,
                                                  verified ? "1" : "0", replay,
                                                  ReplayHex(replay_bytes)})) ||
-          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize), account})) ||
-          !Succeeded(writer_->Run(kNotify, {w + " " + k}))) {
+          !Succeeded(writer_->Run(kPruneTable, {w, k, std::to_string(kOnlineTableSize), account}))) {
         return false;
       }
-      changed_.push_back(w + " " + k);
     }
     Result found = writer_->Run(kRanked, {w, k, kept_fields, kept_best});
     ranked = Succeeded(found) && PQntuples(found.get()) > 0;
@@ -563,10 +529,7 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
   Connection& w = *writer_;
   // A connection the database dropped since the last batch fails at BEGIN: once more on a
   // new one.
-  auto begin = [&] {
-    changed_.clear();
-    return w.Ready() && w.Exec("BEGIN");
-  };
+  auto begin = [&] { return w.Ready() && w.Exec("BEGIN"); };
   // No savepoint per write (two more round trips each): a write that fails rolls the batch
   // back, and the batch runs again without it.
   std::vector<WriteQueue::Job*> left = batch;
@@ -577,9 +540,6 @@ bool PostgresStore::CommitBatch(std::vector<WriteQueue::Job*>& batch) {
     if (failed == left.end()) {
       // A COMMIT of a transaction that failed answers ROLLBACK.
       Result commit(PQexec(w.pg(), "COMMIT"), PQclear);
-      // This server's next request sees its own writes without waiting for their notices
-      // (and a commit cut off may have gone through).
-      for (const std::string& table : changed_) Forget(table);
       return Succeeded(commit) && std::string(PQcmdStatus(commit.get())) == "COMMIT";
     }
     w.Exec("ROLLBACK");

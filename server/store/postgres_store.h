@@ -1,7 +1,8 @@
 // The PostgreSQL store: a database that several servers share. Reads go through a small
-// pool of connections and a cache of the tables, which every server's writes keep fresh
-// through NOTIFY on one channel, heard by a listening connection of each server; while that
-// connection is lost, every read goes to the database. Writes through one connection, in
+// pool of connections and a cache of the table texts, each kept with its table's version (the
+// `writes` of its row in score_tables, which every write to the table raises in its own
+// transaction): a fetch reads the version, and the table itself only when the version moved,
+// so whatever any server committed before the fetch is in it. Writes through one connection, in
 // batches (WriteQueue), at READ COMMITTED with a row lock per score table so that writers to
 // one table, through any server, take turns. A lost connection fails the requests of the
 // moment (503) and is made again for the next one; a statement held up by a lock (1 s) or
@@ -9,12 +10,12 @@
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "server/store/store.h"
@@ -49,15 +50,9 @@ class PostgresStore : public Store {
   // A connection of the read pool, waiting for one to come free.
   Connection* TakeReader();
   void GiveBack(Connection* connection);
-  // The values of every row of query `q`, joined by line feeds (nothing for no row), from the
-  // cache under `cache_key` (none for "") while the listener hears the changes.
-  std::optional<std::string> ReadCached(const std::string& cache_key, Query q,
-                                        const std::vector<std::string>& values, bool* failed);
-  // The listener's thread: LISTEN, and each notification forgets what it changed.
-  void Listen();
-  void Forget(const std::string& payload);
-  // Whether the cache holds every change heard: listening, with nothing waiting to be heard.
-  bool CacheFresh() const;
+  // The text of a table at `version` when the cache holds it.
+  std::optional<std::optional<std::string>> Cached(const std::string& table, int64_t version);
+  void Keep(const std::string& table, int64_t version, const std::optional<std::string>& text);
 
   std::vector<std::string> queries_;    // by Query
   std::atomic<bool> lost_{false};       // the database could not be reached
@@ -68,17 +63,13 @@ class PostgresStore : public Store {
   std::vector<Connection*> free_;
   std::unique_ptr<WriteQueue> writes_;
   int registrations_per_day_ = 0;
-  std::vector<std::string> changed_;  // "WEEK KEY" of the batch being written: writer thread only
 
-  std::unique_ptr<Connection> listener_;  // the listening thread's
-  std::thread listening_thread_;
-  std::atomic<bool> stopping_{false};
-  std::atomic<bool> listening_{false};  // LISTEN holds: the cache may be used
-  std::atomic<int> listen_socket_{-1};  // the listening session's, while listening
-  std::atomic<bool> hearing_{false};    // the listener is handling what it read
-  std::mutex cache_mutex_;              // guards cache_ and generation_
-  std::map<std::string, std::optional<std::string>> cache_;  // by "WEEK KEY"
-  uint64_t generation_ = 0;             // bumped by every change heard
+  struct Version {
+    int64_t version = 0;             // the table's writes when its text was read
+    std::optional<std::string> text;
+  };
+  std::mutex cache_mutex_;                // guards cache_
+  std::map<std::string, Version> cache_;  // by "WEEK KEY"
 };
 
 }  // namespace scored

@@ -121,7 +121,8 @@ StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
       RankedRows("week, tkey, account, fields, best, verified, replay, " + kept + " AS kept",
                  "(week, tkey) IN (SELECT week, tkey FROM scores WHERE account = ?1)", verified_only,
                  "week, tkey") +
-      ") AS ranked WHERE account = ?1 ORDER BY week DESC, tkey, n LIMIT CAST(?2 AS INTEGER)";
+      ") AS ranked WHERE account = ?1 ORDER BY week DESC, CASE WHEN week < 0 THEN -tkey ELSE tkey "
+      "END, n LIMIT CAST(?2 AS INTEGER)";
   sql.reads[static_cast<int>(Store::Read::kWeeks)] =
       "SELECT DISTINCT week FROM scores WHERE week >= 0" + served +
       "ORDER BY week DESC LIMIT CAST(?1 AS INTEGER)";
@@ -129,6 +130,10 @@ StoreSql MakeStoreSql(bool verified_only, bool sqlite) {
   sql.reads[static_cast<int>(Store::Read::kReplay)] =
       "SELECT replay_data FROM scores WHERE " + table + " AND replay = ?3 AND replay_data IS NOT "
       "NULL" + served;
+  // Read along the index by rank, whose rows of a week come grouped by key.
+  sql.reads[static_cast<int>(Store::Read::kDays)] =
+      "SELECT tkey, count(*) FROM scores WHERE week = ?1" + served +
+      "GROUP BY tkey ORDER BY tkey DESC LIMIT CAST(?2 AS INTEGER)";
   sql.select_ban = "SELECT reason FROM bans WHERE name = ?1";
   sql.purge_registrations = "DELETE FROM registrations WHERE at < ?1";
   sql.count_registrations = "SELECT count(*) FROM registrations WHERE address = ?1 AND at >= ?2";

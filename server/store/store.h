@@ -87,8 +87,9 @@ class Store {
     kWeeks,       // ?1 weeks
     kHealth,      // none
     kReplay,      // ?1 week, ?2 key, ?3 digest: the replay's bytes as hex digits, of a served row
+    kDays,        // ?1 the daily tables' week, ?2 days: each day's key and its records served
   };
-  static constexpr int kReads = 5;
+  static constexpr int kReads = 6;
   using Rows = std::vector<std::vector<std::string>>;
   // Runs `read` with `values`, every column as text (NULL as ""); false when the database
   // could not be read.
@@ -120,7 +121,8 @@ struct StoreSql {
   std::string select_table;    // ?1 week, ?2 key: fields and best of each served record
   // The reads of Store::Read, by its order. The rows' reads give fields, best, verified, the
   // replay's digest, the rank, the records ranked in its table and 1 when the replay's bytes
-  // are kept (else 0); the player's rows week and key first.
+  // are kept (else 0); the player's rows week and key first, the daily tables' (week < 0) after
+  // the weeks', newest day first.
   std::string reads[Store::kReads];
   std::string select_ban;      // ?1 name: the reason of its ban
   // The registrations of the last 24 hours by client address: ?1 the time a day ago, the

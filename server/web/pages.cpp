@@ -46,7 +46,7 @@ std::string Head(std::string_view title) {
 }
 
 // The links every page carries: this week, the past weeks that have records, the daily tables.
-std::string Navigation(int current_week, const std::vector<int>& weeks) {
+std::string Navigation(int current_week, int today, const std::vector<int>& weeks) {
   std::string out = "<header><h1>" + Link("/", "Vornic score tables") + "</h1>\n<nav>";
   out += "<span>" + Link(WeekPath(current_week), "This week (" + std::to_string(current_week) + ")") +
          "</span>";
@@ -58,8 +58,9 @@ std::string Navigation(int current_week, const std::vector<int>& weeks) {
     past += " " + Link(WeekPath(week), std::to_string(week));
   }
   if (!past.empty()) out += "<span>Past weeks:" + past + "</span>";
-  // The daily tables get their links here once the game plays them.
-  out += "<span>Daily tables: none yet</span></nav></header>\n<main>\n";
+  out += "<span>Daily run: ";
+  if (today != 0) out += Link(DayPath(today), "today (" + DailyDateText(today) + ")") + " ";
+  out += Link(kDaysPath, "all days") + "</span></nav></header>\n<main>\n";
   return out;
 }
 
@@ -100,8 +101,24 @@ std::string Rows(const std::vector<RankedRecord>& rows, bool with_names) {
 
 std::string Records(int64_t n) { return Grouped(n) + (n == 1 ? " record" : " records"); }
 
+// "Daily run of 2027-01-03", or the difficulty's name of a week's table.
+std::string TableTitle(int week, int64_t key) {
+  if (week != kDailyWeek) return TableName(key);
+  return "Daily run of " + DailyDateText(static_cast<int>(key));
+}
+
+// Where a player's record is ranked: "Week 117, Easy" or "Daily run of 2027-01-03", the table
+// linked at the page holding `rank` (0: unlinked).
+std::string Ranked(int week, int64_t key, int64_t rank) {
+  const std::string title = TableTitle(week, key);
+  const std::string table =
+      rank > 0 ? Link(TablePath(week, key, 1 + (rank - 1) / kTablePageRows), title) : title;
+  return week == kDailyWeek ? table : "Week " + std::to_string(week) + ", " + table;
+}
+
 std::string TableSection(const WeekView& view, const TableRows& table) {
-  std::string out = "<section><h2>" + Link(TablePath(table.week, table.key, 1), TableName(table.key)) +
+  std::string out = "<section><h2>" +
+                    Link(TablePath(table.week, table.key, 1), TableTitle(table.week, table.key)) +
                     "</h2>\n";
   if (table.rows.empty()) {
     if (view.key < 0 || view.page == 1) return out + "<p class=\"note\">No records yet.</p>\n</section>\n";
@@ -210,9 +227,12 @@ std::string PlayerPath(std::string_view name) { return "/player/" + EscapePathPa
 std::string WeekPath(int week) { return "/week/" + std::to_string(week); }
 
 std::string TablePath(int week, int64_t key, int64_t page) {
-  std::string path = WeekPath(week) + "/" + std::to_string(key);
+  std::string path = week == kDailyWeek ? DayPath(static_cast<int>(key))
+                                        : WeekPath(week) + "/" + std::to_string(key);
   return page > 1 ? path + "?page=" + std::to_string(page) : path;
 }
+
+std::string DayPath(int day) { return std::string(kDaysPath) + "/" + DailyDateText(day); }
 
 std::string ReplayPath(int week, int64_t key, std::string_view digest) {
   const std::string table = week == kDailyWeek ? std::string("daily") : std::to_string(week);
@@ -224,7 +244,10 @@ std::string RenderWeek(const WeekView& view) {
   std::string title = "Week " + std::to_string(view.week);
   if (view.key >= 0) title = TableName(view.key) + ", " + title;
   if (view.week == view.current_week) title += " (this week)";
-  std::string out = Head(title + " - Vornic") + Navigation(view.current_week, view.weeks);
+  if (view.week == kDailyWeek) {
+    title = TableTitle(view.week, view.key) + (view.key == view.today ? " (today)" : "");
+  }
+  std::string out = Head(title + " - Vornic") + Navigation(view.current_week, view.today, view.weeks);
   out += "<h2>" + EscapeHtml(title) + "</h2>\n";
   if (view.key >= 0 && view.page > 1) out += "<p class=\"note\">Page " + Grouped(view.page) + "</p>\n";
   for (const TableRows& table : view.tables) out += TableSection(view, table);
@@ -233,7 +256,7 @@ std::string RenderWeek(const WeekView& view) {
 
 std::string RenderPlayer(const PlayerView& view) {
   const std::string name = EscapeHtml(view.name);
-  std::string out = Head(view.name + " - Vornic") + Navigation(view.current_week, {});
+  std::string out = Head(view.name + " - Vornic") + Navigation(view.current_week, view.today, {});
   out += "<h2>" + name + "</h2>\n";
   if (view.records.empty()) {
     return out + "<p>No ranked records of " + name + ".</p>\n" + Foot();
@@ -243,9 +266,8 @@ std::string RenderPlayer(const PlayerView& view) {
   for (size_t i = 0; i < view.records.size(); ++i) {
     const RankedRecord& r = view.records[i];
     if (i > 0 && view.records[i - 1].week == r.week && view.records[i - 1].key == r.key) continue;
-    out += "<li>Week " + std::to_string(r.week) + ", " +
-           Link(TablePath(r.week, r.key, 1 + (r.rank - 1) / kTablePageRows), TableName(r.key)) +
-           ": <strong>" + Ordinal(r.rank) + "</strong> of " + Grouped(r.of) + "</li>\n";
+    out += "<li>" + Ranked(r.week, r.key, r.rank) + ": <strong>" + Ordinal(r.rank) +
+           "</strong> of " + Grouped(r.of) + "</li>\n";
   }
   out += "</ul>\n";
   for (size_t i = 0; i < view.records.size();) {
@@ -255,8 +277,7 @@ std::string RenderPlayer(const PlayerView& view) {
       ++end;
     }
     const RankedRecord& first = view.records[i];
-    out += "<section><h2>Week " + std::to_string(first.week) + ", " + TableName(first.key) +
-           "</h2>\n" +
+    out += "<section><h2>" + Ranked(first.week, first.key, 0) + "</h2>\n" +
            Rows(std::vector<RankedRecord>(view.records.begin() + static_cast<long>(i),
                                           view.records.begin() + static_cast<long>(end)),
                 false) +
@@ -266,8 +287,22 @@ std::string RenderPlayer(const PlayerView& view) {
   return out + Foot();
 }
 
-std::string RenderMessage(int current_week, std::string_view title, std::string_view text) {
-  return Head(std::string(title) + " - Vornic") + Navigation(current_week, {}) + "<h2>" +
+std::string RenderDays(const DaysView& view) {
+  std::string out = Head("Daily runs - Vornic") + Navigation(view.current_week, view.today, {});
+  out += "<h2>Daily runs</h2>\n<p class=\"note\">One game a day, the same for every player: "
+         "Medium's rules, levels made from the date.</p>\n";
+  if (view.days.empty()) return out + "<p>No daily run has records yet.</p>\n" + Foot();
+  out += "<ul>\n";
+  for (const DayCount& d : view.days) {
+    out += "<li>" + Link(DayPath(d.day), DailyDateText(d.day)) + (d.day == view.today ? " (today)" : "") +
+           ": " + Records(d.records) + "</li>\n";
+  }
+  return out + "</ul>\n" + Foot();
+}
+
+std::string RenderMessage(int current_week, std::string_view title, std::string_view text,
+                          int today) {
+  return Head(std::string(title) + " - Vornic") + Navigation(current_week, today, {}) + "<h2>" +
          EscapeHtml(title) + "</h2>\n<p>" + EscapeHtml(text) + "</p>\n" + Foot();
 }
 

@@ -2,6 +2,7 @@
 #include "server/web/site.h"
 
 #include "functions/score_keys.h"
+#include "game/daily_date.h"
 #include "server/api/protocol.h"
 #include "server/net/http_head.h"
 #include "server/verify/replay_digest.h"
@@ -70,13 +71,20 @@ bool ReadReplayPath(std::string_view rest, int64_t* week, int64_t* key, std::str
 
 class Site {
  public:
-  Site(Store& store, int current_week) : store_(store), current_week_(current_week) {}
+  Site(Store& store, int current_week, int today)
+      : store_(store), current_week_(current_week), today_(today) {}
 
   std::string Reply(std::string_view path, std::string_view query) {
     if (path.empty()) return Week(current_week_, -1, 1);
     if (StartsWith(path, kReplays)) return Replay(path.substr(kReplays.size()));
-    if (path == kDay || StartsWith(path, std::string(kDay) + "/")) {
-      return Missing("No daily tables yet", "The daily tables are not played yet: see this week's.");
+    if (path == kDay) return Days();
+    if (StartsWith(path, std::string(kDay) + "/")) {
+      int day = 0;
+      int64_t page = 1;
+      if (!ParseDailyDate(path.substr(kDay.size() + 1), day) || !ReadPage(query, &page)) {
+        return Missing("No such page", "There is no such day or page.");
+      }
+      return Week(kDailyWeek, day, page);
     }
     if (StartsWith(path, kPlayer)) return Player(path.substr(kPlayer.size()));
     if (StartsWith(path, kWeek)) {
@@ -88,9 +96,7 @@ class Site {
            !ReadDecimal(rest.substr(slash + 1), 0, kMaxTableKey, &key))) {
         return Missing("No such page", "There is no such week or table.");
       }
-      if (std::optional<std::string_view> asked = QueryValue(query, "page")) {
-        if (!ReadDecimal(*asked, 1, kMaxPage, &page)) return Missing("No such page", "No such page.");
-      }
+      if (!ReadPage(query, &page)) return Missing("No such page", "No such page.");
       return Week(static_cast<int>(week), key, page);
     }
     return Missing("No such page", "There is no such page.");
@@ -99,10 +105,18 @@ class Site {
   bool failed() const { return failed_; }
 
  private:
+  // The page asked for (?page=P), 1 when none; false for a page that is no number of them.
+  static bool ReadPage(std::string_view query, int64_t* page) {
+    std::optional<std::string_view> asked = QueryValue(query, "page");
+    return !asked || ReadDecimal(*asked, 1, kMaxPage, page);
+  }
+
+  // A week's tables (`key` < 0), one of its tables, or (kDailyWeek) the table of the day `key`.
   std::string Week(int week, int64_t key, int64_t page) {
     WeekView view;
     view.week = week;
     view.current_week = current_week_;
+    view.today = today_;
     view.key = key;
     view.page = page;
     view.weeks = Weeks();
@@ -128,6 +142,7 @@ class Site {
   std::string Player(std::string_view part) {
     PlayerView view;
     view.current_week = current_week_;
+    view.today = today_;
     if (part.size() > 3 * kMaxNameBytes || !UnescapePathPart(part, &view.name) ||
         view.name.size() > kMaxNameBytes) {
       return Missing("No such player", "There is no such player.");
@@ -136,7 +151,8 @@ class Site {
                                 {view.name, std::to_string(kPlayerPageRows)})) {
       int64_t week = 0, key = 0;
       std::optional<RankedRecord> r = ReadRanked(row, 2);
-      if (!r || !ReadDecimal(row[0], 0, kMaxWeek, &week) || !ReadDecimal(row[1], 0, INT64_MAX, &key)) {
+      if (!r || !ReadDecimal(row[0], kDailyWeek, kMaxWeek, &week) ||
+          !ReadDecimal(row[1], 0, INT64_MAX, &key)) {
         continue;
       }
       r->week = static_cast<int>(week);
@@ -158,6 +174,23 @@ class Site {
     return HttpReply(200, "application/octet-stream", *bytes);
   }
 
+  std::string Days() {
+    DaysView view;
+    view.current_week = current_week_;
+    view.today = today_;
+    for (const auto& row : Read(Store::Read::kDays, {std::to_string(kDailyWeek), std::to_string(kListedDays)})) {
+      DayCount d;
+      int64_t day = 0;
+      if (row.size() < 2 || !ReadDecimal(row[0], 0, INT32_MAX, &day) ||
+          !ReadDecimal(row[1], 1, INT64_MAX, &d.records)) {
+        continue;
+      }
+      d.day = static_cast<int>(day);
+      view.days.push_back(d);
+    }
+    return Page(200, RenderDays(view));
+  }
+
   std::vector<int> Weeks() {
     std::vector<int> weeks;
     for (const auto& row : Read(Store::Read::kWeeks, {std::to_string(kLinkedWeeks + 1)})) {
@@ -174,20 +207,22 @@ class Site {
   }
 
   std::string Missing(std::string_view title, std::string_view text) {
-    return Page(404, RenderMessage(current_week_, title, text));
+    return Page(404, RenderMessage(current_week_, title, text, today_));
   }
 
   std::string Page(int status, const std::string& html) {
     if (failed_) {
       return HttpReply(503, kHtml,
                        RenderMessage(current_week_, "Database unavailable",
-                                     "The score tables can't be read just now: try again soon."));
+                                     "The score tables can't be read just now: try again soon.",
+                                     today_));
     }
     return HttpReply(status, kHtml, html);
   }
 
   Store& store_;
   const int current_week_;
+  const int today_;
   bool failed_ = false;
 };
 
@@ -198,9 +233,9 @@ bool IsWebPath(std::string_view path) {
          StartsWith(path, std::string(kDay) + "/");
 }
 
-std::string WebReply(Store& store, int current_week, std::string_view path, std::string_view query,
-                     bool* failed) {
-  Site site(store, current_week);
+std::string WebReply(Store& store, int current_week, int today, std::string_view path,
+                     std::string_view query, bool* failed) {
+  Site site(store, current_week, today);
   std::string reply = site.Reply(path, query);
   *failed = site.failed();
   return reply;

@@ -13,9 +13,9 @@ namespace scored {
 bool IsWebPath(std::string_view path);
 
 // The whole reply to a GET of web page `path` (as IsWebPath takes it) with `query`;
-// `current_week` is the one the game plays. A page, a 404 page, or 503 with `failed` set when
-// the database could not be read.
-std::string WebReply(Store& store, int current_week, std::string_view path, std::string_view query,
-                     bool* failed);
+// `current_week` is the one the game plays, `today` the server's day (YYYYMMDD). A page, a 404
+// page, or 503 with `failed` set when the database could not be read.
+std::string WebReply(Store& store, int current_week, int today, std::string_view path,
+                     std::string_view query, bool* failed);
 
 }  // namespace scored

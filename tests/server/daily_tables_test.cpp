@@ -100,6 +100,56 @@ TEST_P(DailyTables, AProvenRunIsRankedAndServedWithItsReplays) {
   }
 }
 
+// The day's pages on the real server, and the operator's commands on a daily table: /day lists
+// the day, its page ranks both players with their replays, a player's page gives the daily
+// rank, the front page links today's run; a record removed and an account banned take their
+// rows and replays with them, and the game's table and the leader's replay are what is left.
+TEST_P(DailyTables, ThePagesShowTheDayAndTheOperatorsCommandsReachIt) {
+  ASSERT_NO_FATAL_FAILURE(StartToday());
+  const TrueGame walked = DailyGame(kToday, true), quit = DailyGame(kToday, false),
+                 again = DailyGame(kToday, false, 11);
+  ASSERT_EQ(Daily("Anna_D", walked).body, "Score Saved");
+  ASSERT_EQ(Daily("Bo_D", quit).body, "Score Saved");
+  Scores cleo = again.record;
+  cleo.Timestamp = 777;
+  ASSERT_EQ(GamePost(server_->port(), kDailyPage, DailyForm(kToday, "Cleo_D", kPassword, cleo, again.bytes)).body,
+            "Score Saved");
+  auto replay_path = [](const TrueGame& game) {
+    return "/quorbit/replays/daily/20270103/" + scored::ReplayDigest(game.bytes) + ".rpl";
+  };
+  const struct {
+    const char* path;
+    std::vector<std::string> expected;
+  } pages[] = {
+      {"/", {"<a href=\"/day/2027-01-03\">today (2027-01-03)</a>"}},
+      {"/day", {"<li><a href=\"/day/2027-01-03\">2027-01-03</a> (today): 3 records</li>"}},
+      {"/day/2027-01-03",
+       {"<title>Daily run of 2027-01-03 (today) - Vornic</title>",
+        "<a href=\"/player/Anna_D\">Anna_D</a>", "<a href=\"/player/Bo_D\">Bo_D</a>",
+        "<a href=\"" + replay_path(walked) + "\">replay</a>",
+        "<a href=\"" + replay_path(quit) + "\">replay</a>"}},
+      {"/player/Bo_D",
+       {"<a href=\"/day/2027-01-03\">Daily run of 2027-01-03</a>: <strong>2nd</strong> of 3"}},
+  };
+  for (const auto& p : pages) {
+    const Reply page = Get(p.path);
+    EXPECT_EQ(page.status, 200) << p.path;
+    for (const std::string& e : p.expected) EXPECT_NE(page.raw.find(e), std::string::npos) << p.path << ": " << e;
+  }
+  EXPECT_LT(Get("/day/2027-01-03").raw.find("Anna_D"), Get("/day/2027-01-03").raw.find("Bo_D"));
+
+  ServerProcess::Ran ran = ServerProcess::Admin(db_, {"remove-record", "Cleo_D", "777", "--reason", "test"});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  ran = ServerProcess::Admin(db_, {"ban", "Anna_D", "--reason", "a bot"});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_EQ(Table(), (TableRows{{"Bo_D", 0}}));
+  EXPECT_EQ(Get(replay_path(walked)).status, 404);
+  EXPECT_EQ(Get(replay_path(again)).status, 404);
+  EXPECT_EQ(Get(replay_path(quit)).status, 200);
+  const Reply leader = Get("/quorbit/daily/20270103/leader.rpl");
+  EXPECT_EQ(leader.raw.substr(leader.raw.size() - quit.bytes.size()), quit.bytes);
+}
+
 // Every refusal, with the table left as it was (one record of Bo's) and nothing kept.
 TEST_P(DailyTables, EachRefusalSaysWhyAndKeepsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartToday());
@@ -132,6 +182,8 @@ TEST_P(DailyTables, EachRefusalSaysWhyAndKeepsNothing) {
       {"the replay twice", kDailyPage, RawForm("20270103", "Anna_D", mine, replay + replay), 400,
        "bad score"},
       {"a classic upload", "", UploadGet(kWeek, "Anna_D", kPassword, mine), 403, kNeedsReplay},
+      {"a GET of the daily upload", "", "/quorbit/daily.php?Day=20270103", 405,
+       "method not allowed"},
       {"a week's verified upload", scored::testkit::kVerifiedPage,
        VerifiedForm(kWeek, "Anna_D", kPassword, mine, today.bytes), 403, kNeedsReplay},
       {"yesterday's run for today", kDailyPage,
@@ -169,6 +221,18 @@ TEST_P(DailyTables, EachRefusalSaysWhyAndKeepsNothing) {
   EXPECT_EQ(Table(), before);
   for (int day : {20270102, 20261231, 20270105}) EXPECT_EQ(Get(DailyTableGet(day)).status, 404) << day;
   EXPECT_EQ(Get(TableGet(kWeek, 1)).status, 404);
+
+  // The daily uploads counted as their own endpoint, their checks with the verified uploads'.
+  const std::string metrics = Get("/metrics").raw;
+  for (const char* line : {"vornic_scored_requests_total{endpoint=\"daily\",status=\"200\"} 1\n",
+                           "vornic_scored_requests_total{endpoint=\"daily\",status=\"403\"} 6\n",
+                           "vornic_scored_requests_total{endpoint=\"daily\",status=\"400\"} 5\n",
+                           "vornic_scored_requests_total{endpoint=\"verify\",status=\"403\"} 2\n",
+                           "vornic_scored_requests_total{endpoint=\"upload\",status=\"403\"} 1\n",
+                           "vornic_scored_replay_checks_total{verdict=\"proven\"} 1\n",
+                           "vornic_scored_replay_checks_total{verdict=\"not_proven\"} 3\n"}) {
+    EXPECT_NE(metrics.find(line), std::string::npos) << line << metrics;
+  }
 }
 
 // The days open are yesterday, today and tomorrow by the server's today, over the ends of a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/api/metrics.h"
+#include "server/api/protocol.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST(WebPages, AWeeksPageShowsEachTableWithRanksProofAndLinks) {
        {"<title>Week 117 (this week) - Vornic</title>", "<a href=\"/week/117/0\">Easy</a>",
         "<a href=\"/week/117/1\">Medium</a>", "<a href=\"/week/117/2\">Hard</a>",
         "<a href=\"/week/116\">116</a>", "<a href=\"/week/115\">115</a>",
-        "Daily tables: none yet", "40 records", "<a href=\"/week/117/0\">All 40 records</a>",
+        "Daily run: <a href=\"/day\">all days</a>", "40 records", "<a href=\"/week/117/0\">All 40 records</a>",
         "<td class=\"n\">1</td><td class=\"name\"><a href=\"/player/P1\">P1</a></td>"
         "<td class=\"n\">99,950</td><td class=\"date\">2027-01-02</td><td></td></tr>",
         "<th class=\"n\">Score</th><th class=\"date\">Date</th>",
@@ -255,6 +256,72 @@ TEST(WebPages, APlayersPageGivesTheirRankInEachTableAndTheirRecords) {
   const std::string none = scored::RenderPlayer(player);
   EXPECT_NE(none.find("No ranked records of Anna."), std::string::npos);
   EXPECT_EQ(Unbalanced(none), "");
+}
+
+// A day's table, the list of days and a player's daily ranks: titled by the day, linked at
+// /day/YYYY-MM-DD (by page) with each replay at its daily path, today's run linked from every
+// page, and the days newest first with their counts.
+TEST(WebPages, TheDailyTablesAreTitledAndLinkedByTheirDays) {
+  constexpr int kToday = 20270103;
+  std::vector<RankedRecord> rows;
+  for (int64_t rank = 101; rank <= 102; ++rank) rows.push_back(Row("P" + std::to_string(rank), rank, 250, true));
+  for (RankedRecord& r : rows) {
+    r.week = scored::kDailyWeek;
+    r.key = kToday;
+  }
+  scored::WeekView day;
+  day.week = scored::kDailyWeek;
+  day.current_week = 117;
+  day.today = kToday;
+  day.key = kToday;
+  day.page = 2;
+  day.weeks = {117};
+  day.tables.push_back({scored::kDailyWeek, kToday, 250, rows});
+  const std::string table = scored::RenderWeek(day);
+  EXPECT_EQ(Unbalanced(table), "");
+  for (const char* expected :
+       {"<title>Daily run of 2027-01-03 (today) - Vornic</title>",
+        "Daily run: <a href=\"/day/2027-01-03\">today (2027-01-03)</a> <a href=\"/day\">all days</a>",
+        "<h2><a href=\"/day/2027-01-03\">Daily run of 2027-01-03</a></h2>", "250 records",
+        "<td class=\"n\">101</td><td class=\"name\"><a href=\"/player/P101\">P101</a></td>",
+        "<a href=\"/quorbit/replays/daily/20270103/00112233445566778899aabbccddeeff.rpl\">replay</a>",
+        "<a href=\"/day/2027-01-03\">&larr; Better ranks</a>",
+        "<a href=\"/day/2027-01-03?page=3\">Further ranks &rarr;</a>"}) {
+    EXPECT_NE(table.find(expected), std::string::npos) << expected << "\n" << table;
+  }
+  day.today = 20270104;
+  EXPECT_NE(scored::RenderWeek(day).find("<title>Daily run of 2027-01-03 - Vornic</title>"),
+            std::string::npos);
+  EXPECT_EQ(scored::TablePath(scored::kDailyWeek, kToday, 1), "/day/2027-01-03");
+  EXPECT_EQ(scored::DayPath(20280229), "/day/2028-02-29");
+
+  scored::DaysView days;
+  days.current_week = 117;
+  days.today = kToday;
+  days.days = {{kToday, 1}, {20261231, 1234}};
+  const std::string list = scored::RenderDays(days);
+  EXPECT_EQ(Unbalanced(list), "");
+  const size_t newest = list.find("<li><a href=\"/day/2027-01-03\">2027-01-03</a> (today): 1 record</li>");
+  const size_t older = list.find("<li><a href=\"/day/2026-12-31\">2026-12-31</a>: 1,234 records</li>");
+  EXPECT_NE(newest, std::string::npos) << list;
+  EXPECT_NE(older, std::string::npos) << list;
+  EXPECT_LT(newest, older);
+  days.days.clear();
+  EXPECT_NE(scored::RenderDays(days).find("No daily run has records yet."), std::string::npos);
+
+  scored::PlayerView player;
+  player.name = "P101";
+  player.current_week = 117;
+  player.today = kToday;
+  player.records = {Row("P101", 3, 40), rows[0]};
+  const std::string page = scored::RenderPlayer(player);
+  EXPECT_EQ(Unbalanced(page), "");
+  for (const char* expected :
+       {"Week 117, <a href=\"/week/117/0\">Easy</a>: <strong>3rd</strong> of 40",
+        "<li><a href=\"/day/2027-01-03?page=2\">Daily run of 2027-01-03</a>: <strong>101st</strong> of 250",
+        "<h2>Daily run of 2027-01-03</h2>"}) {
+    EXPECT_NE(page.find(expected), std::string::npos) << expected << "\n" << page;
+  }
 }
 
 // The largest pages the server makes: a table page of names that escape longest, and a

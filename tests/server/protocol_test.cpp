@@ -78,6 +78,9 @@ TEST(ServerProtocol, RecordTextIsCheckedFieldByField) {
   auto text = [&](const std::string& fields) { return with_best(fields, "0|" + zeros29); };
   EXPECT_TRUE(scored::ReadRecordText(text("1250|Ann_1|0|5|0|2|0|1"), "Ann_1"));
   EXPECT_TRUE(scored::ReadRecordText(text("2147483600|Ann_1|0|5|0|2|0|1"), "Ann_1"));
+  // A daily run's record: mode 3, its day as the level.
+  EXPECT_TRUE(scored::ReadRecordText(text("1250|Ann_1|0|5|20270103|3|0|1"), "Ann_1"));
+  EXPECT_TRUE(scored::ReadRecordText(text("0|Ann_1|0|5|20280229|3|0|0"), "Ann_1"));
   const struct {
     const char* what;
     std::string text;
@@ -88,7 +91,12 @@ TEST(ServerProtocol, RecordTextIsCheckedFieldByField) {
       {"31 Best values", with_best("1250|Ann_1|0|5|0|2|0|0", "0|0|" + zeros29)},
       {"no marker", "1250|Ann_1|0|5|0|2|0|0|0|" + zeros29},
       {"marker without its bars", "1250|Ann_1|0|5|0|2|0|0" + std::string(BestMarker) + "0|" + zeros29},
-      {"difficulty 3", text("1250|Ann_1|0|5|0|3|0|0")},
+      {"the daily run without its day", text("1250|Ann_1|0|5|0|3|0|0")},
+      {"the daily run on no real day", text("1250|Ann_1|0|5|20270230|3|0|0")},
+      {"the daily run on no leap day", text("1250|Ann_1|0|5|20270229|3|0|0")},
+      {"the daily run on a day past 32 bits", text("1250|Ann_1|0|5|4294967296|3|0|0")},
+      {"a day on a difficulty", text("1250|Ann_1|0|5|20270103|1|0|0")},
+      {"mode 4", text("1250|Ann_1|0|5|20270103|4|0|0")},
       {"negative difficulty", text("1250|Ann_1|0|5|0|-1|0|0")},
       {"negative score", text("-1250|Ann_1|0|5|0|0|0|0")},
       {"leading zero", text("01250|Ann_1|0|5|0|0|0|0")},
@@ -106,6 +114,47 @@ TEST(ServerProtocol, RecordTextIsCheckedFieldByField) {
   };
   for (const auto& c : bad) EXPECT_FALSE(scored::ReadRecordText(c.text, "Ann_1")) << c.what;
   EXPECT_FALSE(scored::ReadRecordText(text("1250|Ann\x01_1|0|5|0|0|0|0"), "Ann\x01_1"));
+}
+
+TEST(ServerProtocol, TheDailyFormAndItsDay) {
+  const struct {
+    const char* body;
+    bool read;
+    const char* day;
+    const char* replay;
+  } forms[] = {
+      {"Day=20270103&Input=AB&Replay=0A", true, "20270103", "0A"},
+      {"Replay=0A&Input=AB&Day=20270103", true, "20270103", "0A"},
+      {"Day=20270103&Input=AB", true, "20270103", ""},  // refused later, with its reason
+      {"Day=20270103&Input=AB&Replay=", true, "20270103", ""},
+      {"Day=20270103&Input=AB&Replay=0A&Replay=0B", false, "", ""},
+      {"Day=20270103&Day=20270104&Input=AB&Replay=0A", false, "", ""},
+      {"Input=AB&Replay=0A", false, "", ""},
+      {"Day=20270103&Replay=0A", false, "", ""},
+      {"Week=117&Input=AB&Replay=0A", false, "", ""},
+  };
+  for (const auto& f : forms) {
+    const std::optional<scored::DailyForm> form = scored::ReadDailyForm(f.body);
+    ASSERT_EQ(form.has_value(), f.read) << f.body;
+    if (!form) continue;
+    EXPECT_EQ(form->day, f.day) << f.body;
+    EXPECT_EQ(form->input, "AB") << f.body;
+    EXPECT_EQ(form->replay_hex, f.replay) << f.body;
+  }
+  const struct {
+    const char* text;
+    int day;  // 0: refused
+  } days[] = {
+      {"20270103", 20270103}, {"20280229", 20280229}, {"20001231", 20001231},
+      {"20270229", 0},        {"20271301", 0},        {"20270100", 0},
+      {"2027-01-03", 0},      {"2027013", 0},         {"020270103", 0},
+      {"-20270103", 0},       {"", 0},                {"19991231", 0},
+  };
+  for (const auto& d : days) {
+    int day = 0;
+    EXPECT_EQ(scored::ReadDay(d.text, &day), d.day != 0) << d.text;
+    EXPECT_EQ(day, d.day) << d.text;  // left as it was when refused
+  }
 }
 
 // Whatever name the record carries, it is ranked under the account's; the other fields are

@@ -9,14 +9,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "game/daily_date.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/postgres_cluster.h"
 #include "server/testkit/server_process.h"
+#include "server/testkit/true_replays.h"
 
 namespace {
 
@@ -108,85 +111,75 @@ class SharedPostgres : public testing::Test {
     }
   }
 
-  // The table `server` serves, asked again for at most a second until it holds `n` records:
-  // the database's notice of another server's upload reaches this one a moment after the
-  // upload was acknowledged (its listening session is woken by the commit, but may not have
-  // run yet on a loaded machine), and a fetch within that moment is served from memory.
-  std::vector<int64_t> TableOnceHeard(int server, size_t n) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    std::vector<int64_t> table = Scores_(GameGet(port(server), TableGet(kWeek, 0)).body);
-    while (table.size() != n && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      table = Scores_(GameGet(port(server), TableGet(kWeek, 0)).body);
-    }
-    return table;
-  }
-
   std::unique_ptr<PostgresCluster> cluster_;
   std::string uri_;
   std::unique_ptr<ServerProcess> servers_[2];
 };
 
-// An upload acknowledged by one server is in the table the other serves once the database's
-// notice of it has come.
-TEST_F(SharedPostgres, AnUploadThroughOneIsServedByTheOther) {
+// Each server keeps the tables it served in memory: an upload acknowledged by one is in what
+// the other serves at its next fetch, though the other held the table from before it.
+TEST_F(SharedPostgres, AnUploadThroughOneIsServedByTheOtherAtItsNextFetch) {
   for (int n = 1; n <= 20; ++n) {
     const int via = n % 2, other = 1 - via;
     ASSERT_EQ(GameGet(port(via), UploadGet(kWeek, kName, kPassword, Record(n))).body,
               "Score Saved");
-    std::vector<int64_t> table = TableOnceHeard(other, static_cast<size_t>(n));
-    ASSERT_EQ(table.size(), static_cast<size_t>(n));
+    const std::vector<int64_t> table = Scores_(GameGet(port(other), TableGet(kWeek, 0)).body);
+    ASSERT_EQ(table.size(), static_cast<size_t>(n)) << "upload " << n;
     EXPECT_EQ(table.front(), 50 * n);
   }
 }
 
-// Each server keeps the tables in memory, told of the other's uploads by the database. With the
-// listening session of each ended by the database (pg_terminate_backend) and kept from coming
-// back, an upload through one is still in what the other serves next: the servers read the
-// database meanwhile. Once sessions may connect again, they listen again, and their tables are
-// fresh still.
-TEST_F(SharedPostgres, UploadsAreServedByTheOtherWhileItsListenerIsGone) {
-  const size_t at = uri_.find("@/") + 2, end = uri_.find('?');
-  const std::string database = uri_.substr(at, end - at);
-  const std::string maintenance = uri_.substr(0, at) + "postgres" + uri_.substr(end);
-  const std::string listeners = "FROM pg_stat_activity WHERE datname = '" + database +
-                                "' AND application_name = 'vornic-scored' AND query LIKE 'LISTEN%'";
-  auto listening = [&](const std::string& count) {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (cluster_->Query(maintenance, "SELECT count(*) " + listeners) != count &&
-           Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return cluster_->Query(maintenance, "SELECT count(*) " + listeners) == count;
+// A day's table the same: each daily run uploaded through one server is in the other's next
+// fetch of the day's table, ranked, and its leader's replay is the best run's.
+TEST_F(SharedPostgres, ADailyUploadThroughOneIsServedByTheOtherAtItsNextFetch) {
+  // The servers' own today: a day stays open until the day after tomorrow.
+  const int today = DailyDateOfDays(std::time(nullptr) / 86400);
+  const TrueGame quit = DailyGame(today, false), walked = DailyGame(today, true);
+  ASSERT_EQ(quit.error, "");
+  ASSERT_EQ(walked.error, "");
+  ASSERT_EQ(GameGet(port(1), DailyTableGet(today)).status, 404);
+  ASSERT_EQ(GameGet(port(1), LoginGet(kWeek, "Bo_Lo", kPassword)).status, 200);
+  const struct {
+    int via;
+    const char* name;
+    const TrueGame& game;
+    TableRows table;
+  } uploads[] = {
+      {0, "Bo_Lo", quit, {{"Bo_Lo", 0}}},
+      {1, kName.c_str(), walked, {{kName, walked.record.Score}, {"Bo_Lo", 0}}},
   };
-  // The table in the other's memory first, then an upload through one, then the other's.
-  auto round = [&](int n) {
-    const int via = n % 2, other = 1 - via;
-    ASSERT_EQ(Scores_(GameGet(port(other), TableGet(kWeek, 0)).body).size(),
-              static_cast<size_t>(n - 1));
-    ASSERT_EQ(GameGet(port(via), UploadGet(kWeek, kName, kPassword, Record(n))).body,
+  for (const auto& u : uploads) {
+    ASSERT_EQ(GamePost(port(u.via), kDailyPage,
+                       DailyForm(today, u.name, kPassword, u.game.record, u.game.bytes)).body,
               "Score Saved");
-    std::vector<int64_t> table = TableOnceHeard(other, static_cast<size_t>(n));
-    ASSERT_EQ(table.size(), static_cast<size_t>(n)) << "upload " << n;
-    EXPECT_EQ(table.front(), 50 * n);
-  };
-  ASSERT_TRUE(listening("2"));
-  for (int n = 1; n <= 2; ++n) round(n);
+    const int other = 1 - u.via;
+    EXPECT_EQ(RankedRows(GameGet(port(other), DailyTableGet(today)).body), u.table) << u.name;
+    const std::string leader =
+        GameGet(port(other), "/quorbit/daily/" + std::to_string(today) + "/leader.rpl").raw;
+    const std::string& best = u.table.size() == 1 ? quit.bytes : walked.bytes;
+    EXPECT_EQ(leader.substr(leader.size() - std::min(leader.size(), best.size())), best) << u.name;
+  }
+}
 
-  bool ok = false;
-  cluster_->Query(maintenance, "ALTER DATABASE " + database + " ALLOW_CONNECTIONS false", &ok);
-  ASSERT_TRUE(ok);
-  ASSERT_EQ(cluster_->Query(maintenance, "SELECT count(pg_terminate_backend(pid)) " + listeners),
-            "2");
-  ASSERT_TRUE(listening("0"));
-  // A moment for each server to see its session's end.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  for (int n = 3; n <= 8; ++n) round(n);
-
-  cluster_->Query(maintenance, "ALTER DATABASE " + database + " ALLOW_CONNECTIONS true", &ok);
-  ASSERT_TRUE(ok);
-  ASSERT_TRUE(listening("2")) << "the servers listen again";
-  for (int n = 9; n <= 12; ++n) round(n);
+// The same while other clients fetch the table through both servers all along, so that reads
+// of each version race to be kept: every fetch after an acknowledgement holds the upload.
+TEST_F(SharedPostgres, FetchesRacingUploadsNeverServeATableFromBeforeAnAcknowledgement) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> fetchers;
+  for (int f = 0; f < 6; ++f) {
+    fetchers.emplace_back([&, f] {
+      while (!stop) GameGet(port(f % 2), TableGet(kWeek, 0));
+    });
+  }
+  for (int n = 1; n <= 60; ++n) {
+    const int via = n % 2, other = 1 - via;
+    ASSERT_EQ(GameGet(port(via), UploadGet(kWeek, kName, kPassword, Record(n))).status, 200);
+    const std::vector<int64_t> table = Scores_(GameGet(port(other), TableGet(kWeek, 0)).body);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.front(), 50 * n) << "upload " << n << " through server " << via;
+  }
+  stop = true;
+  for (std::thread& t : fetchers) t.join();
 }
 
 // Registrations of one name through both servers at once, with different passwords: one

@@ -142,6 +142,41 @@ TEST(VerifiedUpload, ARecordIsProvenOnlyByExactlyItsGame) {
   }
 }
 
+// A daily run's replay proves a record of its own day's table only, and a week's replay none.
+TEST(VerifiedUpload, ADailyRunIsProvenForItsDayAlone) {
+  constexpr int kDay = 20270103;
+  Scores daily;
+  daily.Score = 9650;
+  daily.GameMode = kDailyTableMode;
+  daily.Level = kDay;
+  ReplayFacts f = Facts();
+  f.daily = kDay;
+  EXPECT_EQ(scored::Disproof(f, daily, kWeek, kDay), "");
+  const struct {
+    const char* what;
+    int64_t replay_day;
+    int table_day;
+    const char* reason;
+  } cases[] = {
+      {"another day", 20270102, kDay,
+       "the replay is of the daily run of 2027-01-02, not of the daily run of 2027-01-03"},
+      {"a week's game", 0, kDay,
+       "the replay is of a game on a difficulty, not of the daily run of 2027-01-03"},
+      {"for a week's table", kDay, 0,
+       "the replay is of the daily run of 2027-01-03, not of a game on a difficulty"},
+  };
+  for (const auto& c : cases) {
+    f.daily = c.replay_day;
+    Scores r = daily;
+    if (c.table_day == 0) r.GameMode = 1;  // as Medium's record
+    EXPECT_EQ(scored::Disproof(f, r, kWeek, c.table_day), c.reason) << c.what;
+  }
+  // The rest is checked as for a week's record.
+  f.daily = kDay;
+  daily.Score = 9700;
+  EXPECT_EQ(scored::Disproof(f, daily, kWeek, kDay), "the record says 9700, the replay plays to 9650");
+}
+
 // The play of Facts()'s game, read and played to its end.
 ReplayCheck PlayedGame() {
   ReplayCheck check;

@@ -13,12 +13,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
 
 #include "functions/scores.h"
+#include "game/daily_date.h"
 #include "game/replay.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/postgres_cluster.h"
@@ -151,7 +153,7 @@ TEST_P(WebServer, PagesTellEveryRankAndTheGamesTableStaysAsItWas) {
         "All " + std::to_string(of) + " records", std::string("&#10003; proven"),
         "<a href=\"/player/" + scored::EscapePathPart(kMarkupName) + "\">" +
             scored::EscapeHtml(kMarkupName) + "</a>",
-        scored::EscapeHtml(kScriptName), std::string("Daily tables: none yet")}) {
+        scored::EscapeHtml(kScriptName), std::string("<a href=\"/day\">all days</a>")}) {
     EXPECT_NE(front.body.find(expected), std::string::npos) << expected;
   }
   EXPECT_EQ(front.body.find("<svg"), std::string::npos);
@@ -195,7 +197,11 @@ TEST_P(WebServer, PagesTellEveryRankAndTheGamesTableStaysAsItWas) {
       {"/week/117/3", 404, "There is no such week or table."},
       {"/week/117/0?page=0", 404, "No such page."},
       {"/week/117/0?page=9", 200, "No records on this page."},
-      {"/day", 404, "The daily tables are not played yet"},
+      {"/day", 200, "No daily run has records yet."},
+      {"/day/2027-02-30", 404, "There is no such day or page."},
+      {"/day/20270103", 404, "There is no such day or page."},
+      {"/day/2027-01-03?page=0", 404, "There is no such day or page."},
+      {"/day/2027-01-03", 200, "No records yet."},
   };
   for (const auto& m : missing) {
     const Page page = Get(m.target);
@@ -442,7 +448,9 @@ TEST(WebPagesInABrowser, ChromiumDrawsThePagesAndFindsNoMarkupFromNames) {
   if (!OnPath("chromium")) GTEST_SKIP() << "chromium is not installed (Debian's package chromium)";
   server_test::TempDir dir;
   std::string error;
-  auto server = ServerProcess::Start(dir.File("scores.db"), {"--rate", "0"}, &error);
+  const int today = DailyDateOfDays(std::time(nullptr) / 86400);
+  auto server = ServerProcess::Start(dir.File("scores.db"),
+                                     {"--rate", "0", "--today", DailyDateText(today)}, &error);
   ASSERT_TRUE(server) << error;
   const int port = server->port();
   auto upload = [&](const std::string& name, const Scores& r) {
@@ -463,6 +471,15 @@ TEST(WebPagesInABrowser, ChromiumDrawsThePagesAndFindsNoMarkupFromNames) {
   GameGet(port, LoginGet(kWeek, "Verity", kPassword));
   ASSERT_EQ(GamePost(port, kVerifiedPage, VerifiedForm(kWeek, "Verity", kPassword, game.record, game.bytes)).body,
             "Score Saved");
+  // Today's daily run, one of them walked through its first level.
+  int idle = 5;
+  for (const char* name : {"Anna_Lee", kMarkupName, "Bodil", kScriptName}) {
+    const TrueGame daily = DailyGame(today, idle == 5, idle);
+    ++idle;
+    ASSERT_EQ(daily.error, "");
+    ASSERT_EQ(GamePost(port, kDailyPage, DailyForm(today, name, kPassword, daily.record, daily.bytes)).body,
+              "Score Saved");
+  }
 
   const std::string artefacts = VORNIC_ARTEFACTS_DIR;
   std::filesystem::create_directories(artefacts);
@@ -473,7 +490,10 @@ TEST(WebPagesInABrowser, ChromiumDrawsThePagesAndFindsNoMarkupFromNames) {
   const struct {
     const char* name;
     std::string path;
-  } pages[] = {{"front", "/"}, {"player", "/player/Anna_Lee"}};
+  } pages[] = {{"front", "/"},
+               {"player", "/player/Anna_Lee"},
+               {"day", "/day/" + DailyDateText(today)},
+               {"days", "/day"}};
   const struct {
     const char* name;
     const char* size;
@@ -496,6 +516,10 @@ TEST(WebPagesInABrowser, ChromiumDrawsThePagesAndFindsNoMarkupFromNames) {
   command.insert(command.end(), {"--dump-dom", base + "/"});
   std::string dom;
   ASSERT_EQ(RunTool(command, "", &dom), 0) << dom;
+  command.back() = base + "/day/" + DailyDateText(today);
+  std::string day;
+  ASSERT_EQ(RunTool(command, "", &day), 0) << day;
+  dom += day;
   EXPECT_NE(dom.find("<table>"), std::string::npos) << dom;
   EXPECT_NE(dom.find(scored::EscapeHtml(kMarkupName)), std::string::npos) << dom;
   EXPECT_NE(dom.find(scored::EscapeHtml(kScriptName)), std::string::npos);
