@@ -337,7 +337,10 @@ Ghost ChosenGhost(const World& w) {
   if (w.daily != 0 && Settings.Options[kOptGhost] == kGhostLeader) {
     Ghost leader = DailyLeaderGhost(w.daily);
     if (leader.replay) return leader;
-    Debug("Racing the own best instead of the day's leader");
+    Ghost own = BestRecordGhost(w);
+    Debug(own.replay ? "Racing the own best instead of the day's leader"
+                     : "No ghost races: the day's leader can't be had and there is no own best");
+    return own;
   }
   return BestRecordGhost(w);
 }

@@ -42,6 +42,7 @@ sleep 0.5
 hold z 0.3
 wait_for "Song started : music/quarry.ini" 30
 wait_for "not raced: no leader on the server yet" 10
+wait_for "No ghost races: the day's leader can't be had and there is no own best" 10
 if grep -q "Ghost racing" "$log"; then echo "the first run had a ghost"; exit 1; fi
 sleep 1
 skip_overview
