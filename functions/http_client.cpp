@@ -109,7 +109,9 @@ std::string Thttp::GetRequest(const std::string& get, const std::string& host,
   return "GET /" + get + " HTTP/1.0\nHost: " + host + "\nUser-Agent: " + agent + "\n\n";
 }
 
-std::string Thttp::Get(const std::string& get) { return Exchange(GetRequest(get, host, agent)); }
+std::string Thttp::Get(const std::string& get) {
+  return Exchange(GetRequest(get, host, agent));
+}
 
 std::string Thttp::GetBytes(const std::string& get) {
   return ExchangeBytes(GetRequest(get, host, agent));

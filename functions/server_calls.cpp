@@ -43,7 +43,8 @@ std::string Call(const std::function<std::string(Thttp&)>& send, const std::stri
     http.Close();
   }
   call.failure = http.failure.reason;
-  if (call.failure.empty()) call.status = ReplyStatus(ReplyLines(reply.substr(0, reply.find('\n'))));
+  if (call.failure.empty())
+    call.status = ReplyStatus(ReplyLines(reply.substr(0, reply.find('\n'))));
   if (!call.failure.empty()) {
     Debug("Score server " + ScoreServer() + " (" + what +
           "): " + (call.reached ? "" : "not reached, ") + call.failure);
@@ -123,7 +124,9 @@ std::string SendWithReplay(const std::string& page, const std::string& key,
       what);
 }
 
-std::string DailyPath(int day) { return "/quorbit/daily/" + std::to_string(day); }
+std::string DailyPath(int day) {
+  return "/quorbit/daily/" + std::to_string(day);
+}
 
 }  // namespace
 

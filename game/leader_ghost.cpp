@@ -16,7 +16,8 @@ constexpr char kLeaderName[] = "Leader";
 // Why the leader's replay is not in `bytes`, as the latest request left it; "" when it is.
 std::string NotFetched(const std::string& bytes) {
   const ServerCallState& call = LastServerCall();
-  if (!call.failure.empty()) return call.reached ? "no answer from the server" : "server not reached";
+  if (!call.failure.empty())
+    return call.reached ? "no answer from the server" : "server not reached";
   if (call.status == 404) return "no leader on the server yet, or a server without daily tables";
   if (!ServerAcknowledged()) return "the server answered HTTP " + std::to_string(call.status);
   if (bytes.empty()) return "the server sent no replay";

@@ -3,8 +3,8 @@
 #include "main/online_panel.h"
 
 #include <algorithm>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,7 +95,7 @@ bool HeldLeft() {
 // The online table the tab shows: the chosen difficulty's of the week, or today's of the
 // daily run while Daily is chosen on the title.
 struct OnlineTable {
-  int day = 0;  // YYYYMMDD for the daily run's, 0 for a difficulty's
+  int day = 0;   // YYYYMMDD for the daily run's, 0 for a difficulty's
   int mode = 0;  // GameMode of its fetched records (negative)
   int level = 0;
 };

@@ -526,17 +526,16 @@ TEST_F(OnlineTabTest, TheDailyTableTakesTheDaysBestWithItsReplay) {
   const std::string saved = "HTTP/1.1 200 OK\r\n\r\nScore Saved";
   struct Case {
     const char* what;
-    std::string table;     // the reply to the table's fetch
-    const char* replay;    // the local best's replay, "" none
-    std::string upload;    // the reply to daily.php
-    int uploads;           // requests to daily.php
-    std::string notice;    // what the tab says under the button
+    std::string table;   // the reply to the table's fetch
+    const char* replay;  // the local best's replay, "" none
+    std::string upload;  // the reply to daily.php
+    int uploads;         // requests to daily.php
+    std::string notice;  // what the tab says under the button
   } cases[] = {
       {"room in the table", ScriptServer::Ok(Table(3, 100)), "replay bytes", saved, 1, ""},
-      {"an empty day (404)", "HTTP/1.1 404 Not Found\r\n\r\nno scores for this day",
-       "replay bytes", saved, 1, ""},
-      {"a full table above it", ScriptServer::Ok(Table(30, 100000)), "replay bytes", saved, 0,
-       ""},
+      {"an empty day (404)", "HTTP/1.1 404 Not Found\r\n\r\nno scores for this day", "replay bytes",
+       saved, 1, ""},
+      {"a full table above it", ScriptServer::Ok(Table(30, 100000)), "replay bytes", saved, 0, ""},
       {"no replay", ScriptServer::Ok(Table(3, 100)), "", saved, 0,
        "Daily score not uploaded: its replay is missing"},
       {"a refusal", ScriptServer::Ok(Table(3, 100)), "replay bytes",
@@ -581,8 +580,9 @@ TEST_F(OnlineTabTest, TheDailyTableTakesTheDaysBestWithItsReplay) {
     EXPECT_EQ(request.rfind("POST //quorbit/daily.php HTTP/1.0\n", 0), 0u) << request;
     // The request ends with the line end after its data.
     const std::string form = request.substr(request.find("\n\nDay=") + 2);
-    EXPECT_EQ(form.substr(0, form.find('\r')), "Day=" + std::to_string(today) + "&Input=" + UploadMessage(*best) +
-                        "&Replay=" + scored::testkit::HexBytes(c.replay));
+    EXPECT_EQ(form.substr(0, form.find('\r')),
+              "Day=" + std::to_string(today) + "&Input=" + UploadMessage(*best) +
+                  "&Replay=" + scored::testkit::HexBytes(c.replay));
   }
 }
 

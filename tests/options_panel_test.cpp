@@ -171,8 +171,10 @@ TEST_F(OptionsScreen, TheGhostChoiceStepsAtOnceAndIsKeptWhenThePanelCloses) {
   const struct {
     int value;
     const char* shown;
-  } steps[] = {{kGhostOff, "Ghost Off"}, {kGhostLeader, "Day's Leader"},
-               {kGhostOwnBest, "Own Best"}, {kGhostOff, "Ghost Off"}};
+  } steps[] = {{kGhostOff, "Ghost Off"},
+               {kGhostLeader, "Day's Leader"},
+               {kGhostOwnBest, "Own Best"},
+               {kGhostOff, "Ghost Off"}};
   for (const auto& step : steps) {
     Click(30, Y(236));
     EXPECT_EQ(Settings.Options[kOptGhost], step.value);

@@ -24,14 +24,14 @@
 #include "functions/pause.h"
 #include "functions/replay_files.h"
 #include "functions/score_tables.h"
-#include "functions/setup_file.h"
 #include "functions/scores.h"
+#include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
-#include "game/direction.h"
 #include "game/daily_date.h"
 #include "game/daily_run.h"
 #include "game/difficulty.h"
+#include "game/direction.h"
 #include "game/level.h"
 #include "game/replay.h"
 #include "game/replay_check.h"
@@ -1361,7 +1361,8 @@ TEST_F(PlayGhostTest, AGameRacesTheBestLocalRecordOfItsDifficultyWithAReplay) {
     SCOPED_TRACE(c.mode);
     Restart();
     int64_t stamp = 1000;
-    for (const Record& r : records) AddRecordWithReplay(r.name, r.mode, 0, r.score, ++stamp, r.replay);
+    for (const Record& r : records)
+      AddRecordWithReplay(r.name, r.mode, 0, r.score, ++stamp, r.replay);
     ResetReplayFiles();  // read from the files, as in a later run
     Steps(5, "URR");  // into the hole at (7, 8) on Easy; Medium and Hard end by Quit
     Hold(vk::Escape, 100, 100);
@@ -1388,7 +1389,8 @@ TEST_F(PlayGhostTest, ADailyRunRacesTheDaysLeaderOrElseTheOwnBest) {
   using testing_support::ScriptServer;
   const int today = DailyToday();
   const std::string leader_path = "daily/" + std::to_string(today) + "/leader.rpl";
-  const std::string leader = EncodeReplay(testing_support::BotReplayOf(NewDailyWorld(today), 7, 3000));
+  const std::string leader =
+      EncodeReplay(testing_support::BotReplayOf(NewDailyWorld(today), 7, 3000));
   const Replay leader_replay = DecodeReplay(leader).replay;
   const std::string own = EncodeReplay(testing_support::BotReplayOf(NewDailyWorld(today), 8, 2000));
   const std::string other_day = EncodeReplay(testing_support::BotReplayOf(
@@ -1402,22 +1404,22 @@ TEST_F(PlayGhostTest, ADailyRunRacesTheDaysLeaderOrElseTheOwnBest) {
   };
   struct Case {
     const char* what;
-    std::string reply;      // to the leader's request
+    std::string reply;  // to the leader's request
     ScriptServer::Mode mode;
-    int table_offset;       // the fetched table's first record ("Ace") scores this more than
-                            // the leader's replay; -1: no table fetched
-    bool daily;             // a daily run; else Easy
-    const char* ghost;      // the ghost's name
-    const char* logged;     // in Debug.txt; nullptr: nothing about the leader
+    int table_offset;    // the fetched table's first record ("Ace") scores this more than
+                         // the leader's replay; -1: no table fetched
+    bool daily;          // a daily run; else Easy
+    const char* ghost;   // the ghost's name
+    const char* logged;  // in Debug.txt; nullptr: nothing about the leader
   } cases[] = {
-      {"the leader, named by the table", ok(leader), ScriptServer::Mode::kReply,
-       0, true, "Ace", nullptr},
-      {"the leader, passed since the table was fetched", ok(leader), ScriptServer::Mode::kReply,
-       50, true, "Leader", nullptr},
+      {"the leader, named by the table", ok(leader), ScriptServer::Mode::kReply, 0, true, "Ace",
+       nullptr},
+      {"the leader, passed since the table was fetched", ok(leader), ScriptServer::Mode::kReply, 50,
+       true, "Leader", nullptr},
       {"the leader, no table fetched", ok(leader), ScriptServer::Mode::kReply, -1, true, "Leader",
        nullptr},
-      {"no leader yet", "HTTP/1.1 404 Not Found\r\n\r\nno leader", ScriptServer::Mode::kReply,
-       -1, true, "Own", "not raced: no leader on the server yet"},
+      {"no leader yet", "HTTP/1.1 404 Not Found\r\n\r\nno leader", ScriptServer::Mode::kReply, -1,
+       true, "Own", "not raced: no leader on the server yet"},
       {"a reply past the client's limit", "", ScriptServer::Mode::kFlood, -1, true, "Own",
        "not raced: no answer from the server"},
       {"a body shorter than it says", ok(leader).substr(0, 200), ScriptServer::Mode::kReply, -1,
@@ -1444,7 +1446,8 @@ TEST_F(PlayGhostTest, ADailyRunRacesTheDaysLeaderOrElseTheOwnBest) {
       const std::string& replay;
     } own_bests[] = {{"Own", kDailyTableMode, today, own}, {"Easy", kEasy, 0, easy}};
     int64_t stamp = 1000;
-    for (const auto& b : own_bests) AddRecordWithReplay(b.name, b.mode, b.level, 100, ++stamp, b.replay);
+    for (const auto& b : own_bests)
+      AddRecordWithReplay(b.name, b.mode, b.level, 100, ++stamp, b.replay);
     if (c.table_offset >= 0) {
       Scores first;
       first.Name = "Ace";
@@ -1469,8 +1472,9 @@ TEST_F(PlayGhostTest, ADailyRunRacesTheDaysLeaderOrElseTheOwnBest) {
     ASSERT_NE(LastGhost().replay, nullptr);
     EXPECT_EQ(LastGhost().name, c.ghost);
     const std::string ghost_name = c.ghost;
-    EXPECT_EQ(EncodeReplay(*LastGhost().replay),
-              ghost_name == "Own" ? own : ghost_name == "Easy" ? easy : leader);
+    EXPECT_EQ(EncodeReplay(*LastGhost().replay), ghost_name == "Own"    ? own
+                                                 : ghost_name == "Easy" ? easy
+                                                                        : leader);
     const std::string log = testing_support::ReadText("Debug.txt");
     if (c.logged != nullptr) {
       EXPECT_NE(log.find(c.logged), std::string::npos) << log;

@@ -273,12 +273,17 @@ TEST_F(SetupFile, TheGhostLineKeepsTheChoiceAndFallsBackToTheOwnBest) {
     const char* file;
     int before, after;  // slot kOptGhost before the file is read, and after
   } cases[] = {
-      {"[Game]\r\nGhost = Off\r\n", 0, 1}, {"ghost=OFF\r\n", 0, 1},
-      {"[Game]\r\nGhost = On\r\n", 1, 0},  {"Ghost = maybe\r\n", 1, 0},
-      {"Ghost =\r\n", 1, 0},              {"Ghost = Off ; quiet\r\n", 1, 0},
+      {"[Game]\r\nGhost = Off\r\n", 0, 1},
+      {"ghost=OFF\r\n", 0, 1},
+      {"[Game]\r\nGhost = On\r\n", 1, 0},
+      {"Ghost = maybe\r\n", 1, 0},
+      {"Ghost =\r\n", 1, 0},
+      {"Ghost = Off ; quiet\r\n", 1, 0},
       {"[Audio]\r\nMaster = 20\r\n", 0, 0},
-      {"[Game]\r\nGhost = Leader\r\n", 0, 2}, {"ghost=leader\r\n", 1, 2},
-      {"Ghost = Leaders\r\n", 2, 0},          {"[Audio]\r\nMaster = 20\r\n", 2, 2},
+      {"[Game]\r\nGhost = Leader\r\n", 0, 2},
+      {"ghost=leader\r\n", 1, 2},
+      {"Ghost = Leaders\r\n", 2, 0},
+      {"[Audio]\r\nMaster = 20\r\n", 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
