@@ -87,6 +87,10 @@ int Thttp::Open(const std::string& host, int autoClose) {
 }
 
 std::string Thttp::Exchange(const std::string& request) {
+  return ReplyLines(ExchangeBytes(request));
+}
+
+std::string Thttp::ExchangeBytes(const std::string& request) {
   failure = {};
   if (sock == 0) {
     failure.reason = "not connected";
@@ -97,11 +101,20 @@ std::string Thttp::Exchange(const std::string& request) {
     raw = platform::TcpReadAll(sock, &failure);
   if (raw.empty() && failure.reason.empty()) failure.reason = "closed without a reply";
   if (autoClose != 0) Close();
-  return ReplyLines(raw);
+  return raw;
+}
+
+std::string Thttp::GetRequest(const std::string& get, const std::string& host,
+                              const std::string& agent) {
+  return "GET /" + get + " HTTP/1.0\nHost: " + host + "\nUser-Agent: " + agent + "\n\n";
 }
 
 std::string Thttp::Get(const std::string& get) {
-  return Exchange("GET /" + get + " HTTP/1.0\nHost: " + host + "\nUser-Agent: " + agent + "\n\n");
+  return Exchange(GetRequest(get, host, agent));
+}
+
+std::string Thttp::GetBytes(const std::string& get) {
+  return ExchangeBytes(GetRequest(get, host, agent));
 }
 
 std::string Thttp::Post(const std::string& page, const std::vector<std::string>& keys,

@@ -33,6 +33,8 @@ class Thttp {
   // "GET /" + `get`: the whole reply (status line, headers, body), its lines joined by line
   // feeds, carriage returns dropped. Empty when not connected.
   std::string Get(const std::string& get);
+  // "GET /" + `get`: the reply's bytes as they came, for a body that is not text (a replay).
+  std::string GetBytes(const std::string& get);
   // A form post of `keys` = `values`; the reply as for Get.
   std::string Post(const std::string& page, const std::vector<std::string>& keys,
                    const std::vector<std::string>& values);
@@ -45,4 +47,7 @@ class Thttp {
 
  private:
   std::string Exchange(const std::string& request);
+  std::string ExchangeBytes(const std::string& request);
+  static std::string GetRequest(const std::string& get, const std::string& host,
+                                const std::string& agent);
 };

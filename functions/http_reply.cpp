@@ -1,5 +1,7 @@
 #include "functions/http_reply.h"
 
+#include <cstdint>
+
 std::string ReplyLines(const std::string& raw) {
   std::string out;
   out.reserve(raw.size());
@@ -44,5 +46,52 @@ std::string ReplyBody(const std::string& reply) {
     }
     if (collecting && p < length) body += reply[p];
   }
+  return body;
+}
+
+namespace {
+
+// The Content-Length a reply's head gives (its last such line), or -1 for none readable.
+int64_t ContentLength(const std::string& head) {
+  static const std::string kName = "content-length:";
+  constexpr size_t kMostDigits = 12;  // far past any reply the client reads
+  int64_t length = -1;
+  const std::string lines = ReplyLines(head);
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(start, end - start);
+    start = end + 1;
+    for (char& c : line)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (line.compare(0, kName.size(), kName) != 0) continue;
+    size_t p = line.find_first_not_of(' ', kName.size());
+    int64_t n = 0;
+    size_t digits = 0;
+    for (; p < line.size() && line[p] >= '0' && line[p] <= '9' && digits < kMostDigits; ++p) {
+      n = n * 10 + (line[p] - '0');
+      ++digits;
+    }
+    length = digits > 0 ? n : -1;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string ReplyBytesBody(const std::string& raw) {
+  size_t end = raw.find("\r\n\r\n");
+  size_t skip = 4;
+  const size_t lf = raw.find("\n\n");
+  if (lf != std::string::npos && (end == std::string::npos || lf < end)) {
+    end = lf;
+    skip = 2;
+  }
+  if (end == std::string::npos) return "";
+  const int64_t length = ContentLength(raw.substr(0, end));
+  std::string body = raw.substr(end + skip);
+  if (length >= 0 && static_cast<uint64_t>(length) > body.size()) return "";
+  if (length >= 0) body.resize(static_cast<size_t>(length));
   return body;
 }

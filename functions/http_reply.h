@@ -16,3 +16,8 @@ int ReplyStatus(const std::string& reply);
 // The body of a reply: the text between its first empty line and the next one (a third
 // empty line starts collecting again).
 std::string ReplyBody(const std::string& reply);
+
+// The body of a raw reply (bytes as they came): everything after the first empty line of the
+// head (CR LF CR LF, or LF LF). Nothing when the reply has no such line, or when it says it
+// is longer (Content-Length) than what came: a body cut short is no body.
+std::string ReplyBytesBody(const std::string& raw);

@@ -289,8 +289,10 @@ void GraphicsColumn() {
   // Our engines by what they are; the setup file keeps their old names (platform/engines.h).
   OptionButton(kOptEngine, 20, 184, icons::kChoice, EngineLabel(0), EngineLabel(1), EngineLabel(2),
                EngineLabel(3), EngineLabel(4), EngineLabel(5));
-  // Acts at once, as the volumes do: the ghost's figure goes or comes in the next frame.
-  OptionButton(kOptGhostOff, 20, 220, icons::kChoice, "Ghost On", "Ghost Off");
+  // Off acts at once, as the volumes do: the ghost's figure goes or comes in the next frame.
+  // Which ghost races is taken when a game starts.
+  OptionButton(kOptGhost, 20, 220, icons::kChoice, "Ghost|Own Best", "Ghost Off",
+               "Ghost|Day's Leader");
   ApplyButton();
 }
 

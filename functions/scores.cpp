@@ -164,6 +164,13 @@ void DropOnlineTable(int mode, int level, int flags) {
   });
 }
 
+ScoreRef BestRecordOf(const ScoreList& list, int mode, int level) {
+  ScoreRef best;
+  for (const ScoreRef& r : list)
+    if (r->GameMode == mode && r->Level == level && (!best || r->Score > best->Score)) best = r;
+  return best;
+}
+
 void SaveScoresBeforeReload() {
   // Games played since the file was last written would be lost by the reload, so when the
   // save fails the reload keeps the list.

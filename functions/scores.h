@@ -20,6 +20,9 @@ inline constexpr int kOnlineTableSize = 30;
 
 // The GameMode of a daily run's records; their Level is the day (YYYYMMDD), one table a day.
 inline constexpr int kDailyTableMode = 3;
+// The GameMode of a fetched record of a day's online table (the daily run's as a difficulty's,
+// -(mode + 1)); its Level is the day too.
+inline constexpr int kDailyOnlineMode = -(kDailyTableMode + 1);
 
 // One game's result.
 struct Scores {
@@ -124,6 +127,9 @@ void AddOnlineRecords(const std::vector<Scores>& table);
 // Takes the online table of difficulty `mode` (negative, as its records hold it), `level`
 // and `flags` out of AltScores, before it is fetched again.
 void DropOnlineTable(int mode, int level, int flags);
+// The first-ranked record of `list` with GameMode `mode` and Level `level`: the highest
+// score, of equal ones the first in the list. None when the list holds no such record.
+ScoreRef BestRecordOf(const ScoreList& list, int mode, int level);
 // SaveScores before a display change reads the file again; when the save fails, that
 // reload keeps the list in memory.
 void SaveScoresBeforeReload();

@@ -30,8 +30,9 @@ bool AccountTooShort() {
 }
 
 // `what` names the request in the log; the request itself carries the account, so it is
-// never logged. `send` makes the request on the open connection.
-std::string Request(const std::function<std::string(Thttp&)>& send, const std::string& what) {
+// never logged. `send` makes the request on the open connection and returns the reply, as
+// lines (Get, Post) or bytes (GetBytes).
+std::string Call(const std::function<std::string(Thttp&)>& send, const std::string& what) {
   auto& call = LastCall;
   call = ServerCallState{};
   Thttp http;
@@ -42,12 +43,17 @@ std::string Request(const std::function<std::string(Thttp&)>& send, const std::s
     http.Close();
   }
   call.failure = http.failure.reason;
-  if (call.failure.empty()) call.status = ReplyStatus(reply);
+  if (call.failure.empty())
+    call.status = ReplyStatus(ReplyLines(reply.substr(0, reply.find('\n'))));
   if (!call.failure.empty()) {
     Debug("Score server " + ScoreServer() + " (" + what +
           "): " + (call.reached ? "" : "not reached, ") + call.failure);
   }
-  return ReplyBody(reply);
+  return reply;
+}
+
+std::string Request(const std::function<std::string(Thttp&)>& send, const std::string& what) {
+  return ReplyBody(Call(send, what));
 }
 
 std::string Request(const std::string& get, const std::string& what) {
@@ -101,16 +107,50 @@ std::string ServerSend(const std::string& ftxt) {
                  "upload");
 }
 
-std::string ServerSendVerified(const std::string& ftxt, const std::string& replay) {
+namespace {
+
+// An upload with the replay of its game, for the server to replay before it ranks the score:
+// a form post of `key` = `value`, the upload message and the replay as hexadecimal digits.
+std::string SendWithReplay(const std::string& page, const std::string& key,
+                           const std::string& value, const std::string& ftxt,
+                           const std::string& replay, const std::string& what) {
   CleanAccount();
   LastCall = ServerCallState{};
   if (AccountTooShort()) return kWrongPassword;
   return Request(
       [&](Thttp& http) {
-        return http.Post("/quorbit/verify.php", {"Week", "Input", "Replay"},
-                         {std::to_string(GameWeek()), ftxt, Hex(replay)});
+        return http.Post(page, {key, "Input", "Replay"}, {value, ftxt, Hex(replay)});
       },
-      "verified upload");
+      what);
+}
+
+std::string DailyPath(int day) {
+  return "/quorbit/daily/" + std::to_string(day);
+}
+
+}  // namespace
+
+std::string ServerSendVerified(const std::string& ftxt, const std::string& replay) {
+  return SendWithReplay("/quorbit/verify.php", "Week", std::to_string(GameWeek()), ftxt, replay,
+                        "verified upload");
+}
+
+std::string ServerSendDaily(int day, const std::string& ftxt, const std::string& replay) {
+  return SendWithReplay("/quorbit/daily.php", "Day", std::to_string(day), ftxt, replay,
+                        "daily upload");
+}
+
+std::string ServerGetDaily(int day) {
+  CleanAccount();
+  return Request(DailyPath(day) + ".txt", "daily table " + std::to_string(day));
+}
+
+std::string ServerGetDailyLeader(int day) {
+  CleanAccount();
+  const std::string path = DailyPath(day) + "/leader.rpl";
+  const std::string reply =
+      Call([&](Thttp& http) { return http.GetBytes(path); }, "daily leader " + std::to_string(day));
+  return ServerAcknowledged() ? ReplyBytesBody(reply) : "";
 }
 
 std::string ServerGet(int mode) {

@@ -1,6 +1,6 @@
 // The requests to the score server (log in, upload a score with or without the replay of its
-// game, fetch a table) and the cleaning of the account fields that goes with them. The server
-// is ScoreServer().
+// game, fetch a table; the daily run's upload, table and leader's replay) and the cleaning of
+// the account fields that goes with them. The server is ScoreServer().
 #pragma once
 #include <string>
 
@@ -39,3 +39,13 @@ std::string ServerGet(int mode);                   // fetch table `mode`
 // before it ranks the score: a form post of the week, the upload message and the replay as
 // hexadecimal digits. Answers as ServerSend.
 std::string ServerSendVerified(const std::string& ftxt, const std::string& replay);
+
+// The daily run's table of `day` (YYYYMMDD) on the server. The upload goes with its replay as
+// the verified one does, of the day instead of the week; answers as ServerSend.
+std::string ServerSendDaily(int day, const std::string& ftxt, const std::string& replay);
+// The day's best 30, in the weekly tables' format (ReadScoreTable); a 404 when it is empty.
+std::string ServerGetDaily(int day);
+// The replay's bytes of the day's leader (its first-ranked record); nothing when the server
+// has none (404), the reply is cut (at the client's limit, see platform/network.h) or it says
+// it is longer than what came.
+std::string ServerGetDailyLeader(int day);

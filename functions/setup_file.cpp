@@ -110,8 +110,11 @@ bool ReadSetup() {
     } else if (k == "GUIDE") {
       SetGuideOffered(Upper(value) == "OFFERED");
     } else if (k == "GHOST") {
-      // Anything but "Off" leaves the ghosts on.
-      SetOption(kOptGhostOff, Upper(value) == "OFF" ? 1 : 0);
+      // Anything else leaves the own best's ghost.
+      const std::string choice = Upper(value);
+      SetOption(kOptGhost, choice == "OFF"      ? kGhostOff
+                           : choice == "LEADER" ? kGhostLeader
+                                                : kGhostOwnBest);
     }
   }
   return driver_chosen;
@@ -161,11 +164,13 @@ std::vector<std::string> SetupLines() {
   for (int k = 0; k <= 99; ++k)
     if (Settings.KeyV[k] > 0)
       out.push_back("Key=" + std::to_string(k) + "," + std::to_string(Settings.KeyV[k]));
-  if (Settings.GuideOffered || Options[kOptGhostOff] == 1) {
+  const int ghost = Options[kOptGhost];
+  if (Settings.GuideOffered || ghost == kGhostOff || ghost == kGhostLeader) {
     out.push_back("");
     out.push_back("[Game]");
     if (Settings.GuideOffered) out.push_back("Guide = Offered");
-    if (Options[kOptGhostOff] == 1) out.push_back("Ghost = Off");
+    if (ghost == kGhostOff) out.push_back("Ghost = Off");
+    if (ghost == kGhostLeader) out.push_back("Ghost = Leader");
   }
   if (!Online.server.empty()) {
     out.push_back("");

@@ -23,6 +23,7 @@
 #include "game/daily_date.h"
 #include "game/daily_run.h"
 #include "game/difficulty.h"
+#include "game/leader_ghost.h"
 #include "game/play_record.h"
 #include "game/songs.h"
 #include "music/sequencer.h"
@@ -101,7 +102,7 @@ void DrawScene(PlayScreen& s) {
   DrawField(s.world.field, s.camera);
   DrawExitGlow(s.guide, s.camera);
   DrawCrumbles(s.crumbles, s.camera);
-  if (s.ghost != nullptr && Settings.Options[kOptGhostOff] == 0 &&
+  if (s.ghost != nullptr && Settings.Options[kOptGhost] != kGhostOff &&
       GhostOn(*s.ghost, s.world.Level))
     DrawGhost(s.ghost->world, s.ghost->name, s.camera);
   DrawPlayer(s.world, s.camera);
@@ -329,6 +330,20 @@ Ghost BestRecordGhost(const World& w) {
   if (!best) return Ghost{};
   return GhostFromBytes(*bytes, best->Name, w.difficulty, GameWeek(), w.daily);
 }
+
+// The ghost the options chose for the run `w` plays: the day's leader for a daily run when
+// chosen and to be had, else the own best.
+Ghost ChosenGhost(const World& w) {
+  if (w.daily != 0 && Settings.Options[kOptGhost] == kGhostLeader) {
+    Ghost leader = DailyLeaderGhost(w.daily);
+    if (leader.replay) return leader;
+    Ghost own = BestRecordGhost(w);
+    Debug(own.replay ? "Racing the own best instead of the day's leader"
+                     : "No ghost races: the day's leader can't be had and there is no own best");
+    return own;
+  }
+  return BestRecordGhost(w);
+}
 }  // namespace
 
 PlayScreen* GameInProgress() {
@@ -352,7 +367,7 @@ void PlayGame() {
   World w = DailyChosen() ? NewDailyWorld(DailyToday()) : NewWorld(GameMode());
   s = PlayScreen{w, {}, {}, {}, 0};
   s.guide.overviews = overviews;
-  if (!ghost_chosen) ghost = BestRecordGhost(s.world);
+  if (!ghost_chosen) ghost = ChosenGhost(s.world);
   ghost_chosen = false;
   s.ghost = &ghost;
   if (ghost.replay)

@@ -39,8 +39,9 @@ void SetLevelOverviews(bool on);
 
 // Plays a game on the title screen's difficulty and returns when it is over (the record has
 // been added by then). The game is recorded: LastGameReplay() holds it afterwards. A ghost
-// races it: the one handed to RaceGhost, else the best local record of the difficulty that
-// has a replay.
+// races it: the one handed to RaceGhost, else, for a daily run with the day's leader chosen
+// (kGhostLeader), the leader's replay fetched from the score server (DailyLeaderGhost), else
+// the best local record of the run that has a replay.
 void PlayGame();
 
 // The next game's ghost instead of the best local record's (MakeGhost, GhostFromBytes);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "functions/sound.h"
 #include "functions/text.h"
 #include "functions/timedate.h"
+#include "game/daily_date.h"
+#include "game/daily_run.h"
 #include "game/difficulty.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -89,8 +92,55 @@ bool HeldLeft() {
   return platform::In().MouseDown(platform::kMouseLeft) && !PanelHasMouse();
 }
 
+// The online table the tab shows: the chosen difficulty's of the week, or today's of the
+// daily run while Daily is chosen on the title.
+struct OnlineTable {
+  int day = 0;   // YYYYMMDD for the daily run's, 0 for a difficulty's
+  int mode = 0;  // GameMode of its fetched records (negative)
+  int level = 0;
+};
+
+OnlineTable ShownTable() {
+  if (DailyChosen()) {
+    const int day = DailyToday();
+    return {day, kDailyOnlineMode, day};
+  }
+  return {0, -(GameMode() + 1), GameLevel};
+}
+
 int TableKey() {
   return GameMode() + 100 * GameLevel + 1000 * GameFlags;
+}
+
+// What the server's table request for `t` answers (its body), and whether it has no records
+// to give: the week's table is missing when its page says so, the day's is a 404 when empty.
+std::string FetchShown(const OnlineTable& t) {
+  return t.day != 0 ? ServerGetDaily(t.day) : ServerGet(TableKey());
+}
+
+bool NoTable(const OnlineTable& t, const std::string& reply) {
+  if (t.day != 0) return LastServerCall().status == 404;
+  return TableMissing(reply);
+}
+
+// The records of a fetched table, each as the tab's table of `t` holds them: a day's table
+// is the day's whatever its lines say.
+std::vector<Scores> TableRecords(const OnlineTable& t, const std::string& reply) {
+  std::vector<Scores> table = ReadScoreTable(reply);
+  if (t.day != 0) {
+    for (Scores& r : table) {
+      r.GameMode = kDailyOnlineMode;
+      r.Level = t.day;
+    }
+  }
+  return table;
+}
+
+// The local record that a refresh of `t` uploads when it belongs there: the difficulty's
+// best, or the best of the day's daily games.
+ScoreRef LocalBest(const OnlineTable& t) {
+  if (t.day != 0) return BestRecordOf(Scoreboard.Highscores, kDailyTableMode, t.day);
+  return ScoreTables.ThisIsHigh;
 }
 
 // What the player reads when the latest request got no whole answer (the debug log has
@@ -120,20 +170,49 @@ std::string SendRecord(const Scores& r) {
   return ServerSend(UploadMessage(r));
 }
 
-// Uploads `r`; true when the server acknowledged it. Otherwise the panel says why until the
-// next refresh: the server's own reply when it refused the record.
+// Says why an upload fell short until the next refresh: no whole answer, or the server's own
+// reply when it refused the record.
+void UploadFellShort(const std::string& reply) {
+  if (!LastServerCall().failure.empty()) {
+    ShowNotice("Upload failed: " + NoAnswer());
+    return;
+  }
+  const std::string why =
+      reply.empty() ? "HTTP " + std::to_string(LastServerCall().status) : OneLine(reply);
+  ShowNotice("Upload refused: " + why);
+  Debug("Score server " + ScoreServer() + " refused an upload: " + why);
+}
+
+// Uploads `r`; true when the server acknowledged it. Otherwise the panel says why.
 bool Upload(const Scores& r) {
   const std::string reply = SendRecord(r);
   Trace("Score upload, server's reply: " + reply);
   if (ServerAcknowledged()) return true;
-  if (!LastServerCall().failure.empty()) {
-    ShowNotice("Upload failed: " + NoAnswer());
-  } else {
-    const std::string why =
-        reply.empty() ? "HTTP " + std::to_string(LastServerCall().status) : OneLine(reply);
-    ShowNotice("Upload refused: " + why);
-    Debug("Score server " + ScoreServer() + " refused an upload: " + why);
+  UploadFellShort(reply);
+  return false;
+}
+
+// Uploads the daily record `r` of `day` with its replay: the server plays every daily record
+// before it ranks it, so one without a replay is not sent. True when the server acknowledged
+// it; otherwise the panel says why.
+bool UploadDaily(const Scores& r, int day) {
+  const std::optional<std::string> replay = ReplayOf(r);
+  if (!replay) {
+    ShowNotice("Daily score not uploaded: its replay is missing");
+    Debug("Daily score " + std::to_string(r.Score) + " of " + std::to_string(day) +
+          " not uploaded: its replay is missing");
+    return false;
   }
+  const std::string reply = ServerSendDaily(day, UploadMessage(r), *replay);
+  Trace("Daily score upload, server's reply: " + reply);
+  if (ServerAcknowledged()) return true;
+  if (ServerLacksRequest()) {
+    ShowNotice(kNoDailyTables);
+    Debug("Score server " + ScoreServer() + " keeps no daily tables (HTTP " +
+          std::to_string(LastServerCall().status) + ")");
+    return false;
+  }
+  UploadFellShort(reply);
   return false;
 }
 
@@ -266,7 +345,10 @@ void LoggedInView(int sideleft, int sidewide, int top) {
   const ViewTop v = LayOutViewTop(top, rows);
   UseFont(kFaceMain, kStep64);
   SetCol(255, 255, 255);
-  ScaledText(centre, top, "Online", v.scale, kAlignCentre, kAlignTop);
+  const OnlineTable t = ShownTable();
+  const std::string heading = t.day != 0 ? "Daily " + DailyDateText(t.day) : "Online";
+  ScaledText(centre, top, heading, FitWidth(heading, sidewide - 20, v.scale), kAlignCentre,
+             kAlignTop);
   UseFont(kFaceMain, kStep32);
   SetCol(255, 255, 255);
   const int click_h =
@@ -444,37 +526,41 @@ void LoginForm(int sideleft, int sidewide, int roof) {
   MoveFocus();
 }
 
-// Whether the local best belongs in the fetched table: the table is missing, has room, or
-// holds a record that the local best scores at least as much as.
-bool BelongsOnline(const std::string& reply) {
-  const ScoreRef& best = ScoreTables.ThisIsHigh;
+// Whether `best` belongs in the fetched table `table`: the table is missing (`missing`), has
+// room, or holds a record that `best` scores at least as much as.
+bool BelongsOnline(const ScoreRef& best, bool missing, const std::vector<Scores>& table) {
   if (!best) return false;
-  if (TableMissing(reply)) return true;
-  const std::vector<Scores> table = ReadScoreTable(reply);
+  if (missing) return true;
   if (static_cast<int>(table.size()) < kOnlineTableSize) return true;
   return std::any_of(table.begin(), table.end(),
                      [&](const Scores& r) { return best->Score >= r.Score; });
 }
 
-// A refresh's kFetch step: fetch the table, upload the local best when it belongs there, and
-// keep the table's records. After an upload the server took, the table is fetched again, so
-// the one shown holds it.
+// A refresh's kFetch step: fetch the shown table, upload the local best when it belongs
+// there, and keep the table's records. After an upload the server took, the table is
+// fetched again, so the one shown holds it.
 void FetchTable() {
   auto& p = Panel;
   PlaySFX(kSfxClick, 0.5f, 1, 0);
   p.notice.clear();
-  std::string reply = ServerGet(TableKey());
+  const OnlineTable t = ShownTable();
+  std::string reply = FetchShown(t);
+  bool missing = NoTable(t, reply);
   if (!LastServerCall().failure.empty()) {
     p.notice =
         "Refresh failed: " + NoAnswer();  // no upload either: it would only wait as long again
-  } else if (BelongsOnline(reply)) {
+  } else if (const ScoreRef best = LocalBest(t);
+             BelongsOnline(best, missing, TableRecords(t, reply))) {
     p.diduppybob += 1;
-    if (Upload(*ScoreTables.ThisIsHigh)) {
-      const std::string again = ServerGet(TableKey());
-      if (LastServerCall().failure.empty()) reply = again;
+    if (t.day != 0 ? UploadDaily(*best, t.day) : Upload(*best)) {
+      const std::string again = FetchShown(t);
+      if (LastServerCall().failure.empty()) {
+        reply = again;
+        missing = NoTable(t, reply);
+      }
     }
   }
-  if (!TableMissing(reply)) AddOnlineRecords(ReadScoreTable(reply));
+  if (!missing) AddOnlineRecords(TableRecords(t, reply));
   PlaySFX(kSfxClick, 1, 1, 0);
   p.GetThis = RefreshStep::kWaitRelease;
 }
@@ -498,11 +584,11 @@ void OnlineTab(int sideleft, int sidewide, int top) {
 }
 
 void OnlineHousekeeping(int sideleft, int sidewide, bool online_tab) {
+  const OnlineTable t = ShownTable();
   if (Panel.loggedin == 1)
-    AltGraph(sideleft, sidewide, -(GameMode() + 1), GameLevel, GameFlags,
-             online_tab && !Panel.msgopen);
+    AltGraph(sideleft, sidewide, t.mode, t.level, GameFlags, online_tab && !Panel.msgopen);
   if (Panel.GetThis == RefreshStep::kRequested) {
-    DropOnlineTable(-(GameMode() + 1), GameLevel, GameFlags);
+    DropOnlineTable(t.mode, t.level, GameFlags);
     Panel.GetThis = RefreshStep::kFetch;
   }
 }

@@ -1,8 +1,13 @@
 // The title screen's Online tab: the login form, the message of the day, the refresh of the
-// server's score table and the upload of the local best.
+// server's score table and the upload of the local best. While Daily is chosen on the title
+// the table is today's of the daily run, and the upload the day's best daily game.
 #pragma once
 #include <string>
 #include <vector>
+
+// What the tab says when the server answers the daily upload with 404 or 405: a server older
+// than the daily run's tables.
+inline constexpr char kNoDailyTables[] = "This server keeps no daily tables";
 
 // Where a refresh of the online table is: none under way, requested (the table's stale
 // records are dropped next), to be fetched, and fetched, waiting for the button to go up.

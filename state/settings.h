@@ -15,7 +15,15 @@ enum OptionSlot : int {
   kOptSoundVolume = 12,
   kOptMusicVolume = 13,
   kOptAudioDriver = 14,  // index into App.AuxDrivers
-  kOptGhostOff = 15,     // 0 (the default): a ghost races the player's games; 1: none shows
+  kOptGhost = 15,        // which ghost races the player's games, see GhostChoice
+};
+
+// The values of slot kOptGhost. A day's leader races the daily run only; on a difficulty, and
+// whenever the leader's replay can't be had, the own best races instead.
+enum GhostChoice : int {
+  kGhostOwnBest = 0,  // the default: the best local record of the run
+  kGhostOff = 1,      // none shows
+  kGhostLeader = 2,   // the daily run's leader on the score server
 };
 
 // Control slots of one player: player p's control for slot s is KeyV[(p - 1) * 20 + s].

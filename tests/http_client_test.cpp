@@ -52,12 +52,16 @@ TEST_F(ScoreClient, EachOperationSendsExactlyItsRequest) {
   ServerSend("C2D3");
   ServerGet(1);
   ServerGet(-1001);
+  ServerGetDaily(20270103);
+  ServerGetDailyLeader(20270103);
   const std::string week = std::to_string(kCatalogueNumber);
   const std::vector<std::string> expected = {
       "GET //quorbit/login.php?week=" + week + "&input=0A1B" + h + "\n\r\n",
       "GET //quorbit/scores.php?Week=" + week + "&Input=C2D3" + h + "\n\r\n",
       "GET //quorbit/tables/" + week + "/1.txt" + h + "\n\r\n",
       "GET //quorbit/tables/" + week + "/-1001.txt" + h + "\n\r\n",
+      "GET //quorbit/daily/20270103.txt" + h + "\n\r\n",
+      "GET //quorbit/daily/20270103/leader.rpl" + h + "\n\r\n",
   };
   EXPECT_EQ(server.Requests(), expected);
 }
@@ -113,6 +117,35 @@ TEST_F(ScoreClient, TheBodyLiesBetweenTheFirstTwoEmptyLines) {
     server.Answer("tables", c.raw);
     SetScoreServer(server.address());
     EXPECT_EQ(ServerGet(0), c.body) << testing::PrintToString(c.raw);
+  }
+}
+
+// The leader's replay comes as bytes: line ends, carriage returns and zero bytes in it are
+// kept; a body shorter than its Content-Length says is cut and none at all, a longer one ends
+// where it says; anything but a 2xx answer gives none.
+TEST_F(ScoreClient, TheLeadersReplayIsTheBodysBytesAsTheyCame) {
+  static const char kBytes[] = "VRPL\n\n\r\n\0\x01\xff end";
+  const std::string bytes(kBytes, sizeof kBytes - 1);
+  struct Case {
+    const char* what;
+    std::string raw, body;
+  } cases[] = {
+      {"CR LF head", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n\r\n" + bytes, bytes},
+      {"LF head", "HTTP/1.0 200 OK\n\n" + bytes, bytes},
+      {"no length", "HTTP/1.1 200 OK\r\nContent-Type: x\r\n\r\n" + bytes, bytes},
+      {"length in any case", "HTTP/1.1 200 OK\r\ncontent-LENGTH:  5\r\n\r\n" + bytes, "VRPL\n"},
+      {"cut short", "HTTP/1.1 200 OK\r\nContent-Length: 16\r\n\r\n" + bytes, ""},
+      {"a length past any reply",
+       "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999\r\n\r\n" + bytes, ""},
+      {"no head's end", "HTTP/1.1 200 OK\r\nContent-Length: 15\r\n", ""},
+      {"none yet", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found", ""},
+      {"no status line", "\r\n\r\n" + bytes, ""},
+  };
+  for (const Case& c : cases) {
+    ScriptServer server;
+    server.Answer("leader.rpl", c.raw);
+    SetScoreServer(server.address());
+    EXPECT_EQ(ServerGetDailyLeader(20270103), c.body) << c.what;
   }
 }
 

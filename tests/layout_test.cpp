@@ -18,10 +18,13 @@
 #include "functions/comments.h"
 #include "functions/display.h"
 #include "functions/draw.h"
-#include "functions/scores.h"
 #include "functions/options_panel.h"
 #include "functions/score_tables.h"
+#include "functions/scores.h"
 #include "functions/setup_file.h"
+#include "game/daily_date.h"
+#include "game/daily_run.h"
+#include "game/difficulty.h"
 #include "game/level.h"
 #include "game/play.h"
 #include "game/play_draw.h"
@@ -331,6 +334,33 @@ TEST_P(Layout, ARecordsBoxTakesThePlaceOfTheRowsItCovers) {
   }
 }
 
+// The texts of `frame` on the title's side panel at size `s`, each checked inside the panel
+// and apart from the others (`what` names them in a failure).
+std::vector<Box> PanelBoxes(const std::vector<Box>& frame, const Size& s, const std::string& what) {
+  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
+  const float sidewide = s.w < 900 ? 415.0f : 335.0f;
+  const float sideleft = W - (sidewide + 5);
+  const std::vector<Box> panel = Within(frame, sideleft, W, H);
+  ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, Name(s) + what);
+  ExpectApart(panel, Name(s) + what);
+  return panel;
+}
+
+// A fetched online table of `mode` and `level`, full: PREFIX 1 to PREFIX 30 scoring `step`
+// times their number.
+std::vector<Scores> FullOnlineTable(const std::string& prefix, int mode, int level, int64_t step) {
+  std::vector<Scores> table(kOnlineTableSize);
+  for (int n = 1; n <= kOnlineTableSize; ++n) {
+    Scores& r = table[static_cast<size_t>(n - 1)];
+    r.Name = prefix + std::to_string(n);
+    r.Score = step * n;
+    r.Timestamp = 1000000 + n;
+    r.GameMode = mode;
+    r.Level = level;
+  }
+  return table;
+}
+
 // The Online tab of a logged-in player with a full table, a refused upload's long reason
 // and the longest message of the day a server may send. What fits above the table shows
 // there, every line wrapped to the panel; the rest opens in place of the table ("[M]") and
@@ -356,15 +386,7 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTableAndOpenInItsPlace) {
       SetOnlineName("Tess");
       ShowLoggedIn(motd);
       ShowNotice(notice);
-      std::vector<Scores> table(30);
-      for (int n = 1; n <= 30; ++n) {
-        Scores& r = table[n - 1];
-        r.Name = "Online " + std::to_string(n);
-        r.Score = 100 * n;
-        r.Timestamp = 1000000 + n;
-        r.GameMode = -1;
-      }
-      AddOnlineRecords(table);
+      AddOnlineRecords(FullOnlineTable("Online ", -1, 0, 100));
       in.TapAt(f + 1, vk::Digit2, 3);
       in.TapAt(f + 45, vk::M, 3);
     } else if (mark >= 0 && f == mark + 40) {
@@ -381,21 +403,14 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTableAndOpenInItsPlace) {
   ASSERT_FALSE(pages.empty());
 
   const Size s = GetParam();
-  const float W = static_cast<float>(Display.JScrw), H = static_cast<float>(Display.JScrh);
-  const float sidewide = s.w < 900 ? 415.0f : 335.0f;
-  const float sideleft = W - (sidewide + 5);
-  const std::vector<Box> panel = Within(online, sideleft, W, H);
-  ExpectInside(panel, sideleft, 5, sideleft + sidewide, H - 5, Name(s) + " online tab");
-  ExpectApart(panel, Name(s) + " online tab");
+  const std::vector<Box> panel = PanelBoxes(online, s, " online tab");
   EXPECT_TRUE(Has(panel, "Refresh Scores"));
   EXPECT_TRUE(Has(panel, "Online 30"));
   EXPECT_TRUE(std::any_of(panel.begin(), panel.end(),
                           [](const Box& b) { return b.text.rfind("[M] Read all", 0) == 0; }));
   std::string read;
   for (const std::vector<Box>& page : pages) {
-    const std::vector<Box> opened = Within(page, sideleft, W, H);
-    ExpectInside(opened, sideleft, 5, sideleft + sidewide, H - 5, Name(s) + " messages");
-    ExpectApart(opened, Name(s) + " messages");
+    const std::vector<Box> opened = PanelBoxes(page, s, " messages");
     EXPECT_FALSE(Has(opened, "Online 30")) << Name(s) << ": the table shows under the messages";
     for (const Box& b : opened) read += " " + b.text;
   }
@@ -408,6 +423,37 @@ TEST_P(Layout, OnlineMessagesGiveWayToTheTableAndOpenInItsPlace) {
       EXPECT_NE(read.find(word), std::string::npos) << Name(s) << ": \"" << word << "\" of \""
                                                     << text << "\" is never shown";
   }
+}
+
+// The Online tab with Daily chosen: the day's heading, "Refresh Scores", who is logged in and
+// a full table of the day, fitted to the panel and apart at every size.
+TEST_P(Layout, TheDailyTableFitsTheOnlineTab) {
+  MakeGameTree(true);
+  WriteSetup();
+  auto& in = *hl.input;
+  auto& g = *hl.graphics;
+  int mark = -1;
+  std::vector<Box> online;
+  g.on_flip = [&](int f) {
+    if (mark < 0 && Shows("Hit [Tab] for settings")) {
+      mark = f;
+      SetScoreServer("127.0.0.1:9");
+      SetOnlineName("Tess");
+      ShowLoggedIn({});
+      SetDailyChosen(true);
+      AddOnlineRecords(FullOnlineTable("Daily ", kDailyOnlineMode, DailyToday(), 100000));
+      in.TapAt(f + 1, vk::Digit2, 3);
+    } else if (mark >= 0 && f == mark + 40) {
+      online = TextBoxes(g.LastFrame());
+      in.CloseAt(f + 1);
+    }
+  };
+  EXPECT_EQ(Run(), 0);
+  const Size s = GetParam();
+  const std::vector<Box> panel = PanelBoxes(online, s, " daily online tab");
+  EXPECT_TRUE(Has(panel, "Daily " + DailyDateText(DailyToday()))) << Name(s);
+  EXPECT_TRUE(Has(panel, "Refresh Scores")) << Name(s);
+  EXPECT_TRUE(Has(panel, "Daily 30")) << Name(s) << ": the day's best";
 }
 
 // The login form as the Online tab opens: the user name field has the keyboard, so digits

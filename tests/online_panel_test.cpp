@@ -15,14 +15,18 @@
 #include "functions/draw.h"
 #include "functions/frame.h"
 #include "functions/online_messages.h"
+#include "functions/replay_files.h"
 #include "functions/score_keys.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
 #include "functions/server_calls.h"
 #include "functions/setup_file.h"
 #include "functions/text.h"
+#include "game/daily_date.h"
+#include "game/daily_run.h"
 #include "game/difficulty.h"
 #include "platform/keys.h"
+#include "server/testkit/game_client.h"
 #include "state/app.h"
 #include "support/fixture.h"
 #include "support/script_server.h"
@@ -96,6 +100,7 @@ class OnlineTabTest : public testing_support::HeadlessTest {
     ResetScoreTableState();
     ResetOnlinePanelState();
     SetGameMode(kEasy);
+    SetDailyChosen(false);
     Step();
   }
   // A local record, ranked as the title screen's table ranks it, so it is the local best.
@@ -486,6 +491,99 @@ TEST_F(OnlineTabTest, ARefusedUploadShowsTheServersReplyUntilTheNextRefresh) {
   EXPECT_EQ(server.Count("tables"), 1);
   for (const std::string& t : hl.graphics->LastFrameTexts())
     EXPECT_EQ(t.find("Upload"), std::string::npos) << t;
+}
+
+// A daily run's record of `day` scoring `score`, in the local list; with `replay`, its
+// replay file beside it.
+ScoreRef AddDailyRecord(int day, int64_t score, const std::string& replay) {
+  auto r = std::make_shared<Scores>();
+  r->Score = score;
+  r->Name = "Tess";
+  r->Timestamp = 64612319400 + score;
+  r->GameMode = kDailyTableMode;
+  r->Level = day;
+  r->Best[kCompletedSlot] = 1;
+  AddRecord(r);
+  if (!replay.empty()) {
+    EXPECT_TRUE(SaveReplay(r, replay));
+  } else {
+    ForgetReplay(*r);  // an earlier case's file of the same name
+  }
+  ResetReplayFiles();  // read back from its file, as in a later run
+  return r;
+}
+
+// While Daily is chosen the tab is today's daily table: its heading names the day, a
+// refresh fetches the day's table and uploads the day's best daily game with its replay
+// (the other days' and the difficulties' records stay home), and the server's answer shows
+// as the weekly upload's does; a record without its replay, and a server without daily
+// tables, say so.
+TEST_F(OnlineTabTest, TheDailyTableTakesTheDaysBestWithItsReplay) {
+  MakeGameTree(true);
+  OpenDisplayWithFonts();
+  const int today = DailyToday();
+  const std::string daily_path = "daily/" + std::to_string(today) + ".txt";
+  const std::string saved = "HTTP/1.1 200 OK\r\n\r\nScore Saved";
+  struct Case {
+    const char* what;
+    std::string table;   // the reply to the table's fetch
+    const char* replay;  // the local best's replay, "" none
+    std::string upload;  // the reply to daily.php
+    int uploads;         // requests to daily.php
+    std::string notice;  // what the tab says under the button
+  } cases[] = {
+      {"room in the table", ScriptServer::Ok(Table(3, 100)), "replay bytes", saved, 1, ""},
+      {"an empty day (404)", "HTTP/1.1 404 Not Found\r\n\r\nno scores for this day", "replay bytes",
+       saved, 1, ""},
+      {"a full table above it", ScriptServer::Ok(Table(30, 100000)), "replay bytes", saved, 0, ""},
+      {"no replay", ScriptServer::Ok(Table(3, 100)), "", saved, 0,
+       "Daily score not uploaded: its replay is missing"},
+      {"a refusal", ScriptServer::Ok(Table(3, 100)), "replay bytes",
+       "HTTP/1.1 400 Bad Request\r\n\r\nthe replay is of another day", 1,
+       "Upload refused: the replay is of another day"},
+      {"an older server (405)", "HTTP/1.1 404 Not Found\r\n\r\n<HTML><HEAD></HEAD></HTML>",
+       "replay bytes", "HTTP/1.1 405 Method Not Allowed\r\n\r\nmethod not allowed", 1,
+       kNoDailyTables},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshCase();
+    SetDailyChosen(true);
+    ScriptServer s;
+    s.Answer(daily_path, c.table);
+    s.Answer("daily.php", c.upload);
+    s.Answer("tables", ScriptServer::Ok(Table(2, 100)));
+    SetScoreServer(s.address());
+    SetRegName("Tess");
+    SetRegPass("secret");
+    SetLocalBest(90000);  // the Easy best: not the daily table's
+    AddDailyRecord(DailyDateOfDays(DailyDaysOf(today) - 1), 80000, "yesterday");
+    AddDailyRecord(today, 400, "a worse game");
+    const ScoreRef best = AddDailyRecord(today, 5000, c.replay);
+    ShowLoggedIn({});
+    RequestRefresh();
+    Step(3);
+    EXPECT_EQ(s.Count("tables"), 0);
+    EXPECT_EQ(s.Count("daily.php"), c.uploads);
+    const bool taken = c.uploads == 1 && c.upload == saved;
+    EXPECT_EQ(s.Count(daily_path), taken ? 2 : 1);
+    EXPECT_EQ(OnlinePanel.notice, c.notice);
+    EXPECT_TRUE(Shows("Daily " + DailyDateText(today)));
+    for (const ScoreRef& r : Scoreboard.AltScores) {
+      EXPECT_EQ(r->GameMode, kDailyOnlineMode);
+      EXPECT_EQ(r->Level, today);
+    }
+    if (c.uploads == 0) continue;
+    std::string request;
+    for (const std::string& r : s.Requests())
+      if (r.find("daily.php") != std::string::npos) request = r;
+    EXPECT_EQ(request.rfind("POST //quorbit/daily.php HTTP/1.0\n", 0), 0u) << request;
+    // The request ends with the line end after its data.
+    const std::string form = request.substr(request.find("\n\nDay=") + 2);
+    EXPECT_EQ(form.substr(0, form.find('\r')),
+              "Day=" + std::to_string(today) + "&Input=" + UploadMessage(*best) +
+                  "&Replay=" + scored::testkit::HexBytes(c.replay));
+  }
 }
 
 }  // namespace

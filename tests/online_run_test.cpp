@@ -17,12 +17,20 @@
 #include "functions/online_messages.h"
 #include "functions/score_keys.h"
 #include "functions/scores.h"
+#include "functions/setup_file.h"
+#include "game/daily_date.h"
+#include "game/leader_ghost.h"
+#include "game/play.h"
+#include "game/replay.h"
+#include "game/solve.h"
+#include "game/world.h"
 #include "main/online_panel.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "server/testkit/game_client.h"
 #include "server/testkit/server_process.h"
 #include "state/app.h"
+#include "state/debug_log.h"
 #include "support/fixture.h"
 #include "support/script_server.h"
 
@@ -34,6 +42,11 @@ using testing_support::ScriptServer;
 // The path of the Easy table on the score server.
 const std::string kEasyTable = "tables/" + std::to_string(kCatalogueNumber) + "/0.txt";
 
+// The day of the whole runs' daily games, and their clock's noon (UTC) on it.
+constexpr int kDay = 20270103;
+constexpr int64_t kDayNoon = 1798977600;
+constexpr char kDailyHeading[] = "Daily 2027-01-03";
+
 // The title screen in the 800 x 600 window: virtual 1280 x 960, the side panel 415 wide.
 
 class OnlineRun : public testing_support::WholeRunTest {
@@ -44,21 +57,28 @@ class OnlineRun : public testing_support::WholeRunTest {
     bool saw_no_answer = false;  // the server was reached but did not answer
     std::vector<std::string> drawn_names;  // fetched records whose names were drawn
     int frames_after_login = 0;
+    bool saw_daily_heading = false;  // the tab's heading named today's daily table
   };
 
+  // The game played before the Online tab is opened, if any.
+  enum class FirstGame { kNone, kEasy, kDaily };
+
   // Start-up with [Online] naming `address`, the Online tab, the account typed
-  // into the form, Login, a few seconds on the tab, Escape. With `play_first`, an Easy game
-  // is played before: level 1 walked and taken (4400 points), then Quit in the pause menu,
-  // and the name "Tess" entered.
+  // into the form, Login, a few seconds on the tab, Escape. With a first game, an Easy game
+  // or the daily run is played before: level 1 walked and taken (4400 points on Easy, by the
+  // day's best route on the daily run), then Quit in the pause menu, and the name "Tess"
+  // entered.
   Outcome Session(const std::string& address, const std::string& name, const std::string& pass,
-                  const std::vector<Scores>& local_records = {}, bool play_first = false) {
+                  const std::vector<Scores>& local_records = {},
+                  FirstGame first = FirstGame::kNone) {
     MakeGameTree(true);
     std::ofstream(scratch + "Files/Setup.ini")
         << "[Audio]\r\nMaster = 0\r\n\r\n[Online]\r\nServer = " << address << "\r\n";
     if (!local_records.empty()) WriteScoreFile(local_records);
     auto& in = *hl.input;
     enum Phase { kStartGame, kPlaying, kWaitTitle, kTyping, kLogin, kOnTab, kDone };
-    Phase phase = play_first ? kStartGame : kWaitTitle;
+    Phase phase = first != FirstGame::kNone ? kStartGame : kWaitTitle;
+    const std::string moves = first == FirstGame::kDaily ? DailyRoute() : "ULURUU";
     int mark = 0;
     bool typed_name = false;
     Outcome out;
@@ -66,14 +86,19 @@ class OnlineRun : public testing_support::WholeRunTest {
       switch (phase) {
         case kStartGame:
           if (mark == 0 && Shows("Hit [Tab] for settings")) {
-            in.TapAt(f + 1, vk::Right, 2);
+            if (first == FirstGame::kDaily) in.TapAt(f + 1, vk::Up, 2);  // from Easy round to it
+            in.TapAt(f + 10, vk::Right, 2);
             mark = f;
           }
           if (App.InGame == GamePhase::kPlaying) {
             // Each move held for one frame, ten frames apart: eight to walk, one to land.
             int at = f + 30;
-            for (char m : std::string("ULURUUZ")) {
-              const int code = m == 'U' ? vk::Up : m == 'L' ? vk::Left : m == 'R' ? vk::Right : vk::Z;
+            for (char m : moves + "Z") {
+              const int code = m == 'U'   ? vk::Up
+                               : m == 'D' ? vk::Down
+                               : m == 'L' ? vk::Left
+                               : m == 'R' ? vk::Right
+                                          : vk::Z;
               in.KeyDownAt(at, code);
               in.KeyUpAt(at, code);
               at += 10;
@@ -133,6 +158,7 @@ class OnlineRun : public testing_support::WholeRunTest {
         case kOnTab:
           ++out.frames_after_login;
           if (Shows("WRONG PASSWORD")) out.saw_error = true;
+          if (Shows(kDailyHeading)) out.saw_daily_heading = true;
           if (Shows("NO ANSWER FROM THE SERVER")) out.saw_no_answer = true;
           if (f == mark) {
             for (const ScoreRef& r : Scoreboard.AltScores)
@@ -147,6 +173,7 @@ class OnlineRun : public testing_support::WholeRunTest {
           break;
       }
     };
+    if (first == FirstGame::kDaily) hl.system->start_unix = kDayNoon - hl.system->now_ms / 1000;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(phase, kDone);
     return out;
@@ -160,7 +187,16 @@ class OnlineRun : public testing_support::WholeRunTest {
     std::ofstream(scratch + "Files/" + GameFolder() + "nuscores.dat", std::ios::binary) << platform::JoinCrLf(lines);
   }
 
+  // The moves of the best route through level 1 of today's daily run, as letters.
+  static std::string DailyRoute() {
+    std::string letters;
+    for (char c : RouteText(SolveField(NewDailyWorld(kDay).field).moves))
+      if (c != ' ') letters += c;
+    return letters;
+  }
+
   void RealServerSession(const std::string& local_name);
+  void DailyRunOnTheRealServer(const std::string& server_today, const std::string& notice);
   void RefusedUpload(const char* replay, const std::string& notice);
 
   // No fetched record reaches the score file; the setup file keeps the server.
@@ -284,7 +320,7 @@ TEST_F(OnlineRun, APlayedGameIsVerifiedAndRankedByAVerifiedOnlyServer) {
                                                       {"--rate", "0", "--verified-only"}, &error);
   ASSERT_TRUE(server) << error;
   const std::string address = "127.0.0.1:" + std::to_string(server->port());
-  const Outcome out = Session(address, "Tess", "secret", {}, true);
+  const Outcome out = Session(address, "Tess", "secret", {}, FirstGame::kEasy);
   EXPECT_TRUE(out.logged_in);
   EXPECT_EQ(OnlinePanel.notice, "");
 
@@ -342,6 +378,59 @@ TEST_F(OnlineRun, AnOlderServerGetsTheClassicUpload) {
     EXPECT_NE(request.find("&Replay=" + scored::testkit::HexBytes("replay bytes")), std::string::npos)
         << request;
   }
+}
+
+// The daily run played from the title and its record uploaded by the Online tab, with its
+// replay, to our own server whose today is `server_today`: taken and shown in the day's table
+// (`notice` empty), or refused with the server's reason (`notice`). The leader's replay the
+// server then serves is the game just played, and races as the player's ghost.
+void OnlineRun::DailyRunOnTheRealServer(const std::string& server_today,
+                                        const std::string& notice) {
+  std::string error;
+  auto server = scored::testkit::ServerProcess::Start(
+      scratch + "scores.db", {"--rate", "0", "--today", server_today}, &error);
+  ASSERT_TRUE(server) << error;
+  const std::string address = "127.0.0.1:" + std::to_string(server->port());
+  const Outcome out = Session(address, "Tess", "secret", {}, FirstGame::kDaily);
+  EXPECT_TRUE(out.logged_in);
+  EXPECT_TRUE(out.saw_daily_heading);
+  EXPECT_EQ(OnlinePanel.notice, notice);
+
+  const auto saved = DecodeScoreFile(ReadText(scratch + "Files/" + GameFolder() + "nuscores.dat"));
+  ASSERT_EQ(saved.records.size(), 1u);
+  const Scores& played = *saved.records.front().second;
+  EXPECT_EQ(played.GameMode, kDailyTableMode);
+  EXPECT_EQ(played.Level, kDay);
+  EXPECT_GT(played.Score, 0);
+  const auto table_reply =
+      scored::testkit::GameGet(server->port(), scored::testkit::DailyTableGet(kDay));
+  if (!notice.empty()) {
+    EXPECT_EQ(table_reply.status, 404);
+    EXPECT_TRUE(out.drawn_names.empty());
+    return;
+  }
+  const std::vector<Scores> table = ReadScoreTable(table_reply.body);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].Name, "Tess");
+  EXPECT_EQ(table[0].Score, played.Score);
+  EXPECT_EQ(out.drawn_names, (std::vector<std::string>{"Tess"}));
+
+  // The next daily run with the leader chosen races this one, named by the fetched table.
+  OpenDebugLog();
+  const Ghost leader = DailyLeaderGhost(kDay);
+  CloseDebugLog();
+  ASSERT_NE(leader.replay, nullptr) << ReadText("Debug.txt");
+  EXPECT_EQ(leader.name, "Tess");
+  EXPECT_EQ(EncodeReplay(*leader.replay), EncodeReplay(LastGameReplay()));
+}
+
+TEST_F(OnlineRun, ADailyRunIsVerifiedAndShownInTheDaysTable) {
+  DailyRunOnTheRealServer("2027-01-03", "");
+}
+
+// Three days on, the server's window has closed on the day.
+TEST_F(OnlineRun, ADailyRunOfADayTheServerHasClosedIsRefusedWithItsReason) {
+  DailyRunOnTheRealServer("2027-01-06", "Upload refused: the daily run of 2027-01-03 is closed");
 }
 
 // The same session against a score server named in the environment.

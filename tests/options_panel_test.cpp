@@ -163,21 +163,28 @@ TEST_F(OptionsScreen, EngineCyclesAndFrameSkipToggles) {
   EXPECT_TRUE(Shows("Fullscreen"));
 }
 
-// The Ghost switch flips at each click and, unlike the display, stays as chosen when the panel
-// closes without Apply; the setup file written at the close keeps it.
-TEST_F(OptionsScreen, TheGhostSwitchFlipsAtOnceAndIsKeptWhenThePanelCloses) {
+// The Ghost choice steps through its three values at each click and, unlike the display, stays
+// as chosen when the panel closes without Apply; the setup file written at the close keeps it.
+TEST_F(OptionsScreen, TheGhostChoiceStepsAtOnceAndIsKeptWhenThePanelCloses) {
   Open();
-  EXPECT_TRUE(Shows("Ghost On"));
-  for (const int expected : {1, 0, 1}) {
+  EXPECT_TRUE(Shows("Own Best"));
+  const struct {
+    int value;
+    const char* shown;
+  } steps[] = {{kGhostOff, "Ghost Off"},
+               {kGhostLeader, "Day's Leader"},
+               {kGhostOwnBest, "Own Best"},
+               {kGhostOff, "Ghost Off"}};
+  for (const auto& step : steps) {
     Click(30, Y(236));
-    EXPECT_EQ(Settings.Options[kOptGhostOff], expected);
-    EXPECT_TRUE(Shows(expected == 1 ? "Ghost Off" : "Ghost On"));
+    EXPECT_EQ(Settings.Options[kOptGhost], step.value);
+    EXPECT_TRUE(Shows(step.shown)) << step.shown;
   }
   hl.input->SetKey(vk::Tab, true);
   fps(Pointer::kHidden);
   hl.input->SetKey(vk::Tab, false);
   EXPECT_EQ(Frame.OptionScreen, 0);
-  EXPECT_EQ(Settings.Options[kOptGhostOff], 1);
+  EXPECT_EQ(Settings.Options[kOptGhost], 1);
   EXPECT_NE(ReadText(files + "Setup.ini").find("\r\n[Game]\r\nGhost = Off\r\n"), std::string::npos);
 }
 

@@ -25,18 +25,23 @@
 #include "functions/replay_files.h"
 #include "functions/score_tables.h"
 #include "functions/scores.h"
+#include "functions/setup_file.h"
 #include "functions/sound.h"
 #include "functions/timedate.h"
-#include "game/direction.h"
+#include "game/daily_date.h"
+#include "game/daily_run.h"
 #include "game/difficulty.h"
+#include "game/direction.h"
 #include "game/level.h"
 #include "game/replay.h"
 #include "game/replay_check.h"
 #include "platform/keys.h"
 #include "state/app.h"
+#include "state/debug_log.h"
 #include "state/settings.h"
 #include "support/bot_player.h"
 #include "support/fixture.h"
+#include "support/script_server.h"
 
 // Counts the allocations made while `counting` is set. Left out of sanitizer builds, which
 // bring their own allocator.
@@ -1254,6 +1259,20 @@ class PlayGhostTest : public PlayTest {
       if (call.kind == platform::headless::DrawCall::kText && call.text == "Ghostly") return true;
     return false;
   }
+  // A local record of `mode` and `level` (a daily run's day) with `replay` beside it ("" none).
+  static void AddRecordWithReplay(const char* name, int mode, int level, int64_t score,
+                                  int64_t stamp, const std::string& replay) {
+    auto record = std::make_shared<Scores>();
+    record->Name = name;
+    record->GameMode = mode;
+    record->Level = level;
+    record->Score = score;
+    record->Timestamp = stamp;
+    AddRecord(record);
+    if (!replay.empty()) {
+      EXPECT_TRUE(SaveReplay(record, replay));
+    }
+  }
   // A fresh back-end and fresh state, as for the next test.
   void Restart() {
     TearDown();
@@ -1295,8 +1314,8 @@ TEST_F(PlayGhostTest, AGhostChangesNothingOfTheGame) {
 // shows again where its replay has it.
 TEST_F(PlayGhostTest, TheSwitchHidesAndShowsTheGhostAtOnce) {
   constexpr int kOff = 40, kOn = 120;
-  hl.input->AtFrame(kOff, [](auto&) { SetOption(kOptGhostOff, 1); });
-  hl.input->AtFrame(kOn, [](auto&) { SetOption(kOptGhostOff, 0); });
+  hl.input->AtFrame(kOff, [](auto&) { SetOption(kOptGhost, 1); });
+  hl.input->AtFrame(kOn, [](auto&) { SetOption(kOptGhost, 0); });
   std::vector<bool> named;
   std::vector<int64_t> ghost_steps;
   const auto snapshot = hl.graphics->on_flip;
@@ -1342,17 +1361,8 @@ TEST_F(PlayGhostTest, AGameRacesTheBestLocalRecordOfItsDifficultyWithAReplay) {
     SCOPED_TRACE(c.mode);
     Restart();
     int64_t stamp = 1000;
-    for (const Record& r : records) {
-      auto record = std::make_shared<Scores>();
-      record->Name = r.name;
-      record->GameMode = r.mode;
-      record->Score = r.score;
-      record->Timestamp = ++stamp;
-      AddRecord(record);
-      if (!r.replay.empty()) {
-        ASSERT_TRUE(SaveReplay(record, r.replay));
-      }
-    }
+    for (const Record& r : records)
+      AddRecordWithReplay(r.name, r.mode, 0, r.score, ++stamp, r.replay);
     ResetReplayFiles();  // read from the files, as in a later run
     Steps(5, "URR");  // into the hole at (7, 8) on Easy; Medium and Hard end by Quit
     Hold(vk::Escape, 100, 100);
@@ -1366,5 +1376,116 @@ TEST_F(PlayGhostTest, AGameRacesTheBestLocalRecordOfItsDifficultyWithAReplay) {
     ASSERT_NE(LastGhost().replay, nullptr);
     EXPECT_EQ(LastGhost().name, c.ghost);
     EXPECT_EQ(EncodeReplay(*LastGhost().replay), c.mode == kEasy ? easy : medium);
+  }
+}
+
+// With the day's leader chosen, a daily run races the leader's replay, fetched once from the
+// score server as the run starts and named after the day's fetched table when its first
+// record scores what the replay does. A leader that can't be had (none yet, a reply cut at
+// the client's limit, damaged, of another day) leaves the own best to race, and Debug.txt
+// says why; a game on a difficulty races the own best without asking. Whatever races, the
+// same inputs make the same game.
+TEST_F(PlayGhostTest, ADailyRunRacesTheDaysLeaderOrElseTheOwnBest) {
+  using testing_support::ScriptServer;
+  const int today = DailyToday();
+  const std::string leader_path = "daily/" + std::to_string(today) + "/leader.rpl";
+  const std::string leader =
+      EncodeReplay(testing_support::BotReplayOf(NewDailyWorld(today), 7, 3000));
+  const Replay leader_replay = DecodeReplay(leader).replay;
+  const std::string own = EncodeReplay(testing_support::BotReplayOf(NewDailyWorld(today), 8, 2000));
+  const std::string other_day = EncodeReplay(testing_support::BotReplayOf(
+      NewDailyWorld(DailyDateOfDays(DailyDaysOf(today) - 1)), 7, 3000));
+  const std::string easy = EncodeReplay(testing_support::BotReplay(19, kEasy, 2000));
+  std::string damaged = leader;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x20);
+  const auto ok = [](const std::string& bytes) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+           std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string reply;  // to the leader's request
+    ScriptServer::Mode mode;
+    int table_offset;    // the fetched table's first record ("Ace") scores this more than
+                         // the leader's replay; -1: no table fetched
+    bool daily;          // a daily run; else Easy
+    const char* ghost;   // the ghost's name
+    const char* logged;  // in Debug.txt; nullptr: nothing about the leader
+  } cases[] = {
+      {"the leader, named by the table", ok(leader), ScriptServer::Mode::kReply, 0, true, "Ace",
+       nullptr},
+      {"the leader, passed since the table was fetched", ok(leader), ScriptServer::Mode::kReply, 50,
+       true, "Leader", nullptr},
+      {"the leader, no table fetched", ok(leader), ScriptServer::Mode::kReply, -1, true, "Leader",
+       nullptr},
+      {"no leader yet", "HTTP/1.1 404 Not Found\r\n\r\nno leader", ScriptServer::Mode::kReply, -1,
+       true, "Own", "not raced: no leader on the server yet"},
+      {"a reply past the client's limit", "", ScriptServer::Mode::kFlood, -1, true, "Own",
+       "not raced: no answer from the server"},
+      {"a body shorter than it says", ok(leader).substr(0, 200), ScriptServer::Mode::kReply, -1,
+       true, "Own", "not raced: the server sent no replay"},
+      {"damaged", ok(damaged), ScriptServer::Mode::kReply, -1, true, "Own",
+       "Ghost of Leader dropped: "},
+      {"another day's", ok(other_day), ScriptServer::Mode::kReply, -1, true, "Own",
+       "Ghost of Leader dropped: the replay is not of this day's run"},
+      {"a game on a difficulty", ok(leader), ScriptServer::Mode::kReply, -1, false, "Easy",
+       nullptr},
+  };
+  std::string daily_game, easy_game;  // the replays the same inputs made in each case
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    OpenDebugLog();
+    ScriptServer server(c.mode);
+    server.Answer(leader_path, c.reply);
+    SetScoreServer(server.address());
+    SetOption(kOptGhost, kGhostLeader);
+    const struct {
+      const char* name;
+      int mode, level;
+      const std::string& replay;
+    } own_bests[] = {{"Own", kDailyTableMode, today, own}, {"Easy", kEasy, 0, easy}};
+    int64_t stamp = 1000;
+    for (const auto& b : own_bests)
+      AddRecordWithReplay(b.name, b.mode, b.level, 100, ++stamp, b.replay);
+    if (c.table_offset >= 0) {
+      Scores first;
+      first.Name = "Ace";
+      first.Score = leader_replay.score + c.table_offset;
+      first.GameMode = kDailyOnlineMode;
+      first.Level = today;
+      AddOnlineRecords({first});
+    }
+    ResetReplayFiles();
+    SetDailyChosen(c.daily);
+    Steps(5, "UL");
+    Hold(vk::Escape, 100, 100);
+    Hold(vk::Down, 105, 105);
+    Hold(vk::Z, 110, 110);
+    Play1(kEasy);
+    CloseDebugLog();
+    SetDailyChosen(false);
+    // (A flooding server keeps no count.)
+    if (c.mode == ScriptServer::Mode::kReply) {
+      EXPECT_EQ(server.Count("leader.rpl"), c.daily ? 1 : 0);
+    }
+    ASSERT_NE(LastGhost().replay, nullptr);
+    EXPECT_EQ(LastGhost().name, c.ghost);
+    const std::string ghost_name = c.ghost;
+    EXPECT_EQ(EncodeReplay(*LastGhost().replay), ghost_name == "Own"    ? own
+                                                 : ghost_name == "Easy" ? easy
+                                                                        : leader);
+    const std::string log = testing_support::ReadText("Debug.txt");
+    if (c.logged != nullptr) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+      EXPECT_NE(log.find("Racing the own best instead of the day's leader"), std::string::npos);
+    } else {
+      EXPECT_EQ(log.find("not raced"), std::string::npos) << log;
+    }
+    EXPECT_NE(log.find("Ghost racing: " + std::string(c.ghost)), std::string::npos) << log;
+    std::string& same = c.daily ? daily_game : easy_game;
+    const std::string played = EncodeReplay(LastGameReplay());
+    if (same.empty()) same = played;
+    EXPECT_EQ(played, same) << "the ghost changed the game";
   }
 }

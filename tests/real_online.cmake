@@ -24,14 +24,21 @@ foreach(size 640x480 800x600 1600x1200 1920x1080)
                        LABELS xvfb PROCESSORS 3)
 endforeach()
 
-# An account banned by the operator while its player plays: the panel shows the server's
-# refusal with the reason, at the smallest window and the largest.
+# Against our own server at the smallest window and the largest: an account banned by the
+# operator while its player plays (the panel shows the server's refusal with the reason), and
+# the daily run online (the day's table on the Hiscore and Online tabs, its upload with the
+# replay, and the next run racing the day's leader).
 foreach(size 640x480 1920x1080)
   string(REPLACE "x" ";" wh ${size})
-  add_test(NAME RealOnline.banned_account_sees_the_reason_${size}
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/online_ban.sh ${VORNIC_GAME_DIR}
-                   ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>
-                   $<TARGET_FILE:vornic-scored> ${wh})
-  set_tests_properties(RealOnline.banned_account_sees_the_reason_${size} PROPERTIES TIMEOUT 300
-                       LABELS xvfb PROCESSORS 3)
+  foreach(test banned_account_sees_the_reason:online_ban daily_run_and_its_leader:daily_online)
+    string(REPLACE ":" ";" names "${test}")
+    list(GET names 0 name)
+    list(GET names 1 script)
+    add_test(NAME RealOnline.${name}_${size}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/real/${script}.sh ${VORNIC_GAME_DIR}
+                     ${CMAKE_BINARY_DIR}/test-artefacts $<TARGET_FILE:grab_screen>
+                     $<TARGET_FILE:vornic-scored> ${wh})
+    set_tests_properties(RealOnline.${name}_${size} PROPERTIES TIMEOUT 300 LABELS xvfb
+                         PROCESSORS 3)
+  endforeach()
 endforeach()

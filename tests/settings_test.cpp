@@ -266,33 +266,40 @@ TEST_F(SetupFile, UnwritableFolderIsSkippedSilently) {
 
 }  // namespace
 
-// The Ghost switch: on unless the file says "Off" (any letter case); the writer keeps an off
-// switch under [Game] and writes nothing for the default.
-TEST_F(SetupFile, TheGhostLineKeepsTheSwitchAndFallsBackToOn) {
+// The Ghost choice: the own best unless the file says "Off" or "Leader" (any letter case); the
+// writer keeps either under [Game] and writes nothing for the default.
+TEST_F(SetupFile, TheGhostLineKeepsTheChoiceAndFallsBackToTheOwnBest) {
   const struct {
     const char* file;
-    int before, after;  // slot kOptGhostOff before the file is read, and after
+    int before, after;  // slot kOptGhost before the file is read, and after
   } cases[] = {
-      {"[Game]\r\nGhost = Off\r\n", 0, 1}, {"ghost=OFF\r\n", 0, 1},
-      {"[Game]\r\nGhost = On\r\n", 1, 0},  {"Ghost = maybe\r\n", 1, 0},
-      {"Ghost =\r\n", 1, 0},              {"Ghost = Off ; quiet\r\n", 1, 0},
+      {"[Game]\r\nGhost = Off\r\n", 0, 1},
+      {"ghost=OFF\r\n", 0, 1},
+      {"[Game]\r\nGhost = On\r\n", 1, 0},
+      {"Ghost = maybe\r\n", 1, 0},
+      {"Ghost =\r\n", 1, 0},
+      {"Ghost = Off ; quiet\r\n", 1, 0},
       {"[Audio]\r\nMaster = 20\r\n", 0, 0},
+      {"[Game]\r\nGhost = Leader\r\n", 0, 2},
+      {"ghost=leader\r\n", 1, 2},
+      {"Ghost = Leaders\r\n", 2, 0},
+      {"[Audio]\r\nMaster = 20\r\n", 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    SetOption(kOptGhostOff, c.before);
+    SetOption(kOptGhost, c.before);
     WriteSetup(c.file);
     ReadSetup();
-    EXPECT_EQ(Settings.Options[kOptGhostOff], c.after);
+    EXPECT_EQ(Settings.Options[kOptGhost], c.after);
   }
 
   const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   };
-  SetOption(kOptGhostOff, 0);
+  SetOption(kOptGhost, 0);
   EXPECT_FALSE(has(SetupLines(), "[Game]"));
   EXPECT_FALSE(has(SetupLines(), "Ghost = Off"));
-  SetOption(kOptGhostOff, 1);
+  SetOption(kOptGhost, 1);
   SetGuideOffered(true);
   const std::vector<std::string> lines = SetupLines();
   const auto game = std::find(lines.begin(), lines.end(), "[Game]");
@@ -305,6 +312,15 @@ TEST_F(SetupFile, TheGhostLineKeepsTheSwitchAndFallsBackToOn) {
   ResetSettingsState();
   SetDefaultSettings();
   ReadSetup();
-  EXPECT_EQ(Settings.Options[kOptGhostOff], 1);
+  EXPECT_EQ(Settings.Options[kOptGhost], 1);
   EXPECT_TRUE(Settings.GuideOffered);
+
+  SetOption(kOptGhost, kGhostLeader);
+  EXPECT_TRUE(has(SetupLines(), "Ghost = Leader"));
+  EXPECT_FALSE(has(SetupLines(), "Ghost = Off"));
+  SaveIni();
+  ResetSettingsState();
+  SetDefaultSettings();
+  ReadSetup();
+  EXPECT_EQ(Settings.Options[kOptGhost], kGhostLeader);
 }

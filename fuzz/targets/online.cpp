@@ -1,6 +1,6 @@
 // Fuzz target for what the score server sends back: the raw reply through the line joining,
-// the status line and the body extraction, then the table and login readers; also the URL
-// codec and the server address of the setup file.
+// the status line and the body extraction (as lines, and as the bytes of a replay), then the
+// table and login readers; also the URL codec and the server address of the setup file.
 #include <string>
 
 #include "functions/http_client.h"
@@ -31,6 +31,7 @@ int FuzzOnline(const uint8_t* data, size_t size) {
     TableMissing(body);
     if (ReadLoginReply(body).lines.size() > 19) Fail("online: more than 19 lines of the day");
   }
+  if (ReplyBytesBody(raw).size() > raw.size()) Fail("online: a replay body longer than its reply");
   if (Thttp::UrlDecode(Thttp::UrlEncode(raw)) != raw) Fail("online: UrlDecode(UrlEncode(x)) != x");
   Thttp::UrlDecode(raw);
   return 0;

@@ -12,7 +12,6 @@ sized_test daily "$@"
 trap 'end_test "${xvfb_pid:-}"' EXIT
 tool=$(dirname "$game_dir")/vornic-tool
 day=$(date -u +%F)
-route=$("$tool" daily "$day" | head -1 | sed 's/.* route //')
 
 start_xvfb "${size}x24"
 start_game
@@ -27,23 +26,9 @@ hold z 0.3
 wait_for "Song started : music/quarry.ini" 30  # the daily run plays Medium's song
 sleep 1
 skip_overview
-for move in $route; do
-  case $move in
-    U) key=Up ;; D) key=Down ;; L) key=Left ;; R) key=Right ;;
-  esac
-  # One walk a hold: a walk takes 8 frames, the next waits 15 more while the key stays down.
-  hold "$key" 0.2
-  sleep 0.15
-done
-hold z 0.3  # the exit
-sleep 6     # the tally, then level 2 opens with its overview
-skip_overview
-for _ in $(seq 60); do
-  grep -q "Game over" "$log" && break
-  hold Left 0.2
-  sleep 0.15
-done
-wait_for "Game over: score" 10
+walk_daily_route
+sleep 6  # the tally, then level 2 opens with its overview
+fall_leftwards
 grep "Game over" "$log"
 grep -q "level 2, daily run of $day" "$log"
 sleep 2.5  # the card, then the name entry

@@ -49,6 +49,35 @@ walk_level_one() {  # seconds between steps [steps taken]
   hold z 0.3
 }
 
+# Today's daily level 1 walked by its best route (from `vornic-tool daily`, beside the
+# runnable tree $game_dir) and its exit taken; returns as the tally begins.
+walk_daily_route() {
+  local tool route move key
+  tool=$(dirname "$game_dir")/vornic-tool
+  route=$("$tool" daily "$(date -u +%F)" | head -1 | sed 's/.* route //')
+  for move in $route; do
+    case $move in
+      U) key=Up ;; D) key=Down ;; L) key=Left ;; R) key=Right ;;
+    esac
+    # One walk a hold: a walk takes 8 frames, the next waits 15 more while the key stays down.
+    hold "$key" 0.2
+    sleep 0.15
+  done
+  hold z 0.3  # the exit
+}
+
+# After a level's tally: the next level's overview ended, then steps left until the game is
+# over (a hole, or the field's edge's holes on the daily run's level 2).
+fall_leftwards() {
+  skip_overview
+  for _ in $(seq 60); do
+    grep -q "Game over" "$log" && break
+    hold Left 0.2
+    sleep 0.15
+  done
+  wait_for "Game over: score" 10
+}
+
 # Fills $work with a copy of the runnable tree $1, without an old log or screenshots.
 copy_game() {
   cp -r "$1"/. "$work"/
