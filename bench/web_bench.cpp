@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/store/store.h"
+#include "server/testkit/game_client.h"
 #include "server/testkit/postgres_cluster.h"
 
 namespace {
@@ -21,14 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kThreads = 8, kUploads = 2000, kReads = 300;
 int kAccounts = 5000;  // the first argument, when given
-
-Scores Record(const std::string& name, int64_t score, int64_t stamp) {
-  Scores r;
-  r.Score = score;
-  r.Name = name;
-  r.Timestamp = stamp;
-  return r;
-}
 
 // Runs `job(i)` for i below `count` on kThreads threads; the seconds it took.
 template <class Job>
@@ -54,12 +47,12 @@ void Run(const char* label, const std::string& where) {
   }
   auto name = [](int i) { return "Player" + std::to_string(100000 + i); };
   OnThreads(kAccounts, [&](int i) {
-    store->AddScore(117, 0, Record(name(i), 50 * ((i * 7919) % 40000), i), name(i), false);
+    store->AddScore(117, 0, scored::testkit::NamedRecord(name(i), 50 * ((i * 7919) % 40000), i), name(i), false);
   });
   const double uploads = OnThreads(kUploads, [&](int i) {
     // Half by players already in the table, half by newcomers, at any rank.
     const int who = i % 2 ? i % kAccounts : kAccounts + i;
-    store->AddScore(117, 0, Record(name(who), 50 * ((i * 104729) % 40000), 100000 + i), name(who),
+    store->AddScore(117, 0, scored::testkit::NamedRecord(name(who), 50 * ((i * 104729) % 40000), 100000 + i), name(who),
                     false);
   });
   std::printf("%s, %d accounts in the table: %d uploads from %d threads in %.2f s, %.0f/s\n",

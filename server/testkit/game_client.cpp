@@ -109,6 +109,14 @@ Reply GamePost(int port, const std::string& page, const std::string& form, const
                        source, timeout_ms));
 }
 
+Scores NamedRecord(const std::string& name, int64_t score, int64_t stamp) {
+  Scores r;
+  r.Name = name;
+  r.Score = score;
+  r.Timestamp = stamp;
+  return r;
+}
+
 std::string UploadRecordText(const Scores& r) {
   return RecordFields(r) + "|" + BestMarker + "|" + BestValues(r);
 }

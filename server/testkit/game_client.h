@@ -44,6 +44,9 @@ std::string GameBody(const std::string& raw);
 using TableRows = std::vector<std::pair<std::string, int64_t>>;
 TableRows RankedRows(const std::string& body);
 
+// A record of `name` scoring `score`, its game ended at `stamp`; everything else as a game
+// on Easy writes it.
+Scores NamedRecord(const std::string& name, int64_t score, int64_t stamp);
 // The record text of an upload: the fields, "|", the best-list marker, "|", the Best values.
 std::string UploadRecordText(const Scores& r);
 // The texts the game passes to its HTTP client for a login, an upload and a table.

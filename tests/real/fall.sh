@@ -8,20 +8,12 @@
 # asked and no record.
 #   fall.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT
 set -euo pipefail
-game_dir=$1
-artefacts=$2
-grab_screen=$3
-width=$4
-height=$5
-work=$(mktemp -d /tmp/vornic-fall-XXXXXX)
 source "$(dirname "$0")/lib.sh"
+sized_test fall "$@"
 trap 'end_test "${xvfb_pid:-}"' EXIT
-copy_game "$game_dir"
 rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
 rm -rf "$work/Files/$VORNIC_GAME_FOLDER/replays"
 tool=$(dirname "$game_dir")/vornic-tool
-printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
-mkdir -p "$artefacts"
 
 start_xvfb "${width}x${height}x24"  # Xvfb offers one mode: the window takes it
 start_game

@@ -6,18 +6,9 @@
 # each hint are kept in the artefact folder.
 #   guide.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT
 set -euo pipefail
-game_dir=$1
-artefacts=$2
-grab_screen=$3
-width=$4
-height=$5
-work=$(mktemp -d /tmp/vornic-guide-XXXXXX)
 source "$(dirname "$0")/lib.sh"
+sized_test guide "$@"
 trap 'end_test "${xvfb_pid:-}"' EXIT
-copy_game "$game_dir"
-printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
-mkdir -p "$artefacts"
-size=${width}x$height
 
 start_xvfb "${size}x24"
 start_game

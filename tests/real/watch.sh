@@ -7,19 +7,11 @@
 # replay, and the replay kept comes to its score with vornic-tool.
 #   watch.sh GAME_DIR ARTEFACT_DIR GRAB_SCREEN WIDTH HEIGHT
 set -euo pipefail
-game_dir=$1
-artefacts=$2
-grab_screen=$3
-width=$4
-height=$5
-work=$(mktemp -d /tmp/vornic-watch-XXXXXX)
 source "$(dirname "$0")/lib.sh"
+sized_test watch "$@"
 trap 'end_test "${xvfb_pid:-}"' EXIT
-copy_game "$game_dir"
 rm -f "$work/Files/$VORNIC_GAME_FOLDER/nuscores.dat"
 rm -rf "$work/Files/$VORNIC_GAME_FOLDER/replays"
-printf '[Graphics]\r\nWidth=%s\r\nHeight=%s\r\n' "$width" "$height" > "$work/Files/Setup.ini"
-mkdir -p "$artefacts"
 tool=$(dirname "$game_dir")/vornic-tool
 
 start_xvfb "${width}x${height}x24"

@@ -24,14 +24,6 @@ using namespace scored::testkit;
 constexpr int kWeek = 117;
 const std::string kPassword = "pass word";
 
-Scores Record(const std::string& name, int64_t score, int64_t stamp) {
-  Scores r;
-  r.Name = name;
-  r.Score = score;
-  r.Timestamp = stamp;
-  return r;
-}
-
 // The names of a table's records, best first (its first field holds the score, the second
 // the name).
 std::vector<std::string> Names(const std::string& body) {
@@ -63,7 +55,7 @@ class Admin : public testing::TestWithParam<Kind> {
   }
   int port() const { return server_->port(); }
   Reply Upload(const std::string& name, int64_t score, int64_t stamp) {
-    return GameGet(port(), UploadGet(kWeek, name, kPassword, Record(name, score, stamp)));
+    return GameGet(port(), UploadGet(kWeek, name, kPassword, NamedRecord(name, score, stamp)));
   }
   Reply Login(const std::string& name) { return GameGet(port(), LoginGet(kWeek, name, kPassword)); }
   std::vector<std::string> Table(int key = 0) {
